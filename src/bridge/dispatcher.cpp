@@ -1,0 +1,57 @@
+#include "bridge/dispatcher.hpp"
+
+#include <algorithm>
+
+#include "bridge/json_writer.hpp"
+#include "database/connection.hpp"
+
+namespace orvanta {
+
+void CommandTable::add(std::string name, Handler handler) {
+    handlers_.insert_or_assign(std::move(name), std::move(handler));
+}
+
+const Handler* CommandTable::find(std::string_view name) const {
+    auto it = handlers_.find(std::string(name));
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> CommandTable::names() const {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : handlers_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string not_found_text(std::string_view name) {
+    return "Command " + std::string(name) + " not found";
+}
+
+std::optional<Reply> command_dispatcher(std::string_view name, const Payload& payload) {
+    const Handler* handler = command_table().find(name);
+    if (!handler) return std::nullopt;
+    ArgReader args(name, payload);
+    try {
+        return Reply{true, (*handler)(args)};
+    } catch (const CommandError& e) {
+        return Reply{false, e.what()};
+    } catch (const db::DbError& e) {
+        return Reply{false, e.what()};
+    } catch (const std::exception& e) {
+        return Reply{false, e.what()};
+    }
+}
+
+Reply dispatch_text(std::string_view name, std::string_view json_text) {
+    Payload payload;
+    try {
+        payload = Payload::parse(json_text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return Reply{false, std::string("invalid args: the payload is not valid JSON: ") + e.what()};
+    }
+    auto reply = command_dispatcher(name, payload);
+    if (!reply) return Reply{false, not_found_text(name)};
+    return *reply;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,84 @@
+#pragma once
+// Compact JSON writer with the exact number and escape forms the pages rely on.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace orvanta::json {
+
+void write_string(std::string& out, std::string_view text);
+void write_int(std::string& out, std::int64_t value);
+// Shortest round-trip digits; integral values keep ".0"; NaN/inf become null.
+void write_float(std::string& out, double value);
+std::string float_text(double value);  // same digits, for texts such as "floating point `5.0`"
+
+inline void write_value(std::string& out, std::int64_t v) { write_int(out, v); }
+inline void write_value(std::string& out, int v) { write_int(out, v); }
+inline void write_value(std::string& out, double v) { write_float(out, v); }
+inline void write_value(std::string& out, bool v) { out += v ? "true" : "false"; }
+inline void write_value(std::string& out, const std::string& v) { write_string(out, v); }
+inline void write_value(std::string& out, std::string_view v) { write_string(out, v); }
+inline void write_value(std::string& out, const char* v) { write_string(out, v); }
+inline void write_value(std::string& out, std::nullptr_t) { out += "null"; }
+
+template <class T>
+concept JsonRecord = requires(const T& r, std::string& out) { r.write_json(out); };
+
+template <JsonRecord T>
+void write_value(std::string& out, const T& record) { record.write_json(out); }
+
+template <class T>
+void write_value(std::string& out, const std::optional<T>& v) {
+    if (v) write_value(out, *v);
+    else out += "null";
+}
+
+template <class T>
+void write_value(std::string& out, const std::vector<T>& list) {
+    out += '[';
+    bool first = true;
+    for (const auto& e : list) {
+        if (!first) out += ',';
+        first = false;
+        write_value(out, e);
+    }
+    out += ']';
+}
+
+// A string-to-string map (the settings map) as an object.
+void write_value(std::string& out, const std::map<std::string, std::string>& m);
+
+// Writes one object field by field, in call order.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+    template <class T>
+    ObjectWriter& field(std::string_view key, const T& value) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        write_string(out_, key);
+        out_ += ':';
+        write_value(out_, value);
+        return *this;
+    }
+    void end() { out_ += '}'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+template <class T>
+std::string to_json(const T& value) {
+    std::string out;
+    out.reserve(128);
+    write_value(out, value);
+    return out;
+}
+
+}  // namespace orvanta::json

@@ -1,0 +1,220 @@
+#include "database/connection.hpp"
+
+#include <cstring>
+
+#include "bridge/failure.hpp"
+#include "database/paths.hpp"
+
+namespace orvanta::db {
+
+std::string error_text(sqlite3* h, int rc, std::string_view sql) {
+    int primary = rc & 0xFF;
+    const char* msg = h ? sqlite3_errmsg(h) : nullptr;
+    if (!sql.empty() && h && (primary == SQLITE_ERROR || primary == SQLITE_EMPTY || primary == SQLITE_FORMAT ||
+                              primary > SQLITE_NOTADB)) {
+        int offset = sqlite3_error_offset(h);
+        if (offset >= 0 && msg)
+            return std::string(msg) + " in " + std::string(sql) + " at offset " + std::to_string(offset);
+    }
+    if (msg && *msg && sqlite3_errcode(h) == rc) return msg;
+    if (msg && *msg && (sqlite3_errcode(h) & 0xFF) == primary) return msg;
+    return "Error code " + std::to_string(rc) + ": " + sqlite3_errstr(rc);
+}
+
+std::string prefixed(std::string_view prefix, const DbError& e) { return std::string(prefix) + e.what(); }
+
+// ---- Statement ----
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
+    int rc = sqlite3_prepare_v2(db, sql_.data(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = error_text(db, rc, sql_);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError(text);
+    }
+}
+
+Statement::~Statement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), sql_(std::move(o.sql_)) {
+    o.stmt_ = nullptr;
+}
+
+#define ORV_CHECK_BIND(expr)                                  \
+    do {                                                      \
+        int rc_ = (expr);                                     \
+        if (rc_ != SQLITE_OK) throw DbError(error_text(db_, rc_)); \
+    } while (0)
+
+Statement& Statement::bind(int idx, std::int64_t v) {
+    ORV_CHECK_BIND(sqlite3_bind_int64(stmt_, idx, v));
+    return *this;
+}
+Statement& Statement::bind(int idx, double v) {
+    ORV_CHECK_BIND(sqlite3_bind_double(stmt_, idx, v));
+    return *this;
+}
+Statement& Statement::bind(int idx, std::string_view v) {
+    ORV_CHECK_BIND(sqlite3_bind_text64(stmt_, idx, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+}
+Statement& Statement::bind(int idx, std::nullptr_t) {
+    ORV_CHECK_BIND(sqlite3_bind_null(stmt_, idx));
+    return *this;
+}
+#undef ORV_CHECK_BIND
+
+bool Statement::step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(error_text(db_, rc));
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+bool Statement::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+void Statement::type_error(int col) const {
+    static const char* names[] = {"", "Integer", "Real", "Text", "Blob", "Null"};
+    int t = sqlite3_column_type(stmt_, col);
+    const char* name = sqlite3_column_name(stmt_, col);
+    throw DbError(std::string("Invalid column type ") + names[t] + " at index: " + std::to_string(col) +
+                  ", name: " + (name ? name : ""));
+}
+
+std::int64_t Statement::get_i64(int col) const {
+    if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) type_error(col);
+    return sqlite3_column_int64(stmt_, col);
+}
+
+double Statement::get_f64(int col) const {
+    int t = sqlite3_column_type(stmt_, col);
+    if (t == SQLITE_FLOAT) return sqlite3_column_double(stmt_, col);
+    if (t == SQLITE_INTEGER) return static_cast<double>(sqlite3_column_int64(stmt_, col));
+    type_error(col);
+}
+
+std::string Statement::get_text(int col) const {
+    if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) type_error(col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+std::optional<std::int64_t> Statement::get_opt_i64(int col) const {
+    if (is_null(col)) return std::nullopt;
+    return get_i64(col);
+}
+
+std::optional<double> Statement::get_opt_f64(int col) const {
+    if (is_null(col)) return std::nullopt;
+    return get_f64(col);
+}
+
+std::optional<std::string> Statement::get_opt_text(int col) const {
+    if (is_null(col)) return std::nullopt;
+    return get_text(col);
+}
+
+// ---- Database ----
+
+Database::~Database() {
+    if (h_) sqlite3_close_v2(h_);
+}
+
+Database& Database::operator=(Database&& o) noexcept {
+    if (this != &o) {
+        if (h_) sqlite3_close_v2(h_);
+        h_ = o.h_;
+        o.h_ = nullptr;
+    }
+    return *this;
+}
+
+void Database::exec(std::string_view sql) {
+    std::string text(sql);
+    const char* tail = text.c_str();
+    // Statement by statement, so a failing one reports its own text.
+    while (tail && *tail) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(h_, tail, -1, &stmt, &next);
+        if (rc != SQLITE_OK) {
+            std::string_view one(tail, next && next > tail ? static_cast<size_t>(next - tail) : std::strlen(tail));
+            std::string err = error_text(h_, rc, one);
+            sqlite3_finalize(stmt);
+            throw DbError(err);
+        }
+        if (!stmt) break;  // only whitespace or comments left
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            std::string err = error_text(h_, rc);
+            sqlite3_finalize(stmt);
+            throw DbError(err);
+        }
+        sqlite3_finalize(stmt);
+        tail = next;
+    }
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN DEFERRED"); }
+
+Transaction::~Transaction() {
+    if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    done_ = true;
+}
+
+// ---- open_database ----
+
+std::filesystem::path database_path() { return data_dir() / "orvanta.db"; }
+
+Database open_database_at(const std::filesystem::path& file) {
+    const std::string path = file.string();
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::string prefix = "Failed to open SQLite database: ";
+    if (rc != SQLITE_OK) {
+        std::string text;
+        if (!h) text = path;
+        else if ((rc & 0xFF) == SQLITE_CANTOPEN) text = std::string(sqlite3_errmsg(h)) + ": " + path;
+        else text = error_text(h, rc);
+        if (h) sqlite3_close_v2(h);
+        throw CommandError(prefix + text);
+    }
+    Database db(h);
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, 5000);
+    try {
+        // Debian's SQLite leaves enforcement off by default.
+        db.exec("PRAGMA foreign_keys = ON");
+    } catch (const DbError& e) {
+        throw CommandError(prefix + e.what());
+    }
+    return db;
+}
+
+Database open_database() {
+    ensure_data_dir();
+    return open_database_at(database_path());
+}
+
+}  // namespace orvanta::db
