@@ -6,10 +6,6 @@ namespace orvanta::master {
 
 namespace {
 
-constexpr const char* kStockSelect =
-    "SELECT b.id, b.item_id, i.name, i.sku, b.store_id, b.batch_number, b.expiry_date, b.quantity, "
-    "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id ";
-
 StockRow read_stock_row(const db::Statement& r) {
     StockRow s;
     s.id = r.get_i64(0);
@@ -64,14 +60,13 @@ Batch add_batch(const NewBatch& in) {
 
 std::vector<StockRow> get_batches() {
     db::Database db = db::open_database();
-    auto st = db.prepare(std::string(kStockSelect) + "ORDER BY b.expiry_date ASC, b.id ASC");
+    auto st = db.prepare(detail::kBatchesSql);
     return detail::read_list<StockRow>(st, read_stock_row);
 }
 
 std::vector<StockRow> get_item_batches(std::int64_t item_id) {
     db::Database db = db::open_database();
-    auto st = db.prepare(std::string(kStockSelect) +
-                         "WHERE b.item_id = ?1 AND b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC");
+    auto st = db.prepare(detail::kItemBatchesSql);
     st.bind(1, item_id);
     return detail::read_list<StockRow>(st, read_stock_row);
 }

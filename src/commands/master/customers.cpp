@@ -70,10 +70,7 @@ Customer add_customer(const NewCustomer& in) {
 
 std::vector<Customer> get_customers() {
     db::Database db = db::open_database();
-    auto st = db.prepare(
-        "SELECT id, code, name, phone, address, created_at, COALESCE(is_suspicious, 0), suspicious_reason, "
-        "credit_limit, drug_license, license_expiry, ntn_strn, town, route, cnic, ntc_no, COALESCE(is_filer, 1) "
-        "FROM customers ORDER BY id ASC");
+    auto st = db.prepare(detail::kCustomersSql);
     return detail::read_list<Customer>(st, [](const db::Statement& r) {
         Customer c;
         c.id = r.get_i64(0);

@@ -10,6 +10,23 @@
 
 namespace orvanta::master::detail {
 
+// The list statements, shared with the benchmark that measures them bare.
+inline constexpr const char* kCustomersSql =
+    "SELECT id, code, name, phone, address, created_at, COALESCE(is_suspicious, 0), suspicious_reason, "
+    "credit_limit, drug_license, license_expiry, ntn_strn, town, route, cnic, ntc_no, COALESCE(is_filer, 1) "
+    "FROM customers ORDER BY id ASC";
+inline constexpr const char* kItemsSql =
+    "SELECT i.id, i.name, i.sku, i.unit, i.supplier_id, i.base_price, COALESCE(SUM(b.quantity), 0), "
+    "i.generic_name, i.strength, COALESCE(i.trade_price, 0.0), COALESCE(i.retail_price, 0.0) "
+    "FROM items i LEFT JOIN batches b ON i.id = b.item_id GROUP BY i.id ORDER BY i.id ASC";
+inline constexpr const char* kBatchesSql =
+    "SELECT b.id, b.item_id, i.name, i.sku, b.store_id, b.batch_number, b.expiry_date, b.quantity, "
+    "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id ORDER BY b.expiry_date ASC, b.id ASC";
+inline constexpr const char* kItemBatchesSql =
+    "SELECT b.id, b.item_id, i.name, i.sku, b.store_id, b.batch_number, b.expiry_date, b.quantity, "
+    "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id "
+    "WHERE b.item_id = ?1 AND b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC";
+
 // Unicode White_Space trimming and full upper-case mapping.
 std::string trim(std::string_view text);
 std::string upper(std::string_view text);

@@ -48,10 +48,7 @@ Item add_item(const NewItem& in) {
 
 std::vector<Item> get_items() {
     db::Database db = db::open_database();
-    auto st = db.prepare(
-        "SELECT i.id, i.name, i.sku, i.unit, i.supplier_id, i.base_price, COALESCE(SUM(b.quantity), 0), "
-        "i.generic_name, i.strength, COALESCE(i.trade_price, 0.0), COALESCE(i.retail_price, 0.0) "
-        "FROM items i LEFT JOIN batches b ON i.id = b.item_id GROUP BY i.id ORDER BY i.id ASC");
+    auto st = db.prepare(detail::kItemsSql);
     return detail::read_list<Item>(st, [](const db::Statement& r) {
         Item it;
         it.id = r.get_i64(0);

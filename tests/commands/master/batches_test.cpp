@@ -124,9 +124,12 @@ TEST_F(BatchTest, StockListsOrderByExpiryThenIdAndFilterEmptyBatches) {
     };
     EXPECT_EQ(ids(ok("get_item_batches", R"({"itemId":1})")), (std::vector<std::int64_t>{4, 9, 7}));
     EXPECT_EQ(ids(ok("get_batches")), (std::vector<std::int64_t>{2, 1, 4, 5, 6, 9, 7, 8, 3}));
-    EXPECT_EQ(ok_text("get_item_batches", R"({"itemId":1})").substr(0, 163),
-              R"([{"id":4,"item_id":1,"item_name":"Panadol","item_sku":"PN","store_id":2,"batch_number":"L",)"
-              R"("expiry_date":"2026-03-31","quantity":4,"purchase_price":1.5},{"id":9,)");
+    EXPECT_EQ(ok_text("get_item_batches", R"({"itemId":1})")
+                  .rfind(R"([{"id":4,"item_id":1,"item_name":"Panadol","item_sku":"PN","store_id":2,)"
+                         R"("batch_number":"L","expiry_date":"2026-03-31","quantity":4,"purchase_price":1.5},)"
+                         R"({"id":9,)",
+                         0),
+              0u);
     EXPECT_EQ(ok_text("get_item_batches", R"({"itemId":404})"), "[]");
 }
 

@@ -52,7 +52,7 @@ TEST_F(StoreTest, RefusalsWriteNothing) {
          "INVALID_DATE: License expiry must be a real date in the form YYYY-MM-DD.", false},
     };
     for (const auto& c : cases) {
-        std::string text = fail("add_store", std::string_view(c.args));
+        std::string text = fail("add_store", c.args);
         if (c.prefix) EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
         else EXPECT_EQ(text, c.text);
     }
@@ -64,9 +64,9 @@ TEST_F(StoreTest, RefusalsWriteNothing) {
 
 TEST_F(StoreTest, ListReadsLicenceFieldsLeniently) {
     sql("UPDATE stores SET is_active = NULL, drug_license = NULL WHERE id = 1;"
-        "UPDATE stores SET license_expiry = 2027, drug_license = 12 WHERE id = 2;"
+        "UPDATE stores SET license_expiry = 2027, drug_license = x'00' WHERE id = 2;"
         "UPDATE stores SET is_active = 'yes' WHERE id = 3;"
-        "INSERT INTO stores (name, location, store_type) VALUES (7, 'L', 'sales');");  // integer name: left out
+        "INSERT INTO stores (name, location, store_type) VALUES (x'41', 'L', 'sales');");  // blob name: left out
     json list = ok("get_stores");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]["is_active"], 1);
