@@ -37,49 +37,43 @@ bool ascii_alnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Letter or decimal digit, for the code point that ends just before `pos`
-// (`before`) or starts at `pos`.
-bool alnum_before(std::string_view s, std::size_t pos) {
-    if (pos == 0) return false;
-    unsigned char c = static_cast<unsigned char>(s[pos - 1]);
-    if (c < 0x80) return ascii_alnum(c);
-    int32_t i = static_cast<int32_t>(pos);
-    UChar32 cp;
-    U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), 0, i, cp);
-    return cp >= 0 && u_isalnum(cp);
+// Letter or decimal digit (Unicode general categories L* and Nd).
+bool is_word_char(UChar32 cp) {
+    if (cp < 0x80) return ascii_alnum(static_cast<unsigned char>(cp));
+    return u_isalnum(cp);
 }
 
-bool alnum_at(std::string_view s, std::size_t pos) {
-    if (pos >= s.size()) return false;
-    unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c < 0x80) return ascii_alnum(c);
-    int32_t i = static_cast<int32_t>(pos);
-    UChar32 cp;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, static_cast<int32_t>(s.size()), cp);
-    return cp >= 0 && u_isalnum(cp);
-}
-
-// `lower` is already lower-cased when `fold` is false; with `fold` ASCII
-// letters of `text` are compared case-insensitively.
-bool contains_word(std::string_view text, std::string_view word, bool fold) {
-    if (word.size() > text.size()) return false;
-    for (std::size_t pos = 0; pos + word.size() <= text.size(); ++pos) {
-        bool equal = true;
-        for (std::size_t k = 0; k < word.size(); ++k) {
-            char c = fold ? ascii_lower(text[pos + k]) : text[pos + k];
-            if (c != word[k]) {
-                equal = false;
-                break;
-            }
-        }
-        if (equal && !alnum_before(text, pos) && !alnum_at(text, pos + word.size())) return true;
-    }
+// True when `word` (ASCII bytes, any case when `fold`) is one of the keywords.
+bool is_keyword(std::string_view word, bool fold) {
+    if (word.size() < 4 || word.size() > 6) return false;
+    char buf[6];
+    for (std::size_t i = 0; i < word.size(); ++i) buf[i] = fold ? ascii_lower(word[i]) : word[i];
+    const std::string_view w(buf, word.size());
+    for (std::string_view k : kWordKeywords)
+        if (w == k) return true;
     return false;
 }
 
+// One pass over the name: words are maximal runs of letters and digits;
+// a keyword must be a whole word. With `fold`, ASCII letters of `name` are
+// compared case-insensitively (the caller has not lower-cased it).
 bool matches_keywords(std::string_view name, bool fold) {
-    for (std::string_view word : kWordKeywords)
-        if (contains_word(name, word, fold)) return true;
+    const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+    const int32_t n = static_cast<int32_t>(name.size());
+    int32_t i = 0;
+    int32_t word_start = -1;
+    while (i < n) {
+        const int32_t at = i;
+        UChar32 cp;
+        U8_NEXT(p, i, n, cp);
+        const bool inside = cp >= 0 && is_word_char(cp);
+        if (inside && word_start < 0) word_start = at;
+        if (!inside && word_start >= 0) {
+            if (is_keyword(name.substr(word_start, at - word_start), fold)) return true;
+            word_start = -1;
+        }
+    }
+    if (word_start >= 0 && is_keyword(name.substr(word_start), fold)) return true;
     return name.find(kAnywhereKeyword) != std::string_view::npos;
 }
 
@@ -135,7 +129,8 @@ AmlRiskAssessment assess_aml_risk(std::string_view /*entity_type*/, std::string_
     auto fire = [&](int points, std::string_view code) {
         score += points;
         r.violation_codes.push_back(code);
-        if (!text.empty()) text += " | ";
+        if (text.empty()) text.reserve(512);  // room for every reason at once
+        else text += " | ";
     };
 
     if (is_simulation_party(party_name)) {
