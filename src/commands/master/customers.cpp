@@ -68,30 +68,29 @@ Customer add_customer(const NewCustomer& in) {
     return c;
 }
 
-std::vector<Customer> get_customers() {
+void each_customer(const RowSink<Customer>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kCustomersSql);
-    return detail::read_list<Customer>(st, [](const db::Statement& r) {
-        Customer c;
-        c.id = r.get_i64(0);
-        c.code = r.get_text(1);
-        c.name = r.get_text(2);
-        c.phone = r.get_opt_text(3);
-        c.address = r.get_opt_text(4);
-        c.created_at = r.get_text(5);
-        c.is_suspicious = r.get_i64(6);
-        c.suspicious_reason = r.get_opt_text(7);
-        c.credit_limit = r.get_opt_f64(8);
-        c.drug_license = r.get_opt_text(9);
-        c.license_expiry = r.get_opt_text(10);
-        c.ntn_strn = r.get_opt_text(11);
-        c.town = r.get_opt_text(12);
-        c.route = r.get_opt_text(13);
-        c.cnic = r.get_opt_text(14);
-        c.ntc_no = r.get_opt_text(15);
-        c.is_filer = r.get_i64(16);
-        return c;
-    });
+    detail::count_hint(db, "SELECT COUNT(*) FROM customers", hint);
+    using namespace detail;
+    each_row<Customer>(
+        st,
+        [](sqlite3_stmt* r, Customer& c) {
+            return read_i64(r, 0, c.id) && read_text(r, 1, c.code) && read_text(r, 2, c.name) &&
+                   read_opt(r, 3, c.phone) && read_opt(r, 4, c.address) && read_text(r, 5, c.created_at) &&
+                   read_i64(r, 6, c.is_suspicious) && read_opt(r, 7, c.suspicious_reason) &&
+                   read_opt(r, 8, c.credit_limit) && read_opt(r, 9, c.drug_license) &&
+                   read_opt(r, 10, c.license_expiry) && read_opt(r, 11, c.ntn_strn) && read_opt(r, 12, c.town) &&
+                   read_opt(r, 13, c.route) && read_opt(r, 14, c.cnic) && read_opt(r, 15, c.ntc_no) &&
+                   sqlite3_column_type(r, 16) == SQLITE_INTEGER && (c.is_filer = sqlite3_column_int64(r, 16), true);
+        },
+        sink);
+}
+
+std::vector<Customer> get_customers() {
+    std::vector<Customer> out;
+    each_customer([&](const Customer& c) { out.push_back(c); });
+    return out;
 }
 
 bool delete_customer(std::int64_t id) {

@@ -112,6 +112,15 @@ void write_audit_row(db::Database& db, std::string_view entity_type, std::string
     }
 }
 
+void count_hint(db::Database& db, const char* count_sql, const std::function<void(std::int64_t)>& hint) {
+    if (!hint) return;
+    try {
+        auto st = db.prepare(count_sql);
+        if (st.step() && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER) hint(st.get_i64(0));
+    } catch (const db::DbError&) {
+    }
+}
+
 void require_date(const std::optional<std::string>& value, std::string_view field) {
     if (value && !is_calendar_date(*value))
         throw CommandError("INVALID_DATE: " + std::string(field) + " must be a real date in the form YYYY-MM-DD.");
