@@ -92,6 +92,7 @@ void setup_once() {
     auto db = orvanta::db::open_database();
     fill(db);
     if (!std::getenv("ORVANTA_BENCH_NO_INDEXES")) orvanta::master::ensure_master_indexes(db);
+    if (const char* extra = std::getenv("ORVANTA_BENCH_EXTRA_SQL")) db.exec(extra);
     db.exec("ANALYZE");
 }
 
@@ -149,6 +150,18 @@ void run_bare(benchmark::State& state, const char* sql) {
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
+
+// One item's stock as the invoice page asks for it, over every item in turn.
+void BM_get_item_batches(benchmark::State& state) {
+    setup_once();
+    std::int64_t item = 0;
+    for (auto _ : state) {
+        item = item % kItems + 1;
+        auto reply = orvanta::dispatch_text("get_item_batches", "{\"itemId\":" + std::to_string(item) + "}");
+        benchmark::DoNotOptimize(reply.text.data());
+    }
+}
+BENCHMARK(BM_get_item_batches)->Unit(benchmark::kMicrosecond);
 
 void BM_get_items(benchmark::State& s) { run_command(s, "get_items"); }
 void BM_get_items_bare(benchmark::State& s) { run_bare(s, orvanta::master::detail::kItemsSql); }
