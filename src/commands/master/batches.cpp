@@ -1,4 +1,5 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -16,7 +17,7 @@ bool read_stock_row(sqlite3_stmt* r, StockRow& s) {
 }  // namespace
 
 Batch add_batch(const NewBatch& in) {
-    const std::string number = detail::upper(detail::trim(in.batch_number));
+    const std::string number = text::to_upper(text::trim_ws(in.batch_number));
     if (number.empty() || number.size() > 64)
         throw CommandError("INVALID_BATCH: Batch number must be 1\u201364 characters.");
     if (in.quantity < 1) throw CommandError("INVALID_QTY: Batch quantity must be positive.");
@@ -45,7 +46,7 @@ Batch add_batch(const NewBatch& in) {
     }
     b.id = db.last_insert_rowid();
 
-    detail::write_audit_row(db, "BATCH", b.batch_number,
+    detail::write_create_audit(db, "BATCH", b.batch_number,
                             "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
                             "Inward Stock Batch Created");
     return b;

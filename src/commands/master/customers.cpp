@@ -1,4 +1,6 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
+#include "commands/common/time.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -22,14 +24,14 @@ std::int64_t next_code_number(db::Database& db, std::string_view prefix) {
 }  // namespace
 
 Customer add_customer(const NewCustomer& in) {
-    const std::string name = detail::trim(in.name);
+    const std::string name = text::trim_ws(in.name);
     if (name.empty() || name.size() > 120) throw CommandError(kNameError);
     detail::require_date(in.license_expiry, "License expiry");
 
     db::Database db = db::open_database();
 
     std::string code;
-    if (in.code) code = detail::trim(*in.code);
+    if (in.code) code = text::trim_ws(*in.code);
     if (code.empty()) code = "CUST-" + detail::zero_pad(next_code_number(db, "CUST-"), 3);
 
     Customer c;
@@ -61,9 +63,9 @@ Customer add_customer(const NewCustomer& in) {
     }
     c.id = db.last_insert_rowid();
 
-    detail::write_audit_row(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
+    detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
 
-    c.created_at = detail::utc_now_rfc3339();
+    c.created_at = timefmt::utc_now_rfc3339();
     c.is_suspicious = 0;
     return c;
 }

@@ -29,23 +29,16 @@ inline constexpr const char* kItemBatchesSql =
     "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id "
     "WHERE b.item_id = ?1 AND b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC";
 
-// Unicode White_Space trimming and full upper-case mapping.
-std::string trim(std::string_view text);
-std::string upper(std::string_view text);
-
 // n in decimal, left-filled with zeros to at least `width` digits.
 std::string zero_pad(std::int64_t n, int width);
-
-// Current UTC time as RFC 3339 text ("+00:00", fraction in 0/3/6/9 digits).
-std::string utc_now_rfc3339();
 
 // Two decimals, point separator, whatever the process locale.
 std::string fixed2(double value);
 
-// Audit row of a master-data create; a failed insert is dropped on purpose
-// (the data row is already stored and the command still succeeds).
-void write_audit_row(db::Database& db, std::string_view entity_type, std::string_view entity_id,
-                     std::string_view new_values, std::string_view notes);
+// Audit row of a master-data create ("CREATE" by "ADMIN"); a failed insert is
+// dropped on purpose: the data row is already stored and the command succeeds.
+void write_create_audit(db::Database& db, std::string entity_type, std::string entity_id, std::string new_values,
+                        std::string notes);
 
 // Refuses a given date that is not a real calendar date (INVALID_DATE).
 void require_date(const std::optional<std::string>& value, std::string_view field);

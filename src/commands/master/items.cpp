@@ -1,13 +1,14 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta::master {
 
 Item add_item(const NewItem& in) {
-    const std::string name = detail::trim(in.name);
-    const std::string sku = detail::upper(detail::trim(in.sku));
-    const std::string unit = detail::trim(in.unit);
+    const std::string name = text::trim_ws(in.name);
+    const std::string sku = text::to_upper(text::trim_ws(in.sku));
+    const std::string unit = text::trim_ws(in.unit);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Product name must be 1\u2013120 characters.");
     if (sku.empty() || sku.size() > 64) throw CommandError("INVALID_SKU: SKU must be 1\u201364 characters.");
@@ -39,7 +40,7 @@ Item add_item(const NewItem& in) {
     }
     it.id = db.last_insert_rowid();
 
-    detail::write_audit_row(db, "ITEM", it.sku,
+    detail::write_create_audit(db, "ITEM", it.sku,
                             "Name: " + it.name + ", TP: " + detail::fixed2(it.trade_price) +
                                 ", RP: " + detail::fixed2(it.retail_price),
                             "Created Product SKU");

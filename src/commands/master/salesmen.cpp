@@ -1,4 +1,5 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -6,7 +7,7 @@ namespace orvanta::master {
 
 Salesman add_salesman(const std::string& raw_name, const std::optional<std::string>& phone,
                       std::optional<double> commission_rate) {
-    const std::string name = detail::trim(raw_name);
+    const std::string name = text::trim_ws(raw_name);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Salesman name must be 1\u2013120 characters.");
     const double rate = commission_rate.value_or(0.0);

@@ -1,4 +1,5 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -6,7 +7,7 @@ namespace orvanta::master {
 
 Store add_store(const std::string& raw_name, const std::string& location, const std::string& store_type,
                 const std::optional<std::string>& drug_license, const std::optional<std::string>& license_expiry) {
-    const std::string name = detail::trim(raw_name);
+    const std::string name = text::trim_ws(raw_name);
     if (name.empty()) throw CommandError("INVALID_NAME: Store name cannot be empty.");
     detail::require_date(license_expiry, "License expiry");
 

@@ -1,13 +1,14 @@
 #include <limits>
 
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta::master {
 
 Supplier add_supplier(const std::string& raw_name, const std::optional<std::string>& contact) {
-    const std::string name = detail::trim(raw_name);
+    const std::string name = text::trim_ws(raw_name);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Supplier name must be 1\u2013120 characters.");
 
