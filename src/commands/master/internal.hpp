@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the master-data bodies; not used outside this folder.
+// Helpers shared by the master-data bodies (the list statements also serve
+// the benchmark that runs them bare).
 #include <cstdint>
 #include <functional>
 #include <optional>
