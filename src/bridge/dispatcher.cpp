@@ -43,6 +43,8 @@ std::optional<Reply> command_dispatcher(std::string_view name, const Payload& pa
 }
 
 Reply dispatch_text(std::string_view name, std::string_view json_text) {
+    // The name is looked up first: an unknown command is unknown whatever its payload.
+    if (!command_table().find(name)) return Reply{false, not_found_text(name)};
     Payload payload;
     try {
         payload = Payload::parse(json_text);

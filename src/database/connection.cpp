@@ -74,6 +74,11 @@ bool Statement::step() {
     throw DbError(error_text(db_, rc));
 }
 
+Statement& Statement::step_row() {
+    if (!step()) throw DbError("Query returned no rows");
+    return *this;
+}
+
 void Statement::run() {
     while (step()) {
     }

@@ -46,6 +46,9 @@ public:
 
     // true while a row is available; throws DbError on failure.
     bool step();
+    // For a query that must give a row: steps once and fails with
+    // "Query returned no rows" when there is none.
+    Statement& step_row();
     // Runs to completion (for writes).
     void run();
     void reset();

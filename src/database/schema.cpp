@@ -2,13 +2,426 @@
 
 #include "bridge/failure.hpp"
 #include "database/connection.hpp"
+#include "security/password.hpp"
 
 namespace orvanta::db {
+
+namespace {
+
+// Columns that later layouts added are not in these statements: the column
+// additions below bring them to new and old files alike.
+constexpr std::string_view kSchemaScript = R"SQL(
+PRAGMA foreign_keys = ON;
+PRAGMA journal_mode = WAL;
+
+CREATE TABLE IF NOT EXISTS system_config (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS users (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    username TEXT UNIQUE NOT NULL,
+    password_hash TEXT NOT NULL,
+    role TEXT NOT NULL CHECK (role IN ('admin', 'auditor', 'accountant', 'pharmacist', 'sales_agent', 'invoice_maker', 'warehouse_officer')),
+    can_add_products INTEGER NOT NULL DEFAULT 1,
+    can_add_batches INTEGER NOT NULL DEFAULT 1,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS customers (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    code TEXT UNIQUE NOT NULL,
+    name TEXT NOT NULL,
+    phone TEXT,
+    address TEXT,
+    is_suspicious INTEGER DEFAULT 0,
+    suspicious_reason TEXT,
+    credit_limit REAL DEFAULT 50000.0,
+    drug_license TEXT,
+    ntn_strn TEXT,
+    town TEXT DEFAULT 'Central',
+    route TEXT DEFAULT 'R-01',
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS suppliers (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    contact TEXT,
+    is_suspicious INTEGER DEFAULT 0,
+    suspicious_reason TEXT,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS salesmen (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    phone TEXT,
+    commission_rate REAL DEFAULT 0.0,
+    is_suspicious INTEGER DEFAULT 0,
+    suspicious_reason TEXT
+);
+
+CREATE TABLE IF NOT EXISTS bookers (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    phone TEXT
+);
+
+CREATE TABLE IF NOT EXISTS stores (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    location TEXT NOT NULL,
+    store_type TEXT CHECK (store_type IN ('sales', 'returns', 'general')) NOT NULL DEFAULT 'general',
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    sku TEXT UNIQUE NOT NULL,
+    unit TEXT NOT NULL,
+    supplier_id INTEGER REFERENCES suppliers(id),
+    base_price REAL NOT NULL,
+    generic_name TEXT,
+    strength TEXT,
+    trade_price REAL DEFAULT 0.0,
+    retail_price REAL DEFAULT 0.0
+);
+
+CREATE TABLE IF NOT EXISTS batches (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    item_id INTEGER REFERENCES items(id) ON DELETE CASCADE,
+    store_id INTEGER REFERENCES stores(id) DEFAULT 1,
+    batch_number TEXT NOT NULL,
+    expiry_date DATE NOT NULL,
+    quantity INTEGER NOT NULL,
+    purchase_price REAL NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS invoices (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    invoice_number TEXT UNIQUE NOT NULL,
+    customer_name TEXT NOT NULL,
+    salesman_id INTEGER REFERENCES salesmen(id),
+    booker_id INTEGER REFERENCES bookers(id),
+    store_id INTEGER REFERENCES stores(id) DEFAULT 1,
+    total_amount REAL NOT NULL,
+    tax_amount REAL NOT NULL,
+    discount_amount REAL NOT NULL,
+    net_amount REAL NOT NULL,
+    created_by INTEGER REFERENCES users(id),
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+    is_posted INTEGER DEFAULT 1,
+    is_printed INTEGER DEFAULT 0,
+    is_suspicious INTEGER DEFAULT 0,
+    suspicious_reason TEXT,
+    payment_method TEXT DEFAULT 'CASH',
+    paid_amount REAL DEFAULT 0.0,
+    due_balance REAL DEFAULT 0.0,
+    is_dummy INTEGER DEFAULT 0,
+    is_voided INTEGER DEFAULT 0,
+    is_flagged_aml INTEGER DEFAULT 0,
+    aml_risk_score REAL DEFAULT 0.0,
+    aml_flags TEXT DEFAULT '',
+    integrity_hash TEXT DEFAULT '',
+    created_hour INTEGER DEFAULT 0,
+    created_day INTEGER DEFAULT 1,
+    created_week INTEGER DEFAULT 1,
+    created_month INTEGER DEFAULT 1,
+    created_quarter INTEGER DEFAULT 1,
+    created_year INTEGER DEFAULT 2026
+);
+
+CREATE TABLE IF NOT EXISTS invoice_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    invoice_id INTEGER REFERENCES invoices(id) ON DELETE CASCADE,
+    item_id INTEGER REFERENCES items(id),
+    batch_id INTEGER REFERENCES batches(id),
+    quantity INTEGER NOT NULL,
+    bonus_quantity INTEGER DEFAULT 0,
+    unit_price REAL NOT NULL,
+    disc1_rate REAL DEFAULT 0.0,
+    disc2_rate REAL DEFAULT 0.0,
+    total_price REAL NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS purchases (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    purchase_number TEXT UNIQUE NOT NULL,
+    supplier_id INTEGER REFERENCES suppliers(id),
+    store_id INTEGER REFERENCES stores(id),
+    total_amount REAL NOT NULL,
+    status TEXT NOT NULL DEFAULT 'RECEIVED',
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS purchase_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    purchase_id INTEGER REFERENCES purchases(id) ON DELETE CASCADE,
+    item_id INTEGER REFERENCES items(id),
+    batch_number TEXT NOT NULL,
+    expiry_date DATE NOT NULL,
+    quantity INTEGER NOT NULL,
+    purchase_price REAL NOT NULL,
+    total_price REAL NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS sales_returns (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    return_number TEXT UNIQUE NOT NULL,
+    invoice_id INTEGER REFERENCES invoices(id),
+    customer_name TEXT NOT NULL,
+    salesman_id INTEGER REFERENCES salesmen(id),
+    store_id INTEGER REFERENCES stores(id),
+    total_amount REAL NOT NULL,
+    reason TEXT NOT NULL,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS sales_return_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    return_id INTEGER REFERENCES sales_returns(id) ON DELETE CASCADE,
+    item_id INTEGER REFERENCES items(id),
+    batch_id INTEGER REFERENCES batches(id),
+    quantity INTEGER NOT NULL,
+    unit_price REAL NOT NULL,
+    total_price REAL NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS purchase_returns (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    return_number TEXT UNIQUE NOT NULL,
+    supplier_id INTEGER REFERENCES suppliers(id),
+    store_id INTEGER REFERENCES stores(id),
+    total_amount REAL NOT NULL,
+    reason TEXT NOT NULL,
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP
+);
+
+CREATE TABLE IF NOT EXISTS purchase_return_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    return_id INTEGER REFERENCES purchase_returns(id) ON DELETE CASCADE,
+    item_id INTEGER REFERENCES items(id),
+    batch_id INTEGER REFERENCES batches(id),
+    quantity INTEGER NOT NULL,
+    unit_price REAL NOT NULL,
+    total_price REAL NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS vouchers (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    voucher_number TEXT UNIQUE NOT NULL,
+    voucher_type TEXT CHECK (voucher_type IN ('CRV', 'CPV', 'JV', 'BPV', 'BRV')) NOT NULL,
+    party_name TEXT NOT NULL,
+    amount REAL NOT NULL,
+    description TEXT NOT NULL DEFAULT '',
+    status TEXT CHECK (status IN ('POSTED', 'UNPOSTED')) NOT NULL DEFAULT 'POSTED',
+    created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+    is_dummy INTEGER DEFAULT 0,
+    is_flagged_aml INTEGER DEFAULT 0,
+    aml_risk_score REAL DEFAULT 0.0,
+    aml_flags TEXT DEFAULT '',
+    integrity_hash TEXT DEFAULT '',
+    created_hour INTEGER DEFAULT 0,
+    created_day INTEGER DEFAULT 1,
+    created_week INTEGER DEFAULT 1,
+    created_month INTEGER DEFAULT 1,
+    created_quarter INTEGER DEFAULT 1,
+    created_year INTEGER DEFAULT 2026
+);
+
+CREATE TABLE IF NOT EXISTS audit_logs (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    entity_type TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    action TEXT NOT NULL,
+    old_values TEXT,
+    new_values TEXT,
+    modified_by TEXT NOT NULL DEFAULT 'admin',
+    modified_at DATETIME DEFAULT CURRENT_TIMESTAMP,
+    notes TEXT
+);
+
+CREATE TABLE IF NOT EXISTS aml_audit_vault (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    reference_no TEXT NOT NULL,
+    entity_type TEXT NOT NULL,
+    party_name TEXT NOT NULL,
+    amount REAL NOT NULL,
+    risk_level TEXT NOT NULL,
+    risk_score REAL NOT NULL,
+    violation_codes TEXT NOT NULL,
+    reason_narrative TEXT NOT NULL,
+    operator_username TEXT NOT NULL,
+    timestamp DATETIME DEFAULT CURRENT_TIMESTAMP,
+    hour INTEGER NOT NULL DEFAULT 0,
+    day INTEGER NOT NULL DEFAULT 1,
+    week INTEGER NOT NULL DEFAULT 1,
+    month INTEGER NOT NULL DEFAULT 1,
+    quarter INTEGER NOT NULL DEFAULT 1,
+    year INTEGER NOT NULL DEFAULT 2026,
+    is_reported_ctr INTEGER DEFAULT 0,
+    is_reported_str INTEGER DEFAULT 0,
+    integrity_hash TEXT NOT NULL
+);
+)SQL";
+
+const std::vector<ColumnMigration> kMigrations = {
+    {"customers", "is_suspicious", "INTEGER", "0"},
+    {"customers", "suspicious_reason", "TEXT", nullptr},
+    {"customers", "credit_limit", "REAL", "50000.0"},
+    {"customers", "drug_license", "TEXT", nullptr},
+    {"customers", "ntn_strn", "TEXT", nullptr},
+    {"customers", "town", "TEXT", "'Central'"},
+    {"customers", "route", "TEXT", "'R-01'"},
+    {"salesmen", "is_suspicious", "INTEGER", "0"},
+    {"salesmen", "suspicious_reason", "TEXT", nullptr},
+    {"suppliers", "is_suspicious", "INTEGER", "0"},
+    {"suppliers", "suspicious_reason", "TEXT", nullptr},
+    {"invoices", "is_posted", "INTEGER", "1"},
+    {"invoices", "is_printed", "INTEGER", "0"},
+    {"invoices", "is_suspicious", "INTEGER", "0"},
+    {"invoices", "suspicious_reason", "TEXT", nullptr},
+    {"invoices", "payment_method", "TEXT", "'CASH'"},
+    {"invoices", "paid_amount", "REAL", "0.0"},
+    {"invoices", "due_balance", "REAL", "0.0"},
+    {"invoices", "is_dummy", "INTEGER", "0"},
+    {"invoices", "is_voided", "INTEGER", "0"},
+    {"invoices", "is_flagged_aml", "INTEGER", "0"},
+    {"invoices", "aml_risk_score", "REAL", "0.0"},
+    {"invoices", "aml_flags", "TEXT", "''"},
+    {"invoices", "integrity_hash", "TEXT", "''"},
+    {"invoices", "created_hour", "INTEGER", "0"},
+    {"invoices", "created_day", "INTEGER", "1"},
+    {"invoices", "created_week", "INTEGER", "1"},
+    {"invoices", "created_month", "INTEGER", "1"},
+    {"invoices", "created_quarter", "INTEGER", "1"},
+    {"invoices", "created_year", "INTEGER", "2026"},
+    {"invoice_items", "bonus_quantity", "INTEGER", "0"},
+    {"invoice_items", "disc1_rate", "REAL", "0.0"},
+    {"invoice_items", "disc2_rate", "REAL", "0.0"},
+    {"items", "generic_name", "TEXT", nullptr},
+    {"items", "strength", "TEXT", nullptr},
+    {"items", "trade_price", "REAL", "0.0"},
+    {"items", "retail_price", "REAL", "0.0"},
+    {"vouchers", "is_dummy", "INTEGER", "0"},
+    {"vouchers", "is_flagged_aml", "INTEGER", "0"},
+    {"vouchers", "aml_risk_score", "REAL", "0.0"},
+    {"vouchers", "aml_flags", "TEXT", "''"},
+    {"vouchers", "integrity_hash", "TEXT", "''"},
+    {"vouchers", "created_hour", "INTEGER", "0"},
+    {"vouchers", "created_day", "INTEGER", "1"},
+    {"vouchers", "created_week", "INTEGER", "1"},
+    {"vouchers", "created_month", "INTEGER", "1"},
+    {"vouchers", "created_quarter", "INTEGER", "1"},
+    {"vouchers", "created_year", "INTEGER", "2026"},
+    {"customers", "cnic", "TEXT", nullptr},
+    {"customers", "ntc_no", "TEXT", nullptr},
+    {"customers", "is_filer", "INTEGER", "1"},
+    {"invoices", "further_tax_amount", "REAL", "0.0"},
+    {"invoices", "advance_tax_amount", "REAL", "0.0"},
+    {"invoices", "further_tax_rate", "REAL", "0.0"},
+    {"invoices", "advance_tax_rate", "REAL", "0.0"},
+    {"invoices", "customer_cnic", "TEXT", nullptr},
+    {"invoices", "customer_ntn", "TEXT", nullptr},
+    {"invoices", "customer_ntc", "TEXT", nullptr},
+    {"invoices", "customer_dsl", "TEXT", nullptr},
+    {"invoices", "is_filer", "INTEGER", "1"},
+    {"stores", "drug_license", "TEXT", "'DSL-WH-2026-BRK'"},
+    {"stores", "license_expiry", "DATE", "'2027-12-31'"},
+    {"stores", "is_active", "INTEGER", "1"},
+    {"customers", "license_expiry", "DATE", "'2027-12-31'"},
+};
+
+const std::vector<std::string>& migration_statements() {
+    static const std::vector<std::string> stmts = [] {
+        std::vector<std::string> out;
+        out.reserve(kMigrations.size());
+        for (const auto& m : kMigrations) out.push_back(migration_sql(m));
+        return out;
+    }();
+    return stmts;
+}
+
+bool is_duplicate_column(const DbError& e) {
+    return std::string_view(e.what()).starts_with("duplicate column name");
+}
+
+// A count that cannot be read counts as an empty table.
+bool table_is_empty(Database& db, const char* sql) {
+    try {
+        Statement st = db.prepare(sql);
+        if (!st.step()) return true;
+        return st.get_i64(0) == 0;
+    } catch (const DbError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+std::string_view schema_script() { return kSchemaScript; }
+
+const std::vector<ColumnMigration>& column_migrations() { return kMigrations; }
+
+std::string migration_sql(const ColumnMigration& m) {
+    std::string sql = "ALTER TABLE ";
+    sql += m.table;
+    sql += " ADD COLUMN ";
+    sql += m.column;
+    sql += ' ';
+    sql += m.type;
+    if (m.default_sql) {
+        sql += " DEFAULT ";
+        sql += m.default_sql;
+    }
+    return sql;
+}
 
 std::optional<std::string> init_database() {
     try {
         Database db = open_database();
-        (void)db;
+
+        try {
+            db.exec(kSchemaScript);
+        } catch (const DbError& e) {
+            return prefixed("Failed to initialize database tables: ", e);
+        }
+
+        // A column that already exists is the normal case on a current file;
+        // any other failure means the file is not what the commands expect.
+        for (const auto& sql : migration_statements()) {
+            try {
+                db.exec(sql);
+            } catch (const DbError& e) {
+                if (!is_duplicate_column(e)) return std::string(e.what());
+            }
+        }
+
+        if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
+            Statement st = db.prepare(
+                "INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
+            st.bind(1, security::hash_password(security::initial_admin_password()));
+            st.run();
+        }
+
+        if (table_is_empty(db, "SELECT COUNT(*) FROM stores")) {
+            static constexpr const char* kStores[] = {
+                "INSERT INTO stores (name, location, store_type) VALUES "
+                "('Main Sales Warehouse', 'Central Facility', 'sales')",
+                "INSERT INTO stores (name, location, store_type) VALUES "
+                "('Quarantine & Returns Store', 'Section B', 'returns')",
+                "INSERT INTO stores (name, location, store_type) VALUES "
+                "('Regional Distribution Depot', 'Regional Bay 3', 'sales')",
+            };
+            for (const char* sql : kStores) db.prepare(sql).run();
+        }
+    } catch (const CommandError& e) {
+        return std::string(e.what());
+    } catch (const DbError& e) {
+        return std::string(e.what());
     } catch (const std::exception& e) {
         return std::string(e.what());
     }

@@ -1,0 +1,17 @@
+#pragma once
+// Unicode-aware helpers for texts typed by the user (ICU underneath).
+#include <string>
+#include <string_view>
+
+namespace orvanta::text {
+
+// Strips leading and trailing characters with the Unicode White_Space
+// property (blanks, tabs, line breaks, NBSP, U+3000 ...). Inner ones stay.
+std::string trim_ws(std::string_view s);
+
+// Full Unicode case mapping, independent of the process locale
+// ("straße" -> "STRASSE"). Invalid UTF-8 is returned unchanged.
+std::string to_upper(std::string_view s);
+std::string to_lower(std::string_view s);
+
+}  // namespace orvanta::text

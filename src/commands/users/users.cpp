@@ -1,0 +1,149 @@
+#include "commands/users/users.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "bridge/failure.hpp"
+#include "commands/audit/audit.hpp"
+#include "commands/common/text.hpp"
+#include "commands/common/time.hpp"
+#include "database/connection.hpp"
+#include "security/password.hpp"
+
+namespace orvanta::users {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kRoles = {"admin",         "auditor",       "accountant",       "pharmacist",
+                                                    "sales_agent",   "invoice_maker", "warehouse_officer"};
+
+constexpr const char* kBadPassword = "INVALID_PASSWORD: Password must be at least 4 characters.";
+constexpr const char* kBadCredentials = "Invalid username or password credentials.";
+
+void check_password(const std::string& password) {
+    if (password.size() < 4) throw CommandError(kBadPassword);
+}
+
+User read_user(const db::Statement& st) {
+    return User{st.get_i64(0), st.get_text(1), st.get_text(2), st.get_text(3)};
+}
+
+}  // namespace
+
+bool is_role(const std::string& role) {
+    for (auto r : kRoles)
+        if (role == r) return true;
+    return false;
+}
+
+std::string normalize_username(const std::string& username) { return text::to_lower(text::trim_ws(username)); }
+
+User create_user(const std::string& username, const std::string& password, const std::string& role) {
+    const std::string name = normalize_username(username);
+    if (name.empty() || name.size() > 32)
+        throw CommandError("INVALID_USERNAME: Username must be 1\u201332 characters.");
+    check_password(password);
+    const std::string stored_role = is_role(role) ? role : "invoice_maker";
+
+    db::Database db = db::open_database();
+    // An existing account is never replaced: that would drop its id and
+    // break every row that refers to it.
+    {
+        auto st = db.prepare("SELECT 1 FROM users WHERE username = ?1");
+        st.bind(1, name);
+        if (st.step()) throw CommandError("USERNAME_EXISTS: A user with this username already exists.");
+    }
+    try {
+        auto st = db.prepare("INSERT INTO users (username, password_hash, role) VALUES (?1, ?2, ?3)");
+        st.bind(1, name).bind(2, security::hash_password(password)).bind(3, stored_role);
+        st.run();
+    } catch (const db::DbError& e) {
+        throw CommandError(db::prefixed("Failed to create user: ", e));
+    }
+    const std::int64_t id = db.last_insert_rowid();
+
+    audit::write_ignoring_failure(
+        db, audit::Entry{"USER", name, "CREATE", std::nullopt, stored_role, "ADMIN", "Created User Account"});
+    return User{id, name, stored_role, timefmt::utc_now_rfc3339()};
+}
+
+std::vector<User> get_users() {
+    db::Database db = db::open_database();
+    auto st = db.prepare("SELECT id, username, role, created_at FROM users ORDER BY id ASC");
+    std::vector<User> out;
+    while (true) {
+        try {
+            if (!st.step()) break;
+        } catch (const db::DbError&) {
+            break;  // the rows read so far are the answer
+        }
+        try {
+            out.push_back(read_user(st));
+        } catch (const db::DbError&) {
+            // an unreadable row is left out
+        }
+    }
+    return out;
+}
+
+bool reset_user_password(std::int64_t id, const std::string& new_password) {
+    check_password(new_password);
+    db::Database db = db::open_database();
+    try {
+        auto st = db.prepare("UPDATE users SET password_hash = ?1 WHERE id = ?2");
+        st.bind(1, security::hash_password(new_password)).bind(2, id);
+        st.run();
+    } catch (const db::DbError& e) {
+        throw CommandError(db::prefixed("Failed to reset password: ", e));
+    }
+    return true;
+}
+
+bool delete_user(std::int64_t id) {
+    db::Database db = db::open_database();
+    if (id == 1) throw CommandError("CANNOT_DELETE_PRIMARY_ADMIN: Primary admin cannot be deleted.");
+    try {
+        auto st = db.prepare("DELETE FROM users WHERE id = ?1");
+        st.bind(1, id);
+        st.run();
+    } catch (const db::DbError& e) {
+        throw CommandError(db::prefixed("Failed to delete user: ", e));
+    }
+    return true;
+}
+
+User login(const std::string& username, const std::string& password) {
+    db::Database db = db::open_database();
+    const std::string name = normalize_username(username);
+
+    User user;
+    std::string stored;
+    try {
+        auto st = db.prepare("SELECT id, username, role, created_at, password_hash FROM users WHERE username = ?1");
+        st.bind(1, name);
+        if (!st.step()) throw CommandError(kBadCredentials);
+        user = read_user(st);
+        stored = st.get_text(4);
+    } catch (const db::DbError&) {
+        throw CommandError(kBadCredentials);
+    }
+    auto check = security::verify_password(password, stored);
+    if (!check.ok) throw CommandError(kBadCredentials);
+
+    if (check.needs_upgrade) {
+        // Replace the old unsalted digest; only if nobody changed it meanwhile.
+        try {
+            auto st = db.prepare("UPDATE users SET password_hash = ?1 WHERE id = ?2 AND password_hash = ?3");
+            st.bind(1, security::hash_password(password)).bind(2, user.id).bind(3, stored);
+            st.run();
+        } catch (const db::DbError&) {
+            // the login stands; the next one tries again
+        }
+    }
+
+    audit::write_ignoring_failure(
+        db, audit::Entry{"USER", name, "LOGIN", std::nullopt, "Authenticated", name, "User Login Session"});
+    return user;
+}
+
+}  // namespace orvanta::users

@@ -1,0 +1,23 @@
+#pragma once
+// Operator accounts: creation, listing, password reset, deletion and login.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bridge/records/users.hpp"
+
+namespace orvanta::users {
+
+// The seven role names; any other role text is stored as invoice_maker.
+bool is_role(const std::string& role);
+
+// Trimmed (Unicode White_Space) and lower-cased.
+std::string normalize_username(const std::string& username);
+
+User create_user(const std::string& username, const std::string& password, const std::string& role);
+std::vector<User> get_users();
+bool reset_user_password(std::int64_t id, const std::string& new_password);
+bool delete_user(std::int64_t id);
+User login(const std::string& username, const std::string& password);
+
+}  // namespace orvanta::users

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "commands/common/text.hpp"
+
+namespace orvanta::text {
+namespace {
+
+TEST(Text, TrimRemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"  abc  ", "abc"},
+        {"\t\r\n abc\n", "abc"},
+        {"\u00a0\u2003abc\u3000\u2029", "abc"},  // NBSP, EM SPACE, IDEOGRAPHIC SPACE, PARAGRAPH SEPARATOR
+        {"a b\u00a0c", "a b\u00a0c"},
+        {"\u200babc\u200b", "\u200babc\u200b"},  // ZERO WIDTH SPACE is not White_Space
+        {"   ", ""},
+        {"", ""},
+        {"\x85x\x85", "\x85x\x85"},  // invalid UTF-8 stays as it is
+        {"\u0085x\u0085", "x"},      // NEL is White_Space
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim_ws(c.in), c.out) << c.in;
+}
+
+TEST(Text, CaseMappingIsFullUnicodeAndIgnoresTheLocale) {
+    std::setlocale(LC_ALL, "tr_TR.UTF-8");  // harmless when absent
+    EXPECT_EQ(to_upper("straße ab-1"), "STRASSE AB-1");
+    EXPECT_EQ(to_upper("istanbul"), "ISTANBUL");
+    EXPECT_EQ(to_lower("ÉMILE ISTANBUL"), "émile istanbul");
+    EXPECT_EQ(to_lower("ΣΟΦΙΑ"), "σοφια");
+    EXPECT_EQ(to_upper("کراچی"), "کراچی");
+    EXPECT_EQ(to_upper(""), "");
+    EXPECT_EQ(to_upper("ab\xff"), "ab\xff");
+    std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace orvanta::text
