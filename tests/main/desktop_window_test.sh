@@ -28,9 +28,11 @@ const framed = new Promise((resolve) => { frame.onload = resolve; });
 frame.src = '/index.html';
 document.body.appendChild(frame);
 await framed;
+const subframeBridge = typeof frame.contentWindow.__ORVANTA__;
+frame.remove();
 return {
   bridge: typeof window.__ORVANTA__,
-  subframeBridge: typeof frame.contentWindow.__ORVANTA__,
+  subframeBridge,
   origin: location.origin,
   secure: window.isSecureContext,
   users: await call('get_users', {}),
