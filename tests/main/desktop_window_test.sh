@@ -2,13 +2,20 @@
 # The real window under Xvfb: it opens centred at 1366 × 768 with its title,
 # answers commands through its bridge exactly as the command line tool does,
 # refuses plug-in names, is photographed, and closing it ends the process
-# with exit code 0. A second start over an unusable database prints the one
+# with exit code 0. Without a display the program ends with exit code 101. A second start over an unusable database prints the one
 # fatal line and still opens the window.
 #
 #   desktop_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
+  # Without a display the window cannot be made: a fatal line and exit code 101.
+  rc=0 nodisplay=$(mktemp -d)
+  LOCALAPPDATA=$nodisplay env -u DISPLAY -u WAYLAND_DISPLAY "$1" >/dev/null 2>"$nodisplay/err" || rc=$?
+  grep -q '^Fatal: running the application failed' "$nodisplay/err" \
+    || { cat "$nodisplay/err" >&2; echo "FAIL: no fatal line without a display" >&2; exit 1; }
+  rm -rf "$nodisplay"
+  [ "$rc" -eq 101 ] || { echo "FAIL: exit code $rc without a display" >&2; exit 1; }
   exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
 fi
 shift
