@@ -37,7 +37,10 @@ document.body.appendChild(frame);
 await framed;
 const subframeBridge = typeof frame.contentWindow.__ORVANTA__;
 frame.remove();
+// The page scripts ran under the policy: a React root has been filled.
+const root = document.getElementById('root');
 return {
+  rendered: !root || root.childElementCount > 0,
   bridge: typeof window.__ORVANTA__,
   subframeBridge,
   origin: location.origin,
@@ -95,6 +98,7 @@ const [out, usersOk, usersOut, usersErr] = process.argv.slice(2);
 const line = fs.readFileSync(out, 'utf8').split('\n').find((l) => l.startsWith('ORVANTA_TEST_RESULT '));
 const r = JSON.parse(line.slice('ORVANTA_TEST_RESULT '.length));
 const assert = require('assert');
+assert.strictEqual(r.rendered, true);
 assert.strictEqual(r.bridge, 'object');
 assert.strictEqual(r.subframeBridge, 'undefined');
 assert.strictEqual(r.origin, 'orvanta://localhost');
