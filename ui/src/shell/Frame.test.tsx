@@ -3,7 +3,7 @@ import { clearReplyCache } from '../shared/invokeCommand';
 import RootLayout from './RootLayout';
 import { activePath, clampWidth, nextTheme } from './Sidebar';
 import { hotkeyFor } from './HotkeyBar';
-import { formatMoney, mergeCounters, ALERT_KEYS } from './RightAlertBar';
+import { formatCount, formatMoney, mergeCounters, ALERT_KEYS } from './RightAlertBar';
 
 const flush = () => act(async () => {});
 
@@ -172,7 +172,9 @@ describe('frame helpers', () => {
     const zero = Object.fromEntries(ALERT_KEYS.map((k) => [k, 0])) as never;
     const merged = mergeCounters(mergeCounters(zero, { unprinted_invoices: 4, cash_balance: 10 }), { cash_balance: 'x' });
     expect(merged).toMatchObject({ unprinted_invoices: 4, cash_balance: 10, bank_balance: 0 });
-    expect(formatMoney(1234.5)).toMatch(/^Rs\. 1.?234\.50$/);
-    expect(formatMoney(1234.5678)).toMatch(/^Rs\. 1.?234\.568$/);
+    expect(formatMoney(1234.5, 'en-US')).toBe('Rs. 1,234.50');
+    expect(formatMoney(1234.5678, 'en-US')).toBe('Rs. 1,234.568');
+    expect(formatMoney(0, 'en-US')).toBe('Rs. 0.00');
+    expect(formatCount(1234, 'en-US')).toBe('1,234');
   });
 });

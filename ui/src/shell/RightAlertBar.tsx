@@ -50,12 +50,14 @@ export function mergeCounters(previous: AlertCounters, reply: unknown): AlertCou
   return next;
 }
 
-export function formatCount(n: number): string {
-  return n.toLocaleString(undefined, { maximumFractionDigits: 0 });
+/** A count in the display locale's grouping (the locale is a parameter for tests). */
+export function formatCount(n: number, locale?: string): string {
+  return n.toLocaleString(locale, { maximumFractionDigits: 0 });
 }
 
-export function formatMoney(n: number): string {
-  return `Rs. ${n.toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 })}`;
+/** "Rs. " and an amount with two to three decimals in the display locale's grouping. */
+export function formatMoney(n: number, locale?: string): string {
+  return `Rs. ${n.toLocaleString(locale, { minimumFractionDigits: 2, maximumFractionDigits: 3 })}`;
 }
 
 interface CardProps {
