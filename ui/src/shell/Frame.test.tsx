@@ -77,10 +77,16 @@ describe('frame', () => {
     await flush();
     const opened: string[] = [];
     window.addEventListener('open-settings', () => opened.push('settings'));
+    // A page's own key handler still hears the keys the bar handles.
+    const heardByPage: string[] = [];
+    const pageHandler = (e: KeyboardEvent) => heardByPage.push(e.key);
+    window.addEventListener('keydown', pageHandler);
     const f5 = new KeyboardEvent('keydown', { key: 'F5', cancelable: true, bubbles: true });
     act(() => {
       window.dispatchEvent(f5);
     });
+    expect(heardByPage).toEqual(['F5']);
+    heardByPage.length = 0;
     await flush();
     expect(f5.defaultPrevented).toBe(true);
     expect(window.location.pathname).toBe('/invoices/');
@@ -97,6 +103,8 @@ describe('frame', () => {
     });
     expect([f10.defaultPrevented, f4.defaultPrevented, ctrlP.defaultPrevented]).toEqual([true, false, false]);
     expect(opened).toEqual(['settings']);
+    expect(heardByPage).toEqual(['F10', 'F4', 'p']);
+    window.removeEventListener('keydown', pageHandler);
   });
 
   it('the alert bar shows the counters and hides the flagged cards at zero', async () => {
