@@ -1,5 +1,6 @@
 #include "bridge/json_writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,13 @@ namespace orvanta::json {
 
 void write_string(std::string& out, std::string_view text) {
     out += '"';
-    for (unsigned char c : text) {
+    // Copy runs of plain bytes at once; only the escaped ones go one by one.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -17,17 +24,15 @@ void write_string(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            }
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '"';
 }
 
@@ -93,7 +98,7 @@ void write_float(std::string& out, double value) {
 
 void write_value(std::string& out, const std::map<std::string, std::string>& m) {
     ObjectWriter w(out);
-    for (const auto& [k, v] : m) w.field(k, v);
+    for (const auto& [k, v] : m) w.entry(k, v);
     w.end();
 }
 

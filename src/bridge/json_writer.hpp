@@ -53,12 +53,40 @@ void write_value(std::string& out, const std::vector<T>& list) {
 // A string-to-string map (the settings map) as an object.
 void write_value(std::string& out, const std::map<std::string, std::string>& m);
 
+// Writes a JSON array element by element, as a list is read.
+class ListWriter {
+public:
+    explicit ListWriter(std::string& out) : out_(out) { out_ += '['; }
+    template <class T>
+    void item(const T& value) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        write_value(out_, value);
+    }
+    void end() { out_ += ']'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
 // Writes one object field by field, in call order.
 class ObjectWriter {
 public:
     explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+    // `key` is a record's field name: plain snake_case, written unescaped.
     template <class T>
     ObjectWriter& field(std::string_view key, const T& value) {
+        out_ += first_ ? "\"" : ",\"";
+        first_ = false;
+        out_ += key;
+        out_ += "\":";
+        write_value(out_, value);
+        return *this;
+    }
+    // A key that comes from data (a settings map), escaped like any text.
+    template <class T>
+    ObjectWriter& entry(std::string_view key, const T& value) {
         if (!first_) out_ += ',';
         first_ = false;
         write_string(out_, key);
