@@ -1,10 +1,9 @@
 // Runs every benchmark, then prints each <Case>_Command beside its
-// <Case>_Floor as a ratio of mean real times.
+// <Case>_Floor as a ratio of real times (the median when repeated:
+//   orvanta_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -45,7 +44,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("BENCH_MALLOPT")) { mallopt(M_MMAP_THRESHOLD, 64 << 20); mallopt(M_TRIM_THRESHOLD, 256 << 20); }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

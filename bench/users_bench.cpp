@@ -90,16 +90,19 @@ void GetUsers_Floor(benchmark::State& state) {
 
 void Login_Command(benchmark::State& state) {
     env();
+    const long f0 = minor_faults();
     for (auto _ : state) {
         Reply r = dispatch_text("login", R"({"username":"bench","passwordPass":"bench-pass"})");
         if (!r.ok) state.SkipWithError(r.text.c_str());
         benchmark::DoNotOptimize(r.text.data());
     }
+    count_faults(state, f0);
 }
 
 // The same statements and the same key derivation, without the command layer.
 void Login_Floor(benchmark::State& state) {
     const auto path = env().dir.db_path();
+    const long f0 = minor_faults();
     for (auto _ : state) {
         sqlite3* h = bare_open(path);
         sqlite3_stmt* st = nullptr;
@@ -132,6 +135,7 @@ void Login_Floor(benchmark::State& state) {
         sqlite3_finalize(st);
         sqlite3_close_v2(h);
     }
+    count_faults(state, f0);
 }
 
 void InitDatabase_Command(benchmark::State& state) {
