@@ -1,0 +1,92 @@
+#include "bridge/failure.hpp"
+#include "commands/common/time_buckets.hpp"
+#include "commands/compliance/compliance.hpp"
+#include "commands/compliance/unicode_case.hpp"
+
+namespace orvanta::compliance {
+
+namespace {
+
+// The UPDATE for an upper-cased entity type (with its aliases), or null.
+const char* flag_statement(const std::string& type) {
+    if (type == "SUPPLIER" || type == "VENDOR")
+        return "UPDATE suppliers SET is_suspicious = ?1, suspicious_reason = ?2 WHERE id = ?3 OR name = ?3";
+    if (type == "INVOICE" || type == "BILL")
+        return "UPDATE invoices SET is_suspicious = ?1, suspicious_reason = ?2 WHERE invoice_number = ?3 OR id = ?3";
+    if (type == "CUSTOMER" || type == "STORE")
+        return "UPDATE customers SET is_suspicious = ?1, suspicious_reason = ?2 WHERE code = ?3 OR id = ?3";
+    if (type == "SALESMAN")
+        return "UPDATE salesmen SET is_suspicious = ?1, suspicious_reason = ?2 WHERE id = ?3 OR name = ?3";
+    return nullptr;
+}
+
+// Steps one list query: a row that does not read is skipped, a failure
+// while stepping ends this query's rows.
+template <class ReadRow>
+void collect(db::Database& db, const char* sql, std::vector<SuspiciousEntity>& out, ReadRow read) {
+    db::Statement s = db.prepare(sql);  // a prepare failure fails the command
+    while (true) {
+        try {
+            if (!s.step()) return;
+        } catch (const db::DbError&) {
+            return;
+        }
+        try {
+            out.push_back(read(s));
+        } catch (const db::DbError&) {
+        }
+    }
+}
+
+}  // namespace
+
+void toggle_suspicious_status(const std::string& entity_type, const std::string& entity_id, bool is_suspicious,
+                              const std::optional<std::string>& reason) {
+    db::Database db = db::open_database();
+    const char* sql = flag_statement(detail::unicode_upper(entity_type));
+    if (!sql) throw CommandError("Unknown entity type: " + entity_type);
+
+    // The id is bound as text: the engine converts it against integer ids,
+    // and text columns compare exactly.
+    db.prepare(sql).bind(1, std::int64_t{is_suspicious ? 1 : 0}).bind(2, reason).bind(3, entity_id).run();
+
+    // The flag stands even when its audit row cannot be written.
+    try {
+        db.prepare(
+              "INSERT INTO audit_logs (entity_type, entity_id, action, new_values, modified_by, notes) "
+              "VALUES (?1, ?2, ?3, ?4, 'ADMIN', ?5)")
+            .bind(1, entity_type)
+            .bind(2, entity_id)
+            .bind(3, is_suspicious ? "FLAGGED_SUSPICIOUS" : "CLEARED_SUSPICIOUS")
+            .bind(4, is_suspicious ? "is_suspicious: 1" : "is_suspicious: 0")
+            .bind(5, reason)
+            .run();
+    } catch (const db::DbError&) {
+    }
+}
+
+std::vector<SuspiciousEntity> get_suspicious_entities() {
+    db::Database db = db::open_database();
+    std::vector<SuspiciousEntity> out;
+    collect(db, "SELECT code, name, is_suspicious, suspicious_reason, created_at FROM customers WHERE is_suspicious = 1",
+            out, [](const db::Statement& s) {
+                return SuspiciousEntity{"CUSTOMER",        s.get_text(0),        s.get_text(1),
+                                        s.get_i64(2),      s.get_opt_text(3),    s.get_text(4)};
+            });
+    collect(db, "SELECT id, name, is_suspicious, suspicious_reason FROM salesmen WHERE is_suspicious = 1", out,
+            [](const db::Statement& s) {
+                // Salesmen keep no timestamp; the moment of reading stands in.
+                return SuspiciousEntity{"SALESMAN",   std::to_string(s.get_i64(0)), s.get_text(1),
+                                        s.get_i64(2), s.get_opt_text(3),            timeutil::rfc3339_utc_now()};
+            });
+    collect(db,
+            "SELECT invoice_number, customer_name, is_suspicious, suspicious_reason, created_at FROM invoices "
+            "WHERE is_suspicious = 1",
+            out, [](const db::Statement& s) {
+                return SuspiciousEntity{"INVOICE",    s.get_text(0),     s.get_text(1),
+                                        s.get_i64(2), s.get_opt_text(3), s.get_text(4)};
+            });
+    return out;
+}
+
+}  // namespace orvanta::compliance

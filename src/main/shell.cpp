@@ -1,0 +1,292 @@
+#include "main/shell.hpp"
+
+#include <gtk/gtk.h>
+#include <spdlog/spdlog.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "main/app_config.hpp"
+#include "main/assets.hpp"
+#include "main/command_worker.hpp"
+
+namespace orvanta::app {
+std::string_view window_icon_png();  // generated from resources/icons/32x32.png
+}
+
+namespace orvanta::shell {
+namespace {
+
+constexpr const char* kHandlerName = "orvanta";
+
+// Gives the page window.__ORVANTA__.invoke(name, args): a promise of the
+// decoded reply that rejects with the failure text itself.
+constexpr const char* kBridgeScript = R"JS((() => {
+  const channel = window.webkit.messageHandlers.orvanta;
+  const invoke = (cmd, args) => {
+    let message;
+    try {
+      message = JSON.stringify({ cmd: String(cmd), args: args ?? {} });
+    } catch (e) {
+      return Promise.reject(String(e && e.message ? e.message : e));
+    }
+    return channel.postMessage(message).then((text) => {
+      const reply = JSON.parse(text);
+      if (reply.ok) return reply.value;
+      throw reply.error;
+    }, (e) => { throw String(e && e.message ? e.message : e); });
+  };
+  Object.defineProperty(window, '__ORVANTA__', { value: Object.freeze({ invoke }), enumerable: false });
+})();)JS";
+
+struct Shell {
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    CommandWorker worker;
+    std::string test_script;  // test-only: run once after the first load
+    bool first_load_done = false;
+};
+
+bool own_page(const char* uri) {
+    if (!uri) return false;
+    std::string_view u(uri);
+    return u.starts_with(std::string(app::kOrigin) + "/") || u == app::kOrigin;
+}
+
+// ---- the private scheme ----
+
+void serve_request(WebKitURISchemeRequest* request, gpointer) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    assets::Response r = assets::serve(assets::request_target(uri ? uri : ""));
+
+    auto* body = new std::string(std::move(r.body));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status), r.status == 200 ? "OK" : "Not Found");
+    webkit_uri_scheme_response_set_content_type(response, r.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(app::kOrigin).c_str());
+    soup_message_headers_append(headers, "Content-Type", r.content_type.c_str());
+    if (!r.csp.empty()) soup_message_headers_append(headers, "Content-Security-Policy", r.csp.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+// ---- the command bridge ----
+
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    std::string envelope;
+};
+
+gboolean deliver_reply(gpointer data) {
+    std::unique_ptr<PendingReply> p(static_cast<PendingReply*>(data));
+    JSCValue* value = jsc_value_new_string(p->context, p->envelope.c_str());
+    webkit_script_message_reply_return_value(p->reply, value);
+    g_object_unref(value);
+    g_object_unref(p->context);
+    webkit_script_message_reply_unref(p->reply);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    const char* uri = shell->view ? webkit_web_view_get_uri(shell->view) : nullptr;
+    if (!own_page(uri)) {
+        spdlog::warn("command call refused from a page outside {}: {}", app::kOrigin, uri ? uri : "(none)");
+        webkit_script_message_reply_return_error_message(reply, "Command calls are accepted from the application's own pages only");
+        return TRUE;
+    }
+    if (!jsc_value_is_string(value)) {
+        std::string envelope = error_envelope("invalid args: the call is not a JSON text");
+        JSCValue* v = jsc_value_new_string(jsc_value_get_context(value), envelope.c_str());
+        webkit_script_message_reply_return_value(reply, v);
+        g_object_unref(v);
+        return TRUE;
+    }
+    char* text = jsc_value_to_string(value);
+    std::string message(text ? text : "");
+    g_free(text);
+
+    auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
+                                     JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
+    shell->worker.submit(std::move(message), [pending](std::string envelope) {
+        pending->envelope = std::move(envelope);
+        g_idle_add(deliver_reply, pending);  // answered on the window's thread
+    });
+    return TRUE;
+}
+
+// ---- test-only page script ----
+
+void on_test_script_done(GObject* source, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (!value) {
+        std::printf("ORVANTA_TEST_ERROR %s\n", error ? error->message : "unknown failure");
+        if (error) g_error_free(error);
+    } else {
+        char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+        std::printf("ORVANTA_TEST_RESULT %s\n", json ? json : "null");
+        g_free(json);
+        g_object_unref(value);
+    }
+    std::fflush(stdout);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || shell->first_load_done) return;
+    shell->first_load_done = true;
+    spdlog::debug("first page loaded: {}", webkit_web_view_get_uri(view));
+    if (!shell->test_script.empty())
+        webkit_web_view_call_async_javascript_function(view, shell->test_script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                       nullptr, on_test_script_done, shell);
+}
+
+gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) {
+    // Ctrl with the wheel would zoom the page; the window keeps one zoom.
+    return (event->state & GDK_CONTROL_MASK) ? TRUE : FALSE;
+}
+
+gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer) {
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    switch (event->keyval) {
+        case GDK_KEY_plus: case GDK_KEY_minus: case GDK_KEY_equal: case GDK_KEY_0:
+        case GDK_KEY_KP_Add: case GDK_KEY_KP_Subtract: case GDK_KEY_KP_0:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+    spdlog::error("the page process ended unexpectedly (reason {})", static_cast<int>(reason));
+}
+
+GdkPixbuf* window_icon() {
+    std::string_view png = app::window_icon_png();
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbuf* pixbuf = nullptr;
+    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (pixbuf) g_object_ref(pixbuf);
+    }
+    g_object_unref(loader);
+    return pixbuf;
+}
+
+std::string read_test_script() {
+    const char* path = std::getenv("ORVANTA_TEST_SCRIPT");
+    if (!path || !*path) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+int run_window(const std::string& profile_folder) {
+    g_set_prgname("orvanta");
+    g_set_application_name(std::string(app::kProductName).c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::cerr << "Fatal: running the application failed: the display cannot be opened\n";
+        return kExitFatal;
+    }
+
+    // The application context: the page table and the web view's profile.
+    if (!assets::embedded_table().find("/index.html")) {
+        std::cerr << "Fatal: the application context failed during creation: the page table has no /index.html\n";
+        return kExitFatal;
+    }
+    WebKitWebContext* context;
+    if (profile_folder.empty()) {
+        context = webkit_web_context_new();
+    } else {
+        std::string cache = profile_folder + "/Cache";
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+            "base-data-directory", profile_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+        context = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+    }
+    webkit_web_context_register_uri_scheme(context, app::kScheme, serve_request, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, app::kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app::kScheme);
+
+    auto shell = std::make_unique<Shell>();
+    shell->test_script = read_test_script();
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    g_signal_connect(content, "script-message-with-reply-received::orvanta", G_CALLBACK(on_message), shell.get());
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr)) {
+        std::cerr << "Fatal: the application context failed during creation: the command bridge cannot be registered\n";
+        return kExitFatal;
+    }
+    const std::string own_pages = std::string(app::kOrigin) + "/*";
+    const gchar* allow[] = {own_pages.c_str(), nullptr};
+    WebKitUserScript* bridge = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content, bridge);
+    webkit_user_script_unref(bridge);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+    shell->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                               content, "settings", settings, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_signal_connect(shell->view, "load-changed", G_CALLBACK(on_load_changed), shell.get());
+    g_signal_connect(shell->view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
+    g_signal_connect(shell->view, "key-press-event", G_CALLBACK(on_key), nullptr);
+    g_signal_connect(shell->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+
+    shell->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(shell->window);
+    gtk_widget_set_name(shell->window, std::string(app::kWindowLabel).c_str());
+    gtk_window_set_title(window, app::kWindowTitle);
+    gtk_window_set_default_size(window, app::kWindowWidth, app::kWindowHeight);
+    GdkGeometry hints{};
+    hints.min_width = app::kWindowMinWidth;
+    hints.min_height = app::kWindowMinHeight;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (GdkPixbuf* icon = window_icon()) {
+        gtk_window_set_icon(window, icon);
+        g_object_unref(icon);
+    }
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell->view));
+    g_signal_connect(shell->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+
+    webkit_web_view_load_uri(shell->view, std::string(app::kStartUri).c_str());
+    gtk_widget_show_all(shell->window);
+    gtk_widget_grab_focus(GTK_WIDGET(shell->view));
+
+    spdlog::debug("window {} opened", app::kWindowLabel);
+    gtk_main();
+
+    // The window is gone: let a running command finish, drop the queued ones.
+    shell->view = nullptr;
+    shell->worker.stop();
+    spdlog::debug("window {} closed", app::kWindowLabel);
+    g_object_unref(context);
+    return kExitClosed;
+}
+
+}  // namespace orvanta::shell

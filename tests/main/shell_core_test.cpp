@@ -1,0 +1,168 @@
+// The shell's parts without a window: the profile folder rule, the capped log
+// file and the serial command worker.
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main/command_worker.hpp"
+#include "main/logging.hpp"
+#include "main/profile.hpp"
+#include "support/temp_data_dir.hpp"
+
+namespace fs = std::filesystem;
+using orvanta::testing::TempDataDir;
+
+namespace {
+
+class ProfileVariable {
+public:
+    explicit ProfileVariable(std::optional<std::string> value) {
+        if (const char* old = std::getenv(orvanta::shell::kProfileVariable)) old_ = old;
+        if (value) ::setenv(orvanta::shell::kProfileVariable, value->c_str(), 1);
+        else ::unsetenv(orvanta::shell::kProfileVariable);
+    }
+    ~ProfileVariable() {
+        if (old_) ::setenv(orvanta::shell::kProfileVariable, old_->c_str(), 1);
+        else ::unsetenv(orvanta::shell::kProfileVariable);
+    }
+    static std::optional<std::string> now() {
+        const char* v = std::getenv(orvanta::shell::kProfileVariable);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(ProfileFolder, KeepsAValidValueAndReplacesAnInvalidOne) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"valid path", "/somewhere/profile", true},
+        {"empty text", "", true},
+        {"not UTF-8", std::string("/tmp/\xFF\xFEprofile"), false},
+        {"unset", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataDir data;
+        ProfileVariable var(c.before);
+        const fs::path own = data.orvanta_dir() / "EBWebView";
+        std::string result = orvanta::shell::prepare_profile_folder();
+        if (c.kept) {
+            EXPECT_EQ(result, *c.before);
+            EXPECT_EQ(ProfileVariable::now(), c.before);
+            EXPECT_FALSE(fs::exists(own));
+        } else {
+            EXPECT_EQ(result, own.string());
+            EXPECT_EQ(ProfileVariable::now(), own.string());
+            EXPECT_TRUE(fs::is_directory(own));
+        }
+    }
+}
+
+TEST(ProfileFolder, TrailingSeparatorAndBlockedFolder) {
+    TempDataDir data;
+    ProfileVariable var(std::nullopt);
+    ::setenv("LOCALAPPDATA", (data.root().string() + "/").c_str(), 1);
+    fs::create_directories(data.orvanta_dir());
+    std::ofstream(data.orvanta_dir() / "EBWebView") << "a file in the way";
+    std::string result = orvanta::shell::prepare_profile_folder();
+    EXPECT_EQ(result, (data.root() / "Orvanta" / "EBWebView").string());
+    EXPECT_EQ(result.find("//"), std::string::npos);
+    EXPECT_EQ(ProfileVariable::now(), result);  // set although the folder could not be made
+    EXPECT_TRUE(fs::is_regular_file(result));
+}
+
+TEST(LogFile, EveryLevelPassesAndTheFileBeginsAfreshAtTheCap) {
+    TempDataDir data;
+    const fs::path file = orvanta::shell::log_dir() / "orvanta.log";
+    EXPECT_EQ(file, data.orvanta_dir() / "logs" / "orvanta.log");
+    constexpr std::size_t cap = 40000;
+    ::testing::internal::CaptureStdout();  // the logger's other target
+    {
+        auto logger = orvanta::shell::make_logger(file, cap);
+        logger->trace("first record");
+        ASSERT_TRUE(fs::exists(file));
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_NE(line.find("[trace] first record"), std::string::npos) << line;
+
+        const std::string filler(300, 'x');
+        std::uintmax_t largest = 0;
+        bool shrank = false;
+        std::uintmax_t previous = fs::file_size(file);
+        for (int i = 0; i < 400; ++i) {
+            logger->debug("record {} {}", i, filler);
+            auto size = fs::file_size(file);
+            largest = std::max(largest, size);
+            if (size < previous) shrank = true;
+            previous = size;
+        }
+        EXPECT_LE(largest, cap);
+        EXPECT_TRUE(shrank);
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("record 399"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"orvanta.log"});  // no older file is kept
+}
+
+TEST(CommandWorker, RefusalsAndEnvelopes) {
+    using orvanta::shell::answer_message;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"cmd":"plugin:window|start_dragging","args":{}})",
+         R"({"ok":false,"error":"Command plugin:window|start_dragging not allowed by ACL"})"},
+        {R"({"cmd":"plugin:sql|load"})", R"({"ok":false,"error":"Command plugin:sql|load not allowed by ACL"})"},
+        {R"({"cmd":"no_such_command","args":{"a":1}})", R"({"ok":false,"error":"Command no_such_command not found"})"},
+        {R"({"cmd":"quote\"name"})", R"({"ok":false,"error":"Command quote\"name not found"})"},
+    };
+    for (auto [message, envelope] : cases) EXPECT_EQ(answer_message(message), envelope) << message;
+    EXPECT_TRUE(answer_message("not json").starts_with(R"({"ok":false,"error":"invalid args)"));
+    EXPECT_TRUE(answer_message(R"({"args":{}})").starts_with(R"({"ok":false,"error":"invalid args)"));
+    EXPECT_EQ(orvanta::shell::ok_envelope(R"([{"b":1,"a":2}])"), R"({"ok":true,"value":[{"b":1,"a":2}]})");
+}
+
+TEST(CommandWorker, RunsCallsInOrderOnOneOtherThread) {
+    orvanta::shell::CommandWorker worker;
+    std::mutex m;
+    std::vector<std::string> seen;
+    std::vector<std::thread::id> threads;
+    std::promise<void> all_done;
+    constexpr int kCalls = 25;
+    for (int i = 0; i < kCalls; ++i) {
+        std::string msg = R"({"cmd":"missing_)" + std::to_string(i) + R"("})";
+        worker.submit(msg, [&, i](std::string envelope) {
+            std::lock_guard lock(m);
+            seen.push_back(envelope);
+            threads.push_back(std::this_thread::get_id());
+            if (i == kCalls - 1) all_done.set_value();
+        });
+    }
+    ASSERT_EQ(all_done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    worker.stop();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kCalls));
+    for (int i = 0; i < kCalls; ++i)
+        EXPECT_EQ(seen[i], R"({"ok":false,"error":"Command missing_)" + std::to_string(i) + R"( not found"})");
+    for (auto id : threads) {
+        EXPECT_EQ(id, threads.front());
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
+    worker.submit(R"({"cmd":"late"})", [](std::string) { ADD_FAILURE() << "ran after stop"; });
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// orvanta-testhost [PORT]: serves the embedded pages on 127.0.0.1 for browser
+// tests, with the desktop window's lookup and headers, plus one endpoint that
+// runs a command:  POST /__invoke/<command>  (body: the JSON argument object)
+//   → 200 {"ok":true,"value":<reply>} or {"ok":false,"error":"<text>"}.
+// PORT 0 (the default) picks a free port. The chosen port is printed as the
+// first line on standard output; log records go to standard error.
+#include <httplib.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "bridge/json_writer.hpp"
+#include "database/schema.hpp"
+#include "main/assets.hpp"
+#include "main/command_worker.hpp"
+
+int main(int argc, char** argv) {
+    int port = argc > 1 ? std::atoi(argv[1]) : 0;
+    auto logger = std::make_shared<spdlog::logger>("testhost", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    logger->set_level(spdlog::level::trace);
+    spdlog::set_default_logger(logger);
+
+    if (auto failure = orvanta::db::init_database())
+        std::cerr << "Fatal: Database initialization failed: " << *failure << std::endl;
+
+    httplib::Server server;
+    std::string origin;
+    std::mutex command_lock;  // commands run one at a time, as in the window
+
+    server.Post(R"(/__invoke/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        std::string message = "{\"cmd\":";
+        orvanta::json::write_string(message, name);
+        message += ",\"args\":";
+        message += req.body.find_first_not_of(" \t\r\n") == std::string::npos ? "{}" : req.body;
+        message += '}';
+        std::string envelope;
+        {
+            std::lock_guard lock(command_lock);
+            envelope = orvanta::shell::answer_message(message);
+        }
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_content(envelope, "application/json");
+    });
+    server.Get(R"(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        auto r = orvanta::assets::serve(req.target);
+        res.status = r.status;
+        res.set_header("Access-Control-Allow-Origin", origin);
+        if (!r.csp.empty()) res.set_header("Content-Security-Policy", r.csp);
+        res.set_content(std::move(r.body), r.content_type.c_str());
+    });
+
+    if (port == 0) port = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port)) port = -1;
+    if (port <= 0) {
+        std::cerr << "orvanta-testhost: cannot listen on 127.0.0.1" << std::endl;
+        return 1;
+    }
+    origin = "http://127.0.0.1:" + std::to_string(port);
+    std::cout << port << std::endl;
+    return server.listen_after_bind() ? 0 : 1;
+}

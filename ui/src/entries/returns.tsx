@@ -1,0 +1,4 @@
+import { boot } from '../shell/boot';
+import Page from '../pages/returns';
+
+boot('/returns/', Page);

@@ -1,0 +1,3 @@
+export default function AnalyticsPage() {
+  return <div data-page="analytics">Analytics</div>;
+}

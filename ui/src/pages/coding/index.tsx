@@ -1,0 +1,3 @@
+export default function CodingPage() {
+  return <div data-page="coding">Coding</div>;
+}

@@ -1,0 +1,3 @@
+export default function DashboardPage() {
+  return <div data-page="dashboard">Dashboard</div>;
+}

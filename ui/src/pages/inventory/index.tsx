@@ -1,0 +1,3 @@
+export default function InventoryPage() {
+  return <div data-page="inventory">Inventory</div>;
+}

@@ -1,0 +1,3 @@
+export default function InvoicesPage() {
+  return <div data-page="invoices">Invoices</div>;
+}

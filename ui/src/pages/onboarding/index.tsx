@@ -1,0 +1,3 @@
+export default function OnboardingPage() {
+  return <div data-page="onboarding">Onboarding</div>;
+}

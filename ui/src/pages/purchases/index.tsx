@@ -1,0 +1,3 @@
+export default function PurchasesPage() {
+  return <div data-page="purchases">Purchases</div>;
+}

@@ -1,0 +1,3 @@
+export default function ReturnsPage() {
+  return <div data-page="returns">Returns</div>;
+}

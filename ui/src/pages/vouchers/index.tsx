@@ -1,0 +1,3 @@
+export default function VouchersPage() {
+  return <div data-page="vouchers">Vouchers</div>;
+}

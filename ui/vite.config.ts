@@ -1,0 +1,59 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+import { resolve } from 'node:path';
+import { copyFileSync, mkdirSync } from 'node:fs';
+import type { Plugin } from 'vite';
+import { ROUTE_DIRS } from './src/routes.config';
+
+const htmlRoot = resolve(__dirname, 'html');
+
+// One HTML document per route; the not-found page is served under three paths.
+function pageInputs(): Record<string, string> {
+  const inputs: Record<string, string> = { index: resolve(htmlRoot, 'index.html') };
+  for (const dir of ROUTE_DIRS) inputs[dir] = resolve(htmlRoot, dir, 'index.html');
+  inputs['404'] = resolve(htmlRoot, '404.html');
+  return inputs;
+}
+
+// The not-found document is served under three paths; the copies are byte-identical.
+function notFoundCopies(): Plugin {
+  return {
+    name: 'orvanta-not-found-copies',
+    apply: 'build',
+    closeBundle() {
+      const out = resolve(__dirname, 'dist');
+      for (const dir of ['404', '_not-found']) {
+        mkdirSync(resolve(out, dir), { recursive: true });
+        copyFileSync(resolve(out, '404.html'), resolve(out, dir, 'index.html'));
+      }
+    },
+  };
+}
+
+export default defineConfig({
+  root: htmlRoot,
+  publicDir: resolve(__dirname, 'public'),
+  base: '/',
+  plugins: [react(), notFoundCopies()],
+  css: {
+    modules: {
+      // Keep the local name inside the scoped name: the print rules match words like
+      // "headerBar" or "sidebar" inside class names.
+      generateScopedName: '[local]_[hash:base64:6]',
+    },
+  },
+  build: {
+    outDir: resolve(__dirname, 'dist'),
+    emptyOutDir: true,
+    assetsDir: 'assets',
+    assetsInlineLimit: 0,
+    rollupOptions: { input: pageInputs() },
+  },
+  test: {
+    root: __dirname,
+    environment: 'jsdom',
+    globals: true,
+    include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    css: { modules: { classNameStrategy: 'non-scoped' } },
+  },
+});
