@@ -345,8 +345,22 @@ const std::vector<std::string>& migration_statements() {
     return stmts;
 }
 
-bool is_duplicate_column(const DbError& e) {
-    return std::string_view(e.what()).starts_with("duplicate column name");
+// Runs one column addition. nullopt when it succeeded or the column was
+// already there; otherwise the failure's display text. On a current file all
+// 64 fail as duplicates at every start, so this path throws nothing.
+std::optional<std::string> add_column(Database& db, const std::string& sql) {
+    sqlite3* h = db.handle();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc == SQLITE_DONE) return std::nullopt;
+        return error_text(h, rc);
+    }
+    sqlite3_finalize(st);
+    if (std::string_view(sqlite3_errmsg(h)).starts_with("duplicate column name")) return std::nullopt;
+    return error_text(h, rc, sql);
 }
 
 // A count that cannot be read counts as an empty table.
@@ -392,13 +406,8 @@ std::optional<std::string> init_database() {
 
         // A column that already exists is the normal case on a current file;
         // any other failure means the file is not what the commands expect.
-        for (const auto& sql : migration_statements()) {
-            try {
-                db.exec(sql);
-            } catch (const DbError& e) {
-                if (!is_duplicate_column(e)) return std::string(e.what());
-            }
-        }
+        for (const auto& sql : migration_statements())
+            if (auto err = add_column(db, sql)) return err;
 
         if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
             Statement st = db.prepare(
