@@ -7,6 +7,7 @@
 #include "database/connection.hpp"
 #include "database/paths.hpp"
 #include "database/schema.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_data_dir.hpp"
 
 namespace orvanta::db {
@@ -35,14 +36,10 @@ TEST(Connection, CreatesTheFolderWithItsParentsAndEnforcesForeignKeys) {
 
 TEST(Connection, WithoutLocalAppDataTheFileLivesInTheXdgDataFolder) {
     testing::TempDataDir dir;
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    ::unsetenv("LOCALAPPDATA");
-    ::setenv("XDG_DATA_HOME", (dir.root() / "xdg").c_str(), 1);
+    testing::ScopedEnv xdg("XDG_DATA_HOME", (dir.root() / "xdg").string());
+    testing::ScopedEnv local("LOCALAPPDATA", std::nullopt);
     { Database db = open_database(); }
     EXPECT_TRUE(std::filesystem::exists(dir.root() / "xdg" / "Orvanta" / "orvanta.db"));
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Connection, FolderThatCannotBeMadeGivesTheOpenText) {

@@ -7,6 +7,7 @@
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 #include "security/password.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_data_dir.hpp"
 
 namespace orvanta::db {
@@ -285,10 +286,8 @@ TEST(Schema, SeedsAgainOnlyWhatIsEmpty) {
 
 TEST(Schema, InitialAdminPasswordComesFromTheInstallationSetting) {
     testing::TempDataDir dir;
-    ::setenv("ORVANTA_INITIAL_ADMIN_PASSWORD", "s3cret-start", 1);
-    auto err = init_database();
-    ::unsetenv("ORVANTA_INITIAL_ADMIN_PASSWORD");
-    ASSERT_EQ(err, std::nullopt);
+    testing::ScopedEnv password("ORVANTA_INITIAL_ADMIN_PASSWORD", "s3cret-start");
+    ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
     std::string stored = text_of(db, "SELECT password_hash FROM users WHERE id = 1");
     EXPECT_TRUE(security::verify_password("s3cret-start", stored).ok);
