@@ -74,19 +74,8 @@ private:
 class ObjectWriter {
 public:
     explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
-    // `key` is a record's field name: plain snake_case, written unescaped.
     template <class T>
     ObjectWriter& field(std::string_view key, const T& value) {
-        out_ += first_ ? "\"" : ",\"";
-        first_ = false;
-        out_ += key;
-        out_ += "\":";
-        write_value(out_, value);
-        return *this;
-    }
-    // A key that comes from data (a settings map), escaped like any text.
-    template <class T>
-    ObjectWriter& entry(std::string_view key, const T& value) {
         if (!first_) out_ += ',';
         first_ = false;
         write_string(out_, key);
