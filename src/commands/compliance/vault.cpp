@@ -1,7 +1,7 @@
 #include "bridge/failure.hpp"
 #include "commands/common/time_buckets.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "commands/compliance/unicode_case.hpp"
+#include "commands/common/text.hpp"
 #include "security/integrity_digest.hpp"
 
 namespace orvanta::compliance {
@@ -46,8 +46,8 @@ std::vector<AmlVaultRecord> get_aml_vault_records(const std::optional<std::strin
                                                   const std::optional<std::string>& filter_type,
                                                   const std::optional<std::string>& /*time_frame*/) {
     db::Database db = db::open_database();
-    const std::string risk = detail::unicode_upper(filter_risk.value_or("ALL"));
-    const std::string type = detail::unicode_upper(filter_type.value_or("ALL"));
+    const std::string risk = text::to_upper(filter_risk.value_or("ALL"));
+    const std::string type = text::to_upper(filter_type.value_or("ALL"));
 
     db::Statement s = db.prepare(kVaultSelect);
     s.bind(1, risk).bind(2, type);
