@@ -1,0 +1,148 @@
+#include "commands/master/internal.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <limits>
+
+#include "bridge/failure.hpp"
+#include "commands/master/master.hpp"
+
+namespace orvanta::master {
+
+bool is_calendar_date(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    auto digits = [&](size_t from, size_t n, int& v) {
+        v = 0;
+        for (size_t i = from; i < from + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            v = v * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (!digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d)) return false;
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int last = (m == 2 && leap) ? 29 : days[m - 1];
+    return d <= last;
+}
+
+namespace detail {
+
+std::string trim(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t len = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < len) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(s, next, len, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        begin = next;
+    }
+    int32_t end = len;
+    while (end > begin) {
+        int32_t prev = end;
+        UChar32 c;
+        U8_PREV(s, begin, prev, c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
+        end = prev;
+    }
+    return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+}
+
+std::string upper(std::string_view text) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    u.toUpper(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+std::string zero_pad(std::int64_t n, int width) {
+    std::string digits = std::to_string(n);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return digits;
+}
+
+std::string utc_now_rfc3339() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto secs = floor<seconds>(now);
+    const auto nanos = duration_cast<nanoseconds>(now - secs).count();
+    const std::time_t t = system_clock::to_time_t(secs);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::string out = buf;
+    if (nanos != 0) {
+        char frac[24];
+        if (nanos % 1000000 == 0) std::snprintf(frac, sizeof frac, ".%03lld", static_cast<long long>(nanos / 1000000));
+        else if (nanos % 1000 == 0) std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(nanos / 1000));
+        else std::snprintf(frac, sizeof frac, ".%09lld", static_cast<long long>(nanos));
+        out += frac;
+    }
+    out += "+00:00";
+    return out;
+}
+
+std::string fixed2(double value) {
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    return std::string(buf, res.ptr);
+}
+
+void write_audit_row(db::Database& db, std::string_view entity_type, std::string_view entity_id,
+                     std::string_view new_values, std::string_view notes) {
+    try {
+        auto st = db.prepare(
+            "INSERT INTO audit_logs (entity_type, entity_id, action, old_values, new_values, modified_by, notes) "
+            "VALUES (?1, ?2, 'CREATE', NULL, ?3, 'ADMIN', ?4)");
+        st.bind(1, entity_type).bind(2, entity_id).bind(3, new_values).bind(4, notes);
+        st.run();
+    } catch (const db::DbError&) {
+    }
+}
+
+void require_date(const std::optional<std::string>& value, std::string_view field) {
+    if (value && !is_calendar_date(*value))
+        throw CommandError("INVALID_DATE: " + std::string(field) + " must be a real date in the form YYYY-MM-DD.");
+}
+
+std::int64_t highest_code_number(db::Database& db, std::string_view table, std::string_view column,
+                                 std::string_view prefix) {
+    // prefix <= code < prefix with its last byte raised: an index range on the
+    // unique column instead of a scan of every code.
+    std::string upper_bound(prefix);
+    upper_bound.back() = static_cast<char>(upper_bound.back() + 1);
+    const std::string col(column);
+    auto st = db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col +
+                         " < ?2");
+    st.bind(1, prefix).bind(2, upper_bound);
+    std::int64_t best = 0;
+    while (st.step()) {
+        if (sqlite3_column_type(st.handle(), 0) != SQLITE_TEXT) continue;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0));
+        std::string_view code(p, static_cast<size_t>(sqlite3_column_bytes(st.handle(), 0)));
+        if (code.size() <= prefix.size() || code.substr(0, prefix.size()) != prefix) continue;
+        std::string_view digits = code.substr(prefix.size());
+        std::int64_t n = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.front() == '-' || digits.front() == '+')
+            continue;
+        if (n == std::numeric_limits<std::int64_t>::max()) continue;  // no room for +1
+        if (n > best) best = n;
+    }
+    return best;
+}
+
+}  // namespace detail
+}  // namespace orvanta::master

@@ -1,0 +1,103 @@
+#pragma once
+// Master data command bodies: customers, suppliers, salesmen and bookers,
+// stores, items, batches and the stock lists, with the code and SKU proposals.
+// Each body opens its own connection; failures are thrown as CommandError
+// (validation and prefixed database texts) or db::DbError (the engine's text).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/records/master.hpp"
+
+namespace orvanta::db {
+class Database;
+}
+
+namespace orvanta::master {
+
+// ---- customers ----
+struct NewCustomer {
+    std::string name;
+    std::optional<std::string> code;
+    std::optional<std::string> phone;
+    std::optional<std::string> address;
+    std::optional<std::string> town;
+    std::optional<std::string> route;
+    std::optional<double> credit_limit;
+    std::optional<std::string> drug_license;
+    std::optional<std::string> license_expiry;
+    std::optional<std::string> ntn_strn;
+    std::optional<std::string> cnic;
+    std::optional<std::string> ntc_no;
+    std::optional<std::int64_t> is_filer;
+};
+Customer add_customer(const NewCustomer& in);
+std::vector<Customer> get_customers();
+bool delete_customer(std::int64_t id);
+std::string get_next_customer_code();
+
+// ---- suppliers ----
+Supplier add_supplier(const std::string& name, const std::optional<std::string>& contact);
+std::vector<Supplier> get_suppliers();
+bool delete_supplier(std::int64_t id);
+std::string get_next_vendor_code();
+std::string get_next_vendor_sku(std::int64_t vendor_id);
+
+// First and last number of a supplier's SKU block (wrapping 64-bit arithmetic).
+struct SkuRange {
+    std::int64_t first;
+    std::int64_t last;
+};
+SkuRange vendor_sku_range(std::int64_t vendor_id);
+
+// ---- salesmen and bookers ----
+Salesman add_salesman(const std::string& name, const std::optional<std::string>& phone,
+                      std::optional<double> commission_rate);
+std::vector<Salesman> get_salesmen();
+bool delete_salesman(std::int64_t id);
+std::vector<Booker> get_bookers();
+
+// ---- stores ----
+Store add_store(const std::string& name, const std::string& location, const std::string& store_type,
+                const std::optional<std::string>& drug_license, const std::optional<std::string>& license_expiry);
+std::vector<Store> get_stores();
+bool delete_store(std::int64_t id);
+
+// ---- items ----
+struct NewItem {
+    std::string name;
+    std::string sku;
+    std::string unit;
+    std::optional<std::int64_t> supplier_id;
+    double base_price = 0.0;
+    std::optional<std::string> generic_name;
+    std::optional<std::string> strength;
+    std::optional<double> trade_price;
+    std::optional<double> retail_price;
+};
+Item add_item(const NewItem& in);
+std::vector<Item> get_items();
+bool delete_item(std::int64_t id);
+
+// ---- batches and stock lists ----
+struct NewBatch {
+    std::int64_t item_id = 0;
+    std::optional<std::int64_t> store_id;
+    std::string batch_number;
+    std::string expiry_date;
+    std::int64_t quantity = 0;
+    double purchase_price = 0.0;
+};
+Batch add_batch(const NewBatch& in);
+std::vector<StockRow> get_batches();
+std::vector<StockRow> get_item_batches(std::int64_t item_id);
+
+// ---- shared rules (exposed for tests) ----
+// True for a real calendar date written exactly as YYYY-MM-DD.
+bool is_calendar_date(std::string_view text);
+
+// Indexes the master-data lists need on large files; idempotent.
+void ensure_master_indexes(db::Database& db);
+
+}  // namespace orvanta::master

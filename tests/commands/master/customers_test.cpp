@@ -1,0 +1,192 @@
+#include <regex>
+
+#include "master_fixture.hpp"
+
+namespace orvanta::testing {
+namespace {
+
+using nlohmann::json;
+
+class CustomerTest : public MasterTest {};
+
+TEST_F(CustomerTest, AddStoresTrimmedValuesDefaultsAndAuditRow) {
+    json c = ok("add_customer", json{{"name", "  Shifa Pharmacy \u3000"}, {"phone", " 0300 "}, {"town", ""}});
+    EXPECT_EQ(c["code"], "CUST-001");
+    EXPECT_EQ(c["name"], "Shifa Pharmacy");
+    EXPECT_EQ(c["phone"], " 0300 ");  // stored as received
+    EXPECT_EQ(c["town"], "");         // an empty text is not replaced by the default
+    EXPECT_EQ(c["route"], "R-01");
+    EXPECT_EQ(c["credit_limit"], 50000.0);
+    EXPECT_EQ(c["license_expiry"], "2027-12-31");
+    EXPECT_EQ(c["is_filer"], 1);
+    EXPECT_EQ(c["is_suspicious"], 0);
+    EXPECT_TRUE(c["address"].is_null());
+    EXPECT_TRUE(c["suspicious_reason"].is_null());
+    EXPECT_TRUE(std::regex_match(c["created_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
+        << c["created_at"];
+
+    json list = ok("get_customers");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["id"], c["id"]);
+    EXPECT_EQ(list[0]["town"], "");
+    EXPECT_TRUE(std::regex_match(list[0]["created_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+
+    EXPECT_EQ(text_of("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
+                      "modified_by || '|' || notes || '|' || COALESCE(old_values, 'NULL') FROM audit_logs"),
+              "CUSTOMER|CUST-001|CREATE|Shifa Pharmacy|ADMIN|Created Customer Profile|NULL");
+}
+
+TEST_F(CustomerTest, JsonFormKeepsEveryKeyInOrder) {
+    std::string text = ok_text("add_customer", R"({"name":"A","code":"C-1","creditLimit":1500})");
+    const std::string expected_prefix = R"({"id":1,"code":"C-1","name":"A","phone":null,"address":null,"created_at":")";
+    EXPECT_EQ(text.substr(0, expected_prefix.size()), expected_prefix);
+    const auto tail = text.substr(text.find("\"is_suspicious\""));
+    EXPECT_EQ(tail,
+              R"("is_suspicious":0,"suspicious_reason":null,"credit_limit":1500.0,"drug_license":null,)"
+              R"("license_expiry":"2027-12-31","ntn_strn":null,"town":"Central","route":"R-01","cnic":null,)"
+              R"("ntc_no":null,"is_filer":1})");
+}
+
+TEST_F(CustomerTest, NameBoundsCountBytesAndRefuseBeforeWriting) {
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const std::string two_byte = "\u00e9";  // é: two bytes in UTF-8
+    std::string sixty_one;
+    for (int i = 0; i < 61; ++i) sixty_one += two_byte;
+    const Case cases[] = {
+        {"", false},
+        {" \t\n\u00a0\u2003 ", false},
+        {std::string(120, 'a'), true},
+        {"  " + std::string(120, 'b') + "  ", true},
+        {std::string(121, 'a'), false},
+        {sixty_one, false},
+    };
+    for (const auto& c : cases) {
+        Reply r = dispatch_text("add_customer", json{{"name", c.name}}.dump());
+        EXPECT_EQ(r.ok, c.accepted) << c.name.size() << " bytes: " << r.text;
+        if (!c.accepted) EXPECT_EQ(r.text, "INVALID_NAME: Customer name must be 1\u2013120 characters.");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'CUSTOMER'"), 2);
+}
+
+TEST_F(CustomerTest, SuppliedCodeIsTrimmedBlankCodeIsGeneratedDuplicateRefused) {
+    EXPECT_EQ(ok("add_customer", json{{"name", "A"}, {"code", "  26-05-0001 "}})["code"], "26-05-0001");
+    EXPECT_EQ(ok("add_customer", json{{"name", "B"}, {"code", "   "}})["code"], "CUST-001");
+    EXPECT_EQ(fail("add_customer", json{{"name", "C"}, {"code", "26-05-0001"}}),
+              "Failed to create customer: UNIQUE constraint failed: customers.code");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 2);
+}
+
+// Generated and proposed codes follow the highest number of their own format,
+// so deletes never bring back a code that is still stored.
+TEST_F(CustomerTest, GeneratedCodesFollowHighestNumberAfterDeletes) {
+    for (const char* n : {"A", "B", "C"}) ok("add_customer", json{{"name", n}});
+    ok("delete_customer", R"({"id":1})");  // CUST-001 goes; CUST-002 and CUST-003 stay
+    EXPECT_EQ(ok("add_customer", json{{"name", "D"}})["code"], "CUST-004");
+    ok("add_customer", json{{"name", "E"}, {"code", "CUST-0999"}});
+    EXPECT_EQ(ok("add_customer", json{{"name", "F"}})["code"], "CUST-1000");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 5);
+}
+
+TEST_F(CustomerTest, NextCustomerCodeProposals) {
+    struct Step {
+        const char* setup;  // SQL run before asking, may be empty
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"", "26-05-0001"},
+        {"INSERT INTO customers (code, name) VALUES ('26-05-0007', 'a'), ('26-05-0003', 'b')", "26-05-0008"},
+        // Other formats and non-numbers do not count.
+        {"INSERT INTO customers (code, name) VALUES ('CUST-050', 'c'), ('26-05-12A', 'd'), ('26-05-', 'e'),"
+         " ('26-05--9', 'f'), ('26-05-99999999999999999999', 'g'), ('26-06-0100', 'h')",
+         "26-05-0008"},
+        {"DELETE FROM customers WHERE code IN ('26-05-0003', 'CUST-050')", "26-05-0008"},
+        {"INSERT INTO customers (code, name) VALUES ('26-05-12345', 'i')", "26-05-12346"},
+        {"DELETE FROM customers", "26-05-0001"},
+    };
+    for (const auto& s : steps) {
+        if (*s.setup) sql(s.setup);
+        EXPECT_EQ(ok("get_next_customer_code").get<std::string>(), s.expected) << s.setup;
+    }
+    // The proposal is never stored or reserved.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 0);
+}
+
+TEST_F(CustomerTest, LicenceExpiryMustBeARealDate) {
+    struct Case {
+        const char* expiry;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"2028-02-29", true}, {"2029-12-31", true},  {"2027", false},       {"20271231", false},
+        {"2027-02-29", false}, {"2027-13-01", false}, {"2027-00-10", false}, {"2027-04-31", false},
+        {"27-12-31", false},  {"2027-1-01", false},  {"", false},           {" 2027-12-31", false},
+        {"2027-12-31x", false}, {"2027/12/31", false}, {"0000-01-01", false}, {"1900-02-29", false},
+        {"2000-02-29", true},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        Reply r = dispatch_text("add_customer", json{{"name", "X"}, {"licenseExpiry", c.expiry}}.dump());
+        EXPECT_EQ(r.ok, c.accepted) << c.expiry << ": " << r.text;
+        if (c.accepted) {
+            ++stored;
+        } else {
+            EXPECT_EQ(r.text, "INVALID_DATE: License expiry must be a real date in the form YYYY-MM-DD.");
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), stored);
+    // Every stored customer stays listed.
+    EXPECT_EQ(ok("get_customers").size(), static_cast<size_t>(stored));
+}
+
+TEST_F(CustomerTest, ListLeavesOutRowsThatDoNotReadAndKeepsTheRest) {
+    sql("INSERT INTO customers (code, name, is_filer, is_suspicious, credit_limit) VALUES ('A', 'ok', NULL, NULL, 7);"
+        "INSERT INTO customers (code, name, license_expiry) VALUES ('B', 'numeric expiry', 2027);"
+        "INSERT INTO customers (code, name, is_filer) VALUES ('C', 'text filer', 'yes');"
+        "INSERT INTO customers (code, name, credit_limit) VALUES ('D', 'text limit', 'lots');"
+        "INSERT INTO customers (code, name, credit_limit) VALUES ('E', 'no limit', NULL);");
+    json list = ok("get_customers");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["code"], "A");
+    EXPECT_EQ(list[0]["is_filer"], 1);
+    EXPECT_EQ(list[0]["is_suspicious"], 0);
+    EXPECT_EQ(ok_text("get_customers").find(R"("credit_limit":7.0)") != std::string::npos, true);
+    EXPECT_EQ(list[1]["code"], "E");
+    EXPECT_TRUE(list[1]["credit_limit"].is_null());
+}
+
+TEST_F(CustomerTest, DeleteAnswersTrueWhetherOrNotARowMatched) {
+    json c = ok("add_customer", json{{"name", "A"}});
+    EXPECT_EQ(ok_text("delete_customer", json{{"id", c["id"]}}.dump()), "true");
+    EXPECT_EQ(ok_text("delete_customer", R"({"id":424242})"), "true");
+    EXPECT_EQ(ok("get_customers").size(), 0u);
+    // The audit row of the deleted customer stays.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_id = 'CUST-001'"), 1);
+}
+
+TEST_F(CustomerTest, FailedAuditInsertDoesNotFailTheCommand) {
+    sql("DROP TABLE audit_logs");
+    json c = ok("add_customer", json{{"name", "A"}});
+    EXPECT_EQ(c["code"], "CUST-001");
+    EXPECT_EQ(ok("get_customers").size(), 1u);
+}
+
+TEST_F(CustomerTest, ArgumentsAreDecodedBeforeTheBodyRuns) {
+    EXPECT_EQ(fail("add_customer", R"({"name":null})"),
+              "invalid args `name` for command `add_customer`: invalid type: null, expected a string");
+    EXPECT_EQ(fail("add_customer", R"({"name":5,"creditLimit":"x"})"),
+              "invalid args `name` for command `add_customer`: invalid type: integer `5`, expected a string");
+    EXPECT_EQ(fail("add_customer", R"({"name":"A","isFiler":1.0})"),
+              "invalid args `isFiler` for command `add_customer`: invalid type: floating point `1.0`, expected i64");
+    EXPECT_EQ(fail("delete_customer", "{}"),
+              "invalid args `id` for command `delete_customer`: command delete_customer missing required key id");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 0);
+}
+
+}  // namespace
+}  // namespace orvanta::testing
