@@ -1,6 +1,6 @@
 #include "bridge/failure.hpp"
 #include "commands/common/text.hpp"
-#include "commands/common/time.hpp"
+#include "commands/common/time_buckets.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -65,7 +65,7 @@ Customer add_customer(const NewCustomer& in) {
 
     detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
 
-    c.created_at = timefmt::utc_now_rfc3339();
+    c.created_at = timeutil::rfc3339_utc_now();
     c.is_suspicious = 0;
     return c;
 }

@@ -6,7 +6,7 @@
 #include "bridge/failure.hpp"
 #include "commands/audit/audit.hpp"
 #include "commands/common/text.hpp"
-#include "commands/common/time.hpp"
+#include "commands/common/time_buckets.hpp"
 #include "database/connection.hpp"
 #include "security/password.hpp"
 
@@ -64,7 +64,7 @@ User create_user(const std::string& username, const std::string& password, const
 
     audit::write_ignoring_failure(
         db, audit::Entry{"USER", name, "CREATE", std::nullopt, stored_role, "ADMIN", "Created User Account"});
-    return User{id, name, stored_role, timefmt::utc_now_rfc3339()};
+    return User{id, name, stored_role, timeutil::rfc3339_utc_now()};
 }
 
 void for_each_user(const std::function<void(const User&)>& fn) {
