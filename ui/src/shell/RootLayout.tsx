@@ -1,6 +1,17 @@
 import { Suspense } from 'react';
-import { RouterProvider, pageFor, routeKey, usePathname } from './router';
+import { LanguageProvider } from '../shared/i18n/LanguageProvider';
+import { NotificationProvider } from '../shared/toast/NotificationProvider';
+import FirstRunWizardModal from '../dialogs/FirstRunWizardModal';
+import AuditHistoryModal from '../dialogs/AuditHistoryModal';
+import SuspiciousTagModal from '../dialogs/SuspiciousTagModal';
+import { SpecializedContextMenuProvider } from './ContextMenu';
+import HeaderMenu from './HeaderMenu';
+import Sidebar from './Sidebar';
+import RightAlertBar from './RightAlertBar';
+import HotkeyBar from './HotkeyBar';
 import NotFoundPage from './NotFoundPage';
+import { RouterProvider, pageFor, routeKey, usePathname } from './router';
+import styles from './RootLayout.module.css';
 
 function CurrentPage() {
   const pathname = usePathname();
@@ -12,12 +23,32 @@ function CurrentPage() {
   );
 }
 
+/** The frame every route shares; moving between routes swaps only the main area's page. */
 export default function RootLayout() {
   return (
     <RouterProvider>
-      <main>
-        <CurrentPage />
-      </main>
+      <LanguageProvider>
+        <NotificationProvider>
+          <SpecializedContextMenuProvider>
+            <div className={styles.frameColumn}>
+              <div className={styles.headerStrip}>
+                <HeaderMenu />
+              </div>
+              <div className={styles.workRow}>
+                <Sidebar />
+                <main className={styles.mainArea}>
+                  <CurrentPage />
+                </main>
+                <RightAlertBar />
+              </div>
+              <HotkeyBar />
+            </div>
+            <FirstRunWizardModal />
+            <AuditHistoryModal />
+            <SuspiciousTagModal />
+          </SpecializedContextMenuProvider>
+        </NotificationProvider>
+      </LanguageProvider>
     </RouterProvider>
   );
 }

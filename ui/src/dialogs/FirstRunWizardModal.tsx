@@ -1,0 +1,4 @@
+/** Frame-level dialog; its own task fills it. Until then it renders nothing. */
+export default function FirstRunWizardModal() {
+  return null;
+}
