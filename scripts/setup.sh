@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev
   nodejs npm
-  xvfb xauth xdotool imagemagick chromium dbus-x11 fonts-dejavu-core
+  xvfb xauth xdotool x11-utils libx11-dev imagemagick chromium dbus-x11 fonts-dejavu-core
 )
 
 missing=()

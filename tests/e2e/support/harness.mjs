@@ -1,0 +1,120 @@
+// Browser-test harness: the pages from orvanta-testhost in headless Chromium,
+// with the desktop bridge replaced by a fetch to the host's /__invoke endpoint.
+//
+//   import { after } from 'node:test';
+//   import { startApp } from '../support/harness.mjs';
+//   const app = await startApp();          // fresh data folder, host, browser
+//   after(() => app.close());
+//   const page = await app.open('/invoices/');   // waits for the load event
+//   await page.evaluate(() => window.__ORVANTA__.invoke('get_users', {}));
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+export const TESTHOST = process.env.ORVANTA_TESTHOST ?? resolve(here, '../../../build/orvanta-testhost');
+export const CHROMIUM = process.env.ORVANTA_CHROMIUM ?? '/usr/bin/chromium';
+
+// The page side of the bridge, as the desktop window provides it: a promise of
+// the reply that rejects with the failure text itself.
+export const BRIDGE_INIT_SCRIPT = `window.__ORVANTA__ = { invoke: (cmd, args) => fetch('/__invoke/' + cmd, {method:'POST', body: JSON.stringify(args ?? {})}).then(r => r.json()).then(e => e.ok ? e.value : Promise.reject(e.error)) };`;
+
+const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+// Starts orvanta-testhost on a free loopback port with LOCALAPPDATA pointing at
+// a fresh temporary folder. Resolves with { url, dataDir, process, stop() }.
+export async function startTestHost({ env = {} } = {}) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'orvanta-e2e-'));
+  const child = spawn(TESTHOST, ['0'], {
+    env: { ...process.env, LOCALAPPDATA: dataDir, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const stderr = [];
+  child.stderr.on('data', (chunk) => stderr.push(chunk));
+  const port = await new Promise((resolvePort, reject) => {
+    const lines = createInterface({ input: child.stdout });
+    lines.once('line', (line) => resolvePort(Number(line.trim())));
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`orvanta-testhost exited with ${code}: ${Buffer.concat(stderr)}`)));
+  });
+  const url = `http://127.0.0.1:${port}`;
+  return {
+    url,
+    dataDir,
+    process: child,
+    log: () => Buffer.concat(stderr).toString('utf8'),
+    async stop() {
+      if (child.exitCode === null) {
+        const exited = new Promise((r) => child.once('exit', r));
+        child.kill('SIGTERM');
+        await exited;
+      }
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Headless Chromium with a fresh profile folder.
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'orvanta-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_ARGS,
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// The test host and a browser whose pages get the bridge. `bridge: false`
+// opens the pages as an ordinary browser would (no desktop bridge).
+export async function startApp({ bridge = true, env = {} } = {}) {
+  const host = await startTestHost({ env });
+  let browser;
+  try {
+    browser = await launchBrowser();
+  } catch (e) {
+    await host.stop();
+    throw e;
+  }
+  if (bridge) await browser.context.addInitScript(BRIDGE_INIT_SCRIPT);
+  return {
+    url: host.url,
+    dataDir: host.dataDir,
+    host,
+    context: browser.context,
+    // Opens a new tab at `path` and waits for its load event. The page carries
+    // `consoleErrors` and `pageErrors` collected from the start.
+    async open(path = '/') {
+      const page = await browser.context.newPage();
+      page.consoleErrors = [];
+      page.pageErrors = [];
+      page.on('console', (m) => { if (m.type() === 'error') page.consoleErrors.push(m.text()); });
+      page.on('pageerror', (e) => page.pageErrors.push(String(e)));
+      page.lastResponse = await page.goto(host.url + path, { waitUntil: 'load' });
+      return page;
+    },
+    // Calls a command directly, as the bridge would: { ok, value } or { ok, error }.
+    async invoke(cmd, args = {}) {
+      const r = await fetch(`${host.url}/__invoke/${cmd}`, { method: 'POST', body: JSON.stringify(args) });
+      return r.json();
+    },
+    async close() {
+      await browser.close();
+      await host.stop();
+    },
+  };
+}
