@@ -75,13 +75,12 @@ describe('headerTitle and numericRowId', () => {
 });
 
 describe('localDateText', () => {
-  const savedTz = process.env.TZ;
   afterEach(() => {
-    process.env.TZ = savedTz;
+    vi.unstubAllEnvs();
   });
 
   it('uses the local calendar day, not the UTC one', () => {
-    process.env.TZ = 'Asia/Karachi'; // five hours ahead of UTC
+    vi.stubEnv('TZ', 'Asia/Karachi'); // five hours ahead of UTC
     const d = new Date(2026, 2, 5, 2, 0, 0); // 02:00 local on 5 March
     expect(d.toISOString().slice(0, 10)).toBe('2026-03-04');
     expect(localDateText(d)).toBe('2026-03-05');
