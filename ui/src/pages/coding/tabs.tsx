@@ -371,7 +371,6 @@ export function ProductTab(props: {
             name="basePrice"
             type="number"
             step="0.01"
-            required
             value={form.basePrice}
             onChange={(e) => set({ basePrice: e.target.value })}
           />
@@ -803,7 +802,6 @@ export function BatchTab(props: {
             name="purchasePrice"
             type="number"
             step="0.01"
-            required
             value={form.purchasePrice}
             onChange={(e) => set({ purchasePrice: e.target.value })}
           />

@@ -38,4 +38,5 @@ it('presets give word, underscore and two digits from 10 to 99', () => {
 
 it('the field booker name capitalises the username as typed', () => {
   expect(fieldBookerName('ali')).toBe('Ali (Field Booker)');
+  expect(fieldBookerName('  ali ')).toBe('Ali (Field Booker)');
 });

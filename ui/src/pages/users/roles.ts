@@ -101,7 +101,9 @@ export function presetUsername(word: string, random: () => number = Math.random)
   return `${word}_${10 + Math.floor(random() * 90)}`;
 }
 
-/** The salesman name made for a new sales_agent: the username as typed, first character upper-cased. */
+/** The salesman name made for a new sales_agent: the typed username without surrounding blanks,
+ *  first character upper-cased, then " (Field Booker)". */
 export function fieldBookerName(usernameTyped: string): string {
-  return usernameTyped.charAt(0).toUpperCase() + usernameTyped.slice(1) + ' (Field Booker)';
+  const name = usernameTyped.trim();
+  return name.charAt(0).toUpperCase() + name.slice(1) + ' (Field Booker)';
 }
