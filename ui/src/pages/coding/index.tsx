@@ -139,7 +139,6 @@ export default function CodingPage() {
       suppliers.map((s) => ({
         value: String(s.id),
         label: s.name,
-        code: `V-${s.id}`,
         phone: s.contact ?? undefined,
         badge: s.is_suspicious ? 'SUSPICIOUS' : undefined,
         badgeColor: '#dc2626',

@@ -177,7 +177,7 @@ export function CustomerTab(props: {
             ))}
           </select>
         </Field>
-        <Field label={t('credit_limit_label', 'Credit Limit')}>
+        <Field label={t('cod_credit_limit', 'Credit Limit')}>
           <input
             className={styles.input}
             name="creditLimit"
@@ -235,7 +235,7 @@ export function CustomerTab(props: {
               <th>{t('cod_phone', 'Phone')}</th>
               <th>{t('cod_col_dsl', 'DSL')}</th>
               <th>{t('cod_license_expiry', 'Licence Expiry')}</th>
-              <th className={styles.num}>{t('credit_limit_label', 'Credit Limit')}</th>
+              <th className={styles.num}>{t('cod_credit_limit', 'Credit Limit')}</th>
               <th>{t('col_status', 'Status')}</th>
               <th>{t('col_actions', 'Actions')}</th>
             </tr>
@@ -769,7 +769,7 @@ export function BatchTab(props: {
             ))}
           </select>
         </Field>
-        <Field label={t('inv_col_batch', 'Batch Number *')}>
+        <Field label={t('cod_batch_number', 'Batch Number *')}>
           <input
             className={styles.input}
             name="batchNumber"
@@ -777,7 +777,7 @@ export function BatchTab(props: {
             onChange={(e) => set({ batchNumber: e.target.value })}
           />
         </Field>
-        <Field label={t('inv_col_expiry', 'Expiry Date *')}>
+        <Field label={t('cod_expiry_date', 'Expiry Date *')}>
           <input
             className={styles.input}
             name="expiryDate"

@@ -125,7 +125,7 @@ export default function InventoryPage() {
   const shownBatches = useMemo(() => filterBatches(batches, search), [batches, search]);
 
   const supplierOptions: SelectOption[] = useMemo(
-    () => suppliers.map((s) => ({ value: String(s.id), label: s.name, code: `V-${s.id}`, phone: s.contact ?? undefined })),
+    () => suppliers.map((s) => ({ value: String(s.id), label: s.name, phone: s.contact ?? undefined })),
     [suppliers],
   );
   const itemOptions: SelectOption[] = useMemo(
