@@ -8,7 +8,15 @@ namespace orvanta::json {
 
 void write_string(std::string& out, std::string_view text) {
     out += '"';
-    for (unsigned char c : text) {
+    // Runs of characters that need no escape are copied in one append.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* run = p;
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(run, static_cast<size_t>(p - run));
+        run = p + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -17,17 +25,14 @@ void write_string(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                out.append(esc, 6);
+            }
         }
     }
+    out.append(run, static_cast<size_t>(end - run));
     out += '"';
 }
 
@@ -37,49 +42,67 @@ void write_int(std::string& out, std::int64_t value) {
     out.append(buf, res.ptr);
 }
 
-std::string float_text(double value) {
-    std::string out;
+namespace {
+
+// Appends the float form of a finite value; no allocation besides `out`.
+void append_float(std::string& out, double value) {
     if (std::signbit(value)) out += '-';
-    double mag = std::fabs(value);
+    const double mag = std::fabs(value);
     if (mag == 0.0) {
         out += "0.0";
-        return out;
+        return;
     }
-    // Shortest round-trip digits in scientific form: d.ddde[+-]X
+    // Shortest round-trip digits in scientific form: d[.ddd]e[+-]X
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-    auto epos = sci.find('e');
-    std::string digits;
-    for (char ch : sci.substr(0, epos))
-        if (ch != '.') digits += ch;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    int exp = std::atoi(std::string(sci.substr(epos + 1)).c_str());
-    const int n = static_cast<int>(digits.size());
+    const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
+    const char* const sci_end = res.ptr;
+    const char* epos = buf;
+    while (epos != sci_end && *epos != 'e') ++epos;
+    char digits[32];
+    int n = 0;
+    for (const char* q = buf; q != epos; ++q)
+        if (*q != '.') digits[n++] = *q;
+    while (n > 1 && digits[n - 1] == '0') --n;
+    int exp = 0;
+    const char* q = epos + 1;
+    const bool neg_exp = q != sci_end && *q == '-';
+    if (q != sci_end && (*q == '-' || *q == '+')) ++q;
+    for (; q != sci_end; ++q) exp = exp * 10 + (*q - '0');
+    if (neg_exp) exp = -exp;
+
     if (exp >= -5 && exp <= 15) {
         if (exp >= n - 1) {
-            out += digits;
+            out.append(digits, static_cast<size_t>(n));
             out.append(static_cast<size_t>(exp - n + 1), '0');
             out += ".0";
         } else if (exp >= 0) {
-            out += digits.substr(0, static_cast<size_t>(exp + 1));
+            out.append(digits, static_cast<size_t>(exp + 1));
             out += '.';
-            out += digits.substr(static_cast<size_t>(exp + 1));
+            out.append(digits + exp + 1, static_cast<size_t>(n - exp - 1));
         } else {
             out += "0.";
             out.append(static_cast<size_t>(-exp - 1), '0');
-            out += digits;
+            out.append(digits, static_cast<size_t>(n));
         }
     } else {
         out += digits[0];
         if (n > 1) {
             out += '.';
-            out += digits.substr(1);
+            out.append(digits + 1, static_cast<size_t>(n - 1));
         }
         out += 'e';
         out += exp < 0 ? '-' : '+';
-        out += std::to_string(exp < 0 ? -exp : exp);
+        char ebuf[8];
+        const auto er = std::to_chars(ebuf, ebuf + sizeof ebuf, exp < 0 ? -exp : exp);
+        out.append(ebuf, er.ptr);
     }
+}
+
+}  // namespace
+
+std::string float_text(double value) {
+    std::string out;
+    append_float(out, value);
     return out;
 }
 
@@ -88,7 +111,7 @@ void write_float(std::string& out, double value) {
         out += "null";
         return;
     }
-    out += float_text(value);
+    append_float(out, value);
 }
 
 void write_value(std::string& out, const std::map<std::string, std::string>& m) {

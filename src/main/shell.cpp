@@ -62,26 +62,41 @@ bool own_page(const char* uri) {
 
 // ---- the private scheme ----
 
-void serve_request(WebKitURISchemeRequest* request, gpointer) {
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    assets::Response r = assets::serve(assets::request_target(uri ? uri : ""));
+// Files are unpacked on GLib's worker threads; the answer goes back to the
+// page from the window's thread.
+void unpack_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
+    auto* response = new assets::Response(assets::serve(assets::request_target(static_cast<const char*>(data))));
+    g_task_return_pointer(task, response, [](gpointer p) { delete static_cast<assets::Response*>(p); });
+}
 
-    auto* body = new std::string(std::move(r.body));
+void finish_request(GObject* source, GAsyncResult* result, gpointer) {
+    auto* request = WEBKIT_URI_SCHEME_REQUEST(source);
+    std::unique_ptr<assets::Response> r(static_cast<assets::Response*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
+
+    auto* body = new std::string(std::move(r->body));
     GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
                                                [](gpointer p) { delete static_cast<std::string*>(p); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status), r.status == 200 ? "OK" : "Not Found");
-    webkit_uri_scheme_response_set_content_type(response, r.content_type.c_str());
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(r->status), r->status == 200 ? "OK" : "Not Found");
+    webkit_uri_scheme_response_set_content_type(response, r->content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(app::kOrigin).c_str());
-    soup_message_headers_append(headers, "Content-Type", r.content_type.c_str());
-    if (!r.csp.empty()) soup_message_headers_append(headers, "Content-Security-Policy", r.csp.c_str());
+    soup_message_headers_append(headers, "Content-Type", r->content_type.c_str());
+    if (!r->csp.empty()) soup_message_headers_append(headers, "Content-Security-Policy", r->csp.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
+}
+
+void serve_request(WebKitURISchemeRequest* request, gpointer) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    GTask* task = g_task_new(request, nullptr, finish_request, nullptr);
+    g_task_set_task_data(task, g_strdup(uri ? uri : ""), g_free);
+    g_task_run_in_thread(task, unpack_in_thread);
+    g_object_unref(task);
 }
 
 // ---- the command bridge ----

@@ -2,13 +2,20 @@
 # The real window under Xvfb: it opens centred at 1366 × 768 with its title,
 # answers commands through its bridge exactly as the command line tool does,
 # refuses plug-in names, is photographed, and closing it ends the process
-# with exit code 0. A second start over an unusable database prints the one
+# with exit code 0. Without a display the program ends with exit code 101. A second start over an unusable database prints the one
 # fatal line and still opens the window.
 #
 #   desktop_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
+  # Without a display the window cannot be made: a fatal line and exit code 101.
+  rc=0 nodisplay=$(mktemp -d)
+  LOCALAPPDATA=$nodisplay env -u DISPLAY -u WAYLAND_DISPLAY "$1" >/dev/null 2>"$nodisplay/err" || rc=$?
+  grep -q '^Fatal: running the application failed' "$nodisplay/err" \
+    || { cat "$nodisplay/err" >&2; echo "FAIL: no fatal line without a display" >&2; exit 1; }
+  rm -rf "$nodisplay"
+  [ "$rc" -eq 101 ] || { echo "FAIL: exit code $rc without a display" >&2; exit 1; }
   exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
 fi
 shift
@@ -28,9 +35,14 @@ const framed = new Promise((resolve) => { frame.onload = resolve; });
 frame.src = '/index.html';
 document.body.appendChild(frame);
 await framed;
+const subframeBridge = typeof frame.contentWindow.__ORVANTA__;
+frame.remove();
+// The page scripts ran under the policy: a React root has been filled.
+const root = document.getElementById('root');
 return {
+  rendered: !root || root.childElementCount > 0,
   bridge: typeof window.__ORVANTA__,
-  subframeBridge: typeof frame.contentWindow.__ORVANTA__,
+  subframeBridge,
   origin: location.origin,
   secure: window.isSecureContext,
   users: await call('get_users', {}),
@@ -86,6 +98,7 @@ const [out, usersOk, usersOut, usersErr] = process.argv.slice(2);
 const line = fs.readFileSync(out, 'utf8').split('\n').find((l) => l.startsWith('ORVANTA_TEST_RESULT '));
 const r = JSON.parse(line.slice('ORVANTA_TEST_RESULT '.length));
 const assert = require('assert');
+assert.strictEqual(r.rendered, true);
 assert.strictEqual(r.bridge, 'object');
 assert.strictEqual(r.subframeBridge, 'undefined');
 assert.strictEqual(r.origin, 'orvanta://localhost');

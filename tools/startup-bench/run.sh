@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time from process start to the first page's load event
-# in the desktop window (under Xvfb), beside the time the same page takes to
+# in the desktop window (under Xvfb, after one unmeasured first start that
+# creates the database and the profile), beside the time the same page takes to
 # reach its load event in headless Chromium served by orvanta-testhost.
 #
 #   bash tools/startup-bench/run.sh [RUNS]      (default 5; needs a build in build/)

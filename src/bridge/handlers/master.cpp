@@ -6,6 +6,53 @@
 
 namespace orvanta {
 
+namespace {
+
+// A list reply written row by row as the body reads it: no list of records is
+// held besides the JSON text.
+template <class T, class Each>
+std::string list_reply(Each each) {
+    std::string out;
+    out.reserve(4096);
+    out += '[';
+    bool first = true;
+    each([&](const T& row) {
+        if (!first) out += ',';
+        first = false;
+        row.write_json(out);
+    });
+    out += ']';
+    return out;
+}
+
+// The same for the long lists: once the first row shows the size of a row,
+// the text is sized for the announced row count in one step, instead of
+// doubling through a series of ever larger copies.
+template <class T, class Each>
+std::string long_list_reply(Each each) {
+    std::string out;
+    out.reserve(4096);
+    out += '[';
+    std::int64_t expected = 0;
+    bool first = true;
+    each(
+        [&](const T& row) {
+            if (!first) out += ',';
+            const std::size_t before = out.size();
+            row.write_json(out);
+            if (first && expected > 1) {
+                const std::size_t per_row = out.size() - before + 1;
+                out.reserve(out.size() + per_row * static_cast<std::size_t>(expected) * 9 / 8 + 64);
+            }
+            first = false;
+        },
+        [&](std::int64_t n) { expected = n; });
+    out += ']';
+    return out;
+}
+
+}  // namespace
+
 void register_master_commands(CommandTable& t) {
     using json::to_json;
 
@@ -27,7 +74,9 @@ void register_master_commands(CommandTable& t) {
         in.is_filer = a.opt_integer("isFiler");
         return to_json(master::add_customer(in));
     });
-    t.add("get_customers", [](const ArgReader&) { return to_json(master::get_customers()); });
+    t.add("get_customers", [](const ArgReader&) {
+        return long_list_reply<Customer>([](const auto& sink, const auto& hint) { master::each_customer(sink, hint); });
+    });
     t.add("delete_customer", [](const ArgReader& a) { return to_json(master::delete_customer(a.integer("id"))); });
     t.add("get_next_customer_code", [](const ArgReader&) { return to_json(master::get_next_customer_code()); });
 
@@ -37,7 +86,7 @@ void register_master_commands(CommandTable& t) {
         auto contact = a.opt_text("contact");
         return to_json(master::add_supplier(name, contact));
     });
-    t.add("get_suppliers", [](const ArgReader&) { return to_json(master::get_suppliers()); });
+    t.add("get_suppliers", [](const ArgReader&) { return list_reply<Supplier>(master::each_supplier); });
     t.add("delete_supplier", [](const ArgReader& a) { return to_json(master::delete_supplier(a.integer("id"))); });
     t.add("get_next_vendor_code", [](const ArgReader&) { return to_json(master::get_next_vendor_code()); });
     t.add("get_next_vendor_sku",
@@ -50,9 +99,9 @@ void register_master_commands(CommandTable& t) {
         auto rate = a.opt_number("commissionRate");
         return to_json(master::add_salesman(name, phone, rate));
     });
-    t.add("get_salesmen", [](const ArgReader&) { return to_json(master::get_salesmen()); });
+    t.add("get_salesmen", [](const ArgReader&) { return list_reply<Salesman>(master::each_salesman); });
     t.add("delete_salesman", [](const ArgReader& a) { return to_json(master::delete_salesman(a.integer("id"))); });
-    t.add("get_bookers", [](const ArgReader&) { return to_json(master::get_bookers()); });
+    t.add("get_bookers", [](const ArgReader&) { return list_reply<Booker>(master::each_booker); });
 
     // ---- stores ----
     t.add("add_store", [](const ArgReader& a) {
@@ -63,7 +112,7 @@ void register_master_commands(CommandTable& t) {
         auto expiry = a.opt_text("licenseExpiry");
         return to_json(master::add_store(name, location, type, license, expiry));
     });
-    t.add("get_stores", [](const ArgReader&) { return to_json(master::get_stores()); });
+    t.add("get_stores", [](const ArgReader&) { return list_reply<Store>(master::each_store); });
     t.add("delete_store", [](const ArgReader& a) { return to_json(master::delete_store(a.integer("id"))); });
 
     // ---- items ----
@@ -80,7 +129,9 @@ void register_master_commands(CommandTable& t) {
         in.retail_price = a.opt_number("retailPrice");
         return to_json(master::add_item(in));
     });
-    t.add("get_items", [](const ArgReader&) { return to_json(master::get_items()); });
+    t.add("get_items", [](const ArgReader&) {
+        return long_list_reply<Item>([](const auto& sink, const auto& hint) { master::each_item(sink, hint); });
+    });
     t.add("delete_item", [](const ArgReader& a) { return to_json(master::delete_item(a.integer("id"))); });
 
     // ---- batches and stock lists ----
@@ -94,9 +145,13 @@ void register_master_commands(CommandTable& t) {
         in.purchase_price = a.number("purchasePrice");
         return to_json(master::add_batch(in));
     });
-    t.add("get_batches", [](const ArgReader&) { return to_json(master::get_batches()); });
-    t.add("get_item_batches",
-          [](const ArgReader& a) { return to_json(master::get_item_batches(a.integer("itemId"))); });
+    t.add("get_batches", [](const ArgReader&) {
+        return long_list_reply<StockRow>([](const auto& sink, const auto& hint) { master::each_batch(sink, hint); });
+    });
+    t.add("get_item_batches", [](const ArgReader& a) {
+        const std::int64_t item_id = a.integer("itemId");
+        return list_reply<StockRow>([&](const master::RowSink<StockRow>& sink) { master::each_item_batch(item_id, sink); });
+    });
 }
 
 }  // namespace orvanta

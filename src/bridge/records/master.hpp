@@ -5,10 +5,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bridge/json_writer.hpp"
 
 namespace orvanta {
+
+namespace record_detail {
+// Appends a constant key text such as `,"name":` (the keys need no escaping,
+// so they skip the escape pass), then the value in its JSON form.
+template <class T>
+inline void put(std::string& out, std::string_view key_text, const T& value) {
+    out.append(key_text);
+    json::write_value(out, value);
+}
+}  // namespace record_detail
 
 struct Supplier {
     std::int64_t id = 0;
@@ -18,13 +29,12 @@ struct Supplier {
     std::optional<std::string> suspicious_reason;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("name", name)
-            .field("contact", contact)
-            .field("is_suspicious", is_suspicious)
-            .field("suspicious_reason", suspicious_reason);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"name":)", name);
+        record_detail::put(out, R"(,"contact":)", contact);
+        record_detail::put(out, R"(,"is_suspicious":)", is_suspicious);
+        record_detail::put(out, R"(,"suspicious_reason":)", suspicious_reason);
+        out += '}';
     }
 };
 
@@ -37,14 +47,13 @@ struct Salesman {
     std::optional<std::string> suspicious_reason;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("name", name)
-            .field("phone", phone)
-            .field("commission_rate", commission_rate)
-            .field("is_suspicious", is_suspicious)
-            .field("suspicious_reason", suspicious_reason);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"name":)", name);
+        record_detail::put(out, R"(,"phone":)", phone);
+        record_detail::put(out, R"(,"commission_rate":)", commission_rate);
+        record_detail::put(out, R"(,"is_suspicious":)", is_suspicious);
+        record_detail::put(out, R"(,"suspicious_reason":)", suspicious_reason);
+        out += '}';
     }
 };
 
@@ -54,9 +63,10 @@ struct Booker {
     std::optional<std::string> phone;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id).field("name", name).field("phone", phone);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"name":)", name);
+        record_detail::put(out, R"(,"phone":)", phone);
+        out += '}';
     }
 };
 
@@ -70,15 +80,14 @@ struct Store {
     std::optional<std::int64_t> is_active;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("name", name)
-            .field("location", location)
-            .field("store_type", store_type)
-            .field("drug_license", drug_license)
-            .field("license_expiry", license_expiry)
-            .field("is_active", is_active);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"name":)", name);
+        record_detail::put(out, R"(,"location":)", location);
+        record_detail::put(out, R"(,"store_type":)", store_type);
+        record_detail::put(out, R"(,"drug_license":)", drug_license);
+        record_detail::put(out, R"(,"license_expiry":)", license_expiry);
+        record_detail::put(out, R"(,"is_active":)", is_active);
+        out += '}';
     }
 };
 
@@ -96,19 +105,18 @@ struct Item {
     double retail_price = 0.0;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("name", name)
-            .field("sku", sku)
-            .field("unit", unit)
-            .field("supplier_id", supplier_id)
-            .field("base_price", base_price)
-            .field("total_stock", total_stock)
-            .field("generic_name", generic_name)
-            .field("strength", strength)
-            .field("trade_price", trade_price)
-            .field("retail_price", retail_price);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"name":)", name);
+        record_detail::put(out, R"(,"sku":)", sku);
+        record_detail::put(out, R"(,"unit":)", unit);
+        record_detail::put(out, R"(,"supplier_id":)", supplier_id);
+        record_detail::put(out, R"(,"base_price":)", base_price);
+        record_detail::put(out, R"(,"total_stock":)", total_stock);
+        record_detail::put(out, R"(,"generic_name":)", generic_name);
+        record_detail::put(out, R"(,"strength":)", strength);
+        record_detail::put(out, R"(,"trade_price":)", trade_price);
+        record_detail::put(out, R"(,"retail_price":)", retail_price);
+        out += '}';
     }
 };
 
@@ -132,25 +140,24 @@ struct Customer {
     std::optional<std::int64_t> is_filer;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("code", code)
-            .field("name", name)
-            .field("phone", phone)
-            .field("address", address)
-            .field("created_at", created_at)
-            .field("is_suspicious", is_suspicious)
-            .field("suspicious_reason", suspicious_reason)
-            .field("credit_limit", credit_limit)
-            .field("drug_license", drug_license)
-            .field("license_expiry", license_expiry)
-            .field("ntn_strn", ntn_strn)
-            .field("town", town)
-            .field("route", route)
-            .field("cnic", cnic)
-            .field("ntc_no", ntc_no)
-            .field("is_filer", is_filer);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"code":)", code);
+        record_detail::put(out, R"(,"name":)", name);
+        record_detail::put(out, R"(,"phone":)", phone);
+        record_detail::put(out, R"(,"address":)", address);
+        record_detail::put(out, R"(,"created_at":)", created_at);
+        record_detail::put(out, R"(,"is_suspicious":)", is_suspicious);
+        record_detail::put(out, R"(,"suspicious_reason":)", suspicious_reason);
+        record_detail::put(out, R"(,"credit_limit":)", credit_limit);
+        record_detail::put(out, R"(,"drug_license":)", drug_license);
+        record_detail::put(out, R"(,"license_expiry":)", license_expiry);
+        record_detail::put(out, R"(,"ntn_strn":)", ntn_strn);
+        record_detail::put(out, R"(,"town":)", town);
+        record_detail::put(out, R"(,"route":)", route);
+        record_detail::put(out, R"(,"cnic":)", cnic);
+        record_detail::put(out, R"(,"ntc_no":)", ntc_no);
+        record_detail::put(out, R"(,"is_filer":)", is_filer);
+        out += '}';
     }
 };
 
@@ -164,15 +171,14 @@ struct Batch {
     double purchase_price = 0.0;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("item_id", item_id)
-            .field("store_id", store_id)
-            .field("batch_number", batch_number)
-            .field("expiry_date", expiry_date)
-            .field("quantity", quantity)
-            .field("purchase_price", purchase_price);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"item_id":)", item_id);
+        record_detail::put(out, R"(,"store_id":)", store_id);
+        record_detail::put(out, R"(,"batch_number":)", batch_number);
+        record_detail::put(out, R"(,"expiry_date":)", expiry_date);
+        record_detail::put(out, R"(,"quantity":)", quantity);
+        record_detail::put(out, R"(,"purchase_price":)", purchase_price);
+        out += '}';
     }
 };
 
@@ -189,17 +195,16 @@ struct StockRow {
     double purchase_price = 0.0;
 
     void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("item_id", item_id)
-            .field("item_name", item_name)
-            .field("item_sku", item_sku)
-            .field("store_id", store_id)
-            .field("batch_number", batch_number)
-            .field("expiry_date", expiry_date)
-            .field("quantity", quantity)
-            .field("purchase_price", purchase_price);
-        w.end();
+        record_detail::put(out, R"({"id":)", id);
+        record_detail::put(out, R"(,"item_id":)", item_id);
+        record_detail::put(out, R"(,"item_name":)", item_name);
+        record_detail::put(out, R"(,"item_sku":)", item_sku);
+        record_detail::put(out, R"(,"store_id":)", store_id);
+        record_detail::put(out, R"(,"batch_number":)", batch_number);
+        record_detail::put(out, R"(,"expiry_date":)", expiry_date);
+        record_detail::put(out, R"(,"quantity":)", quantity);
+        record_detail::put(out, R"(,"purchase_price":)", purchase_price);
+        out += '}';
     }
 };
 

@@ -1,4 +1,5 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -6,24 +7,17 @@ namespace orvanta::master {
 
 namespace {
 
-StockRow read_stock_row(const db::Statement& r) {
-    StockRow s;
-    s.id = r.get_i64(0);
-    s.item_id = r.get_i64(1);
-    s.item_name = r.get_text(2);
-    s.item_sku = r.get_text(3);
-    s.store_id = r.get_i64(4);
-    s.batch_number = r.get_text(5);
-    s.expiry_date = r.get_text(6);
-    s.quantity = r.get_i64(7);
-    s.purchase_price = r.get_f64(8);
-    return s;
+bool read_stock_row(sqlite3_stmt* r, StockRow& s) {
+    using namespace detail;
+    return read_i64(r, 0, s.id) && read_i64(r, 1, s.item_id) && read_text(r, 2, s.item_name) &&
+           read_text(r, 3, s.item_sku) && read_i64(r, 4, s.store_id) && read_text(r, 5, s.batch_number) &&
+           read_text(r, 6, s.expiry_date) && read_i64(r, 7, s.quantity) && read_f64(r, 8, s.purchase_price);
 }
 
 }  // namespace
 
 Batch add_batch(const NewBatch& in) {
-    const std::string number = detail::upper(detail::trim(in.batch_number));
+    const std::string number = text::to_upper(text::trim_ws(in.batch_number));
     if (number.empty() || number.size() > 64)
         throw CommandError("INVALID_BATCH: Batch number must be 1\u201364 characters.");
     if (in.quantity < 1) throw CommandError("INVALID_QTY: Batch quantity must be positive.");
@@ -52,23 +46,36 @@ Batch add_batch(const NewBatch& in) {
     }
     b.id = db.last_insert_rowid();
 
-    detail::write_audit_row(db, "BATCH", b.batch_number,
+    detail::write_create_audit(db, "BATCH", b.batch_number,
                             "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
                             "Inward Stock Batch Created");
     return b;
 }
 
-std::vector<StockRow> get_batches() {
+void each_batch(const RowSink<StockRow>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kBatchesSql);
-    return detail::read_list<StockRow>(st, read_stock_row);
+    detail::count_hint(db, "SELECT COUNT(*) FROM batches", hint);
+    detail::each_row<StockRow>(st, read_stock_row, sink);
 }
 
-std::vector<StockRow> get_item_batches(std::int64_t item_id) {
+std::vector<StockRow> get_batches() {
+    std::vector<StockRow> out;
+    each_batch([&](const StockRow& r) { out.push_back(r); });
+    return out;
+}
+
+void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kItemBatchesSql);
     st.bind(1, item_id);
-    return detail::read_list<StockRow>(st, read_stock_row);
+    detail::each_row<StockRow>(st, read_stock_row, sink);
+}
+
+std::vector<StockRow> get_item_batches(std::int64_t item_id) {
+    std::vector<StockRow> out;
+    each_item_batch(item_id, [&](const StockRow& r) { out.push_back(r); });
+    return out;
 }
 
 }  // namespace orvanta::master

@@ -1,4 +1,6 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
+#include "commands/common/time.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -22,14 +24,14 @@ std::int64_t next_code_number(db::Database& db, std::string_view prefix) {
 }  // namespace
 
 Customer add_customer(const NewCustomer& in) {
-    const std::string name = detail::trim(in.name);
+    const std::string name = text::trim_ws(in.name);
     if (name.empty() || name.size() > 120) throw CommandError(kNameError);
     detail::require_date(in.license_expiry, "License expiry");
 
     db::Database db = db::open_database();
 
     std::string code;
-    if (in.code) code = detail::trim(*in.code);
+    if (in.code) code = text::trim_ws(*in.code);
     if (code.empty()) code = "CUST-" + detail::zero_pad(next_code_number(db, "CUST-"), 3);
 
     Customer c;
@@ -61,37 +63,36 @@ Customer add_customer(const NewCustomer& in) {
     }
     c.id = db.last_insert_rowid();
 
-    detail::write_audit_row(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
+    detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
 
-    c.created_at = detail::utc_now_rfc3339();
+    c.created_at = timefmt::utc_now_rfc3339();
     c.is_suspicious = 0;
     return c;
 }
 
-std::vector<Customer> get_customers() {
+void each_customer(const RowSink<Customer>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kCustomersSql);
-    return detail::read_list<Customer>(st, [](const db::Statement& r) {
-        Customer c;
-        c.id = r.get_i64(0);
-        c.code = r.get_text(1);
-        c.name = r.get_text(2);
-        c.phone = r.get_opt_text(3);
-        c.address = r.get_opt_text(4);
-        c.created_at = r.get_text(5);
-        c.is_suspicious = r.get_i64(6);
-        c.suspicious_reason = r.get_opt_text(7);
-        c.credit_limit = r.get_opt_f64(8);
-        c.drug_license = r.get_opt_text(9);
-        c.license_expiry = r.get_opt_text(10);
-        c.ntn_strn = r.get_opt_text(11);
-        c.town = r.get_opt_text(12);
-        c.route = r.get_opt_text(13);
-        c.cnic = r.get_opt_text(14);
-        c.ntc_no = r.get_opt_text(15);
-        c.is_filer = r.get_i64(16);
-        return c;
-    });
+    detail::count_hint(db, "SELECT COUNT(*) FROM customers", hint);
+    using namespace detail;
+    each_row<Customer>(
+        st,
+        [](sqlite3_stmt* r, Customer& c) {
+            return read_i64(r, 0, c.id) && read_text(r, 1, c.code) && read_text(r, 2, c.name) &&
+                   read_opt(r, 3, c.phone) && read_opt(r, 4, c.address) && read_text(r, 5, c.created_at) &&
+                   read_i64(r, 6, c.is_suspicious) && read_opt(r, 7, c.suspicious_reason) &&
+                   read_opt(r, 8, c.credit_limit) && read_opt(r, 9, c.drug_license) &&
+                   read_opt(r, 10, c.license_expiry) && read_opt(r, 11, c.ntn_strn) && read_opt(r, 12, c.town) &&
+                   read_opt(r, 13, c.route) && read_opt(r, 14, c.cnic) && read_opt(r, 15, c.ntc_no) &&
+                   sqlite3_column_type(r, 16) == SQLITE_INTEGER && (c.is_filer = sqlite3_column_int64(r, 16), true);
+        },
+        sink);
+}
+
+std::vector<Customer> get_customers() {
+    std::vector<Customer> out;
+    each_customer([&](const Customer& c) { out.push_back(c); });
+    return out;
 }
 
 bool delete_customer(std::int64_t id) {

@@ -1,16 +1,10 @@
 #include "commands/master/internal.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
-
 #include <charconv>
-#include <chrono>
-#include <ctime>
 #include <limits>
 
 #include "bridge/failure.hpp"
+#include "commands/audit/audit.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta::master {
@@ -36,62 +30,10 @@ bool is_calendar_date(std::string_view t) {
 
 namespace detail {
 
-std::string trim(std::string_view text) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t len = static_cast<int32_t>(text.size());
-    int32_t begin = 0;
-    while (begin < len) {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(s, next, len, c);
-        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
-        begin = next;
-    }
-    int32_t end = len;
-    while (end > begin) {
-        int32_t prev = end;
-        UChar32 c;
-        U8_PREV(s, begin, prev, c);
-        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
-        end = prev;
-    }
-    return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
-}
-
-std::string upper(std::string_view text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toUpper(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 std::string zero_pad(std::int64_t n, int width) {
     std::string digits = std::to_string(n);
     if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
     return digits;
-}
-
-std::string utc_now_rfc3339() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const auto secs = floor<seconds>(now);
-    const auto nanos = duration_cast<nanoseconds>(now - secs).count();
-    const std::time_t t = system_clock::to_time_t(secs);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::string out = buf;
-    if (nanos != 0) {
-        char frac[24];
-        if (nanos % 1000000 == 0) std::snprintf(frac, sizeof frac, ".%03lld", static_cast<long long>(nanos / 1000000));
-        else if (nanos % 1000 == 0) std::snprintf(frac, sizeof frac, ".%06lld", static_cast<long long>(nanos / 1000));
-        else std::snprintf(frac, sizeof frac, ".%09lld", static_cast<long long>(nanos));
-        out += frac;
-    }
-    out += "+00:00";
-    return out;
 }
 
 std::string fixed2(double value) {
@@ -100,14 +42,23 @@ std::string fixed2(double value) {
     return std::string(buf, res.ptr);
 }
 
-void write_audit_row(db::Database& db, std::string_view entity_type, std::string_view entity_id,
-                     std::string_view new_values, std::string_view notes) {
+void write_create_audit(db::Database& db, std::string entity_type, std::string entity_id, std::string new_values,
+                        std::string notes) {
+    audit::Entry e;
+    e.entity_type = std::move(entity_type);
+    e.entity_id = std::move(entity_id);
+    e.action = "CREATE";
+    e.new_values = std::move(new_values);
+    e.modified_by = "ADMIN";
+    e.notes = std::move(notes);
+    audit::write_ignoring_failure(db, e);
+}
+
+void count_hint(db::Database& db, const char* count_sql, const std::function<void(std::int64_t)>& hint) {
+    if (!hint) return;
     try {
-        auto st = db.prepare(
-            "INSERT INTO audit_logs (entity_type, entity_id, action, old_values, new_values, modified_by, notes) "
-            "VALUES (?1, ?2, 'CREATE', NULL, ?3, 'ADMIN', ?4)");
-        st.bind(1, entity_type).bind(2, entity_id).bind(3, new_values).bind(4, notes);
-        st.run();
+        auto st = db.prepare(count_sql);
+        if (st.step() && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER) hint(st.get_i64(0));
     } catch (const db::DbError&) {
     }
 }

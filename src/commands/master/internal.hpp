@@ -1,7 +1,10 @@
 #pragma once
-// Helpers shared by the master-data bodies; not used outside this folder.
+// Helpers shared by the master-data bodies (the list statements also serve
+// the benchmark that runs them bare).
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,23 +30,16 @@ inline constexpr const char* kItemBatchesSql =
     "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id "
     "WHERE b.item_id = ?1 AND b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC";
 
-// Unicode White_Space trimming and full upper-case mapping.
-std::string trim(std::string_view text);
-std::string upper(std::string_view text);
-
 // n in decimal, left-filled with zeros to at least `width` digits.
 std::string zero_pad(std::int64_t n, int width);
-
-// Current UTC time as RFC 3339 text ("+00:00", fraction in 0/3/6/9 digits).
-std::string utc_now_rfc3339();
 
 // Two decimals, point separator, whatever the process locale.
 std::string fixed2(double value);
 
-// Audit row of a master-data create; a failed insert is dropped on purpose
-// (the data row is already stored and the command still succeeds).
-void write_audit_row(db::Database& db, std::string_view entity_type, std::string_view entity_id,
-                     std::string_view new_values, std::string_view notes);
+// Audit row of a master-data create ("CREATE" by "ADMIN"); a failed insert is
+// dropped on purpose: the data row is already stored and the command succeeds.
+void write_create_audit(db::Database& db, std::string entity_type, std::string entity_id, std::string new_values,
+                        std::string notes);
 
 // Refuses a given date that is not a real calendar date (INVALID_DATE).
 void require_date(const std::optional<std::string>& value, std::string_view field);
@@ -53,11 +49,49 @@ void require_date(const std::optional<std::string>& value, std::string_view fiel
 std::int64_t highest_code_number(db::Database& db, std::string_view table, std::string_view column,
                                  std::string_view prefix);
 
-// Runs a list query: a row that fails to convert is left out, a failure while
-// stepping ends the list; only the prepare failure reaches the caller.
-template <class T, class Read>
-std::vector<T> read_list(db::Statement& st, Read read) {
-    std::vector<T> out;
+// Row count of a table for a CountHint; nothing when the hint is not wanted
+// or the count cannot be read (it is only a hint).
+void count_hint(db::Database& db, const char* count_sql, const std::function<void(std::int64_t)>& hint);
+
+// Strict reads for the list rows, by the value's storage class. They fill a
+// reused record in place and answer false where the value does not convert,
+// which leaves the row out of the list.
+inline bool read_i64(sqlite3_stmt* st, int col, std::int64_t& out) {
+    if (sqlite3_column_type(st, col) != SQLITE_INTEGER) return false;
+    out = sqlite3_column_int64(st, col);
+    return true;
+}
+inline bool read_f64(sqlite3_stmt* st, int col, double& out) {  // an integer widens
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_FLOAT: out = sqlite3_column_double(st, col); return true;
+        case SQLITE_INTEGER: out = static_cast<double>(sqlite3_column_int64(st, col)); return true;
+        default: return false;
+    }
+}
+inline bool read_text(sqlite3_stmt* st, int col, std::string& out) {
+    if (sqlite3_column_type(st, col) != SQLITE_TEXT) return false;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    out.assign(p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    return true;
+}
+template <class T>
+bool read_opt(sqlite3_stmt* st, int col, std::optional<T>& out) {  // NULL gives none
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+        out.reset();
+        return true;
+    }
+    if (!out) out.emplace();
+    if constexpr (std::is_same_v<T, std::string>) return read_text(st, col, *out);
+    else if constexpr (std::is_same_v<T, double>) return read_f64(st, col, *out);
+    else return read_i64(st, col, *out);
+}
+
+// Runs a list query, handing each row that converts to `sink`: a row that
+// does not convert is left out, a failure while stepping ends the list; only
+// the prepare failure (before this) reaches the caller.
+template <class T, class Read, class Sink>
+void each_row(db::Statement& st, Read read, Sink&& sink) {
+    T row;
     for (;;) {
         bool has = false;
         try {
@@ -66,12 +100,8 @@ std::vector<T> read_list(db::Statement& st, Read read) {
             break;
         }
         if (!has) break;
-        try {
-            out.push_back(read(st));
-        } catch (const db::DbError&) {
-        }
+        if (read(st.handle(), row)) sink(static_cast<const T&>(row));
     }
-    return out;
 }
 
 }  // namespace orvanta::master::detail

@@ -1,13 +1,14 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta::master {
 
 Item add_item(const NewItem& in) {
-    const std::string name = detail::trim(in.name);
-    const std::string sku = detail::upper(detail::trim(in.sku));
-    const std::string unit = detail::trim(in.unit);
+    const std::string name = text::trim_ws(in.name);
+    const std::string sku = text::to_upper(text::trim_ws(in.sku));
+    const std::string unit = text::trim_ws(in.unit);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Product name must be 1\u2013120 characters.");
     if (sku.empty() || sku.size() > 64) throw CommandError("INVALID_SKU: SKU must be 1\u201364 characters.");
@@ -39,31 +40,33 @@ Item add_item(const NewItem& in) {
     }
     it.id = db.last_insert_rowid();
 
-    detail::write_audit_row(db, "ITEM", it.sku,
+    detail::write_create_audit(db, "ITEM", it.sku,
                             "Name: " + it.name + ", TP: " + detail::fixed2(it.trade_price) +
                                 ", RP: " + detail::fixed2(it.retail_price),
                             "Created Product SKU");
     return it;
 }
 
-std::vector<Item> get_items() {
+void each_item(const RowSink<Item>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kItemsSql);
-    return detail::read_list<Item>(st, [](const db::Statement& r) {
-        Item it;
-        it.id = r.get_i64(0);
-        it.name = r.get_text(1);
-        it.sku = r.get_text(2);
-        it.unit = r.get_text(3);
-        it.supplier_id = r.get_opt_i64(4);
-        it.base_price = r.get_f64(5);
-        it.total_stock = r.get_i64(6);
-        it.generic_name = r.get_opt_text(7);
-        it.strength = r.get_opt_text(8);
-        it.trade_price = r.get_f64(9);
-        it.retail_price = r.get_f64(10);
-        return it;
-    });
+    detail::count_hint(db, "SELECT COUNT(*) FROM items", hint);
+    using namespace detail;
+    each_row<Item>(
+        st,
+        [](sqlite3_stmt* r, Item& it) {
+            return read_i64(r, 0, it.id) && read_text(r, 1, it.name) && read_text(r, 2, it.sku) &&
+                   read_text(r, 3, it.unit) && read_opt(r, 4, it.supplier_id) && read_f64(r, 5, it.base_price) &&
+                   read_i64(r, 6, it.total_stock) && read_opt(r, 7, it.generic_name) &&
+                   read_opt(r, 8, it.strength) && read_f64(r, 9, it.trade_price) && read_f64(r, 10, it.retail_price);
+        },
+        sink);
+}
+
+std::vector<Item> get_items() {
+    std::vector<Item> out;
+    each_item([&](const Item& it) { out.push_back(it); });
+    return out;
 }
 
 bool delete_item(std::int64_t id) {

@@ -4,6 +4,7 @@
 // Each body opens its own connection; failures are thrown as CommandError
 // (validation and prefixed database texts) or db::DbError (the engine's text).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ class Database;
 }
 
 namespace orvanta::master {
+
+// List commands hand their rows one by one to a sink (the reply writer
+// streams them straight into the JSON text); get_* collects them.
+template <class T>
+using RowSink = std::function<void(const T&)>;
+// Told the number of rows a large list is about to hand over (a capacity hint
+// for the reply text, read just before the list itself; it may be off).
+using CountHint = std::function<void(std::int64_t)>;
 
 // ---- customers ----
 struct NewCustomer {
@@ -33,12 +42,14 @@ struct NewCustomer {
     std::optional<std::int64_t> is_filer;
 };
 Customer add_customer(const NewCustomer& in);
+void each_customer(const RowSink<Customer>& sink, const CountHint& hint = {});
 std::vector<Customer> get_customers();
 bool delete_customer(std::int64_t id);
 std::string get_next_customer_code();
 
 // ---- suppliers ----
 Supplier add_supplier(const std::string& name, const std::optional<std::string>& contact);
+void each_supplier(const RowSink<Supplier>& sink);
 std::vector<Supplier> get_suppliers();
 bool delete_supplier(std::int64_t id);
 std::string get_next_vendor_code();
@@ -54,13 +65,16 @@ SkuRange vendor_sku_range(std::int64_t vendor_id);
 // ---- salesmen and bookers ----
 Salesman add_salesman(const std::string& name, const std::optional<std::string>& phone,
                       std::optional<double> commission_rate);
+void each_salesman(const RowSink<Salesman>& sink);
 std::vector<Salesman> get_salesmen();
 bool delete_salesman(std::int64_t id);
+void each_booker(const RowSink<Booker>& sink);
 std::vector<Booker> get_bookers();
 
 // ---- stores ----
 Store add_store(const std::string& name, const std::string& location, const std::string& store_type,
                 const std::optional<std::string>& drug_license, const std::optional<std::string>& license_expiry);
+void each_store(const RowSink<Store>& sink);
 std::vector<Store> get_stores();
 bool delete_store(std::int64_t id);
 
@@ -77,6 +91,7 @@ struct NewItem {
     std::optional<double> retail_price;
 };
 Item add_item(const NewItem& in);
+void each_item(const RowSink<Item>& sink, const CountHint& hint = {});
 std::vector<Item> get_items();
 bool delete_item(std::int64_t id);
 
@@ -90,7 +105,9 @@ struct NewBatch {
     double purchase_price = 0.0;
 };
 Batch add_batch(const NewBatch& in);
+void each_batch(const RowSink<StockRow>& sink, const CountHint& hint = {});
 std::vector<StockRow> get_batches();
+void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink);
 std::vector<StockRow> get_item_batches(std::int64_t item_id);
 
 // ---- shared rules (exposed for tests) ----

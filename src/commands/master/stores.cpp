@@ -1,4 +1,5 @@
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -6,7 +7,7 @@ namespace orvanta::master {
 
 Store add_store(const std::string& raw_name, const std::string& location, const std::string& store_type,
                 const std::optional<std::string>& drug_license, const std::optional<std::string>& license_expiry) {
-    const std::string name = detail::trim(raw_name);
+    const std::string name = text::trim_ws(raw_name);
     if (name.empty()) throw CommandError("INVALID_NAME: Store name cannot be empty.");
     detail::require_date(license_expiry, "License expiry");
 
@@ -32,26 +33,32 @@ Store add_store(const std::string& raw_name, const std::string& location, const 
     return s;
 }
 
-std::vector<Store> get_stores() {
+void each_store(const RowSink<Store>& sink) {
     db::Database db = db::open_database();
     auto st = db.prepare(
         "SELECT id, name, location, store_type, drug_license, license_expiry, COALESCE(is_active, 1) "
         "FROM stores ORDER BY id ASC");
-    return detail::read_list<Store>(st, [](const db::Statement& r) {
-        auto text_or_null = [&](int col) -> std::optional<std::string> {
-            if (sqlite3_column_type(r.handle(), col) != SQLITE_TEXT) return std::nullopt;
-            return r.get_text(col);
-        };
-        Store s;
-        s.id = r.get_i64(0);
-        s.name = r.get_text(1);
-        s.location = r.get_text(2);
-        s.store_type = r.get_text(3);
-        s.drug_license = text_or_null(4);
-        s.license_expiry = text_or_null(5);
-        if (sqlite3_column_type(r.handle(), 6) == SQLITE_INTEGER) s.is_active = r.get_i64(6);
-        return s;
-    });
+    using namespace detail;
+    each_row<Store>(
+        st,
+        [](sqlite3_stmt* r, Store& s) {
+            if (!(read_i64(r, 0, s.id) && read_text(r, 1, s.name) && read_text(r, 2, s.location) &&
+                  read_text(r, 3, s.store_type)))
+                return false;
+            // The licence fields and the flag read leniently: a value of another
+            // type shows as null instead of dropping the store.
+            if (!read_opt(r, 4, s.drug_license)) s.drug_license.reset();
+            if (!read_opt(r, 5, s.license_expiry)) s.license_expiry.reset();
+            if (!read_opt(r, 6, s.is_active)) s.is_active.reset();
+            return true;
+        },
+        sink);
+}
+
+std::vector<Store> get_stores() {
+    std::vector<Store> out;
+    each_store([&](const Store& s) { out.push_back(s); });
+    return out;
 }
 
 bool delete_store(std::int64_t id) {

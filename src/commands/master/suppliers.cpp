@@ -1,13 +1,14 @@
 #include <limits>
 
 #include "bridge/failure.hpp"
+#include "commands/common/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta::master {
 
 Supplier add_supplier(const std::string& raw_name, const std::optional<std::string>& contact) {
-    const std::string name = detail::trim(raw_name);
+    const std::string name = text::trim_ws(raw_name);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Supplier name must be 1\u2013120 characters.");
 
@@ -26,19 +27,24 @@ Supplier add_supplier(const std::string& raw_name, const std::optional<std::stri
     return s;
 }
 
-std::vector<Supplier> get_suppliers() {
+void each_supplier(const RowSink<Supplier>& sink) {
     db::Database db = db::open_database();
     auto st = db.prepare(
         "SELECT id, name, contact, COALESCE(is_suspicious, 0), suspicious_reason FROM suppliers ORDER BY id ASC");
-    return detail::read_list<Supplier>(st, [](const db::Statement& r) {
-        Supplier s;
-        s.id = r.get_i64(0);
-        s.name = r.get_text(1);
-        s.contact = r.get_opt_text(2);
-        s.is_suspicious = r.get_i64(3);
-        s.suspicious_reason = r.get_opt_text(4);
-        return s;
-    });
+    using namespace detail;
+    each_row<Supplier>(
+        st,
+        [](sqlite3_stmt* r, Supplier& s) {
+            return read_i64(r, 0, s.id) && read_text(r, 1, s.name) && read_opt(r, 2, s.contact) &&
+                   read_i64(r, 3, s.is_suspicious) && read_opt(r, 4, s.suspicious_reason);
+        },
+        sink);
+}
+
+std::vector<Supplier> get_suppliers() {
+    std::vector<Supplier> out;
+    each_supplier([&](const Supplier& s) { out.push_back(s); });
+    return out;
 }
 
 bool delete_supplier(std::int64_t id) {

@@ -1,3 +1,4 @@
+#include "commands/master/master.hpp"
 #include "master_fixture.hpp"
 
 namespace orvanta::testing {
@@ -96,7 +97,24 @@ TEST_F(BatchTest, ForeignKeysGuardItemAndStore) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'BATCH'"), 0);
 }
 
-TEST_F(BatchTest, StockListsOrderByExpiryThenIdAndFilterEmptyBatches) {
+// Runs against the file with and without the master indexes: the order must
+// not depend on the access path.
+class StockListTest : public BatchTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        BatchTest::SetUp();
+        if (GetParam()) {
+            db::Database d = db::open_database();
+            master::ensure_master_indexes(d);
+            master::ensure_master_indexes(d);  // idempotent
+            EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"), 1);
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Indexes, StockListTest, ::testing::Bool());
+
+TEST_P(StockListTest, OrderByExpiryThenIdAndFilterEmptyBatches) {
     // Ids 1..9, the interesting ones as in a FEFO pick: 7 (2026-09-30), 9 and 4 (2026-03-31).
     const struct {
         std::int64_t item;
