@@ -15,6 +15,33 @@ function pageInputs(): Record<string, string> {
   return inputs;
 }
 
+// Every document preloads the Latin faces of Inter and IBM Plex Mono 400-700.
+const PRELOADED_FONTS = [
+  /^assets\/inter-latin-wght-normal-[^/]+\.woff2$/,
+  /^assets\/ibm-plex-mono-latin-400-normal-[^/]+\.woff2$/,
+  /^assets\/ibm-plex-mono-latin-500-normal-[^/]+\.woff2$/,
+  /^assets\/ibm-plex-mono-latin-600-normal-[^/]+\.woff2$/,
+  /^assets\/ibm-plex-mono-latin-700-normal-[^/]+\.woff2$/,
+];
+
+function fontPreloads(): Plugin {
+  return {
+    name: 'orvanta-font-preloads',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, ctx) {
+        const files = Object.keys(ctx.bundle ?? {});
+        return PRELOADED_FONTS.flatMap((pattern) => files.filter((f) => pattern.test(f))).map((file) => ({
+          tag: 'link',
+          attrs: { rel: 'preload', href: `/${file}`, as: 'font', type: 'font/woff2', crossorigin: '' },
+          injectTo: 'head' as const,
+        }));
+      },
+    },
+  };
+}
+
 // The not-found document is served under three paths; the copies are byte-identical.
 function notFoundCopies(): Plugin {
   return {
@@ -34,7 +61,7 @@ export default defineConfig({
   root: htmlRoot,
   publicDir: resolve(__dirname, 'public'),
   base: '/',
-  plugins: [react(), notFoundCopies()],
+  plugins: [react(), fontPreloads(), notFoundCopies()],
   css: {
     modules: {
       // Keep the local name inside the scoped name: the print rules match words like
