@@ -447,7 +447,10 @@ export default function CodingPage() {
             data-tab={key}
             aria-selected={tab === key}
             className={`${styles.tab} ${tab === key ? styles.tabActive : ''}`}
-            onClick={() => setTab(key)}
+            onClick={() => {
+              setTab(key);
+              setSearch('');
+            }}
           >
             {t(`cod_tab_${key}`, text)}
           </button>

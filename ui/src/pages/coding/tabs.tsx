@@ -200,6 +200,7 @@ export function CustomerTab(props: {
             className={styles.input}
             name="licenseExpiry"
             type="date"
+            placeholder="YYYY-MM-DD"
             value={form.licenseExpiry}
             onChange={(e) => set({ licenseExpiry: e.target.value })}
           />
@@ -682,6 +683,7 @@ export function StoreTab(props: {
             className={styles.input}
             name="licenseExpiry"
             type="date"
+            placeholder="YYYY-MM-DD"
             value={form.licenseExpiry}
             onChange={(e) => set({ licenseExpiry: e.target.value })}
           />
@@ -782,6 +784,7 @@ export function BatchTab(props: {
             className={styles.input}
             name="expiryDate"
             type="date"
+            placeholder="YYYY-MM-DD"
             value={form.expiryDate}
             onChange={(e) => set({ expiryDate: e.target.value })}
           />

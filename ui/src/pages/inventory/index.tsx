@@ -464,6 +464,7 @@ export default function InventoryPage() {
                   className={styles.input}
                   name="expiryDate"
                   type="date"
+                  placeholder="YYYY-MM-DD"
                   required
                   value={batch.expiryDate}
                   onChange={(e) => setBatch({ ...batch, expiryDate: e.target.value })}
