@@ -83,7 +83,9 @@ test('vendor, store, product and customer entered in the forms are stored and li
     [customer.code, customer.name, customer.town, customer.route, customer.credit_limit, customer.license_expiry, customer.is_filer],
     ['26-05-0001', 'City Pharmacy', 'Central', 'R-01', 0, '2029-02-22', 1]);
 
+  // The address names the last tab shown; a reload opens it again.
   await page.reload({ waitUntil: 'load' });
+  assert.equal(new URL(page.url()).search, '?tab=customers');
   await page.locator('[data-testid="customers-table"] tr[data-code="26-05-0001"]').waitFor();
   await tab('products');
   await page.locator('[data-testid="products-table"] tr[data-sku="1101"]', { hasText: 'Amoxil 500mg' }).waitFor();

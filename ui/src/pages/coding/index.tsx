@@ -4,7 +4,7 @@ import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { APP_EVENTS } from '../../shared/events';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useSearchParams } from '../../shell/router';
+import { useNavigate, useSearchParams } from '../../shell/router';
 import type { SelectOption } from '../../components/SearchableSelect';
 import styles from './masterPage.module.css';
 import {
@@ -79,6 +79,7 @@ export default function CodingPage() {
   const { t } = useTranslation();
   const toast = useToast();
   const params = useSearchParams();
+  const navigate = useNavigate();
   const tabParam = params.get('tab');
 
   const [tab, setTab] = useState<TabKey>(isTabKey(tabParam) ? tabParam : 'customers');
@@ -448,8 +449,10 @@ export default function CodingPage() {
             aria-selected={tab === key}
             className={`${styles.tab} ${tab === key ? styles.tabActive : ''}`}
             onClick={() => {
+              // The address follows the tab, so a menu link to any tab always switches to it.
               setTab(key);
               setSearch('');
+              if (tabParam !== key) navigate(`/coding/?tab=${key}`);
             }}
           >
             {t(`cod_tab_${key}`, text)}
