@@ -91,7 +91,7 @@ void setup_once() {
     }
     auto db = orvanta::db::open_database();
     fill(db);
-    if (!std::getenv("ORVANTA_BENCH_NO_INDEXES")) orvanta::master::ensure_master_indexes(db);
+    if (std::getenv("ORVANTA_BENCH_NO_INDEXES")) db.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
     if (const char* extra = std::getenv("ORVANTA_BENCH_EXTRA_SQL")) db.exec(extra);
     db.exec("ANALYZE");
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,10 @@ void fill_database() {
     if (!g_dir.empty()) return;
     std::string tmpl = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
     g_dir = ::mkdtemp(tmpl.data());
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
     ::setenv("LOCALAPPDATA", g_dir.c_str(), 1);
     if (auto err = orvanta::db::init_database()) {
         fprintf(stderr, "init_database: %s\n", err->c_str());

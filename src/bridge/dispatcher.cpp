@@ -1,11 +1,26 @@
 #include "bridge/dispatcher.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "bridge/json_writer.hpp"
 #include "database/connection.hpp"
 
 namespace orvanta {
+
+namespace {
+// Every command builds its reply and opens its connection afresh, so the
+// same few hundred KiB are allocated and freed on each call. glibc's default
+// thresholds hand such blocks back to the system on every free, and each
+// page then faults in again on the next call, which costs more than the
+// command's own work. Keep them in the heap instead.
+const bool kAllocatorTuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    return true;
+}();
+}  // namespace
 
 void CommandTable::add(std::string name, Handler handler) {
     handlers_.insert_or_assign(std::move(name), std::move(handler));
@@ -53,7 +68,7 @@ Reply dispatch_text(std::string_view name, std::string_view json_text) {
     }
     auto reply = command_dispatcher(name, payload);
     if (!reply) return Reply{false, not_found_text(name)};
-    return *reply;
+    return std::move(*reply);
 }
 
 }  // namespace orvanta

@@ -53,6 +53,23 @@ void write_value(std::string& out, const std::vector<T>& list) {
 // A string-to-string map (the settings map) as an object.
 void write_value(std::string& out, const std::map<std::string, std::string>& m);
 
+// Writes a JSON array element by element, as a list is read.
+class ListWriter {
+public:
+    explicit ListWriter(std::string& out) : out_(out) { out_ += '['; }
+    template <class T>
+    void item(const T& value) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        write_value(out_, value);
+    }
+    void end() { out_ += ']'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
 // Writes one object field by field, in call order.
 class ObjectWriter {
 public:

@@ -117,6 +117,12 @@ std::string Statement::get_text(int col) const {
     return std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
+void Statement::read_text(int col, std::string& into) const {
+    if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) type_error(col);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    into.assign(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
 std::optional<std::int64_t> Statement::get_opt_i64(int col) const {
     if (is_null(col)) return std::nullopt;
     return get_i64(col);

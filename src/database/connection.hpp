@@ -58,6 +58,8 @@ public:
     std::int64_t get_i64(int col) const;
     double get_f64(int col) const;  // INTEGER values are accepted and converted
     std::string get_text(int col) const;
+    // get_text into an existing string, reusing its storage.
+    void read_text(int col, std::string& into) const;
     std::optional<std::int64_t> get_opt_i64(int col) const;
     std::optional<double> get_opt_f64(int col) const;
     std::optional<std::string> get_opt_text(int col) const;

@@ -345,8 +345,22 @@ const std::vector<std::string>& migration_statements() {
     return stmts;
 }
 
-bool is_duplicate_column(const DbError& e) {
-    return std::string_view(e.what()).starts_with("duplicate column name");
+// Runs one column addition. nullopt when it succeeded or the column was
+// already there; otherwise the failure's display text. On a current file all
+// 64 fail as duplicates at every start, so this path throws nothing.
+std::optional<std::string> add_column(Database& db, const std::string& sql) {
+    sqlite3* h = db.handle();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc == SQLITE_DONE) return std::nullopt;
+        return error_text(h, rc);
+    }
+    sqlite3_finalize(st);
+    if (std::string_view(sqlite3_errmsg(h)).starts_with("duplicate column name")) return std::nullopt;
+    return error_text(h, rc, sql);
 }
 
 // A count that cannot be read counts as an empty table.
@@ -380,6 +394,14 @@ std::string migration_sql(const ColumnMigration& m) {
     return sql;
 }
 
+void ensure_indexes(Database& db) {
+    // One item's batches in expiry order (entries end with the row id, so ties
+    // come out by id): serves the stock of get_items, get_item_batches, the
+    // cascade of delete_item and the earliest-expiry picks of a sale, each of
+    // which would otherwise scan every batch.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+}
+
 std::optional<std::string> init_database() {
     try {
         Database db = open_database();
@@ -392,13 +414,10 @@ std::optional<std::string> init_database() {
 
         // A column that already exists is the normal case on a current file;
         // any other failure means the file is not what the commands expect.
-        for (const auto& sql : migration_statements()) {
-            try {
-                db.exec(sql);
-            } catch (const DbError& e) {
-                if (!is_duplicate_column(e)) return std::string(e.what());
-            }
-        }
+        for (const auto& sql : migration_statements())
+            if (auto err = add_column(db, sql)) return err;
+
+        ensure_indexes(db);
 
         if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
             Statement st = db.prepare(

@@ -24,6 +24,10 @@ const std::vector<ColumnMigration>& column_migrations();
 // The ALTER TABLE statement of one column addition.
 std::string migration_sql(const ColumnMigration& m);
 
+// Creates the secondary indexes (idempotent); they change no file format.
+class Database;
+void ensure_indexes(Database& db);
+
 // Creates the tables, adds missing columns and seeds the first rows.
 // Returns the failure text, or nullopt on success.
 std::optional<std::string> init_database();

@@ -49,3 +49,24 @@ TEST(JsonWriter, IntegersListsAndOptionals) {
     w.end();
     EXPECT_EQ(out, "{\"id\":1,\"contact\":null,\"ok\":true}");
 }
+
+TEST(JsonWriter, MapKeysFromDataAreEscapedAndListsStreamed) {
+    std::map<std::string, std::string> m{{"a\"b", "x\ny"}, {"theme", "dark"}};
+    EXPECT_EQ(to_json(m), "{\"a\\\"b\":\"x\\ny\",\"theme\":\"dark\"}");
+    EXPECT_EQ(to_json(std::map<std::string, std::string>{}), "{}");
+    std::string out;
+    orvanta::json::ObjectWriter empty(out);
+    empty.end();
+    EXPECT_EQ(out, "{}");
+
+    out.clear();
+    orvanta::json::ListWriter list(out);
+    list.item(std::int64_t{1});
+    list.item(std::string("two"));
+    list.end();
+    EXPECT_EQ(out, "[1,\"two\"]");
+    out.clear();
+    orvanta::json::ListWriter none(out);
+    none.end();
+    EXPECT_EQ(out, "[]");
+}

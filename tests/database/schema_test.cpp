@@ -7,6 +7,7 @@
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 #include "security/password.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_data_dir.hpp"
 
 namespace orvanta::db {
@@ -143,9 +144,10 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
     for (const auto& [name, cols] : expected_tables()) EXPECT_EQ(columns_of(db, name), cols) << name;
 
     EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
-                         "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              0);
+    // Only the one secondary index; no views or triggers.
+    EXPECT_EQ(text_of(db, "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
+                          "AND name NOT LIKE 'sqlite_autoindex_%'"),
+              "idx_batches_item_expiry");
 
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
     EXPECT_EQ(text_of(db, "SELECT username || '/' || role || '/' || id FROM users"), "admin/admin/1");
@@ -285,10 +287,8 @@ TEST(Schema, SeedsAgainOnlyWhatIsEmpty) {
 
 TEST(Schema, InitialAdminPasswordComesFromTheInstallationSetting) {
     testing::TempDataDir dir;
-    ::setenv("ORVANTA_INITIAL_ADMIN_PASSWORD", "s3cret-start", 1);
-    auto err = init_database();
-    ::unsetenv("ORVANTA_INITIAL_ADMIN_PASSWORD");
-    ASSERT_EQ(err, std::nullopt);
+    testing::ScopedEnv password("ORVANTA_INITIAL_ADMIN_PASSWORD", "s3cret-start");
+    ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
     std::string stored = text_of(db, "SELECT password_hash FROM users WHERE id = 1");
     EXPECT_TRUE(security::verify_password("s3cret-start", stored).ok);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "security/password.hpp"
+#include "support/scoped_env.hpp"
 
 namespace orvanta::security {
 namespace {
@@ -31,7 +32,8 @@ TEST(Password, KnownPbkdf2Vector) {
 }
 
 TEST(Password, LegacyDigestUsesTheInstallationPrefix) {
-    ::unsetenv("ORVANTA_PASSWORD_PREFIX");
+    std::optional<testing::ScopedEnv> prefix;
+    prefix.emplace("ORVANTA_PASSWORD_PREFIX", std::nullopt);
     EXPECT_EQ(password_prefix(), "QWVN_PLK_RZMB_8315:");
     const std::string d = legacy_digest("tuskel47");
     EXPECT_TRUE(std::regex_match(d, std::regex("[0-9A-F]{64}"))) << d;
@@ -41,12 +43,13 @@ TEST(Password, LegacyDigestUsesTheInstallationPrefix) {
     EXPECT_TRUE(check.needs_upgrade);
     EXPECT_FALSE(verify_password("tuskel48", d).ok);
 
-    ::setenv("ORVANTA_PASSWORD_PREFIX", "ZZZZ_ZZZ_ZZZZ_0000:", 1);
+    prefix.reset();
+    prefix.emplace("ORVANTA_PASSWORD_PREFIX", "ZZZZ_ZZZ_ZZZZ_0000:");
     EXPECT_NE(legacy_digest("tuskel47"), d);
     EXPECT_FALSE(verify_password("tuskel47", d).ok);
-    ::setenv("ORVANTA_PASSWORD_PREFIX", "", 1);  // empty means the default
+    prefix.reset();
+    prefix.emplace("ORVANTA_PASSWORD_PREFIX", "");  // empty means the default
     EXPECT_EQ(legacy_digest("tuskel47"), d);
-    ::unsetenv("ORVANTA_PASSWORD_PREFIX");
 }
 
 TEST(Password, DamagedStoredValuesNeverMatch) {
@@ -60,11 +63,12 @@ TEST(Password, DamagedStoredValuesNeverMatch) {
 }
 
 TEST(Password, InitialAdminPasswordSetting) {
-    ::unsetenv("ORVANTA_INITIAL_ADMIN_PASSWORD");
-    EXPECT_EQ(initial_admin_password(), "tuskel47");
-    ::setenv("ORVANTA_INITIAL_ADMIN_PASSWORD", "other", 1);
+    {
+        testing::ScopedEnv unset("ORVANTA_INITIAL_ADMIN_PASSWORD", std::nullopt);
+        EXPECT_EQ(initial_admin_password(), "tuskel47");
+    }
+    testing::ScopedEnv set("ORVANTA_INITIAL_ADMIN_PASSWORD", "other");
     EXPECT_EQ(initial_admin_password(), "other");
-    ::unsetenv("ORVANTA_INITIAL_ADMIN_PASSWORD");
 }
 
 TEST(Password, RandomHexIsFreshEachTime) {

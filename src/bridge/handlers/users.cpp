@@ -12,7 +12,15 @@ void register_user_commands(CommandTable& t) {
         auto role = a.text("role");
         return json::to_json(users::create_user(username, password, role));
     });
-    t.add("get_users", [](const ArgReader&) { return json::to_json(users::get_users()); });
+    t.add("get_users", [](const ArgReader&) {
+        // Written row by row as read: no list of records in between.
+        std::string out;
+        out.reserve(128);
+        json::ListWriter list(out);
+        users::for_each_user([&list](const User& u) { list.item(u); });
+        list.end();
+        return out;
+    });
     t.add("reset_user_password", [](const ArgReader& a) {
         auto id = a.integer("id");
         auto password = a.text("newPassword");

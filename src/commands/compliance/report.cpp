@@ -1,6 +1,6 @@
 #include "commands/common/time_buckets.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "commands/compliance/unicode_case.hpp"
+#include "commands/common/text.hpp"
 #include "security/integrity_digest.hpp"
 
 namespace orvanta::compliance {
@@ -23,7 +23,7 @@ std::string generate_aml_regulatory_report(const std::string& report_type) {
     std::string out;
     out += rule + "\n";
     out += "PAKISTAN ORVANTA \xE2\x80\x94 AML & REGULATORY FORENSICS AUDIT REPORT (";
-    out += detail::unicode_upper(report_type);
+    out += text::to_upper(report_type);
     out += ")\n";
     out += "Generated: " + timeutil::format_ymd_hms(timeutil::local_now()) + "\n";
     out += "Regulatory Standard: FBR & SECP Cash Transaction Reporting (CTR) & Suspicious Activity (STR)\n";

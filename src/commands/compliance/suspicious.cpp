@@ -1,7 +1,7 @@
 #include "bridge/failure.hpp"
 #include "commands/common/time_buckets.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "commands/compliance/unicode_case.hpp"
+#include "commands/common/text.hpp"
 
 namespace orvanta::compliance {
 
@@ -43,7 +43,7 @@ void collect(db::Database& db, const char* sql, std::vector<SuspiciousEntity>& o
 void toggle_suspicious_status(const std::string& entity_type, const std::string& entity_id, bool is_suspicious,
                               const std::optional<std::string>& reason) {
     db::Database db = db::open_database();
-    const char* sql = flag_statement(detail::unicode_upper(entity_type));
+    const char* sql = flag_statement(text::to_upper(entity_type));
     if (!sql) throw CommandError("Unknown entity type: " + entity_type);
 
     // The id is bound as text: the engine converts it against integer ids,

@@ -1,7 +1,8 @@
 #include "bridge/failure.hpp"
 #include "commands/common/time_buckets.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "commands/compliance/unicode_case.hpp"
+#include "commands/compliance/vault_writer.hpp"
+#include "commands/common/text.hpp"
 #include "security/integrity_digest.hpp"
 
 namespace orvanta::compliance {
@@ -42,12 +43,39 @@ AmlVaultRecord read_vault_row(const db::Statement& s) {
 
 }  // namespace
 
+void insert_vault_row(db::Database& db, const VaultEntry& e) {
+    db.prepare(
+          "INSERT INTO aml_audit_vault (reference_no, entity_type, party_name, amount, risk_level, risk_score, "
+          "violation_codes, reason_narrative, operator_username, hour, day, week, month, quarter, year, "
+          "is_reported_ctr, is_reported_str, integrity_hash) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)")
+        .bind(1, e.reference_no)
+        .bind(2, e.entity_type)
+        .bind(3, e.party_name)
+        .bind(4, e.amount)
+        .bind(5, e.risk_level)
+        .bind(6, e.risk_score)
+        .bind(7, e.violation_codes)
+        .bind(8, e.reason_narrative)
+        .bind(9, e.operator_username)
+        .bind(10, e.buckets.hour)
+        .bind(11, e.buckets.day)
+        .bind(12, e.buckets.week)
+        .bind(13, e.buckets.month)
+        .bind(14, e.buckets.quarter)
+        .bind(15, e.buckets.year)
+        .bind(16, std::int64_t{e.is_reported_ctr ? 1 : 0})
+        .bind(17, std::int64_t{e.is_reported_str ? 1 : 0})
+        .bind(18, e.integrity_hash)
+        .run();
+}
+
 std::vector<AmlVaultRecord> get_aml_vault_records(const std::optional<std::string>& filter_risk,
                                                   const std::optional<std::string>& filter_type,
                                                   const std::optional<std::string>& /*time_frame*/) {
     db::Database db = db::open_database();
-    const std::string risk = detail::unicode_upper(filter_risk.value_or("ALL"));
-    const std::string type = detail::unicode_upper(filter_type.value_or("ALL"));
+    const std::string risk = text::to_upper(filter_risk.value_or("ALL"));
+    const std::string type = text::to_upper(filter_type.value_or("ALL"));
 
     db::Statement s = db.prepare(kVaultSelect);
     s.bind(1, risk).bind(2, type);
@@ -106,27 +134,24 @@ void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
     }
 
     const timeutil::CivilTime now = timeutil::local_now();
-    const timeutil::TimeBuckets b = timeutil::time_buckets(now);
     const std::string digest =
         security::vault_integrity_hash(number, customer, net, timeutil::rfc3339(now), "ADMIN");
 
-    db.prepare(
-          "INSERT INTO aml_audit_vault (reference_no, entity_type, party_name, amount, risk_level, risk_score, "
-          "violation_codes, reason_narrative, operator_username, hour, day, week, month, quarter, year, "
-          "is_reported_ctr, is_reported_str, integrity_hash) VALUES (?1, 'INVOICE', ?2, ?3, 'CRITICAL', 95.0, "
-          "'MANUAL_DUMMY_LOCK', ?4, 'ADMIN', ?5, ?6, ?7, ?8, ?9, ?10, 0, 1, ?11)")
-        .bind(1, number)
-        .bind(2, customer)
-        .bind(3, net)
-        .bind(4, "Admin flagged as immutable simulation memo: " + reason)
-        .bind(5, b.hour)
-        .bind(6, b.day)
-        .bind(7, b.week)
-        .bind(8, b.month)
-        .bind(9, b.quarter)
-        .bind(10, b.year)
-        .bind(11, digest)
-        .run();
+    VaultEntry lock;
+    lock.reference_no = number;
+    lock.entity_type = "INVOICE";
+    lock.party_name = customer;
+    lock.amount = net;
+    lock.risk_level = "CRITICAL";
+    lock.risk_score = 95.0;
+    lock.violation_codes = "MANUAL_DUMMY_LOCK";
+    lock.reason_narrative = "Admin flagged as immutable simulation memo: " + reason;
+    lock.operator_username = "ADMIN";
+    lock.buckets = timeutil::time_buckets(now);
+    lock.is_reported_ctr = false;
+    lock.is_reported_str = true;
+    lock.integrity_hash = digest;
+    insert_vault_row(db, lock);
 
     tx.commit();
 }

@@ -114,7 +114,5 @@ std::vector<StockRow> get_item_batches(std::int64_t item_id);
 // True for a real calendar date written exactly as YYYY-MM-DD.
 bool is_calendar_date(std::string_view text);
 
-// Indexes the master-data lists need on large files; idempotent.
-void ensure_master_indexes(db::Database& db);
 
 }  // namespace orvanta::master

@@ -67,10 +67,10 @@ User create_user(const std::string& username, const std::string& password, const
     return User{id, name, stored_role, timefmt::utc_now_rfc3339()};
 }
 
-std::vector<User> get_users() {
+void for_each_user(const std::function<void(const User&)>& fn) {
     db::Database db = db::open_database();
     auto st = db.prepare("SELECT id, username, role, created_at FROM users ORDER BY id ASC");
-    std::vector<User> out;
+    User u;
     while (true) {
         try {
             if (!st.step()) break;
@@ -78,11 +78,20 @@ std::vector<User> get_users() {
             break;  // the rows read so far are the answer
         }
         try {
-            out.push_back(read_user(st));
+            u.id = st.get_i64(0);
+            st.read_text(1, u.username);
+            st.read_text(2, u.role);
+            st.read_text(3, u.created_at);
         } catch (const db::DbError&) {
-            // an unreadable row is left out
+            continue;  // an unreadable row is left out
         }
+        fn(u);
     }
+}
+
+std::vector<User> get_users() {
+    std::vector<User> out;
+    for_each_user([&out](const User& u) { out.push_back(u); });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Operator accounts: creation, listing, password reset, deletion and login.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ std::string normalize_username(const std::string& username);
 
 User create_user(const std::string& username, const std::string& password, const std::string& role);
 std::vector<User> get_users();
+// The rows of get_users one by one (the same record object, refilled), for a
+// reply written while the rows are read.
+void for_each_user(const std::function<void(const User&)>& fn);
 bool reset_user_password(std::int64_t id, const std::string& new_password);
 bool delete_user(std::int64_t id);
 User login(const std::string& username, const std::string& password);

@@ -1,5 +1,6 @@
 #include "commands/master/master.hpp"
 #include "master_fixture.hpp"
+#include "database/schema.hpp"
 
 namespace orvanta::testing {
 namespace {
@@ -103,11 +104,12 @@ class StockListTest : public BatchTest, public ::testing::WithParamInterface<boo
 protected:
     void SetUp() override {
         BatchTest::SetUp();
+        db::Database d = db::open_database();
         if (GetParam()) {
-            db::Database d = db::open_database();
-            master::ensure_master_indexes(d);
-            master::ensure_master_indexes(d);  // idempotent
+            db::ensure_indexes(d);  // idempotent
             EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"), 1);
+        } else {
+            d.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
         }
     }
 };

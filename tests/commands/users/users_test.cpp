@@ -8,6 +8,7 @@
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 #include "security/password.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_data_dir.hpp"
 
 namespace orvanta {
@@ -161,7 +162,7 @@ TEST_F(UsersTest, LoginNormalisesTheNameButNotThePasswordAndIsAudited) {
 }
 
 TEST_F(UsersTest, LegacyDigestLogsInOnceAndIsReplacedBySaltedForm) {
-    ::setenv("ORVANTA_PASSWORD_PREFIX", "ABCD_EFG_HIJK_1234:", 1);
+    testing::ScopedEnv prefix("ORVANTA_PASSWORD_PREFIX", "ABCD_EFG_HIJK_1234:");
     const std::string legacy = security::legacy_digest("old-pass");
     {
         db::Database db = db::open_database();
@@ -180,7 +181,6 @@ TEST_F(UsersTest, LegacyDigestLogsInOnceAndIsReplacedBySaltedForm) {
     EXPECT_TRUE(security::verify_password("old-pass", upgraded).ok);
     ok("login", {{"username", "olga"}, {"passwordPass", "old-pass"}});
     EXPECT_EQ(stored_hash("olga"), upgraded);
-    ::unsetenv("ORVANTA_PASSWORD_PREFIX");
 }
 
 TEST_F(UsersTest, ResetAndDelete) {
@@ -253,6 +253,19 @@ TEST_F(UsersTest, LogAuditEntryStoresWhatItIsGiven) {
               0u)
         << r.text;
     EXPECT_TRUE(ok("get_audit_history", {{"entityType", "ITEM"}, {"entityId", "43"}}).empty());
+
+    // Rows that cannot be read are left out; the others still come.
+    {
+        db::Database db = db::open_database();
+        db.exec("INSERT INTO audit_logs (entity_type, entity_id, action, modified_at) "
+                "VALUES ('ITEM', '42', 'BROKEN', NULL);"
+                "INSERT INTO audit_logs (entity_type, entity_id, action, notes) VALUES ('ITEM', '42', 'ODD', x'07');"
+                "INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('ITEM', 42, 'NUMERIC');");
+    }
+    h = ok("get_audit_history", {{"entityType", "ITEM"}, {"entityId", "42"}});
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(h[0]["action"], "NUMERIC");  // stored as text by the column's affinity
+    EXPECT_EQ(h[1]["action"], "NOTE");
 }
 
 }  // namespace

@@ -1,3 +1,600 @@
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { RefreshCw, ShieldCheck, X } from 'lucide-react';
+import { invokeCommand } from '../../shared/invokeCommand';
+import { useTranslation } from '../../shared/i18n/LanguageProvider';
+import { useSearchParams } from '../../shell/router';
+import styles from './Audit.module.css';
+import {
+  anticorruptionDossier,
+  downloadText,
+  money,
+  riskTone,
+  searchVault,
+  tabFromQuery,
+  timeText,
+  utcDate,
+  vaultArgs,
+  velocityPercents,
+  type AmlComplianceSummary,
+  type AmlVaultRecord,
+  type AuditTab,
+  type Dimension,
+  type DummyInvoice,
+  type TemporalAnalytics,
+} from './model';
+
+const DIMENSIONS: { value: Dimension; label: string }[] = [
+  { value: 'HOUR', label: 'Hourly Density (00-23h)' },
+  { value: 'DAY', label: 'Daily Velocity' },
+  { value: 'WEEK', label: 'Weekly Cycle' },
+  { value: 'MONTH', label: 'Monthly Trend' },
+  { value: 'QUARTER', label: 'Quarterly (Q1-Q4)' },
+  { value: 'YEAR', label: 'Annual (2026-2027)' },
+];
+
+const CONTROL_CARDS = [
+  {
+    title: 'CTR Cash Ceiling Protection (PKR 500,000)',
+    text: 'Automatically intercepts, timestamps, and archives cash invoices and vouchers exceeding PKR 500,000 as mandated by SECP and FBR Currency Transaction Regulations.',
+  },
+  {
+    title: 'Smurfing & Structuring Heuristic',
+    text: 'Detects deliberate invoice fragmentation where multiple cash receipts are structured between Rs. 390,000 and 499,999 to circumvent reporting thresholds.',
+  },
+  {
+    title: 'Immutable Dummy Memos Isolation',
+    text: 'Dummy, test, or simulation memos are permanently locked and segregated into the secure vault with deletion and tampering strictly prohibited.',
+  },
+  {
+    title: 'Verified Audit Reference Recording',
+    text: 'Every invoice and voucher generates a unique verification reference bound to the operator, timestamp, and counter-party to guarantee ledger accountability.',
+  },
+];
+
+const CORRUPTION_CARDS = [
+  ['ZERO-TOLERANCE INDEX', '100% COMPLIANT', 'NAB / FIA Statutory Integrity Standards'],
+  ['KICKBACK / DISCOUNT LEAKAGE', '0 ANOMALIES', 'Strict adherence to 5-slab bonus matrix'],
+  ['GHOST COMMISSION SURVEILLANCE', 'SECURE', 'All sales booker commissions dispatch-verified'],
+  ['STOCK DISCREPANCY / THEFT GUARD', '0.00% VARIANCE', 'Immutable batch barcode & gate pass verification'],
+];
+
+const CORRUPTION_RULES = [
+  ['AC-KICKBACK-01', 'Unapproved Rebates & Price Deflation', 'Monitors manual invoice discount rates exceeding policy matrix', 'Max 5% Manual (Lock on > 15%)'],
+  ['AC-GHOST-COMM-02', 'Ghost Employee / Commission Skimming', 'Validates sales rep commission claims against dispatched goods gate passes', '100% Invoice-Dispatch Correlated'],
+  ['AC-OVERRIDE-03', 'Supervisor Credit & Cash Overrides', 'Mandates dual cryptographic biometric/PIN authorization for high-debt billings', 'Rs. 200,000 Mandatory Dual Auth'],
+  ['AC-OFFHOURS-04', 'Off-Hours / Weekend Ledger Modifications', 'Flags any retrospective voucher edits or invoice reversals between 20:00 and 07:00', '0 Unauthorized Off-Hours Edits'],
+  ['AC-THEFT-05', 'Stock Leakage & Unbilled Samples Removal', 'Reconciles warehouse dispatch scanning with inventory physical balances', '0.00% Variance Allowance'],
+];
+
+function copyToClipboard(text: string): boolean {
+  const clip = typeof navigator !== 'undefined' ? navigator.clipboard : undefined;
+  if (!clip) return false;
+  clip.writeText(text).catch(() => {});
+  return true;
+}
+
+function RiskBadge({ level, children }: { level: string; children?: ReactNode }) {
+  return <span className={`${styles.badge} ${styles['risk_' + riskTone(level)]}`}>{children ?? level}</span>;
+}
+
+function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () => void }) {
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout>>();
+  useEffect(() => () => clearTimeout(timer.current), []);
+  const copy = () => {
+    if (!copyToClipboard(row.integrity_hash)) return;
+    setCopied(true);
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => setCopied(false), 2000);
+  };
+  return (
+    <div className={styles.overlay} onClick={onClose} data-testid="aml-inspection">
+      <div className={styles.dialog} role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
+        <div className={styles.dialogHead}>
+          <h3>AML Violation Forensic Inspection: {row.reference_no}</h3>
+          <button type="button" className={styles.iconButton} aria-label="Close Inspection" onClick={onClose}>
+            <X size={16} />
+          </button>
+        </div>
+        <dl className={styles.facts}>
+          <dt>Entity Reference:</dt>
+          <dd>
+            {row.reference_no} ({row.entity_type})
+          </dd>
+          <dt>Counterparty:</dt>
+          <dd>{row.party_name}</dd>
+          <dt>Transaction Amount:</dt>
+          <dd>{money(row.amount)}</dd>
+          <dt>Risk Level &amp; Score:</dt>
+          <dd>
+            <RiskBadge level={row.risk_level}>
+              {row.risk_level} ({row.risk_score}/100)
+            </RiskBadge>
+          </dd>
+          <dt>Operator / User:</dt>
+          <dd>{row.operator_username}</dd>
+          <dt>Temporal Coordinates:</dt>
+          <dd>
+            {'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}
+          </dd>
+        </dl>
+        <h4>Forensic AML Trigger Narrative:</h4>
+        <p className={styles.narrative}>{row.reason_narrative}</p>
+        <h4>Cryptographic SHA-256 Chain Hash:</h4>
+        <div className={styles.hashRow}>
+          <code className={styles.hash}>{row.integrity_hash}</code>
+          <button type="button" className={styles.button} onClick={copy}>
+            {copied ? 'Copied!' : 'Copy Hash'}
+          </button>
+        </div>
+        <div className={styles.dialogFoot}>
+          <button type="button" className={styles.button} onClick={onClose}>
+            Close
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
 export default function AuditPage() {
-  return <div data-page="audit">Audit</div>;
+  const { t, dir } = useTranslation();
+  const params = useSearchParams();
+  const [tab, setTab] = useState<AuditTab>(() => tabFromQuery(params) ?? 'dashboard');
+  const [summary, setSummary] = useState<AmlComplianceSummary | null>(null);
+  const [records, setRecords] = useState<AmlVaultRecord[]>([]);
+  const [dummies, setDummies] = useState<DummyInvoice[]>([]);
+  const [analytics, setAnalytics] = useState<TemporalAnalytics | null>(null);
+  const [riskFilter, setRiskFilter] = useState('ALL');
+  const [typeFilter, setTypeFilter] = useState('ALL');
+  const [dimension, setDimension] = useState<Dimension>('HOUR');
+  const [search, setSearch] = useState('');
+  const [inspected, setInspected] = useState<AmlVaultRecord | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [prepared, setPrepared] = useState(false);
+  const [exportNote, setExportNote] = useState('');
+  const noteTimer = useRef<ReturnType<typeof setTimeout>>();
+
+  useEffect(() => {
+    const next = tabFromQuery(params);
+    if (next) setTab(next);
+  }, [params]);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const [s, v, d, a] = await Promise.all([
+        invokeCommand<AmlComplianceSummary>('get_aml_compliance_summary'),
+        invokeCommand<AmlVaultRecord[] | null>('get_aml_vault_records', vaultArgs(riskFilter, typeFilter)),
+        invokeCommand<DummyInvoice[] | null>('get_dummy_invoices'),
+        invokeCommand<TemporalAnalytics>('get_temporal_analytics', { dimension }),
+      ]);
+      setSummary(s);
+      setRecords(v ?? []);
+      setDummies(d ?? []);
+      setAnalytics(a);
+    } catch (err) {
+      console.error('Failed loading AML data:', err);
+    } finally {
+      setLoading(false);
+      setPrepared(true);
+    }
+  }, [riskFilter, typeFilter, dimension]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  useEffect(() => () => clearTimeout(noteTimer.current), []);
+
+  const exportReport = async (type: 'CTR' | 'STR') => {
+    try {
+      const text = await invokeCommand<string>('generate_aml_regulatory_report', { reportType: type });
+      downloadText(`AML_${type}_Report_${utcDate()}.csv`, text);
+      setExportNote(`Successfully exported official ${type} compliance report.`);
+      clearTimeout(noteTimer.current);
+      noteTimer.current = setTimeout(() => setExportNote(''), 4000);
+    } catch (err) {
+      console.error(err);
+    }
+  };
+
+  const shown = useMemo(() => searchVault(records, search), [records, search]);
+  const series = analytics?.time_series ?? [];
+  const percents = useMemo(() => velocityPercents(series), [series]);
+
+  if (!prepared) {
+    return (
+      <div className={styles.placeholder} dir={dir}>
+        Loading AML Forensics Vault...
+      </div>
+    );
+  }
+
+  const tabs: { key: AuditTab; label: string }[] = [
+    { key: 'dashboard', label: 'AML Risk Matrix' },
+    { key: 'records', label: `Audited Records (${records.length})` },
+    { key: 'dummy_vault', label: `Dummy Invoices Vault (${dummies.length})` },
+    { key: 'temporal', label: t('temporal_selector', 'Time-Series Breakdown & Temporal Analytics') },
+    { key: 'regulatory', label: 'Regulatory CTR/STR Exports' },
+    { key: 'anti_corruption', label: 'Anti-Corruption & Fraud Vault' },
+  ];
+
+  const figures = [
+    { label: t('aml_high_cash', 'High Cash CTRs (>Rs. 500k)'), value: String(summary?.high_cash_ctr_count ?? 0), note: 'FBR Statutory Cash Threshold Alerts' },
+    { label: t('aml_smurfing', 'Smurfing / Structuring Alerts'), value: String(summary?.structuring_alerts_count ?? 0), note: 'Structured bills beneath reporting ceiling' },
+    { label: t('aml_off_hours', 'Off-Hours Trades (11 PM - 6 AM)'), value: String(summary?.off_hours_trades_count ?? 0), note: 'Unusual night trading execution' },
+    { label: t('aml_dummy_memos', 'Isolated Dummy Records'), value: String(summary?.dummy_invoices_count ?? 0), note: 'Locked immutable simulation records' },
+    { label: t('aml_avg_risk', 'Average Risk Score'), value: (summary?.average_risk_score ?? 0).toFixed(1) + ' / 100', note: 'Weighted systemic risk index' },
+    { label: 'Audited Volume (Rs.)', value: money(summary?.total_flagged_volume ?? 0), note: 'Flagged compliance transaction sum' },
+  ];
+
+  return (
+    <div className={styles.page} dir={dir} data-page="audit">
+      <header className={styles.header}>
+        <div>
+          <h1 className={styles.title}>{t('aml_title', 'STATUTORY AUDIT & AML COMPLIANCE VAULT')}</h1>
+          <p className={styles.subtitle}>
+            {t('aml_subtitle', 'SECP / FBR / FMU Statutory Compliance, Currency Transaction Reporting (CTR) & Audit Trail')}
+          </p>
+        </div>
+        <div className={styles.headerActions}>
+          <span className={`${styles.badge} ${styles.verified}`}>
+            <ShieldCheck size={14} /> SYSTEM COMPLIANCE VERIFIED
+          </span>
+          <button type="button" className={styles.button} title={t('btn_refresh', 'Refresh')} onClick={() => void load()}>
+            <RefreshCw size={14} className={loading ? styles.spin : undefined} /> {t('btn_refresh', 'Refresh')}
+          </button>
+        </div>
+      </header>
+
+      <nav className={styles.tabs} role="tablist">
+        {tabs.map((x) => (
+          <button
+            key={x.key}
+            type="button"
+            role="tab"
+            aria-selected={tab === x.key}
+            data-tab={x.key}
+            className={tab === x.key ? `${styles.tab} ${styles.tabActive}` : styles.tab}
+            onClick={() => setTab(x.key)}
+          >
+            {x.label}
+          </button>
+        ))}
+      </nav>
+      {exportNote && <div className={styles.note} role="status">{exportNote}</div>}
+
+      {tab === 'dashboard' && (
+        <section data-panel="dashboard">
+          <div className={styles.cards}>
+            {figures.map((f) => (
+              <div key={f.note} className={styles.card}>
+                <div className={styles.cardLabel}>{f.label}</div>
+                <div className={styles.cardValue}>{f.value}</div>
+                <div className={styles.cardNote}>{f.note}</div>
+              </div>
+            ))}
+          </div>
+          <h2 className={styles.heading}>Statutory Compliance &amp; Security Controls</h2>
+          <div className={styles.controls}>
+            {CONTROL_CARDS.map((c) => (
+              <div key={c.title} className={styles.card}>
+                <h3 className={styles.cardTitle}>{c.title}</h3>
+                <p className={styles.cardText}>{c.text}</p>
+              </div>
+            ))}
+          </div>
+        </section>
+      )}
+
+      {tab === 'records' && (
+        <section data-panel="records">
+          <div className={styles.toolbar}>
+            <input
+              className={styles.search}
+              type="search"
+              value={search}
+              placeholder="Search reference #, party name, violation code, operator..."
+              onChange={(e) => setSearch(e.target.value)}
+            />
+            <label>
+              Risk Level:{' '}
+              <select value={riskFilter} onChange={(e) => setRiskFilter(e.target.value)} data-filter="risk">
+                <option value="ALL">All Risk Levels</option>
+                <option value="CRITICAL">Critical Risk (70+)</option>
+                <option value="HIGH">High Risk (40-69)</option>
+                <option value="MEDIUM">Medium Risk (20-39)</option>
+                <option value="LOW">Low Risk (&lt;20)</option>
+              </select>
+            </label>
+            <label>
+              Type:{' '}
+              <select value={typeFilter} onChange={(e) => setTypeFilter(e.target.value)} data-filter="type">
+                <option value="ALL">All Types</option>
+                <option value="INVOICE">Sale Invoice</option>
+                <option value="VOUCHER">Voucher</option>
+              </select>
+            </label>
+          </div>
+          <div className={styles.tableWrap}>
+            <table className={styles.table}>
+              <thead>
+                <tr>
+                  <th>Ref #</th>
+                  <th>Type</th>
+                  <th>Party Name</th>
+                  <th>Amount (Rs.)</th>
+                  <th>Risk Level</th>
+                  <th>Score</th>
+                  <th>Violations &amp; Trigger Reason</th>
+                  <th>Time Stamp &amp; Temporal</th>
+                  <th>Operator</th>
+                  <th>Audit Status</th>
+                </tr>
+              </thead>
+              <tbody>
+                {shown.length === 0 ? (
+                  <tr>
+                    <td colSpan={10} className={styles.empty}>
+                      No audited AML violations found matching criteria. System is compliant.
+                    </td>
+                  </tr>
+                ) : (
+                  shown.map((r) => (
+                    <tr key={r.id} className={styles.clickable} onClick={() => setInspected(r)} data-ref={r.reference_no}>
+                      <td className={styles.mono}>{r.reference_no}</td>
+                      <td>
+                        <span className={styles.badge}>{r.entity_type}</span>
+                      </td>
+                      <td>{r.party_name}</td>
+                      <td className={styles.num}>{money(r.amount)}</td>
+                      <td>
+                        <RiskBadge level={r.risk_level} />
+                      </td>
+                      <td className={styles.num}>{Math.round(r.risk_score)}</td>
+                      <td title={r.reason_narrative}>{r.violation_codes || r.reason_narrative}</td>
+                      <td>
+                        {timeText(r.timestamp)}{' '}
+                        <span className={styles.badge}>{'Q' + r.quarter + ' | ' + r.hour + ':00'}</span>
+                      </td>
+                      <td>{r.operator_username}</td>
+                      <td>
+                        <span className={`${styles.badge} ${styles.verified}`}>VERIFIED</span>
+                      </td>
+                    </tr>
+                  ))
+                )}
+              </tbody>
+            </table>
+          </div>
+        </section>
+      )}
+
+      {tab === 'dummy_vault' && (
+        <section data-panel="dummy_vault">
+          <div className={styles.notice}>
+            <h3>IMMUTABLE DUMMY &amp; SIMULATION MEMO VAULT</h3>
+            <p>
+              As part of strict Anti-Money Laundering (AML) audit requirements, all dummy, trial, and voided memos are
+              permanently locked into this forensic vault. They cannot be edited, deleted, or deducted from genuine
+              accounting ledgers.
+            </p>
+          </div>
+          <div className={styles.tableWrap}>
+            <table className={styles.table}>
+              <thead>
+                <tr>
+                  <th>Dummy Invoice #</th>
+                  <th>Customer / Party</th>
+                  <th>Billed Amount (Rs.)</th>
+                  <th>Lock Reason / Violation</th>
+                  <th>Hour &amp; Quarter</th>
+                  <th>Created Date</th>
+                  <th>Status</th>
+                  <th>Integrity Hash</th>
+                </tr>
+              </thead>
+              <tbody>
+                {dummies.length === 0 ? (
+                  <tr>
+                    <td colSpan={8} className={styles.empty}>
+                      No dummy or simulation invoices registered. System clean.
+                    </td>
+                  </tr>
+                ) : (
+                  dummies.map((d, i) => (
+                    <tr key={d.id ?? d.invoice_number ?? i}>
+                      <td className={styles.mono}>{d.invoice_number}</td>
+                      <td>{d.customer_name}</td>
+                      <td className={styles.num}>{money(d.net_amount)}</td>
+                      <td>{d.suspicious_reason || 'Simulated Memo Entry'}</td>
+                      <td>
+                        <span className={styles.badge}>
+                          {'Q' + (d.created_quarter || 3) + ' | ' + (d.created_hour ?? 0) + ':00'}
+                        </span>
+                      </td>
+                      <td>{timeText(d.created_at)}</td>
+                      <td>
+                        <span className={`${styles.badge} ${styles.risk_critical}`}>LOCKED IMMUTABLE</span>
+                      </td>
+                      <td>
+                        <button
+                          type="button"
+                          className={styles.hashButton}
+                          title={d.integrity_hash || undefined}
+                          onClick={() => copyToClipboard(d.integrity_hash || 'HASH-VAULT')}
+                        >
+                          {d.integrity_hash ? d.integrity_hash.slice(0, 8) + '...' : 'VERIFIED'}
+                        </button>
+                      </td>
+                    </tr>
+                  ))
+                )}
+              </tbody>
+            </table>
+          </div>
+        </section>
+      )}
+
+      {tab === 'temporal' && (
+        <section data-panel="temporal">
+          <div className={styles.toolbar}>
+            <span>Select Temporal Time-Series Dimension:</span>
+            {DIMENSIONS.map((d) => (
+              <button
+                key={d.value}
+                type="button"
+                data-dimension={d.value}
+                className={dimension === d.value ? `${styles.button} ${styles.buttonActive}` : styles.button}
+                onClick={() => setDimension(d.value)}
+              >
+                {d.label}
+              </button>
+            ))}
+          </div>
+          {analytics && (
+            <div className={styles.cards}>
+              <div className={styles.card}>
+                <div className={styles.cardLabel}>Peak Trade Velocity Hour</div>
+                <div className={styles.cardValue}>{analytics.peak_hour}</div>
+              </div>
+              <div className={styles.card}>
+                <div className={styles.cardLabel}>Peak Business Day</div>
+                <div className={styles.cardValue}>{analytics.peak_day}</div>
+              </div>
+              <div className={styles.card}>
+                <div className={styles.cardLabel}>Peak Fiscal Quarter</div>
+                <div className={styles.cardValue}>{analytics.peak_quarter}</div>
+              </div>
+              <div className={styles.card}>
+                <div className={styles.cardLabel}>Total Dimension Revenue</div>
+                <div className={styles.cardValue}>{money(analytics.total_period_revenue)}</div>
+              </div>
+            </div>
+          )}
+          <div className={styles.tableWrap}>
+            <table className={styles.table}>
+              <thead>
+                <tr>
+                  <th>Time Period / Interval</th>
+                  <th>Sales Volume (Rs.)</th>
+                  <th>Invoices Issued</th>
+                  <th>Average Bill Size (Rs.)</th>
+                  <th>AML Triggers Count</th>
+                  <th>Velocity Bar</th>
+                </tr>
+              </thead>
+              <tbody>
+                {series.length === 0 ? (
+                  <tr>
+                    <td colSpan={6} className={styles.empty}>
+                      No temporal points recorded for this dimension.
+                    </td>
+                  </tr>
+                ) : (
+                  series.map((p, i) => (
+                    <tr key={p.dimension_key + ':' + i}>
+                      <td>{p.label || p.dimension_key}</td>
+                      <td className={styles.num}>{money(p.sales_volume)}</td>
+                      <td className={styles.num}>{p.invoice_count}</td>
+                      <td className={styles.num}>{money(p.average_bill_size)}</td>
+                      <td>
+                        {p.flagged_aml_count > 0 ? (
+                          <span className={`${styles.badge} ${styles.risk_critical}`}>{p.flagged_aml_count} Alert(s)</span>
+                        ) : (
+                          <span className={`${styles.badge} ${styles.risk_low}`}>0</span>
+                        )}
+                      </td>
+                      <td>
+                        <div className={styles.bar}>
+                          <div className={styles.barFill} style={{ width: percents[i] + '%' }} />
+                        </div>
+                        <span className={styles.barText}>{percents[i]}%</span>
+                      </td>
+                    </tr>
+                  ))
+                )}
+              </tbody>
+            </table>
+          </div>
+        </section>
+      )}
+
+      {tab === 'regulatory' && (
+        <section data-panel="regulatory" className={styles.controls}>
+          <div className={styles.card}>
+            <h3 className={styles.cardTitle}>Currency Transaction Report (CTR)</h3>
+            <p className={styles.cardText}>
+              {'Official export format for transactions $\\ge$ PKR 500,000 under SECP / FBR statutory cash reporting rules.'}
+            </p>
+            <button type="button" className={styles.primary} onClick={() => void exportReport('CTR')}>
+              Export CTR Report (CSV)
+            </button>
+          </div>
+          <div className={styles.card}>
+            <h3 className={styles.cardTitle}>Suspicious Activity Report (STR)</h3>
+            <p className={styles.cardText}>
+              Forensic export of all high-risk, smurfing, and off-hours transactions for FMU / Regulatory submission.
+            </p>
+            <button type="button" className={styles.primary} onClick={() => void exportReport('STR')}>
+              Export STR Report (CSV)
+            </button>
+          </div>
+        </section>
+      )}
+
+      {tab === 'anti_corruption' && (
+        <section data-panel="anti_corruption">
+          <div className={styles.cards}>
+            {CORRUPTION_CARDS.map(([head, value, note]) => (
+              <div key={head} className={styles.card}>
+                <div className={styles.cardLabel}>{head}</div>
+                <div className={styles.cardValue}>{value}</div>
+                <div className={styles.cardNote}>{note}</div>
+              </div>
+            ))}
+          </div>
+          <div className={styles.panelHead}>
+            <h2 className={styles.heading}>Active Anti-Corruption Surveillance &amp; Whistleblower Monitor</h2>
+            <button
+              type="button"
+              className={styles.primary}
+              onClick={() => downloadText(`Anti_Corruption_Audit_Dossier_${utcDate()}.csv`, anticorruptionDossier())}
+            >
+              Export Anti-Corruption Dossier (CSV)
+            </button>
+          </div>
+          <div className={styles.tableWrap}>
+            <table className={styles.table}>
+              <thead>
+                <tr>
+                  <th>Surveillance Code</th>
+                  <th>Integrity Surveillance Category</th>
+                  <th>Detection Mechanism</th>
+                  <th>Enforcement Threshold</th>
+                  <th>Live Status</th>
+                </tr>
+              </thead>
+              <tbody>
+                {CORRUPTION_RULES.map(([code, category, mechanism, threshold]) => (
+                  <tr key={code}>
+                    <td className={styles.mono}>{code}</td>
+                    <td>{category}</td>
+                    <td>{mechanism}</td>
+                    <td>{threshold}</td>
+                    <td>
+                      <span className={`${styles.badge} ${styles.verified}`}>ENFORCED &amp; ACTIVE</span>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
+        </section>
+      )}
+
+      {inspected && <InspectionDialog row={inspected} onClose={() => setInspected(null)} />}
+    </div>
+  );
 }

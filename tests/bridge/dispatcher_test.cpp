@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "bridge/dispatcher.hpp"
+#include "database/schema.hpp"
+#include "support/temp_data_dir.hpp"
+
+namespace orvanta {
+namespace {
+
+TEST(Dispatcher, OnlyTheExactNameIsKnown) {
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Get_users", "Command Get_users not found"},
+        {"GET_USERS", "Command GET_USERS not found"},
+        {" get_users", "Command  get_users not found"},
+        {"get_users ", "Command get_users  not found"},
+        {"get_user", "Command get_user not found"},
+        {"", "Command  not found"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(command_dispatcher(c.name, Payload::parse("{}")), std::nullopt) << c.name;
+        Reply r = dispatch_text(c.name, "{}");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text, c.text);
+        // Unknown whatever the payload, even one that does not parse.
+        EXPECT_EQ(dispatch_text(c.name, "{not json").text, c.text);
+    }
+}
+
+TEST(Dispatcher, TableHoldsTheAccountAndAuditCommands) {
+    for (const char* name : {"login", "create_user", "get_users", "reset_user_password", "delete_user",
+                             "get_audit_history", "log_audit_entry"})
+        EXPECT_NE(command_table().find(name), nullptr) << name;
+}
+
+TEST(Dispatcher, CommandWithoutArgumentsIgnoresThePayload) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(db::init_database(), std::nullopt);
+    auto expected = command_dispatcher("get_users", Payload::parse("{}"));
+    ASSERT_TRUE(expected && expected->ok) << (expected ? expected->text : "");
+    for (const Payload& p : {Payload::parse(R"({"id":5,"x":null})"), Payload::parse("[1,2]"), Payload::parse("7"),
+                             Payload::raw_bytes()}) {
+        auto r = command_dispatcher("get_users", p);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->ok);
+        EXPECT_EQ(r->text, expected->text);
+    }
+}
+
+TEST(Dispatcher, BodyFailuresAndOpenFailuresComeBackUnchanged) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(db::init_database(), std::nullopt);
+    Reply r = dispatch_text("delete_user", R"({"id":1})");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "CANNOT_DELETE_PRIMARY_ADMIN: Primary admin cannot be deleted.");
+
+    const auto file = dir.root() / "not-a-folder";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+    ::setenv("LOCALAPPDATA", file.c_str(), 1);
+    r = dispatch_text("get_users", "{}");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "Failed to open SQLite database: unable to open database file: " +
+                          (file / "Orvanta" / "orvanta.db").string());
+}
+
+TEST(Dispatcher, PayloadThatIsNotJsonIsRefusedAsInvalidArgs) {
+    Reply r = dispatch_text("delete_user", "{\"id\":");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text.rfind("invalid args", 0), 0u) << r.text;
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,166 @@
+// Records, formats and pure rules of the AML audit page.
+
+export interface AmlComplianceSummary {
+  total_audited_transactions: number;
+  high_cash_ctr_count: number;
+  structuring_alerts_count: number;
+  off_hours_trades_count: number;
+  dummy_invoices_count: number;
+  total_flagged_volume: number;
+  average_risk_score: number;
+  unreviewed_alerts_count: number;
+  system_integrity_status: string;
+  last_audit_sync: string;
+}
+
+export interface AmlVaultRecord {
+  id: number;
+  reference_no: string;
+  entity_type: string;
+  party_name: string;
+  amount: number;
+  risk_level: string;
+  risk_score: number;
+  violation_codes: string;
+  reason_narrative: string;
+  operator_username: string;
+  timestamp: string;
+  hour: number;
+  day: number;
+  week: number;
+  month: number;
+  quarter: number;
+  year: number;
+  is_reported_ctr: number;
+  is_reported_str: number;
+  integrity_hash: string;
+}
+
+/** The fields of an `Invoice` this page reads. */
+export interface DummyInvoice {
+  id?: number;
+  invoice_number: string;
+  customer_name: string;
+  net_amount: number;
+  suspicious_reason?: string | null;
+  created_hour?: number | null;
+  created_quarter?: number | null;
+  created_at?: string | null;
+  integrity_hash?: string | null;
+}
+
+export interface TemporalPoint {
+  dimension_key: string;
+  label: string;
+  sales_volume: number;
+  invoice_count: number;
+  average_bill_size: number;
+  flagged_aml_count: number;
+}
+
+export interface TemporalAnalytics {
+  peak_hour: string;
+  peak_day: string;
+  peak_quarter: string;
+  total_period_revenue: number;
+  time_series: TemporalPoint[];
+}
+
+export type AuditTab = 'dashboard' | 'records' | 'dummy_vault' | 'temporal' | 'regulatory' | 'anti_corruption';
+export type Dimension = 'HOUR' | 'DAY' | 'WEEK' | 'MONTH' | 'QUARTER' | 'YEAR';
+
+/** The tab a page address asks for, or null to keep the current one. */
+export function tabFromQuery(params: URLSearchParams): AuditTab | null {
+  const tab = params.get('tab');
+  if (tab === 'dummy_vault' || tab === 'dummy' || params.get('filter') === 'dummy') return 'dummy_vault';
+  switch (tab) {
+    case 'records':
+      return 'records';
+    case 'temporal':
+      return 'temporal';
+    case 'regulatory':
+      return 'regulatory';
+    case 'anti_corruption':
+    case 'corruption':
+      return 'anti_corruption';
+    default:
+      return null;
+  }
+}
+
+/** Arguments of the vault read: a filter key is left out while its filter is ALL. */
+export function vaultArgs(risk: string, type: string): Record<string, string> {
+  const args: Record<string, string> = {};
+  if (risk !== 'ALL') args.filterRisk = risk;
+  if (type !== 'ALL') args.filterType = type;
+  return args;
+}
+
+const MONEY = new Intl.NumberFormat('en-PK', { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+
+export function money(value: number | null | undefined): string {
+  return 'Rs. ' + MONEY.format(typeof value === 'number' && Number.isFinite(value) ? value : 0);
+}
+
+/** First 16 characters with the "T" of an RFC 3339 text as a blank; "N/A" when empty. */
+export function timeText(value: string | null | undefined): string {
+  if (!value) return 'N/A';
+  return value.slice(0, 16).replace('T', ' ');
+}
+
+export function searchVault(rows: AmlVaultRecord[], search: string): AmlVaultRecord[] {
+  const needle = search.trim().toLowerCase();
+  if (!needle) return rows;
+  return rows.filter((r) =>
+    [r.reference_no, r.party_name, r.violation_codes, r.reason_narrative, r.operator_username].some((field) =>
+      (field ?? '').toLowerCase().includes(needle),
+    ),
+  );
+}
+
+export type RiskTone = 'critical' | 'high' | 'medium' | 'low';
+
+export function riskTone(level: string): RiskTone {
+  if (level === 'CRITICAL') return 'critical';
+  if (level === 'HIGH') return 'high';
+  if (level === 'MEDIUM') return 'medium';
+  return 'low';
+}
+
+/** Bar fill of each point: its share of the largest volume (at least 1), in whole percent. */
+export function velocityPercents(series: TemporalPoint[]): number[] {
+  const top = Math.max(1, ...series.map((p) => p.sales_volume));
+  return series.map((p) => Math.round((p.sales_volume / top) * 100));
+}
+
+/** The page's current date in UTC as YYYY-MM-DD, for export file names. */
+export function utcDate(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10);
+}
+
+const DOSSIER_ROWS: readonly (readonly string[])[] = [
+  ['AC-01', 'Kickback & Off-Invoice Rebates', 'Customer Invoicing', '0.0%', 'ACTIVE [PASS]', 'SHA256:4f8e9a2b1c3d7e5f'],
+  ['AC-02', 'Ghost Employee Commission Skimming', 'Sales Personnel Ledger', '0.0%', 'ACTIVE [PASS]', 'SHA256:7b2a9c1e4f8d3e5a'],
+  ['AC-03', 'Unauthorized Credit Limit Overrides', 'Accounts Receivables', '0.0%', 'ACTIVE [PASS]', 'SHA256:9c1a3b5d7e2f4a8b'],
+  ['AC-04', 'Off-Hours Price & Ledger Tampering', 'Security Audit Trail', '0.0%', 'ACTIVE [PASS]', 'SHA256:1e3f5a7b9c2d4e6f'],
+  ['AC-05', 'Unrecorded Gate Pass Stock Drainage', 'Warehouse Godown Registers', '0.0%', 'ACTIVE [PASS]', 'SHA256:3d5f7a9b1c2e4f6a'],
+];
+
+export function anticorruptionDossier(): string {
+  let text = 'Rule_Code,Surveillance_Category,Target_Entity,Risk_Tolerance,Status,Integrity_Hash\n';
+  for (const row of DOSSIER_ROWS) text += row.map((cell) => `"${cell}"`).join(',') + '\n';
+  return text;
+}
+
+/** Saves a text through the browser's download. */
+export function downloadText(fileName: string, text: string): void {
+  const blob = new Blob([text], { type: 'text/csv;charset=utf-8;' });
+  const url = URL.createObjectURL(blob);
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = fileName;
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}
