@@ -1,4 +1,130 @@
-/** Frame-level dialog; its own task fills it. Until then it renders nothing. */
+import { useEffect, useRef, useState } from 'react';
+import { History, X } from 'lucide-react';
+import { failureText, invokeCommand } from '../shared/invokeCommand';
+import { APP_EVENTS, type AuditHistoryDetail } from '../shared/events';
+import { useTranslation } from '../shared/i18n/LanguageProvider';
+import styles from './AuditHistoryModal.module.css';
+
+export interface AuditLog {
+  id: number;
+  entity_type: string;
+  entity_id: string;
+  action: string;
+  old_values: string | null;
+  new_values: string | null;
+  modified_by: string;
+  modified_at: string;
+  notes: string | null;
+}
+
+interface Target {
+  type: string;
+  id: string;
+}
+
+/** The record an "open-audit-history" event names; null for an event without a detail. */
+export function auditTarget(detail: unknown): Target | null {
+  if (detail === null || detail === undefined || typeof detail !== 'object') return null;
+  const d = detail as Partial<AuditHistoryDetail>;
+  return {
+    type: d.type != null && d.type !== '' ? String(d.type) : 'INVOICE',
+    id: d.id != null ? String(d.id) : '',
+  };
+}
+
+/** Frame-level dialog: the audit-log rows of one record, newest first. */
 export default function AuditHistoryModal() {
-  return null;
+  const { t } = useTranslation();
+  const [target, setTarget] = useState<Target | null>(null);
+  const [rows, setRows] = useState<AuditLog[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [error, setError] = useState('');
+  const request = useRef(0);
+
+  useEffect(() => {
+    const onOpen = (e: Event) => {
+      const next = auditTarget((e as CustomEvent).detail);
+      if (!next) return;
+      const seq = ++request.current;
+      setTarget(next);
+      setRows([]);
+      setError('');
+      setLoading(true);
+      invokeCommand<AuditLog[]>('get_audit_history', { entityType: next.type, entityId: next.id })
+        .then((list) => {
+          if (seq === request.current) setRows(Array.isArray(list) ? list : []);
+        })
+        .catch((err) => {
+          if (seq === request.current) setError(failureText(err));
+        })
+        .finally(() => {
+          if (seq === request.current) setLoading(false);
+        });
+    };
+    window.addEventListener(APP_EVENTS.openAuditHistory, onOpen);
+    return () => window.removeEventListener(APP_EVENTS.openAuditHistory, onOpen);
+  }, []);
+
+  if (!target) return null;
+
+  const close = () => {
+    request.current++;
+    setTarget(null);
+  };
+
+  return (
+    <div className={styles.backdrop} onClick={close} data-testid="audit-history">
+      <div className={styles.card} role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
+        <div className={styles.header}>
+          <History size={16} />
+          <span className={styles.title}>{t('audit_history_title', 'Complete Edit History & Audit Log')}</span>
+          <span className={styles.badge}>
+            {target.type}: {target.id}
+          </span>
+          <span className={styles.spacer} />
+          <button type="button" className={styles.close} aria-label={t('btn_close', 'Close')} onClick={close}>
+            <X size={16} />
+          </button>
+        </div>
+        <div className={styles.body}>
+          {error && <div className={styles.error}>{error}</div>}
+          <table className={styles.table}>
+            <thead>
+              <tr>
+                <th>{t('audit_col_when', 'Modified At (UTC)')}</th>
+                <th>{t('audit_col_action', 'Action')}</th>
+                <th>{t('audit_col_by', 'Modified By')}</th>
+                <th>{t('audit_col_old', 'Old Values')}</th>
+                <th>{t('audit_col_new', 'New Values')}</th>
+                <th>{t('audit_col_notes', 'Notes')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {rows.length === 0 && !error && (
+                <tr>
+                  <td colSpan={6} className={styles.empty}>
+                    {loading
+                      ? t('audit_loading', 'Loading audit history...')
+                      : t('audit_empty', 'No audit entries recorded for this record.')}
+                  </td>
+                </tr>
+              )}
+              {rows.map((r) => (
+                <tr key={r.id}>
+                  <td className={styles.mono}>{r.modified_at}</td>
+                  <td>
+                    <span className={styles.action}>{r.action}</span>
+                  </td>
+                  <td>{r.modified_by}</td>
+                  <td className={styles.values}>{r.old_values ?? '—'}</td>
+                  <td className={styles.values}>{r.new_values ?? '—'}</td>
+                  <td>{r.notes ?? ''}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      </div>
+    </div>
+  );
 }

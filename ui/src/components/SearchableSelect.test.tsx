@@ -1,0 +1,62 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import SearchableSelect, { filterOptions, findSelected, type SelectOption } from './SearchableSelect';
+
+const options: SelectOption[] = [
+  { value: '1', label: 'City Pharmacy', code: 'C-001', town: 'Central', phone: '042-111' },
+  { value: '2', label: 'Model Town Chemist', code: 'C-002', town: 'Model Town', address: 'Main Boulevard' },
+  { value: '3', label: 'Amoxil 500mg', code: 'AMX-500', storeType: 'sales' },
+];
+
+describe('matching', () => {
+  it.each([
+    ['', ['1', '2', '3']],
+    ['  city ', ['1']],
+    ['model boulevard', ['2']],
+    ['town chemist', ['2']],
+    ['amx sales', ['3']],
+    ['042', ['1']],
+    ['central chemist', []],
+  ])('"%s" keeps %j', (search, values) => {
+    expect(filterOptions(options, search).map((o) => o.value)).toEqual(values);
+  });
+
+  it('shows the option whose value or code equals the value', () => {
+    expect(findSelected(options, '2')?.label).toBe('Model Town Chemist');
+    expect(findSelected(options, 'AMX-500')?.value).toBe('3');
+    expect(findSelected(options, '')).toBeUndefined();
+  });
+});
+
+describe('picking', () => {
+  it('opens with the keyboard, moves with the arrows and picks with Enter', () => {
+    const onChange = vi.fn();
+    render(<SearchableSelect options={options} value="" onChange={onChange} placeholder="Pick one" />);
+    const trigger = screen.getByRole('combobox');
+    expect(trigger.textContent).toContain('Pick one');
+    fireEvent.keyDown(trigger, { key: 'ArrowDown' });
+    const search = screen.getByPlaceholderText('Type to search (multi-word, SKU, formula, DSL, town)...');
+    expect(document.activeElement).toBe(search);
+    expect(screen.getByText(/Showing 3 matching options/)).toBeTruthy();
+    fireEvent.change(search, { target: { value: 'c-00' } });
+    fireEvent.keyDown(search, { key: 'ArrowDown' });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    expect(onChange).toHaveBeenCalledWith('2', options[1]);
+    expect(screen.queryByRole('listbox')).toBeNull();
+  });
+
+  it('shows no-match text with a clear button, and the cross clears the value', () => {
+    const onChange = vi.fn();
+    render(<SearchableSelect options={options} value="1" onChange={onChange} />);
+    fireEvent.click(screen.getByRole('combobox'));
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'zzz' } });
+    expect(screen.getByText(/No matching records found for “zzz”/)).toBeTruthy();
+    expect(screen.getByText(/Showing 0 matching options/)).toBeTruthy();
+    fireEvent.click(screen.getByText('Clear search filter'));
+    expect(screen.getByText(/Showing 3 matching options/)).toBeTruthy();
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Escape' });
+    expect(screen.queryByRole('listbox')).toBeNull();
+    fireEvent.click(screen.getByLabelText('Clear'));
+    expect(onChange).toHaveBeenCalledWith('', undefined);
+  });
+});

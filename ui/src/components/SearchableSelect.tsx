@@ -1,0 +1,267 @@
+import { Fragment, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { ChevronDown, Search, X } from 'lucide-react';
+import { useTranslation } from '../shared/i18n/LanguageProvider';
+import styles from './SearchableSelect.module.css';
+
+export interface SelectOption {
+  value: string;
+  label: string;
+  code?: string;
+  price?: number | string;
+  storeType?: string;
+  address?: string;
+  town?: string;
+  phone?: string;
+  iconType?: string;
+  badge?: string;
+  badgeColor?: string;
+  badgeBg?: string;
+}
+
+export interface SearchableSelectProps {
+  options: SelectOption[];
+  value: string;
+  onChange: (value: string, option?: SelectOption) => void;
+  placeholder?: string;
+  /** Name for the closed control, for forms and assistive technology. */
+  id?: string;
+  ariaLabel?: string;
+}
+
+/** The search text as words: trimmed, lower-cased, split at blanks. */
+export function searchWords(search: string): string[] {
+  return search.trim().toLowerCase().split(/\s+/).filter((w) => w !== '');
+}
+
+/** Every descriptive field of an option joined by blanks, lower-cased. */
+export function optionHaystack(o: SelectOption): string {
+  return [o.label, o.code, o.address, o.town, o.phone, o.storeType, o.badge, o.price]
+    .filter((v) => v !== undefined && v !== null && v !== '')
+    .join(' ')
+    .toLowerCase();
+}
+
+/** The options in which every search word occurs, in their own order. */
+export function filterOptions(options: SelectOption[], search: string): SelectOption[] {
+  const words = searchWords(search);
+  if (words.length === 0) return options;
+  return options.filter((o) => {
+    const hay = optionHaystack(o);
+    return words.every((w) => hay.includes(w));
+  });
+}
+
+/** The option shown for `value`: the first whose value or code equals it. */
+export function findSelected(options: SelectOption[], value: string): SelectOption | undefined {
+  if (value === '') return undefined;
+  return options.find((o) => o.value === value || (o.code !== undefined && o.code === value));
+}
+
+function escapeRegExp(s: string): string {
+  return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+/** The text with every occurrence of a search word marked. */
+function Highlight({ text, words }: { text: string; words: string[] }): ReactNode {
+  if (!text || words.length === 0) return text;
+  const re = new RegExp(`(${words.map(escapeRegExp).join('|')})`, 'gi');
+  const parts = text.split(re);
+  return parts.map((part, i) =>
+    i % 2 === 1 ? (
+      <mark key={i} className={styles.hit}>
+        {part}
+      </mark>
+    ) : (
+      <Fragment key={i}>{part}</Fragment>
+    ),
+  );
+}
+
+/** Shared searchable picker: a closed field showing the chosen option, a list with multi-word search. */
+export default function SearchableSelect({ options, value, onChange, placeholder, id, ariaLabel }: SearchableSelectProps) {
+  const { t } = useTranslation();
+  const [open, setOpen] = useState(false);
+  const [search, setSearch] = useState('');
+  const [highlight, setHighlight] = useState(0);
+  const rootRef = useRef<HTMLDivElement>(null);
+  const searchRef = useRef<HTMLInputElement>(null);
+  const listRef = useRef<HTMLUListElement>(null);
+
+  const selected = findSelected(options, value);
+  const shown = useMemo(() => filterOptions(options, search), [options, search]);
+  const words = useMemo(() => searchWords(search), [search]);
+
+  useEffect(() => {
+    if (!open) return;
+    searchRef.current?.focus();
+    const onDown = (e: MouseEvent) => {
+      if (rootRef.current && !rootRef.current.contains(e.target as Node)) close();
+    };
+    document.addEventListener('mousedown', onDown);
+    return () => document.removeEventListener('mousedown', onDown);
+  }, [open]);
+
+  useEffect(() => {
+    setHighlight(0);
+  }, [search]);
+
+  useEffect(() => {
+    if (!open) return;
+    const el = listRef.current?.querySelector<HTMLElement>(`[data-index="${highlight}"]`);
+    el?.scrollIntoView?.({ block: 'nearest' });
+  }, [highlight, open]);
+
+  function close() {
+    setOpen(false);
+    setSearch('');
+  }
+
+  function pick(option: SelectOption) {
+    onChange(option.value, option);
+    close();
+  }
+
+  function onTriggerKey(e: KeyboardEvent<HTMLDivElement>) {
+    if (open) return;
+    if (e.key === 'Enter' || e.key === ' ' || e.key === 'ArrowDown') {
+      e.preventDefault();
+      setOpen(true);
+    }
+  }
+
+  function onSearchKey(e: KeyboardEvent<HTMLInputElement>) {
+    if (e.key === 'ArrowDown') {
+      e.preventDefault();
+      setHighlight((h) => Math.min(h + 1, Math.max(shown.length - 1, 0)));
+    } else if (e.key === 'ArrowUp') {
+      e.preventDefault();
+      setHighlight((h) => Math.max(h - 1, 0));
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      const option = shown[highlight];
+      if (option) pick(option);
+    } else if (e.key === 'Escape') {
+      e.preventDefault();
+      close();
+    }
+  }
+
+  const count = shown.length;
+
+  return (
+    <div className={styles.root} ref={rootRef}>
+      <div
+        id={id}
+        role="combobox"
+        aria-expanded={open}
+        aria-label={ariaLabel}
+        tabIndex={0}
+        className={`${styles.trigger} ${open ? styles.triggerOpen : ''}`}
+        onClick={() => (open ? close() : setOpen(true))}
+        onKeyDown={onTriggerKey}
+      >
+        {selected ? (
+          <span className={styles.chosen}>
+            {selected.code && <span className={styles.code}>{selected.code}</span>}
+            <strong className={styles.chosenLabel}>{selected.label}</strong>
+            {selected.town && <span className={styles.town}>({selected.town})</span>}
+          </span>
+        ) : (
+          <span className={styles.placeholder}>{placeholder}</span>
+        )}
+        {selected && (
+          <button
+            type="button"
+            className={styles.clear}
+            aria-label={t('btn_clear', 'Clear')}
+            onClick={(e) => {
+              e.stopPropagation();
+              onChange('', undefined);
+            }}
+          >
+            <X size={13} />
+          </button>
+        )}
+        <ChevronDown size={14} className={styles.chevron} />
+      </div>
+
+      {open && (
+        <div className={styles.panel}>
+          <div className={styles.searchRow}>
+            <Search size={13} />
+            <input
+              ref={searchRef}
+              className={styles.search}
+              value={search}
+              placeholder={t('ss_search_placeholder', 'Type to search (multi-word, SKU, formula, DSL, town)...')}
+              onChange={(e) => setSearch(e.target.value)}
+              onKeyDown={onSearchKey}
+            />
+          </div>
+          <div className={styles.info}>
+            <span>
+              {t('ss_showing', 'Showing')} {count}{' '}
+              {count === 1 ? t('ss_matching_option', 'matching option') : t('ss_matching_options', 'matching options')}
+            </span>
+            <span>{t('ss_keys_hint', 'Use ↑↓ to navigate, Enter to select')}</span>
+          </div>
+          {count === 0 ? (
+            <div className={styles.empty}>
+              <div>
+                {t('ss_no_match', 'No matching records found for')} “{search}”
+              </div>
+              <button type="button" className={styles.clearSearch} onClick={() => setSearch('')}>
+                {t('ss_clear_filter', 'Clear search filter')}
+              </button>
+            </div>
+          ) : (
+            <ul className={styles.list} role="listbox" ref={listRef}>
+              {shown.map((o, i) => (
+                <li
+                  key={`${o.value}-${i}`}
+                  data-index={i}
+                  role="option"
+                  aria-selected={i === highlight}
+                  className={`${styles.entry} ${i === highlight ? styles.entryActive : ''}`}
+                  onMouseEnter={() => setHighlight(i)}
+                  onMouseDown={(e) => e.preventDefault()}
+                  onClick={() => pick(o)}
+                >
+                  <div className={styles.entryMain}>
+                    {o.code && (
+                      <span className={styles.code}>
+                        <Highlight text={o.code} words={words} />
+                      </span>
+                    )}
+                    <span className={styles.entryLabel}>
+                      <Highlight text={o.label} words={words} />
+                    </span>
+                    {o.badge && (
+                      <span className={styles.badge} style={{ color: o.badgeColor, background: o.badgeBg }}>
+                        {o.badge}
+                      </span>
+                    )}
+                  </div>
+                  {(o.town || o.phone) && (
+                    <div className={styles.entrySub}>
+                      {o.town && (
+                        <span>
+                          <Highlight text={o.town} words={words} />
+                        </span>
+                      )}
+                      {o.phone && (
+                        <span>
+                          <Highlight text={o.phone} words={words} />
+                        </span>
+                      )}
+                    </div>
+                  )}
+                </li>
+              ))}
+            </ul>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,117 @@
+// Pure helpers of the inventory page: filters, expiry status and the save arguments.
+
+export interface Item {
+  id: number;
+  name: string;
+  sku: string;
+  unit: string;
+  supplier_id: number | null;
+  base_price: number;
+  total_stock: number;
+  generic_name: string | null;
+  strength: string | null;
+  trade_price: number;
+  retail_price: number;
+}
+
+export interface StockRow {
+  id: number;
+  item_id: number;
+  item_name: string;
+  item_sku: string;
+  store_id: number;
+  batch_number: string;
+  expiry_date: string;
+  quantity: number;
+  purchase_price: number;
+}
+
+export type ExpiryStatus = 'EXPIRED' | 'NEAR EXPIRY' | 'OK';
+
+const DAY_MS = 86_400_000;
+
+/** Days until expiry, the expiry date read as midnight UTC, rounded up from the current instant. */
+export function daysToExpiry(expiryDate: string, now: number = Date.now()): number {
+  const at = Date.parse(`${expiryDate}T00:00:00Z`);
+  return Math.ceil((at - now) / DAY_MS);
+}
+
+/** EXPIRED below 0 days, NEAR EXPIRY below 90, else OK; null for a text that is no date. */
+export function expiryStatus(expiryDate: string, now: number = Date.now()): ExpiryStatus | null {
+  const days = daysToExpiry(expiryDate, now);
+  if (Number.isNaN(days)) return null;
+  if (days < 0) return 'EXPIRED';
+  if (days < 90) return 'NEAR EXPIRY';
+  return 'OK';
+}
+
+export const LOW_STOCK_BELOW = 50;
+export const STOCK_WARNING_BELOW = 10;
+
+function contains(field: string | null | undefined, needle: string): boolean {
+  return (field ?? '').toLowerCase().includes(needle);
+}
+
+export function filterItems(items: Item[], search: string): Item[] {
+  const needle = search.toLowerCase();
+  if (needle === '') return items;
+  return items.filter((i) => contains(i.name, needle) || contains(i.sku, needle));
+}
+
+export function filterBatches(batches: StockRow[], search: string): StockRow[] {
+  const needle = search.toLowerCase();
+  if (needle === '') return batches;
+  return batches.filter(
+    (b) => contains(b.item_name, needle) || contains(b.batch_number, needle) || contains(b.item_sku, needle),
+  );
+}
+
+export function lowStock(items: Item[]): Item[] {
+  return items.filter((i) => i.total_stock < LOW_STOCK_BELOW);
+}
+
+export interface ProductForm {
+  name: string;
+  sku: string;
+  unit: string;
+  supplierId: string;
+  basePrice: string;
+}
+
+export interface BatchForm {
+  itemId: string;
+  batchNumber: string;
+  expiryDate: string;
+  quantity: string;
+  purchasePrice: string;
+}
+
+/** `add_item` arguments from the product form: what was entered, the supplier or null. */
+export function productArgs(f: ProductForm): Record<string, unknown> {
+  return {
+    name: f.name,
+    sku: f.sku,
+    unit: f.unit,
+    supplierId: f.supplierId === '' ? null : Number(f.supplierId),
+    basePrice: Number(f.basePrice),
+  };
+}
+
+/** `add_batch` arguments from the batch form; no store, so the batch goes to store 1. */
+export function batchArgs(f: BatchForm): Record<string, unknown> {
+  return {
+    itemId: Number(f.itemId),
+    batchNumber: f.batchNumber,
+    expiryDate: f.expiryDate,
+    quantity: Math.trunc(Number(f.quantity)),
+    purchasePrice: Number(f.purchasePrice),
+  };
+}
+
+/** Money with two decimals and digit grouping. */
+export function money(value: number): string {
+  return (Number.isFinite(value) ? value : 0).toLocaleString('en-US', {
+    minimumFractionDigits: 2,
+    maximumFractionDigits: 2,
+  });
+}
