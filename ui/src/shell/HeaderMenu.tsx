@@ -32,6 +32,7 @@ import { useToast } from '../shared/toast/NotificationProvider';
 import { emit } from '../shared/events';
 import { useNavigate } from './router';
 import styles from './HeaderMenu.module.css';
+import { downloadText } from '../shared/download';
 
 type MenuId = 'vouchers' | 'invoices' | 'coding' | 'utilities' | 'reports' | 'help' | 'language';
 
@@ -161,17 +162,6 @@ export function formatHeaderDate(d: Date): string {
   return `${d.getDate()}-${MONTHS[d.getMonth()]}-${d.getFullYear()}`;
 }
 
-function downloadText(text: string, fileName: string): void {
-  const blob = new Blob([text], { type: 'text/csv' });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
-}
 
 export default function HeaderMenu() {
   const { t, dir, language, setLanguage } = useTranslation();
@@ -214,7 +204,7 @@ export default function HeaderMenu() {
         dateTo: `${year}-12-31`,
       });
       const text = typeof reply === 'string' ? reply : JSON.stringify(reply);
-      downloadText(text, `${type}_Export_${Date.now()}.csv`);
+      downloadText(`${type}_Export_${Date.now()}.csv`, text);
       toast.success(`${type} compliance CSV export generated and downloaded.`, 'EXPORT SUCCESS');
     } catch (err) {
       toast.error(`${type} Export Error: ${failureText(err)}`, 'EXPORT FAILED');

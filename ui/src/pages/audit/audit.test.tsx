@@ -152,7 +152,7 @@ describe('AML audit page', () => {
       reader.readAsText(created[0]);
     });
     expect(text).toBe('REPORT');
-    expect(created[0].type).toBe('text/csv;charset=utf-8;');
+    expect(created[0].type).toBe('text/csv;charset=utf-8');
     await act(async () => {});
   });
 });

@@ -1,12 +1,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { RefreshCw, ShieldCheck, X } from 'lucide-react';
+import { downloadText } from '../../shared/download';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shell/router';
 import styles from './Audit.module.css';
 import {
   anticorruptionDossier,
-  downloadText,
   money,
   riskTone,
   searchVault,

@@ -152,15 +152,3 @@ export function anticorruptionDossier(): string {
   return text;
 }
 
-/** Saves a text through the browser's download. */
-export function downloadText(fileName: string, text: string): void {
-  const blob = new Blob([text], { type: 'text/csv;charset=utf-8;' });
-  const url = URL.createObjectURL(blob);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = fileName;
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
-}
