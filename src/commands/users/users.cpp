@@ -46,14 +46,13 @@ User create_user(const std::string& username, const std::string& password, const
     const std::string stored_role = is_role(role) ? role : "invoice_maker";
 
     db::Database db = db::open_database();
-    // An existing account is never replaced: that would drop its id and
-    // break every row that refers to it.
-    {
-        auto st = db.prepare("SELECT 1 FROM users WHERE username = ?1");
-        st.bind(1, name);
-        if (st.step()) throw CommandError("USERNAME_EXISTS: A user with this username already exists.");
-    }
     try {
+        // An existing account is never replaced: that would drop its id and
+        // break every row that refers to it.
+        auto exists = db.prepare("SELECT 1 FROM users WHERE username = ?1");
+        exists.bind(1, name);
+        if (exists.step()) throw CommandError("USERNAME_EXISTS: A user with this username already exists.");
+
         auto st = db.prepare("INSERT INTO users (username, password_hash, role) VALUES (?1, ?2, ?3)");
         st.bind(1, name).bind(2, security::hash_password(password)).bind(3, stored_role);
         st.run();

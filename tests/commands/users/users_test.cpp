@@ -226,6 +226,29 @@ TEST_F(UsersTest, AuditFailureDoesNotFailAccountCommands) {
     EXPECT_EQ(text.rfind("Failed to record audit log: no such table: audit_logs", 0), 0u) << text;
 }
 
+TEST_F(UsersTest, FailuresOfTheAccountTableCarryEachCommandsText) {
+    {
+        db::Database db = db::open_database();
+        db.exec("DROP TABLE users");
+    }
+    struct Case {
+        const char* cmd;
+        json args;
+        std::string starts_with;
+    } cases[] = {
+        {"create_user", {{"username", "gina"}, {"passwordPass", "pw-gina"}, {"role", "auditor"}},
+         "Failed to create user: no such table: users"},
+        {"reset_user_password", {{"id", 2}, {"newPassword", "pw-gina"}}, "Failed to reset password: no such table: users"},
+        {"delete_user", {{"id", 2}}, "Failed to delete user: no such table: users"},
+        {"login", {{"username", "gina"}, {"passwordPass", "pw-gina"}}, "Invalid username or password credentials."},
+        {"get_users", json::object(), "no such table: users"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = fails(c.cmd, c.args);
+        EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << ": " << text;
+    }
+}
+
 TEST_F(UsersTest, LogAuditEntryStoresWhatItIsGiven) {
     EXPECT_EQ(ok("log_audit_entry", {{"entityType", "ITEM"}, {"entityId", "42"}, {"action", "EDIT"}}), true);
     EXPECT_EQ(ok("log_audit_entry", {{"entityType", "ITEM"},
