@@ -285,6 +285,31 @@ TEST(Schema, SeedsAgainOnlyWhatIsEmpty) {
     EXPECT_EQ(text_of(db, "SELECT group_concat(username) FROM users"), "clerk");
 }
 
+TEST(Schema, FailedSeedInsertEndsTheStartWithTheEngineText) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(init_database(), std::nullopt);
+    {
+        Database db = open_database();
+        db.exec("DELETE FROM users; DELETE FROM stores;"
+                "CREATE TRIGGER users_locked BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'users locked'); END;");
+    }
+    // The administrator cannot be written: the stores are not seeded either.
+    EXPECT_EQ(init_database(), std::optional<std::string>("users locked"));
+    {
+        Database db = open_database();
+        EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM stores"), 0);
+        db.exec("DROP TRIGGER users_locked;"
+                "CREATE TRIGGER third_store BEFORE INSERT ON stores WHEN NEW.name = 'Regional Distribution Depot' "
+                "BEGIN SELECT RAISE(ABORT, 'no third store'); END;");
+    }
+    // The first store insert that fails ends the start; the rows before it stay.
+    EXPECT_EQ(init_database(), std::optional<std::string>("no third store"));
+    Database db = open_database();
+    EXPECT_EQ(text_of(db, "SELECT group_concat(username) FROM users"), "admin");
+    EXPECT_EQ(text_of(db, "SELECT group_concat(name, '|') FROM (SELECT name FROM stores ORDER BY id)"),
+              "Main Sales Warehouse|Quarantine & Returns Store");
+}
+
 TEST(Schema, InitialAdminPasswordComesFromTheInstallationSetting) {
     testing::TempDataDir dir;
     testing::ScopedEnv password("ORVANTA_INITIAL_ADMIN_PASSWORD", "s3cret-start");

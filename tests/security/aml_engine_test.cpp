@@ -75,6 +75,8 @@ const Case kCases[] = {
     {"unlicensed just below", "City Pharmacy", 99999.99, "BANK", 12, false, 0, 0, {}, "LOW", 0, false, false, false, false},
     {"licensed at 100000", "City Pharmacy", 100000, "BANK", 12, true, 0, 0, {}, "LOW", 0, false, false, false, false},
     {"unlicensed zero amount", "City Pharmacy", 0, "CASH", 12, false, 0, 0, {}, "LOW", 0, false, false, false, false},
+    {"negative cash unlicensed", "City Pharmacy", -600000, "CASH", 12, false, 0, 0, {}, "LOW", 0, false, false, false, false},
+    {"cheque at 500000", "City Pharmacy", 500000, "CHEQUE", 12, true, 0, 0, {}, "LOW", 0, false, false, false, false},
     // levels from combinations
     {"cash 500000 at 23:00", "City Pharmacy", 500000, "CASH", 23, true, 0, 0, {kCtr, kOff}, "CRITICAL", 70, true, false, true, true},
     {"off hours and unlicensed", "City Pharmacy", 100000, "BANK", 3, false, 0, 0, {kOff, kUnlic}, "HIGH", 50, true, false, false, true},
@@ -114,6 +116,8 @@ TEST(AmlEngine, Narratives) {
               "Financial entry recorded during unusual off-trading hours (05:00).");
     EXPECT_EQ(assess_aml_risk("INVOICE", "City", 10, "BANK", 0, true, 0, 0).reason_narrative,
               "Financial entry recorded during unusual off-trading hours (00:00).");
+    EXPECT_EQ(assess_aml_risk("INVOICE", "City", 10, "BANK", 23, true, 0, 0).reason_narrative,
+              "Financial entry recorded during unusual off-trading hours (23:00).");
     // Fixed-point amount, correctly rounded, no grouping whatever the locale.
     EXPECT_EQ(assess_aml_risk("INVOICE", "City", 750000, "CASH", 12, true, 0, 0).reason_narrative,
               "Cash transaction of Rs. 750000.00 exceeds statutory AML reporting threshold (Rs. 500,000).");
