@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <regex>
 
 #include "bridge/dispatcher.hpp"
@@ -246,6 +247,34 @@ TEST_F(UsersTest, FailuresOfTheAccountTableCarryEachCommandsText) {
     for (const auto& c : cases) {
         const std::string text = fails(c.cmd, c.args);
         EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << ": " << text;
+    }
+}
+
+TEST_F(UsersTest, ValidationComesBeforeTheOpenExceptInDeleteUser) {
+    // A plain file where the data folder should be: the database cannot open.
+    const auto blocker = dir_.orvanta_dir().parent_path() / "not-a-folder";
+    { std::ofstream(blocker) << "x"; }
+    testing::ScopedEnv local("LOCALAPPDATA", blocker.string());
+    const std::string open_failure = "Failed to open SQLite database: ";
+    struct Case {
+        const char* cmd;
+        json args;
+        std::string starts_with;
+    } cases[] = {
+        {"create_user", {{"username", "  "}, {"passwordPass", "pw"}, {"role", "x"}},
+         "INVALID_USERNAME: Username must be 1\u201332 characters."},
+        {"create_user", {{"username", "hana"}, {"passwordPass", "abc"}, {"role", "x"}},
+         "INVALID_PASSWORD: Password must be at least 4 characters."},
+        {"create_user", {{"username", "hana"}, {"passwordPass", "abcd"}, {"role", "x"}}, open_failure},
+        {"reset_user_password", {{"id", 2}, {"newPassword", "abc"}},
+         "INVALID_PASSWORD: Password must be at least 4 characters."},
+        {"reset_user_password", {{"id", 2}, {"newPassword", "abcd"}}, open_failure},
+        {"delete_user", {{"id", 1}}, open_failure},
+        {"login", {{"username", ""}, {"passwordPass", ""}}, open_failure},
+    };
+    for (const auto& c : cases) {
+        const std::string text = fails(c.cmd, c.args);
+        EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << " " << c.args.dump() << ": " << text;
     }
 }
 
