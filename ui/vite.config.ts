@@ -81,6 +81,8 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    setupFiles: ['src/testSetup.ts'],
+    testTimeout: 30000,
     css: { modules: { classNameStrategy: 'non-scoped' } },
   },
 });

@@ -31,6 +31,7 @@ TEST_F(BatchTest, AddPreparesNumberDefaultsStoreAndWritesAuditRow) {
     EXPECT_EQ(text_of("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
                       "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'BATCH'"),
               "BATCH|LOT-2026-A1|CREATE|Qty: 120, Expiry: 2027-06-30|ADMIN|Inward Stock Batch Created");
+    EXPECT_EQ(text_of("SELECT batch_number FROM batches WHERE id = 1"), "LOT-2026-A1");
     // The same number again makes a second batch.
     EXPECT_EQ(batch(1, "LOT-2026-A1", "2027-06-30", 1)["id"], 2);
     EXPECT_EQ(batch(1, "x", "2027-06-30", 1, 3)["store_id"], 3);

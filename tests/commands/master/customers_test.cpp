@@ -117,6 +117,18 @@ TEST_F(CustomerTest, NextCustomerCodeProposals) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 0);
 }
 
+// The stored CUST- codes and the proposed 26-05- codes are separate families:
+// a proposal is stored only when it is sent back as `code`.
+TEST_F(CustomerTest, GeneratedAndProposedCodesAreSeparateFamilies) {
+    for (const char* n : {"A", "B", "C"}) ok("add_customer", json{{"name", n}});
+    EXPECT_EQ(ok("get_next_customer_code"), "26-05-0001");
+    EXPECT_EQ(ok("add_customer", json{{"name", "D"}})["code"], "CUST-004");
+    const std::string proposal = ok("get_next_customer_code").get<std::string>();
+    EXPECT_EQ(ok("add_customer", json{{"name", "E"}, {"code", proposal}})["code"], "26-05-0001");
+    EXPECT_EQ(ok("get_next_customer_code"), "26-05-0002");
+    EXPECT_EQ(ok("add_customer", json{{"name", "F"}})["code"], "CUST-005");
+}
+
 TEST_F(CustomerTest, LicenceExpiryMustBeARealDate) {
     struct Case {
         const char* expiry;

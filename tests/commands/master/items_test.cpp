@@ -31,6 +31,18 @@ TEST_F(ItemTest, AddPreparesInputsAppliesPriceDefaultsAndWritesAuditRow) {
                   .find(R"("retail_price":229.99999999999997)") != std::string::npos,
               true);
     EXPECT_EQ(ok("get_items").size(), 3u);
+    // The stored row holds the prepared SKU.
+    EXPECT_EQ(text_of("SELECT sku FROM items WHERE id = 1"), "PN-500SS");
+}
+
+TEST_F(ItemTest, ZeroBasePriceGivesZeroTradeAndRetailPrices) {
+    EXPECT_EQ(ok_text("add_item", R"({"name":"Free","sku":"F0","unit":"T","basePrice":0})"),
+              R"({"id":1,"name":"Free","sku":"F0","unit":"T","supplier_id":null,"base_price":0.0,"total_stock":0,)"
+              R"("generic_name":null,"strength":null,"trade_price":0.0,"retail_price":0.0})");
+    EXPECT_EQ(text_of("SELECT new_values FROM audit_logs WHERE entity_id = 'F0'"), "Name: Free, TP: 0.00, RP: 0.00");
+    EXPECT_EQ(ok_text("get_items"),
+              R"([{"id":1,"name":"Free","sku":"F0","unit":"T","supplier_id":null,"base_price":0.0,"total_stock":0,)"
+              R"("generic_name":null,"strength":null,"trade_price":0.0,"retail_price":0.0}])");
 }
 
 TEST_F(ItemTest, ValidationOrderAndBounds) {

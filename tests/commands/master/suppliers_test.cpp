@@ -35,10 +35,27 @@ TEST_F(SupplierTest, AddTrimsNameKeepsContactAndLists) {
 
 TEST_F(SupplierTest, NameBounds) {
     const std::string message = "INVALID_NAME: Supplier name must be 1\u2013120 characters.";
-    EXPECT_EQ(fail("add_supplier", R"({"name":"   "})"), message);
-    EXPECT_EQ(fail("add_supplier", json{{"name", std::string(121, 'x')}}), message);
-    ok("add_supplier", json{{"name", std::string(120, 'x')}});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM suppliers"), 1);
+    std::string sixty_one_two_byte;
+    for (int i = 0; i < 61; ++i) sixty_one_two_byte += "\u00e9";  // 122 bytes
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"   ", false},
+        {"\u3000\t", false},
+        {std::string(121, 'x'), false},
+        {sixty_one_two_byte, false},
+        {std::string(120, 'x'), true},
+        {"  " + std::string(120, 'y') + "\u00a0", true},
+    };
+    for (const auto& c : cases) {
+        Reply r = dispatch_text("add_supplier", json{{"name", c.name}}.dump());
+        EXPECT_EQ(r.ok, c.accepted) << c.name.size() << " bytes: " << r.text;
+        if (!c.accepted) EXPECT_EQ(r.text, message);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM suppliers"), 2);
+    EXPECT_EQ(count("SELECT MAX(LENGTH(name)) FROM suppliers"), 120);
 }
 
 TEST_F(SupplierTest, DeleteIsRefusedWhileItemsOrDocumentsReferToTheSupplier) {
@@ -102,6 +119,9 @@ TEST_F(SupplierTest, NextVendorSkuProposals) {
     EXPECT_EQ(next_sku(-1), "-999");
 
     add_item("1101", 1);
+    add_item("1102", 1);
+    EXPECT_EQ(next_sku(1), "1103");
+    sql("DELETE FROM items WHERE sku = '1102'");
     add_item("1103", 1);
     EXPECT_EQ(next_sku(1), "1102");  // lowest free, not highest plus one
     add_item("1102", 1);
@@ -122,6 +142,8 @@ TEST_F(SupplierTest, NextVendorSkuProposals) {
     // A full block goes on past its end.
     for (int n = 51; n <= 100; ++n) add_item(std::to_string(n), 3);
     EXPECT_EQ(next_sku(3), "101");
+    for (int n = 1104; n <= 1150; ++n) add_item(std::to_string(n), 1);
+    EXPECT_EQ(next_sku(1), "1151");
 
     // After a delete the freed number is proposed again.
     const auto id_1102 = count("SELECT id FROM items WHERE sku = '1102'");
