@@ -153,16 +153,17 @@ test('the theme button cycles the four themes, sets their variables and saves ea
   const settingsBuilt = await settingsApplied(page);
   assert.equal(await rootVar(page, '--bg-window'), '#eef2f6');
   const expected = [
-    ['emerald', 'EMERALD EXEC', '#f0fdf4', '#059669'],
-    ['dark', 'OBSIDIAN DARK', '#090d16', '#f59e0b'],
-    ['contrast', 'MIDNIGHT CARBON', '#0d1117', '#58a6ff'],
-    ['classic', 'CLASSIC AMBER', '#eef2f6', '#d97706'],
+    ['emerald', 'EMERALD EXEC', '#f0fdf4', '#059669', 'IBM Plex Mono, Cascadia Mono, monospace'],
+    ['dark', 'OBSIDIAN DARK', '#090d16', '#f59e0b', 'IBM Plex Mono, Cascadia Mono, monospace'],
+    ['contrast', 'MIDNIGHT CARBON', '#0d1117', '#58a6ff', 'IBM Plex Mono, monospace'],
+    ['classic', 'CLASSIC AMBER', '#eef2f6', '#d97706', 'IBM Plex Mono, Cascadia Mono, Consolas, monospace'],
   ];
-  for (const [theme, label, bgWindow, accent] of expected) {
+  for (const [theme, label, bgWindow, accent, mono] of expected) {
     await page.click('button[title="Switch ERP Color Theme"]');
     await page.waitForFunction((t) => document.documentElement.dataset.theme === t, theme);
     assert.equal(await rootVar(page, '--bg-window'), bgWindow, theme);
     assert.equal(await rootVar(page, '--accent-primary'), accent, theme);
+    assert.equal((await rootVar(page, '--font-mono')).replace(/["']/g, ''), mono, theme);
     assert.equal((await page.locator('button[title="Switch ERP Color Theme"]').innerText()).trim(), label);
     const frameBg = await page.evaluate(() => getComputedStyle(document.querySelector('#root > div')).backgroundColor);
     assert.equal(frameBg, theme === 'contrast' ? 'rgb(13, 17, 23)' : 'rgba(0, 0, 0, 0)', theme);

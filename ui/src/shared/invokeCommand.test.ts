@@ -25,8 +25,19 @@ afterEach(() => {
 describe('reply cache lifetimes', () => {
   it.each([
     ['get_system_settings', 30000],
+    ['get_lan_ip_addresses', 30000],
     ['get_network_config', 20000],
     ['get_items', 15000],
+    ['get_stores', 20000],
+    ['get_suppliers', 20000],
+    ['get_customers', 15000],
+    ['get_salesmen', 20000],
+    ['get_bookers', 20000],
+    ['get_users', 15000],
+    ['get_areas', 30000],
+    ['get_towns', 30000],
+    ['get_routes', 30000],
+    ['get_dashboard_stats', 4000],
     ['get_alerts_summary', 4000],
     ['get_aml_compliance_summary', 5000],
   ])('%s answers from the cache until %i ms have passed', async (name, ttl) => {
@@ -123,6 +134,65 @@ describe('invalidation', () => {
     invoke.mockClear();
     for (const name of [...dropped, ...kept]) await invokeCommand(name);
     expect(invoke.mock.calls.map((c) => c[0])).toEqual(dropped);
+  });
+
+  const ITEM = ['get_items', 'get_batches', 'get_dashboard_stats', 'get_product_reports', 'get_stock_valuation'];
+  const CUSTOMER = ['get_customers', 'get_customer_risk_profile', 'get_party_ledger'];
+  const SUPPLIER = ['get_suppliers', 'get_company_reports', 'get_supplier_ledger'];
+  const STORE = ['get_stores', 'get_batches', 'get_store_reports'];
+  const SALESMAN = ['get_salesmen', 'get_bookers', 'get_salesman_reports'];
+  const INVOICE_NEW = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_alerts_summary',
+    'get_party_ledger', 'get_salesman_reports', 'get_aml_compliance_summary', 'get_temporal_analytics'];
+  const INVOICE_EDIT = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'];
+  const PURCHASE_NEW = ['get_purchases', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_alerts_summary', 'get_supplier_ledger',
+    'get_company_reports'];
+  const VOUCHER_NEW = ['get_vouchers', 'get_alerts_summary', 'get_party_ledger', 'get_supplier_ledger', 'get_cash_book', 'get_dashboard_stats'];
+  const ROWS: [string, string[]][] = [
+    ['add_item', [...ITEM, 'get_alerts_summary']],
+    ['update_item', ITEM],
+    ['delete_item', ITEM],
+    ['add_customer', [...CUSTOMER, 'get_alerts_summary']],
+    ['update_customer', CUSTOMER],
+    ['delete_customer', CUSTOMER],
+    ['add_supplier', SUPPLIER],
+    ['update_supplier', SUPPLIER],
+    ['delete_supplier', SUPPLIER],
+    ['add_store', STORE],
+    ['update_store', STORE],
+    ['delete_store', STORE],
+    ['add_salesman', SALESMAN],
+    ['update_salesman', SALESMAN],
+    ['delete_salesman', SALESMAN],
+    ['create_invoice', INVOICE_NEW],
+    ['create_invoice_atomic', INVOICE_NEW],
+    ['update_invoice', INVOICE_EDIT],
+    ['delete_invoice', INVOICE_EDIT],
+    ['post_invoice', ['get_invoices', 'get_recent_invoices', 'get_dashboard_stats', 'get_alerts_summary']],
+    ['create_purchase', PURCHASE_NEW],
+    ['create_purchase_atomic', PURCHASE_NEW],
+    ['delete_purchase', ['get_purchases', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger']],
+    ['create_sales_return_atomic', ['get_sales_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger']],
+    ['create_purchase_return_atomic', ['get_purchase_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger']],
+    ['create_voucher', VOUCHER_NEW],
+    ['add_voucher', VOUCHER_NEW],
+    ['delete_voucher', ['get_vouchers', 'get_alerts_summary', 'get_party_ledger', 'get_supplier_ledger', 'get_cash_book']],
+    ['save_system_settings', ['get_system_settings']],
+    ['create_user', ['get_users']],
+    ['delete_user', ['get_users']],
+    ['reset_user_password', ['get_users']],
+    ['complete_onboarding', ['get_dashboard_stats', 'get_system_settings', 'get_users', 'get_stores']],
+    ['complete_first_run_wizard', []],
+    ['export_ims_sas_data', []],
+  ];
+  const READS = [...new Set(ROWS.flatMap(([, reads]) => reads))].sort();
+
+  it.each(ROWS)('%s drops exactly its row of cached reads', async (change, dropped) => {
+    const invoke = installBridge((name) => ({ name }));
+    for (const name of READS) await invokeCommand(name, {}, { ttlMs: 60000 });
+    await invokeCommand(change, { x: 1 });
+    invoke.mockClear();
+    for (const name of READS) await invokeCommand(name, {}, { ttlMs: 60000 });
+    expect(invoke.mock.calls.map((c) => c[0]).sort()).toEqual([...new Set(dropped)].sort());
   });
 
   it('a failure passes the reason on unchanged and leaves the cache alone', async () => {

@@ -166,3 +166,107 @@ describe('context menu entries', () => {
     expect(screen.queryByRole('menu')).toBeNull();
   });
 });
+
+describe('context menu sections and language', () => {
+  const labels = () => screen.getAllByRole('menuitem').map((el) => el.textContent);
+
+  it('on another route the generic section offers the dashboard instead of the finders', async () => {
+    window.history.replaceState(null, '', '/invoices/');
+    render(
+      <Harness>
+        <p>page</p>
+      </Harness>,
+    );
+    rightClick(screen.getByText('page'));
+    expect(labels()).toEqual([
+      'Go BackEsc',
+      'Go Forward',
+      'Reload ERP DataF5',
+      'Dashboard OverviewEsc',
+      'New Sale Memo [F2]F2',
+      'Operator Help GuideF1',
+      'System Settings & NetworkF10',
+      'Print ScreenCtrl+P',
+    ]);
+    fireEvent.click(screen.getByText('Dashboard Overview'));
+    expect(window.location.pathname).toBe('/');
+    expect(screen.queryByRole('menu')).toBeNull();
+  });
+
+  it('a type without a section shows the header alone; Escape does not close the box', () => {
+    render(
+      <Harness>
+        <div data-context-type="vendor" data-context-id="17" data-context-name="Getz Pharma">supplier</div>
+      </Harness>,
+    );
+    rightClick(screen.getByText('supplier'));
+    const menu = screen.getByRole('menu');
+    expect(menu.textContent).toBe('Getz Pharma#17');
+    expect(screen.queryAllByRole('menuitem')).toHaveLength(0);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('menu')).not.toBeNull();
+  });
+
+  it('in Urdu the box runs right to left; keyed labels translate, the others stay English', async () => {
+    localStorage.setItem('orvanta_language', 'ur');
+    render(
+      <Harness>
+        <div data-context-type="invoice" data-context-id="SOB-1">inv</div>
+        <p>page</p>
+      </Harness>,
+    );
+    await flush();
+    rightClick(screen.getByText('inv'));
+    expect(screen.getByRole('menu').getAttribute('dir')).toBe('rtl');
+    expect(screen.getByText('بل کی تفصیل دیکھیں و ایڈٹ کریں')).toBeTruthy();
+    expect(screen.getByText('AML Forensic Inspection & Hash')).toBeTruthy();
+    rightClick(screen.getByText('page'));
+    expect(screen.getByText('کھاتہ بک لیجر [F8]')).toBeTruthy();
+    expect(screen.getByText('New Sale Memo [F2]')).toBeTruthy();
+    localStorage.clear();
+  });
+
+  it('declining the dummy lock shows no toast; the alert entry refreshes the counters', async () => {
+    const refreshed = vi.fn();
+    window.addEventListener('refresh-alerts', refreshed);
+    render(
+      <Harness>
+        <div data-context-type="invoice" data-context-id="SOB-2" data-context-raw='{"id":2}'>inv</div>
+        <aside data-context-type="alert" data-context-title="Live Distribution Alerts">alerts</aside>
+      </Harness>,
+    );
+    rightClick(screen.getByText('inv'));
+    fireEvent.click(screen.getByText('Lock & Isolate as Dummy Memo'));
+    await flush();
+    fireEvent.keyDown(screen.getByRole('dialog').parentElement!, { key: 'Escape' });
+    await flush();
+    expect(invoke).not.toHaveBeenCalled();
+    expect(toasts()).toEqual([]);
+    rightClick(screen.getByText('alerts'));
+    expect(screen.getByText('Live Distribution Alerts')).toBeTruthy();
+    fireEvent.click(screen.getByText('Refresh Alert Counters'));
+    expect(refreshed).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole('menu')).toBeNull();
+    window.removeEventListener('refresh-alerts', refreshed);
+  });
+
+  it.each([
+    ['customer', 'Open Customer Account Ledger', '/reports/?tab=ledger&party=Al%20Shifa%20%26%20Co'],
+    ['customer', 'Quick Cash Receipt Voucher (CRV)', '/vouchers/?type=CRV&party=Al%20Shifa%20%26%20Co'],
+    ['salesman', 'Daily Recovery Sheet', '/reports/?tab=salesman&id=S%201'], // the address bar encodes the blank
+    ['product', 'View Live Stock Batches (FEFO)', '/inventory/?tab=batches&sku=S%201'],
+    ['batch', 'Record Stock Inward (F6)', '/purchases/?sku=S%201'],
+    ['purchase', 'Supplier Procurement Ledger', '/reports/?tab=company'],
+    ['invoice', 'AML Forensic Inspection & Hash', '/audit/?tab=records&search=S%201'],
+    ['alert', 'View Un-Printed Bills', '/invoices/?tab=search'],
+  ])('%s: "%s" goes to %s', (type, label, address) => {
+    render(
+      <Harness>
+        <div data-context-type={type} data-context-id="S 1" data-context-name="Al Shifa & Co">row</div>
+      </Harness>,
+    );
+    rightClick(screen.getByText('row'));
+    fireEvent.click(screen.getByText(label));
+    expect(decodeURI(window.location.pathname) + window.location.search).toBe(address);
+  });
+});

@@ -117,6 +117,156 @@ describe('HeaderMenu', () => {
   });
 });
 
+describe('HeaderMenu entries', () => {
+  const MENU_ROWS: [string, string, string][] = [
+    ['Vouchers', 'Cash Payment Voucher (CPV)', '/vouchers/?type=CPV'],
+    ['Vouchers', 'Cash Receipt Voucher (CRV)', '/vouchers/?type=CRV'],
+    ['Vouchers', 'Bank Payment Voucher (BPV)', '/vouchers/?type=BPV'],
+    ['Vouchers', 'Bank Receipt Voucher (BRV)', '/vouchers/?type=BRV'],
+    ['Vouchers', 'Journal Voucher (JV)', '/vouchers/?type=JV'],
+    ['Vouchers', 'Un-Posted Vouchers Audit', '/vouchers/?status=UNPOSTED'],
+    ['Invoices', 'Universal Sale Invoicing [F2]', '/invoices/?action=new'],
+    ['Invoices', 'Search / Edit Saved Invoices [F3]', '/invoices/?tab=search'],
+    ['Invoices', 'Re-Print Duplicate Cash Memo [Ctrl+P]', '/invoices/?tab=search&filter=unprinted'],
+    ['Invoices', 'Customer Sales Returns [Claim]', '/returns/?type=sales'],
+    ['Invoices', 'Stock Inward / Purchases [F6]', '/purchases/?action=new'],
+    ['Invoices', 'Purchase Return / Supplier Debit Note', '/returns/?type=purchase'],
+    ['Coding', 'Account Coding', '/coding/?tab=accounts'],
+    ['Coding', 'Account Opening Balances', '/coding/?tab=accounts'],
+    ['Coding', 'UOM Coding', '/coding/?tab=uom'],
+    ['Coding', 'Product Group', '/coding/?tab=groups'],
+    ['Coding', 'Product Coding', '/coding/?tab=products'],
+    ['Coding', 'Batch Coding', '/coding/?tab=batches'],
+    ['Coding', 'Product Opening Balances', '/coding/?tab=batches'],
+    ['Coding', 'Rout Coding', '/coding/?tab=routes'],
+    ['Coding', 'Town Coding', '/coding/?tab=towns'],
+    ['Coding', 'Town Groups Coding', '/coding/?tab=towns'],
+    ['Coding', 'Vendor Coding', '/coding/?tab=suppliers'],
+    ['Coding', 'Customer Coding', '/coding/?tab=customers'],
+    ['Coding', 'Salesman Coding', '/coding/?tab=salesmen'],
+    ['Coding', 'Sales Reps Coding', '/coding/?tab=salesmen'],
+    ['Coding', 'Sales Rep. Sms Config', '/coding/?tab=salesmen'],
+    ['Utilities', 'Search Stocks & Batches [F9]', '/inventory/'],
+    ['Utilities', 'Network Multi-Terminal Vault', 'event:open-settings'],
+    ['Utilities', 'User Security & Login Groups', '/users/'],
+    ['Reports', 'Account Ledger Book [F8]', '/reports/?tab=ledger'],
+    ['Reports', 'Cash Book & Day Book (روکڑ)', '/reports/?tab=cashbook'],
+    ['Reports', 'Salesman Commission Statements', '/reports/?tab=salesman'],
+    ['Reports', 'Stock & Sales Report (SSR)', '/reports/?tab=ssr'],
+    ['Reports', 'Expiry & Near-Expiry Batches', '/reports/?tab=expiry'],
+    ['Reports', 'AML & Audit Vault', '/audit/'],
+    ['Help / Exit', 'Operator Help & Hotkeys Guide [F1]', 'event:open-help'],
+    ['Help / Exit', 'First-Run Company Setup', 'event:open-first-run-wizard'],
+    ['Help / Exit', 'System Settings & Themes [F10]', 'event:open-settings'],
+    ['Help / Exit', 'Exit to Dashboard', '/'],
+  ];
+
+  it('lists each menu\'s entries in order, with dividers where they belong', async () => {
+    invoke.mockResolvedValue({});
+    render(
+      <Harness>
+        <HeaderMenu />
+      </Harness>,
+    );
+    await flush();
+    const dividers: Record<string, number> = { Vouchers: 1, Invoices: 1, Coding: 3, Utilities: 1, Reports: 1, 'Help / Exit': 1 };
+    for (const menu of Object.keys(dividers)) {
+      fireEvent.click(screen.getByText(menu));
+      const box = screen.getByRole('menu');
+      const expected = MENU_ROWS.filter(([m]) => m === menu).map(([, label]) => label);
+      const utilities = menu === 'Utilities' ? ['IMS Health Sales Export', 'SAS Data Export'] : [];
+      expect(screen.getAllByRole('menuitem').map((el) => el.textContent)).toEqual([...utilities, ...expected]);
+      expect(box.querySelectorAll('[class*="divider"]')).toHaveLength(dividers[menu]);
+      fireEvent.click(screen.getByText(menu));
+    }
+  });
+
+  it.each(MENU_ROWS)('%s › %s → %s, and the menu closes', async (menu, label, target) => {
+    window.history.replaceState(null, '', '/coding/');
+    invoke.mockResolvedValue({});
+    const heard: string[] = [];
+    const names = ['open-settings', 'open-help', 'open-first-run-wizard'];
+    const listeners = names.map((n) => {
+      const fn = () => heard.push(n);
+      window.addEventListener(n, fn);
+      return [n, fn] as const;
+    });
+    render(
+      <Harness>
+        <HeaderMenu />
+      </Harness>,
+    );
+    await flush();
+    fireEvent.click(screen.getByText(menu));
+    fireEvent.click(screen.getByText(label));
+    if (target.startsWith('event:')) {
+      expect(heard).toEqual([target.slice('event:'.length)]);
+      expect(window.location.pathname).toBe('/coding/');
+    } else {
+      expect(heard).toEqual([]);
+      expect(window.location.pathname + window.location.search).toBe(target);
+    }
+    expect(screen.queryByRole('menu')).toBeNull();
+    for (const [n, fn] of listeners) window.removeEventListener(n, fn);
+  });
+
+  it('two exports in quick succession download two files with their own millisecond stamps', async () => {
+    invoke.mockImplementation(async (name: string) => (name === 'export_ims_sas_data' ? 'a,b\n1,2\n' : {}));
+    const names: string[] = [];
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      names.push(this.download);
+    });
+    const created = vi.fn(() => 'blob:x');
+    Object.assign(URL, { createObjectURL: created, revokeObjectURL: vi.fn() });
+    let clock = 1767225600000;
+    const now = vi.spyOn(Date, 'now').mockImplementation(() => ++clock);
+    render(
+      <Harness>
+        <HeaderMenu />
+      </Harness>,
+    );
+    await flush();
+    for (let i = 0; i < 2; i++) {
+      fireEvent.click(screen.getByText('Utilities'));
+      fireEvent.click(screen.getByText('IMS Health Sales Export'));
+      await flush();
+    }
+    expect(names).toHaveLength(2);
+    for (const name of names) expect(name).toMatch(/^IMS_Export_17672256000\d\d\.csv$/);
+    expect(names[0]).not.toBe(names[1]);
+    expect(toasts()).toEqual([
+      'EXPORT SUCCESSIMS compliance CSV export generated and downloaded.',
+      'EXPORT SUCCESSIMS compliance CSV export generated and downloaded.',
+    ]);
+    click.mockRestore();
+    now.mockRestore();
+  });
+
+  it('an empty company name shows the translated title; a stored one shows as stored', async () => {
+    localStorage.setItem('orvanta_language', 'ur');
+    invoke.mockResolvedValue({ company_name: '' });
+    const { unmount } = render(
+      <Harness>
+        <HeaderMenu />
+      </Harness>,
+    );
+    await flush();
+    expect(screen.getByText('اوروانٹا')).toBeTruthy();
+    expect(screen.getByText('انٹرپرائز ایڈیشن')).toBeTruthy();
+    unmount();
+    clearReplyCache();
+    localStorage.clear();
+    invoke.mockResolvedValue({ company_name: 'al-Noor medicos' });
+    render(
+      <Harness>
+        <HeaderMenu />
+      </Harness>,
+    );
+    await flush();
+    expect(screen.getByText('al-Noor medicos')).toBeTruthy();
+  });
+});
+
 describe('help guide strip', () => {
   it('counts the lists that answered and falls back for the ones that failed', async () => {
     invoke.mockImplementation(async (name: string) => {
