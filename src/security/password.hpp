@@ -10,7 +10,12 @@
 
 namespace orvanta::security {
 
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build only: a derivation cheap enough for millions of calls.
+inline constexpr int kPbkdf2Iterations = 2;
+#else
 inline constexpr int kPbkdf2Iterations = 600000;
+#endif
 inline constexpr const char* kDefaultPasswordPrefix = "QWVN_PLK_RZMB_8315:";
 inline constexpr const char* kDefaultInitialAdminPassword = "tuskel47";
 
