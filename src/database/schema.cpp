@@ -408,7 +408,19 @@ std::optional<std::string> init_database() {
         tighten_data_dir();
         Database db = open_database();
 
+        // The journal mode cannot change inside a transaction (the script's
+        // own pragma is then a no-op): set it first.
         try {
+            db.exec("PRAGMA journal_mode = WAL");
+        } catch (const DbError& e) {
+            return prefixed("Failed to initialize database tables: ", e);
+        }
+        // Tables, column additions, indexes and seeds in one write
+        // transaction: processes starting together take turns, and none sees
+        // (or adds twice) what another has half done.
+        std::optional<Transaction> tx;
+        try {
+            tx.emplace(db, Begin::Immediate);
             db.exec(kSchemaScript);
         } catch (const DbError& e) {
             return prefixed("Failed to initialize database tables: ", e);
@@ -439,6 +451,7 @@ std::optional<std::string> init_database() {
             };
             for (const char* sql : kStores) db.prepare(sql).run();
         }
+        tx->commit();
     } catch (const CommandError& e) {
         return std::string(e.what());
     } catch (const DbError& e) {

@@ -41,6 +41,11 @@ struct PasswordCheck {
 // damaged stored value never matches.
 PasswordCheck verify_password(std::string_view password, std::string_view stored);
 
+// A stored form that matches no real account, derived with the current
+// iteration count: checked against when a name is unknown, so that refusal
+// costs what a wrong password costs.
+std::string decoy_stored_form();
+
 // Bytes from the OS random source; throws std::runtime_error when it fails.
 std::vector<unsigned char> random_bytes(std::size_t n);
 std::string random_hex(std::size_t n_bytes);

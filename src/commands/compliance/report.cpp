@@ -1,3 +1,4 @@
+#include "util/csv.hpp"
 #include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
 #include "util/text.hpp"
@@ -5,17 +6,7 @@
 
 namespace orvanta::compliance {
 
-std::string csv_quote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
+std::string csv_quote(std::string_view text) { return csv::text_cell(text); }
 
 std::string generate_aml_regulatory_report(const std::string& report_type) {
     db::Database db = db::open_database();
