@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Database, DatabaseZap, Trash } from 'lucide-react';
-import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { failureText, invokeCommand, type CommandReply } from '../../shared/invokeCommand';
 import { APP_EVENTS } from '../../shared/events';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -35,7 +35,7 @@ import {
 import { initialLocalTables, type LocalTabKey, type LocalTable } from './localTables';
 import LocalTableTab from './LocalTableTab';
 import { BatchTab, CustomerTab, ProductTab, SalesmanTab, StoreTab, VendorTab } from './tabs';
-import type { Customer, Item, Salesman, StockRow, Store, Supplier } from './types';
+import type { Customer, Item, Salesman, StockRow, Store, Supplier } from '../../shared/records';
 
 export const TABS = [
   ['customers', 'Customer Coding'],
@@ -63,15 +63,19 @@ function isLocalTab(tab: TabKey): tab is LocalTabKey {
   return (LOCAL_TABS as string[]).includes(tab);
 }
 
-async function readList<T>(cmd: string, set: (rows: T[]) => void): Promise<T[]> {
+/** The list commands this page reads, each answering a list of rows. */
+type ListCommand = 'get_customers' | 'get_salesmen' | 'get_items' | 'get_suppliers' | 'get_stores' | 'get_batches';
+
+async function readList<N extends ListCommand>(cmd: N, set: (rows: CommandReply<N>) => void): Promise<CommandReply<N>> {
+  type Rows = CommandReply<N>;
   try {
-    const rows = await invokeCommand<T[]>(cmd);
-    const list = Array.isArray(rows) ? rows : [];
+    const rows = (await invokeCommand<ListCommand>(cmd)) as Rows;
+    const list = (Array.isArray(rows) ? rows : []) as Rows;
     set(list);
     return list;
   } catch {
-    set([]);
-    return [];
+    set([] as Rows);
+    return [] as Rows;
   }
 }
 
@@ -110,12 +114,12 @@ export default function CodingPage() {
 
   const loadLists = useCallback(async () => {
     const [c, , i, s] = await Promise.all([
-      readList<Customer>('get_customers', setCustomers),
-      readList<Salesman>('get_salesmen', setSalesmen),
-      readList<Item>('get_items', setItems),
-      readList<Supplier>('get_suppliers', setSuppliers),
-      readList<Store>('get_stores', setStores),
-      readList<StockRow>('get_batches', setBatches),
+      readList('get_customers', setCustomers),
+      readList('get_salesmen', setSalesmen),
+      readList('get_items', setItems),
+      readList('get_suppliers', setSuppliers),
+      readList('get_stores', setStores),
+      readList('get_batches', setBatches),
     ]);
     return { customers: c, items: i, suppliers: s };
   }, []);
@@ -163,7 +167,7 @@ export default function CodingPage() {
   async function proposeCustomerCode(count: number) {
     let code: string;
     try {
-      code = await invokeCommand<string>('get_next_customer_code');
+      code = await invokeCommand('get_next_customer_code');
     } catch {
       code = localCustomerCode(count);
     }
@@ -174,7 +178,7 @@ export default function CodingPage() {
   async function proposeVendorCode(count: number) {
     let code: string;
     try {
-      code = await invokeCommand<string>('get_next_vendor_code');
+      code = await invokeCommand('get_next_vendor_code');
     } catch {
       code = localVendorCode(count);
     }
@@ -186,7 +190,7 @@ export default function CodingPage() {
     const id = forVendor !== '' ? Number(forVendor) : 1;
     let sku: string;
     try {
-      sku = await invokeCommand<string>('get_next_vendor_sku', { vendorId: id });
+      sku = await invokeCommand('get_next_vendor_sku', { vendorId: id });
     } catch {
       sku = localVendorSku(id);
     }
@@ -325,7 +329,7 @@ export default function CodingPage() {
   // ---- deletes ----
 
   async function remove(
-    cmd: string,
+    cmd: 'delete_customer' | 'delete_item' | 'delete_supplier',
     id: number,
     confirmTitle: string,
     confirmMessage: string,

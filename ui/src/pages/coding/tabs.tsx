@@ -4,7 +4,7 @@ import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import styles from './masterPage.module.css';
 import { isExpired, type BatchForm, type CustomerForm, type ProductForm, type SalesmanForm, type StoreForm, type VendorForm } from './forms';
-import type { Customer, Item, Salesman, StockRow, Store, Supplier } from './types';
+import type { Customer, Item, Salesman, StockRow, Store, Supplier } from '../../shared/records';
 
 export function Field({ label, children, wide }: { label: string; children: ReactNode; wide?: boolean }) {
   return (

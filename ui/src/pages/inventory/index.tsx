@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { Boxes, Layers, PackagePlus, Search, X } from 'lucide-react';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { readSystemSettings } from '../../shared/useSystemSettings';
 import { APP_EVENTS } from '../../shared/events';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -17,16 +18,9 @@ import {
   money,
   productArgs,
   type BatchForm,
-  type Item,
   type ProductForm,
-  type StockRow,
 } from './stock';
-
-interface Supplier {
-  id: number;
-  name: string;
-  contact: string | null;
-}
+import type { Item, StockRow, Supplier } from '../../shared/records';
 
 type View = 'products' | 'batches' | 'low_stock';
 
@@ -58,13 +52,13 @@ export default function InventoryPage() {
     const seq = ++loadSeq.current;
     const current = () => seq === loadSeq.current;
     try {
-      const itemList = await invokeCommand<Item[]>('get_items');
+      const itemList = await invokeCommand('get_items');
       if (!current()) return;
       setItems(Array.isArray(itemList) ? itemList : []);
-      const batchList = await invokeCommand<StockRow[]>('get_batches');
+      const batchList = await invokeCommand('get_batches');
       if (!current()) return;
       setBatches(Array.isArray(batchList) ? batchList : []);
-      const supplierList = await invokeCommand<Supplier[]>('get_suppliers');
+      const supplierList = await invokeCommand('get_suppliers');
       if (!current()) return;
       setSuppliers(Array.isArray(supplierList) ? supplierList : []);
     } catch {
@@ -75,13 +69,9 @@ export default function InventoryPage() {
     }
     // The settings only give the currency symbol: when they cannot be read the lists stay and
     // the default symbol holds.
-    try {
-      const settings = await invokeCommand<Record<string, string>>('get_system_settings');
-      if (current() && settings && typeof settings.currency_symbol === 'string' && settings.currency_symbol !== '') {
-        setCurrency(settings.currency_symbol);
-      }
-    } catch {
-      // keep the symbol shown so far
+    const settings = await readSystemSettings();
+    if (current() && settings && typeof settings.currency_symbol === 'string' && settings.currency_symbol !== '') {
+      setCurrency(settings.currency_symbol);
     }
   }, []);
 
@@ -145,7 +135,7 @@ export default function InventoryPage() {
     if (product.name === '' || product.sku === '' || product.basePrice === '') return;
     setSaving(true);
     try {
-      const saved = await invokeCommand<Item>('add_item', productArgs(product));
+      const saved = await invokeCommand('add_item', productArgs(product));
       setProductOpen(false);
       setError('');
       setProduct((p) => ({ ...p, name: '', sku: '', basePrice: '' }));
@@ -169,7 +159,7 @@ export default function InventoryPage() {
     }
     setSaving(true);
     try {
-      const saved = await invokeCommand<{ batch_number: string; quantity: number }>('add_batch', batchArgs(batch));
+      const saved = await invokeCommand('add_batch', batchArgs(batch));
       setBatchOpen(false);
       setError('');
       setBatch((b) => ({ ...b, batchNumber: '', quantity: '', purchasePrice: '' }));

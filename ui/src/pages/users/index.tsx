@@ -73,7 +73,7 @@ export default function UsersPage() {
 
   const loadUsers = useCallback(async () => {
     try {
-      const list = await invokeCommand<User[]>('get_users');
+      const list = await invokeCommand('get_users');
       setUsers(Array.isArray(list) ? list : []);
     } catch {
       setUsers([]);
