@@ -10,6 +10,8 @@ export interface Column<R> {
   header: ReactNode;
   cell: (row: R, index: number) => ReactNode;
   kind?: ColumnKind;
+  /** The header's look where it differs from the cells' (an editable figure column: inputs in plain cells). */
+  headerKind?: ColumnKind;
   /** Marks the cell for tests and scripts (data-col). */
   dataCol?: string;
   /** Shows the cell as a warning (red, bold) for the rows it holds for. */
@@ -49,7 +51,7 @@ export default function DataTable<R>({ columns, rows, rowKey, emptyText, rowAttr
       <thead>
         <tr>
           {columns.map((c) => (
-            <th key={c.key} className={c.kind === 'num' ? styles.num : undefined}>
+            <th key={c.key} className={(c.headerKind ?? c.kind) === 'num' ? styles.num : undefined}>
               {c.header}
             </th>
           ))}

@@ -47,3 +47,56 @@ export function ErrorLine({ text }: { text: string }) {
 export function FieldLabel({ children }: { children: ReactNode }) {
   return <span className={styles.label}>{children}</span>;
 }
+
+/** A form whose fields are all texts, as the page forms keep them. */
+type TextForm<F> = { [K in keyof F]: string };
+
+interface BoundProps<F extends TextForm<F>> {
+  label: string;
+  wide?: boolean;
+  form: F;
+  /** The form key this control edits; also the control's name. */
+  name: keyof F & string;
+  /** Receives the changed key alone. */
+  onChange: (patch: Partial<F>) => void;
+}
+
+/** A labelled input bound to one key of a text form. */
+export function TextField<F extends TextForm<F>>({
+  label,
+  wide,
+  form,
+  name,
+  onChange,
+  ...input
+}: BoundProps<F> & Omit<InputHTMLAttributes<HTMLInputElement>, 'name' | 'value' | 'onChange' | 'form'>) {
+  return (
+    <Field label={label} wide={wide}>
+      <Input name={name} value={form[name]} onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)} {...input} />
+    </Field>
+  );
+}
+
+/** A labelled select bound to one key of a text form; the options are its children. */
+export function SelectField<F extends TextForm<F>>({ label, wide, form, name, onChange, children }: BoundProps<F> & { children: ReactNode }) {
+  return (
+    <Field label={label} wide={wide}>
+      <Select name={name} value={form[name]} onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)}>
+        {children}
+      </Select>
+    </Field>
+  );
+}
+
+/** The options of a list of texts, each its own value. */
+export function TextOptions({ values }: { values: readonly string[] }) {
+  return (
+    <>
+      {values.map((v) => (
+        <option key={v} value={v}>
+          {v}
+        </option>
+      ))}
+    </>
+  );
+}

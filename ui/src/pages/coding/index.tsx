@@ -6,7 +6,8 @@ import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useNavigate, useSearchParams } from '../../shell/router';
 import type { SelectOption } from '../../components/SearchableSelect';
-import styles from './masterPage.module.css';
+import Button from '../../components/Button';
+import { Page, PageHeader, TabBar } from '../../components/Page';
 import {
   EMPTY_BATCH,
   EMPTY_SALESMAN,
@@ -33,8 +34,13 @@ import {
   type VendorForm,
 } from './forms';
 import { initialLocalTables, type LocalTabKey, type LocalTable } from './localTables';
-import LocalTableTab from './LocalTableTab';
-import { BatchTab, CustomerTab, ProductTab, SalesmanTab, StoreTab, VendorTab } from './tabs';
+import LocalTableTab from './local/LocalTableTab';
+import { BatchTab } from './batches/BatchTab';
+import { CustomerTab } from './customers/CustomerTab';
+import { ProductTab } from './products/ProductTab';
+import { SalesmanTab } from './salesmen/SalesmanTab';
+import { StoreTab } from './stores/StoreTab';
+import { VendorTab } from './vendors/VendorTab';
 import type { Customer, Item, Salesman, StockRow, Store, Supplier } from '../../shared/records';
 
 export const TABS = [
@@ -420,49 +426,33 @@ export default function CodingPage() {
   const setLocalTable = (key: LocalTabKey) => (table: LocalTable) => setLocal((all) => ({ ...all, [key]: table }));
 
   return (
-    <div className={styles.page} data-page="coding">
-      <div className={styles.topBar}>
-        <div>
-          <h1 className={styles.title}>
-            <Database size={18} />
-            {t('cod_title', 'Master Coding & Setup Console')}
-          </h1>
-          <p className={styles.subtitle}>
-            {t('cod_subtitle', 'Customers, products, vendors, salesmen, warehouses and opening batches')}
-          </p>
-        </div>
-        <span className={styles.badge}>[06] CODING</span>
-        <span className={styles.spacer} />
-        <button type="button" className={styles.btn} onClick={() => void loadDemo()}>
+    <Page name="coding">
+      <PageHeader
+        icon={Database}
+        title={t('cod_title', 'Master Coding & Setup Console')}
+        subtitle={t('cod_subtitle', 'Customers, products, vendors, salesmen, warehouses and opening batches')}
+        badge="[06] CODING"
+      >
+        <Button onClick={() => void loadDemo()}>
           <DatabaseZap size={14} />
           {t('cod_load_demo', 'Load Sample Data')}
-        </button>
-        <button type="button" className={styles.btnDanger} onClick={() => void purgeDemo()}>
+        </Button>
+        <Button variant="danger" onClick={() => void purgeDemo()}>
           <Trash size={14} />
           {t('cod_purge_demo', 'Purge Sample Data')}
-        </button>
-      </div>
+        </Button>
+      </PageHeader>
 
-      <div className={styles.tabs} role="tablist">
-        {TABS.map(([key, text]) => (
-          <button
-            key={key}
-            type="button"
-            role="tab"
-            data-tab={key}
-            aria-selected={tab === key}
-            className={`${styles.tab} ${tab === key ? styles.tabActive : ''}`}
-            onClick={() => {
-              // The address follows the tab, so a menu link to any tab always switches to it.
-              setTab(key);
-              setSearch('');
-              if (tabParam !== key) navigate(`/coding/?tab=${key}`);
-            }}
-          >
-            {t(`cod_tab_${key}`, text)}
-          </button>
-        ))}
-      </div>
+      <TabBar
+        tabs={TABS.map(([key, text]) => ({ key, label: t(`cod_tab_${key}`, text) }))}
+        active={tab}
+        onSelect={(key) => {
+          // The address follows the tab, so a menu link to any tab always switches to it.
+          setTab(key);
+          setSearch('');
+          if (tabParam !== key) navigate(`/coding/?tab=${key}`);
+        }}
+      />
 
       {tab === 'customers' && (
         <CustomerTab
@@ -522,6 +512,6 @@ export default function CodingPage() {
         />
       )}
       {isLocalTab(tab) && <LocalTableTab table={local[tab]} onChange={setLocalTable(tab)} />}
-    </div>
+    </Page>
   );
 }
