@@ -15,7 +15,12 @@ inline std::string text_cell(std::string_view text) {
     out += '"';
     if (!text.empty()) {
         switch (text.front()) {
-            case '=': case '+': case '-': case '@': case '\t': case '\r': out += '\''; break;
+            case '=':
+            case '+':
+            case '-':
+            case '@':
+            case '\t':
+            case '\r': out += '\''; break;
             default: break;
         }
     }

@@ -24,9 +24,7 @@ std::size_t g_calls = 0;
 
 // Commands that reach outside the process (network peers) or sleep: their
 // decoding still runs through the message path with a wrong name.
-bool skipped(std::string_view name) {
-    return name == "test_admin_connection" || name == "check_for_updates";
-}
+bool skipped(std::string_view name) { return name == "test_admin_connection" || name == "check_for_updates"; }
 
 void fresh_database() {
     std::error_code ec;
@@ -42,8 +40,8 @@ bool valid_json(std::string_view text) { return nlohmann::json::accept(text); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string tmpl = (std::filesystem::exists("/dev/shm") ? std::string("/dev/shm") : std::string("/tmp")) +
-                       "/orvanta-fuzz-XXXXXX";
+    std::string tmpl =
+        (std::filesystem::exists("/dev/shm") ? std::string("/dev/shm") : std::string("/tmp")) + "/orvanta-fuzz-XXXXXX";
     if (!::mkdtemp(tmpl.data())) std::abort();
     g_data = tmpl;
     ::setenv("LOCALAPPDATA", g_data.c_str(), 1);

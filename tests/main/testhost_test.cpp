@@ -49,7 +49,9 @@ TEST(TestHostGate, RefusesForeignHostsAndOriginsBeforeAnyCommandRuns) {
         {"rebound host name", {{"Host", "evil.example:" + std::to_string(host.port)}}, 403},
         {"localhost name", {{"Host", "localhost:" + std::to_string(host.port)}}, 403},
         {"host without port", {{"Host", "127.0.0.1"}}, 403},
-        {"own and foreign origin", {{"Host", host.authority()}, {"Origin", own}, {"Origin", "http://evil.example"}}, 403},
+        {"own and foreign origin",
+         {{"Host", host.authority()}, {"Origin", own}, {"Origin", "http://evil.example"}},
+         403},
     };
     auto client = host.client();
     int created = 0;
@@ -76,8 +78,8 @@ TEST(TestHostGate, RefusesForeignHostsAndOriginsBeforeAnyCommandRuns) {
 TEST(TestHostGate, NumberBeyondRangeIsInvalidArgsNotAServerError) {
     TestHost host;
     ASSERT_GT(host.port, 0);
-    auto r = host.client().Post("/__invoke/get_users", {{"Host", host.authority()}}, R"({"a":1e400})",
-                                "application/json");
+    auto r =
+        host.client().Post("/__invoke/get_users", {{"Host", host.authority()}}, R"({"a":1e400})", "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_TRUE(r->body.starts_with(R"({"ok":false,"error":"invalid args: )")) << r->body;

@@ -60,7 +60,8 @@ TEST(Crash, KillsAtRandomPointsLoseNothingReportedAndLeaveNothingHalfWritten) {
         output += saver.read_all();
         const int status = saver.wait();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "round " << round << ": the saver ended by itself, status " << status << "\n" << output;
+            << "round " << round << ": the saver ended by itself, status " << status << "\n"
+            << output;
         reported.take(output);
         check_database(db_path, reported);
         if (::testing::Test::HasFailure()) {

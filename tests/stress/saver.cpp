@@ -89,14 +89,16 @@ int setup() {
     for (int n = 1; n <= kFixtureInvoices; ++n) {
         const int batch = 1 + n % kFixtureItems;
         const int qty = 1 + n % 7;
-        db.prepare("INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
-                   "net_amount) VALUES (?1, 'Stress Pharmacy', ?2, 0, 0, ?2)")
+        db.prepare(
+              "INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
+              "net_amount) VALUES (?1, 'Stress Pharmacy', ?2, 0, 0, ?2)")
             .bind(1, "SOB-STRESS-" + std::to_string(n))
             .bind(2, 10.0 * qty)
             .run();
         const std::int64_t invoice = db.last_insert_rowid();
-        db.prepare("INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price) "
-                   "SELECT ?1, item_id, id, ?2, 10, ?3 FROM batches WHERE id = ?4")
+        db.prepare(
+              "INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price) "
+              "SELECT ?1, item_id, id, ?2, 10, ?3 FROM batches WHERE id = ?4")
             .bind(1, invoice)
             .bind(2, qty)
             .bind(3, 10.0 * qty)

@@ -15,10 +15,10 @@ namespace orvanta::stress {
 
 // What the savers reported as saved (a call that answered success).
 struct Reported {
-    std::set<std::string> customers;                        // codes
+    std::set<std::string> customers;                               // codes
     std::map<std::int64_t, std::pair<std::string, long>> batches;  // id → number, quantity
-    std::set<std::int64_t> locks;                           // invoice ids
-    std::vector<std::string> failures;                      // "op text"
+    std::set<std::int64_t> locks;                                  // invoice ids
+    std::vector<std::string> failures;                             // "op text"
     std::size_t saves = 0;
 
     // Takes the whole lines of `output`; a last line without its newline was
@@ -133,8 +133,7 @@ inline void check_database(const std::string& path, const Reported& reported) {
     EXPECT_TRUE(lone.empty()) << "half-written saves:" << joined(lone);
 
     std::map<std::int64_t, std::pair<std::string, std::string>> batches;
-    for (auto& r : db.rows("SELECT id, batch_number, quantity FROM batches"))
-        batches[std::stoll(r[0])] = {r[1], r[2]};
+    for (auto& r : db.rows("SELECT id, batch_number, quantity FROM batches")) batches[std::stoll(r[0])] = {r[1], r[2]};
     for (const auto& [id, b] : reported.batches) {
         auto it = batches.find(id);
         if (it == batches.end()) {

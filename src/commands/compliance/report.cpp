@@ -1,8 +1,8 @@
-#include "util/csv.hpp"
-#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "util/text.hpp"
 #include "security/integrity_digest.hpp"
+#include "util/csv.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::compliance {
 

@@ -1,17 +1,17 @@
+#include "commands/master/internal.hpp"
+#include "commands/master/master.hpp"
 #include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
-#include "commands/master/internal.hpp"
-#include "commands/master/master.hpp"
 
 namespace orvanta::master {
 
 namespace {
 
 bool read_stock_row(const db::Statement& r, StockRow& s) {
-    return r.read(0, s.id) && r.read(1, s.item_id) && r.read(2, s.item_name) &&
-           r.read(3, s.item_sku) && r.read(4, s.store_id) && r.read(5, s.batch_number) &&
-           r.read(6, s.expiry_date) && r.read(7, s.quantity) && r.read(8, s.purchase_price);
+    return r.read(0, s.id) && r.read(1, s.item_id) && r.read(2, s.item_name) && r.read(3, s.item_sku) &&
+           r.read(4, s.store_id) && r.read(5, s.batch_number) && r.read(6, s.expiry_date) && r.read(7, s.quantity) &&
+           r.read(8, s.purchase_price);
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ Batch add_batch(const NewBatch& in) {
     detail::require_date(in.expiry_date, "Expiry date");
 
     db::Database db = db::open_database();
-    db::Transaction tx = db::with_prefix("Failed to create batch: ",
-                                         [&] { return db::Transaction(db, db::Begin::Immediate); });
+    db::Transaction tx =
+        db::with_prefix("Failed to create batch: ", [&] { return db::Transaction(db, db::Begin::Immediate); });
     Batch b;
     b.item_id = in.item_id;
     b.store_id = in.store_id.value_or(1);
@@ -53,8 +53,8 @@ Batch add_batch(const NewBatch& in) {
     b.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "BATCH", b.batch_number,
-                            "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
-                            "Inward Stock Batch Created");
+                               "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
+                               "Inward Stock Batch Created");
     db::with_prefix("Failed to create batch: ", [&] { tx.commit(); });
     return b;
 }

@@ -1,13 +1,13 @@
 #include "commands/master/internal.hpp"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <unordered_set>
 
-#include "util/errors.hpp"
 #include "commands/audit/audit.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta::master {
 
@@ -82,8 +82,8 @@ void each_code_number(db::Database& db, std::string_view table, std::string_view
     std::string upper_bound(prefix);
     upper_bound.back() = static_cast<char>(upper_bound.back() + 1);
     const std::string col(column);
-    auto st = db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col +
-                         " < ?2");
+    auto st =
+        db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col + " < ?2");
     st.bind(1, prefix).bind(2, upper_bound);
     while (st.step()) {
         if (sqlite3_column_type(st.handle(), 0) != SQLITE_TEXT) continue;

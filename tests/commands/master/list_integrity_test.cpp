@@ -77,7 +77,10 @@ TEST_F(ListIntegrityTest, DamagedPageFailsTheListWithTheEngineText) {
 TEST_F(ListIntegrityTest, RowsWhoseTextIsNotUtf8AreLeftOutAndTheReplyStaysJson) {
     ok("add_customer", json{{"name", "Good One"}});
     ok("add_item", json{{"name", "Good Item"}, {"sku", "G-1"}, {"unit", "Box"}, {"basePrice", 1}});
-    ok("add_batch", json{{"itemId", 1}, {"batchNumber", "GOOD"}, {"expiryDate", "2030-01-01"}, {"quantity", 3},
+    ok("add_batch", json{{"itemId", 1},
+                         {"batchNumber", "GOOD"},
+                         {"expiryDate", "2030-01-01"},
+                         {"quantity", 3},
                          {"purchasePrice", 1}});
     ok("create_user", json{{"username", "gooduser"}, {"passwordPass", "pass1234"}, {"role", "admin"}});
     // Written by another tool: bytes that are not UTF-8 (a lone 0xFF).
@@ -115,7 +118,10 @@ TEST_F(ListIntegrityTest, RowsWhoseTextIsNotUtf8AreLeftOutAndTheReplyStaysJson) 
 TEST_F(ListIntegrityTest, QuantitiesAndPricesStayWithinTheirBounds) {
     ok("add_item", json{{"name", "I"}, {"sku", "I-1"}, {"unit", "Box"}, {"basePrice", 1}});
     auto batch = [](json quantity, json price) {
-        return json{{"itemId", 1}, {"batchNumber", "B"}, {"expiryDate", "2030-01-01"}, {"quantity", quantity},
+        return json{{"itemId", 1},
+                    {"batchNumber", "B"},
+                    {"expiryDate", "2030-01-01"},
+                    {"quantity", quantity},
                     {"purchasePrice", price}};
     };
     const std::string qty_text = "INVALID_QTY: Batch quantity must be a whole number from 1 to 1,000,000,000.";
@@ -157,8 +163,9 @@ TEST_F(ListIntegrityTest, CodeProposalsNeverReachTheIntegerLimit) {
         {"none", {}, "CUST-001"},
         {"one below the top", {"CUST-9223372036854775806"}, "CUST-9223372036854775805"},
         {"at the top", {"CUST-9223372036854775807"}, "CUST-9223372036854775806"},
-        {"both top numbers and the next", {"CUST-9223372036854775807", "CUST-9223372036854775806",
-                                            "CUST-9223372036854775805", "CUST-7"}, "CUST-9223372036854775804"},
+        {"both top numbers and the next",
+         {"CUST-9223372036854775807", "CUST-9223372036854775806", "CUST-9223372036854775805", "CUST-7"},
+         "CUST-9223372036854775804"},
         {"beyond 64 bits is no number", {"CUST-99999999999999999999", "CUST-041"}, "CUST-042"},
         {"far below the top", {"CUST-9223372036854775000"}, "CUST-9223372036854775001"},
     };
