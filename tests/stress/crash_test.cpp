@@ -3,6 +3,7 @@
 // kills (50 by default); ORVANTA_CRASH_SEED repeats a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -43,17 +44,31 @@ TEST(Crash, KillsAtRandomPointsLoseNothingReportedAndLeaveNothingHalfWritten) {
 
     Reported reported;
     long during_start = 0;
+    std::chrono::steady_clock::duration save_time = 20ms;
     for (long round = 0; round < kills; ++round) {
         ChildProcess saver({ORVANTA_SAVER_BIN, "run", std::to_string(seed + round)}, {env}, err_path);
         std::string output;
-        // Most kills land among the saves; some during start-up itself.
+        // Most kills land among the saves (after a few have answered, at a
+        // random point of the next one); some during start-up itself.
         if (rng() % 5 == 0) {
             ++during_start;
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
         } else {
             auto ready = saver.read_line(60s);
             ASSERT_EQ(ready, "READY") << "round " << round;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % 40000);
+            const int before = static_cast<int>(rng() % 4);
+            auto last = std::chrono::steady_clock::now();
+            for (int i = 0; i < before; ++i) {
+                auto line = saver.read_line(60s);
+                ASSERT_TRUE(line) << "round " << round;
+                output += *line + "\n";
+                const auto now = std::chrono::steady_clock::now();
+                save_time = (save_time * 7 + (now - last)) / 8;  // a running estimate of one save
+                last = now;
+            }
+            const auto span =
+                std::max<long>(1, std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % (2 * span));
             while (std::chrono::steady_clock::now() < until) saver.read_some(output, 1ms);
         }
         saver.kill(SIGKILL);
