@@ -1,11 +1,11 @@
 // Handlers of the purchase, return, voucher, cash-book and ledger commands:
 // each reads its arguments in the command's declaration order, runs the body
 // and writes the reply.
+#include "bridge/records/purchasing.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
 #include "bridge/records/inputs.hpp"
-#include "bridge/records/purchasing.hpp"
 #include "commands/purchasing/purchasing.hpp"
 
 namespace orvanta {
@@ -64,8 +64,7 @@ void register_purchasing_commands(CommandTable& t) {
         const auto to = a.opt_text("dateTo");
         return to_json(p::get_cash_book(from, to));
     });
-    t.add("get_party_ledger",
-          [](const ArgReader& a) { return to_json(p::get_party_ledger(a.opt_text("partyName"))); });
+    t.add("get_party_ledger", [](const ArgReader& a) { return to_json(p::get_party_ledger(a.opt_text("partyName"))); });
 }
 
 }  // namespace orvanta

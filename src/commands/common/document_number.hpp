@@ -32,8 +32,7 @@ inline std::string candidate(std::string_view base, int attempt) {
 // column ("invoices.invoice_number"): only a UNIQUE refusal of that column
 // moves on to the next candidate; any other failure propagates at once.
 template <class Insert>
-std::string insert_numbered(db::Database& db, std::string_view base, std::string_view unique_column,
-                            Insert&& insert) {
+std::string insert_numbered(db::Database& db, std::string_view base, std::string_view unique_column, Insert&& insert) {
     const std::string refusal = "UNIQUE constraint failed: " + std::string(unique_column);
     for (int attempt = 1;; ++attempt) {
         std::string number = candidate(base, attempt);

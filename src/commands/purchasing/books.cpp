@@ -21,16 +21,18 @@ constexpr const char* kDateRange =
     "created_at >= date(?1) AND created_at < date(?2, '+1 day') AND date(created_at) BETWEEN date(?1) AND date(?2)";
 
 const std::string kCashMemosSql =
-    std::string("SELECT created_at, 'CASH_MEMO', invoice_number, customer_name, 'Cash Sales Memo Settlement', "
-                "net_amount, 0.0 FROM invoices WHERE payment_method = 'CASH' AND ") +
+    std::string(
+        "SELECT created_at, 'CASH_MEMO', invoice_number, customer_name, 'Cash Sales Memo Settlement', "
+        "net_amount, 0.0 FROM invoices WHERE payment_method = 'CASH' AND ") +
     kDateRange + " AND COALESCE(is_dummy, 0) = 0";
 
 const std::string kCashVouchersSql =
-    std::string("SELECT created_at, voucher_type, voucher_number, party_name, "
-                "COALESCE(description, 'Day Book Voucher Transaction'), "
-                "CASE WHEN voucher_type IN ('CRV', 'CASH_RECEIPT', 'BRV', 'BANK_RECEIPT') THEN amount ELSE 0.0 END, "
-                "CASE WHEN voucher_type IN ('CPV', 'CASH_PAYMENT', 'BPV', 'BANK_PAYMENT') THEN amount ELSE 0.0 END "
-                "FROM vouchers WHERE ") +
+    std::string(
+        "SELECT created_at, voucher_type, voucher_number, party_name, "
+        "COALESCE(description, 'Day Book Voucher Transaction'), "
+        "CASE WHEN voucher_type IN ('CRV', 'CASH_RECEIPT', 'BRV', 'BANK_RECEIPT') THEN amount ELSE 0.0 END, "
+        "CASE WHEN voucher_type IN ('CPV', 'CASH_PAYMENT', 'BPV', 'BANK_PAYMENT') THEN amount ELSE 0.0 END "
+        "FROM vouchers WHERE ") +
     kDateRange;
 
 // A party is one name, matched whole and without regard to ASCII case; the
@@ -73,9 +75,7 @@ void balance_newest_first(std::vector<Entry>& rows) {
     std::reverse(rows.begin(), rows.end());
 }
 
-std::string year_day(int year, const char* month_day) {
-    return std::to_string(year) + "-" + month_day;
-}
+std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
 
 }  // namespace
 

@@ -30,10 +30,10 @@ void require_batch_of(db::Database& db, std::int64_t batch_id, std::int64_t item
     auto st = db.prepare("SELECT item_id, store_id FROM batches WHERE id = ?1");
     st.bind(1, batch_id);
     if (!st.step()) return;
-    const bool same_item = !st.is_null(0) && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER &&
-                           st.get_i64(0) == item_id;
-    const bool same_store = !st.is_null(1) && sqlite3_column_type(st.handle(), 1) == SQLITE_INTEGER &&
-                            st.get_i64(1) == store_id;
+    const bool same_item =
+        !st.is_null(0) && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER && st.get_i64(0) == item_id;
+    const bool same_store =
+        !st.is_null(1) && sqlite3_column_type(st.handle(), 1) == SQLITE_INTEGER && st.get_i64(1) == store_id;
     if (!same_item || !same_store)
         throw CommandError("INVALID_BATCH: Line " + std::to_string(line) + " names batch " + std::to_string(batch_id) +
                            ", which is not a batch of item " + std::to_string(item_id) + " in store " +

@@ -140,8 +140,7 @@ bool delete_purchase(std::int64_t id) {
         st.read(2, store);
         st.read(3, total);
         summary = "Supplier " + (supplier ? std::to_string(*supplier) : std::string("none")) + ", Store " +
-                  (store ? std::to_string(*store) : std::string("none")) + ", Rs. " +
-                  security::format_fixed(total, 2);
+                  (store ? std::to_string(*store) : std::string("none")) + ", Rs. " + security::format_fixed(total, 2);
     }
 
     // The batches this purchase brought in. A batch goes with the purchase

@@ -74,8 +74,8 @@ public:
         std::int64_t& left = left_[item_id];
         if (quantity > left)
             throw CommandError("INVALID_QTY: Line " + std::to_string(line) + " returns " + std::to_string(quantity) +
-                               " units of item " + std::to_string(item_id) + ", but invoice " + number_ +
-                               " has " + std::to_string(left < 0 ? 0 : left) + " left to return.");
+                               " units of item " + std::to_string(item_id) + ", but invoice " + number_ + " has " +
+                               std::to_string(left < 0 ? 0 : left) + " left to return.");
         left -= quantity;
     }
 
@@ -190,9 +190,8 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
     });
     r.id = db.last_insert_rowid();
 
-    auto stock = db::with_prefix(db_failures::kBatchNotFound, [&] {
-        return db.prepare("SELECT quantity FROM batches WHERE id = ?1");
-    });
+    auto stock = db::with_prefix(db_failures::kBatchNotFound,
+                                 [&] { return db.prepare("SELECT quantity FROM batches WHERE id = ?1"); });
     auto deduct = db::with_prefix(db_failures::kReturnBatchDeduct, [&] {
         return db.prepare("UPDATE batches SET quantity = quantity - ?1 WHERE id = ?2");
     });

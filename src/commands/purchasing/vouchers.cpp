@@ -5,8 +5,8 @@
 
 #include "commands/audit/audit.hpp"
 #include "commands/common/document_number.hpp"
-#include "commands/db_failures.hpp"
 #include "commands/compliance/vault_writer.hpp"
+#include "commands/db_failures.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
 #include "security/aml_engine.hpp"
@@ -29,12 +29,12 @@ constexpr const char* kVoucherColumns =
     "COALESCE(created_month, 1), COALESCE(created_quarter, 1), COALESCE(created_year, ?1) FROM vouchers";
 
 bool read_voucher(const db::Statement& st, Voucher& v) {
-    return st.read(0, v.id) && st.read(1, v.voucher_number) && st.read(2, v.voucher_type) &&
-           st.read(3, v.party_name) && st.read(4, v.amount) && st.read(5, v.description) && st.read(6, v.status) &&
-           st.read(7, v.created_at) && st.read(8, v.is_dummy) && st.read(9, v.is_flagged_aml) &&
-           st.read(10, v.aml_risk_score) && st.read(11, v.aml_flags) && st.read(12, v.integrity_hash) &&
-           st.read(13, v.created_hour) && st.read(14, v.created_day) && st.read(15, v.created_week) &&
-           st.read(16, v.created_month) && st.read(17, v.created_quarter) && st.read(18, v.created_year);
+    return st.read(0, v.id) && st.read(1, v.voucher_number) && st.read(2, v.voucher_type) && st.read(3, v.party_name) &&
+           st.read(4, v.amount) && st.read(5, v.description) && st.read(6, v.status) && st.read(7, v.created_at) &&
+           st.read(8, v.is_dummy) && st.read(9, v.is_flagged_aml) && st.read(10, v.aml_risk_score) &&
+           st.read(11, v.aml_flags) && st.read(12, v.integrity_hash) && st.read(13, v.created_hour) &&
+           st.read(14, v.created_day) && st.read(15, v.created_week) && st.read(16, v.created_month) &&
+           st.read(17, v.created_quarter) && st.read(18, v.created_year);
 }
 
 // One voucher by id; a row that does not convert fails with the engine's
@@ -66,9 +66,7 @@ Voucher read_voucher_by_id(db::Database& db, std::int64_t id) {
     return v;
 }
 
-bool is_voucher_type(const std::string& t) {
-    return t == "JV" || t == "CRV" || t == "CPV" || t == "BPV" || t == "BRV";
-}
+bool is_voucher_type(const std::string& t) { return t == "JV" || t == "CRV" || t == "CPV" || t == "BPV" || t == "BRV"; }
 
 // An audit row whose failure leaves the change standing: written in a
 // savepoint, so a failed insert undoes only itself.
@@ -90,8 +88,9 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
     const std::string type = text::to_upper(voucher_type);
     if (!is_voucher_type(type)) throw CommandError("Invalid voucher type. Must be CRV, CPV, JV, BPV, or BRV.");
     if (!bounds::amount_ok(amount) || amount <= 0.0)
-        throw CommandError("INVALID_AMOUNT: Voucher amount must be a finite amount above 0 and at most "
-                           "1,000,000,000,000.");
+        throw CommandError(
+            "INVALID_AMOUNT: Voucher amount must be a finite amount above 0 and at most "
+            "1,000,000,000,000.");
 
     const timeutil::CivilTime local = timeutil::local_now();
     const std::string time_text = timeutil::rfc3339(timeutil::utc_now());

@@ -54,8 +54,10 @@ TEST_F(CashBook, CashMemosAndEveryVoucherOfTheRangeWithTheirSigns) {
     EXPECT_EQ(ok("get_cash_book", range("2026-03-01", "2026-03-01"))[5]["voucher_type"], "CASH_MEMO");
     EXPECT_EQ(ok("get_cash_book", range("2026-03-01", "2026-03-01"))[5]["description"], "Cash Sales Memo Settlement");
 
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"2026-04-01", "2026-03-01"}, {"", "2026-12-31"}, {"2026-01-01", "not a date"}, {"2030-01-01", "2030-12-31"}})
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"2026-04-01", "2026-03-01"},
+                                                                                   {"", "2026-12-31"},
+                                                                                   {"2026-01-01", "not a date"},
+                                                                                   {"2030-01-01", "2030-12-31"}})
         EXPECT_EQ(ok_text("get_cash_book", range(from, to)), "[]") << from << ".." << to;
 }
 
@@ -133,10 +135,12 @@ TEST_F(Ledger, OnePartyIsOneWholeNameWhateverItsAsciiCase) {
     };
     for (const auto& c : cases) {
         std::string refs;
-        for (const auto& r : ok("get_party_ledger", c.args)) refs += (refs.empty() ? "" : " ") + r["ref_no"].get<std::string>();
+        for (const auto& r : ok("get_party_ledger", c.args))
+            refs += (refs.empty() ? "" : " ") + r["ref_no"].get<std::string>();
         EXPECT_EQ(refs, c.refs) << c.args.dump();
     }
-    EXPECT_TRUE(fail("get_party_ledger", R"({"partyName":5})").starts_with("invalid args `partyName` for command `get_party_ledger`"));
+    EXPECT_TRUE(fail("get_party_ledger", R"({"partyName":5})")
+                    .starts_with("invalid args `partyName` for command `get_party_ledger`"));
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ class Purchases : public PurchasingTest {
 protected:
     json line(std::int64_t item, const std::string& batch, std::int64_t qty, double price,
               const std::string& expiry = "2027-12-31") {
-        return {{"item_id", item}, {"batch_number", batch}, {"expiry_date", expiry}, {"quantity", qty},
+        return {{"item_id", item},
+                {"batch_number", batch},
+                {"expiry_date", expiry},
+                {"quantity", qty},
                 {"purchase_price", price}};
     }
     json purchase(const json& items, std::int64_t supplier = 1, std::int64_t store = 1) {
@@ -22,10 +25,10 @@ protected:
 };
 
 TEST_F(Purchases, EachLineBecomesItsOwnBatchInThePurchasesStore) {
-    json p = ok("create_purchase_atomic",
-                purchase(json::array({line(1, "  b-1234 ", 10, 55.5), line(1, "B-1234", 4, 60.0),
-                                      line(2, "x9", 3, 0.0)}),
-                         1, 3));
+    json p =
+        ok("create_purchase_atomic",
+           purchase(json::array({line(1, "  b-1234 ", 10, 55.5), line(1, "B-1234", 4, 60.0), line(2, "x9", 3, 0.0)}), 1,
+                    3));
     EXPECT_TRUE(std::regex_match(p["purchase_number"].get<std::string>(), std::regex(R"(PO-\d{14})")));
     EXPECT_EQ(p["status"], "RECEIVED");
     EXPECT_EQ(p["supplier_id"], 1);
@@ -35,13 +38,15 @@ TEST_F(Purchases, EachLineBecomesItsOwnBatchInThePurchasesStore) {
 
     // Two lines of one item and batch number stay two batches; the number is
     // trimmed and upper-cased in the batch and in the line alike.
-    EXPECT_EQ(scalar_text("SELECT group_concat(item_id || '/' || store_id || '/' || batch_number || '/' || quantity, ' ') "
-                          "FROM (SELECT * FROM batches ORDER BY id)"),
-              "1/3/B-1234/10 1/3/B-1234/4 2/3/X9/3");
-    EXPECT_EQ(scalar_text("SELECT group_concat(pi.batch_number || '/' || pi.quantity || '/' || pi.total_price || '/' || "
-                          "(pi.batch_id = b.id AND b.quantity = pi.quantity), ' ') "
-                          "FROM purchase_items pi JOIN batches b ON b.id = pi.batch_id"),
-              "B-1234/10/555.0/1 B-1234/4/240.0/1 X9/3/0.0/1");
+    EXPECT_EQ(
+        scalar_text("SELECT group_concat(item_id || '/' || store_id || '/' || batch_number || '/' || quantity, ' ') "
+                    "FROM (SELECT * FROM batches ORDER BY id)"),
+        "1/3/B-1234/10 1/3/B-1234/4 2/3/X9/3");
+    EXPECT_EQ(
+        scalar_text("SELECT group_concat(pi.batch_number || '/' || pi.quantity || '/' || pi.total_price || '/' || "
+                    "(pi.batch_id = b.id AND b.quantity = pi.quantity), ' ') "
+                    "FROM purchase_items pi JOIN batches b ON b.id = pi.batch_id"),
+        "B-1234/10/555.0/1 B-1234/4/240.0/1 X9/3/0.0/1");
 }
 
 TEST_F(Purchases, RefusalsWriteNothing) {
@@ -67,7 +72,8 @@ TEST_F(Purchases, RefusalsWriteNothing) {
          "INVALID_DATE: Line 1 expiry date must be a real date in the form YYYY-MM-DD."},
         {purchase(json::array({line(1, "A", 5, 1.0), line(99, "B", 5, 1.0)})),
          "Failed to add purchase batch: FOREIGN KEY constraint failed"},
-        {purchase(json::array({line(1, "A", 5, 1.0)}), 77), "Failed to record purchase order: FOREIGN KEY constraint failed"},
+        {purchase(json::array({line(1, "A", 5, 1.0)}), 77),
+         "Failed to record purchase order: FOREIGN KEY constraint failed"},
         {purchase(json::array({line(1, "A", 5, 1.0)}), 1, 77),
          "Failed to record purchase order: FOREIGN KEY constraint failed"},
         {json{{"supplierId", 1}, {"storeId", 1}, {"items", json::array({{{"item_id", 1}}})}},
@@ -101,14 +107,17 @@ TEST_F(Purchases, RegisterListsNewestFirstWithNamesOrFallbacks) {
     sql("PRAGMA foreign_keys = OFF");
     sql("INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount, created_at) "
         "VALUES (50, 'PO-OLD', 99, 98, 7.5, '2026-01-02 03:04:05')");
-    sql("INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount) VALUES (51, 'PO-NOSUP', NULL, 1, 1)");
+    sql("INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount) VALUES (51, 'PO-NOSUP', "
+        "NULL, 1, 1)");
     sql("PRAGMA foreign_keys = ON");
 
     json rows = ok("get_purchases");
     ASSERT_EQ(rows.size(), 2u);  // the row without a supplier does not convert
-    EXPECT_TRUE(ok_text("get_purchases").starts_with(
-              R"([{"id":50,"purchase_number":"PO-OLD","supplier_id":99,"supplier_name":"Direct Supplier","store_id":98,)"
-              R"("store_name":"Main Warehouse","total_amount":7.5,"created_at":"2026-01-02 03:04:05","item_count":0},)"));
+    EXPECT_TRUE(
+        ok_text("get_purchases")
+            .starts_with(
+                R"([{"id":50,"purchase_number":"PO-OLD","supplier_id":99,"supplier_name":"Direct Supplier","store_id":98,)"
+                R"("store_name":"Main Warehouse","total_amount":7.5,"created_at":"2026-01-02 03:04:05","item_count":0},)"));
     EXPECT_EQ(rows[1]["supplier_name"], "Searle");
     EXPECT_EQ(rows[1]["store_name"], "Quarantine & Returns Store");
     EXPECT_EQ(rows[1]["item_count"], 2);
@@ -129,7 +138,8 @@ TEST_F(Purchases, DeleteTakesBackOnlyUntouchedBatches) {
          "Nothing was deleted."},
         {"sold and returned",
          "INSERT INTO sales_returns (return_number, customer_name, store_id, total_amount, reason) VALUES "
-         "('SR-1', 'X', 1, 0, 'r'); INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, unit_price, "
+         "('SR-1', 'X', 1, 0, 'r'); INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, "
+         "unit_price, "
          "total_price) SELECT 1, 1, id, 1, 1, 1 FROM batches WHERE batch_number = 'FIRST'",
          false,
          "PURCHASE_STOCK_MOVED: Purchase {n} cannot be deleted: batch FIRST has been sold from or returned against. "
@@ -140,7 +150,8 @@ TEST_F(Purchases, DeleteTakesBackOnlyUntouchedBatches) {
         sql("DELETE FROM sales_return_items; DELETE FROM sales_returns; DELETE FROM purchase_items; "
             "DELETE FROM purchases; DELETE FROM batches; DELETE FROM audit_logs");
         const std::int64_t other = batch(1, 1, 30, "OTHER");
-        json p = ok("create_purchase_atomic", purchase(json::array({line(1, "first", 5, 1.0), line(2, "second", 8, 2.0)})));
+        json p =
+            ok("create_purchase_atomic", purchase(json::array({line(1, "first", 5, 1.0), line(2, "second", 8, 2.0)})));
         const std::string number = p["purchase_number"];
         if (!c.after.empty()) sql(c.after);
         const std::int64_t batches_before = count("batches");
@@ -175,7 +186,8 @@ TEST_F(Purchases, DeleteOfAnUnknownIdOrALineWithoutItsBatchStillAnswersTrue) {
     // A line written before lines kept their batch: the purchase goes, the
     // batch it cannot name stays.
     const std::int64_t b = batch(1, 1, 12, "LEGACY");
-    sql("INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount) VALUES (9, 'PO-9', 1, 1, 12)");
+    sql("INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount) VALUES (9, 'PO-9', 1, 1, "
+        "12)");
     sql("INSERT INTO purchase_items (purchase_id, item_id, batch_number, expiry_date, quantity, purchase_price, "
         "total_price) VALUES (9, 1, 'LEGACY', '2027-06-30', 12, 1, 12)");
     EXPECT_EQ(ok_text("delete_purchase", R"({"id":9})"), "true");

@@ -48,9 +48,9 @@ TEST_F(Returns, PurchaseReturnTakesStockDownToZeroButNotBelow) {
 }
 
 TEST_F(Returns, RefusedReturnsChangeNoBatchAndWriteNoRow) {
-    const std::int64_t b = batch(1, 1, 10);         // item 1, store 1
-    const std::int64_t other_item = batch(2, 1, 10);  // item 2, store 1
-    const std::int64_t other_store = batch(1, 3, 10); // item 1, store 3
+    const std::int64_t b = batch(1, 1, 10);            // item 1, store 1
+    const std::int64_t other_item = batch(2, 1, 10);   // item 2, store 1
+    const std::int64_t other_store = batch(1, 3, 10);  // item 1, store 3
     struct Case {
         const char* command;
         json args;
@@ -107,8 +107,9 @@ TEST_F(Returns, AReturnAgainstAnInvoiceReturnsAtMostWhatItTookLessEarlierReturns
     // item 2: 3 units; a dummy line of item 2 that took nothing.
     const std::int64_t inv = invoice("SOB-1", "City Pharmacy", 500, "2026-05-01 10:00:00");
     sql("INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, bonus_quantity, unit_price, total_price) "
-        "VALUES (" + std::to_string(inv) + ", 1, " + std::to_string(a) + ", 5, 2, 10, 41.67), (" + std::to_string(inv) +
-        ", 1, " + std::to_string(b) + ", 7, 0, 10, 58.33), (" + std::to_string(inv) + ", 2, " + std::to_string(c) +
+        "VALUES (" +
+        std::to_string(inv) + ", 1, " + std::to_string(a) + ", 5, 2, 10, 41.67), (" + std::to_string(inv) + ", 1, " +
+        std::to_string(b) + ", 7, 0, 10, 58.33), (" + std::to_string(inv) + ", 2, " + std::to_string(c) +
         ", 3, 0, 10, 30), (" + std::to_string(inv) + ", 2, NULL, 50, 0, 10, 500)");
 
     ok("create_sales_return_atomic", sales_return(json::array({rline(1, b, 4)}), 1, inv));
@@ -151,8 +152,10 @@ TEST_F(Returns, RegistersListNewestFirstWithJoinedNames) {
     EXPECT_EQ(sr[1]["reason"], "Damaged");
     const std::string text = ok_text("get_sales_returns");
     EXPECT_TRUE(text.starts_with(R"([{"id":2,"return_number":")")) << text;
-    EXPECT_NE(text.find(R"(,"invoice_id":1,"invoice_number":"SOB-7","customer_id":null,"customer_name":"City Pharmacy","total_amount":20.0,"reason":"Damaged","created_at":")"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            R"(,"invoice_id":1,"invoice_number":"SOB-7","customer_id":null,"customer_name":"City Pharmacy","total_amount":20.0,"reason":"Damaged","created_at":")"),
+        std::string::npos)
         << text;
 
     json pr = ok("get_purchase_returns");

@@ -72,9 +72,11 @@ TEST_F(Vouchers, CashTypesAreScoredAsCashAndTheRestAsBank) {
     EXPECT_EQ(crv["is_flagged_aml"], 1);
     EXPECT_EQ(brv["aml_flags"].get<std::string>().find("CTR_HIGH_CASH_THRESHOLD"), std::string::npos);
     EXPECT_EQ(jv["aml_flags"].get<std::string>().find("CTR_HIGH_CASH_THRESHOLD"), std::string::npos);
-    EXPECT_EQ(scalar_text("SELECT reference_no || '|' || entity_type || '|' || operator_username || '|' || is_reported_ctr "
-                          "FROM aml_audit_vault WHERE reference_no = '" + crv["voucher_number"].get<std::string>() + "'"),
-              crv["voucher_number"].get<std::string>() + "|VOUCHER|ADMIN|1");
+    EXPECT_EQ(
+        scalar_text("SELECT reference_no || '|' || entity_type || '|' || operator_username || '|' || is_reported_ctr "
+                    "FROM aml_audit_vault WHERE reference_no = '" +
+                    crv["voucher_number"].get<std::string>() + "'"),
+        crv["voucher_number"].get<std::string>() + "|VOUCHER|ADMIN|1");
 }
 
 TEST_F(Vouchers, AFailedVaultRowFailsTheVoucherAndAFailedAuditRowDoesNot) {
@@ -106,12 +108,13 @@ TEST_F(Vouchers, OldRowsListWithDefaultsAndUnreadableRowsAreLeftOut) {
     sql("UPDATE vouchers SET created_at = NULL WHERE voucher_number = 'CRV-NOTIME'");
 
     const int year = timeutil::local_now().year;
-    EXPECT_EQ(ok_text("get_vouchers"),
-              R"([{"id":1,"voucher_number":"CRV-OLD","voucher_type":"CRV","party_name":"Old Party","amount":75.0,)"
-              R"("description":"","status":"POSTED","created_at":"2025-06-01 08:00:00","is_dummy":0,"is_flagged_aml":0,)"
-              R"("aml_risk_score":0.0,"aml_flags":"","integrity_hash":"","created_hour":0,"created_day":1,)"
-              R"("created_week":1,"created_month":1,"created_quarter":1,"created_year":)" +
-                  std::to_string(year) + "}]");
+    EXPECT_EQ(
+        ok_text("get_vouchers"),
+        R"([{"id":1,"voucher_number":"CRV-OLD","voucher_type":"CRV","party_name":"Old Party","amount":75.0,)"
+        R"("description":"","status":"POSTED","created_at":"2025-06-01 08:00:00","is_dummy":0,"is_flagged_aml":0,)"
+        R"("aml_risk_score":0.0,"aml_flags":"","integrity_hash":"","created_hour":0,"created_day":1,)"
+        R"("created_week":1,"created_month":1,"created_quarter":1,"created_year":)" +
+            std::to_string(year) + "}]");
 }
 
 TEST_F(Vouchers, TogglingFlipsTheStatusWithAnAuditRowEachTime) {
