@@ -87,7 +87,12 @@ TEST(Concurrency, FourTerminalsSavingAtOnceLoseNothingAndRepeatNoCode) {
     Db db(db_path);
     EXPECT_EQ(db.one("SELECT COUNT(*) FROM customers"), std::to_string(reported.customers.size()));
     EXPECT_EQ(std::stol(db.one("SELECT COUNT(*) FROM batches")),
-              std::stol(before_batches) + static_cast<long>(reported.batches.size()));
+              std::stol(before_batches) + static_cast<long>(reported.batches.size() + reported.purchases.size()));
+    if (!reported.purchases.empty() || !reported.vouchers.empty()) {
+        EXPECT_EQ(db.one("SELECT COUNT(*) FROM purchases"), std::to_string(reported.purchases.size()));
+        EXPECT_EQ(db.one("SELECT COUNT(*) FROM vouchers"), std::to_string(reported.vouchers.size()));
+        EXPECT_EQ(db.one("SELECT COUNT(*) FROM sales_returns"), std::to_string(reported.returns.size()));
+    }
     std::cout << "concurrent run: " << reported.saves << " saves by " << kProcesses << " terminals" << std::endl;
 }
 

@@ -4,6 +4,9 @@
 //   C <code>                      customer saved
 //   B <id> <batch number> <qty>   batch saved
 //   L <invoice id>                invoice locked as a dummy memo
+//   P <number> <batch number> <qty>   purchase received into a new batch
+//   V <number>                    voucher saved
+//   R <number> <batch id> <qty>   sales return put back into a batch
 //   F <op> <failure text>         a call failed
 //
 //   saver setup                   start-up plus the fixture the runs use
@@ -65,6 +68,13 @@ bool start_up() {
 // directly: the runs only need invoices whose lines name batches).
 int setup() {
     if (!start_up()) return 1;
+    if (orvanta::command_table().find("create_purchase_atomic")) {
+        auto supplier = call("add_supplier", {{"name", "Stress Supplier"}});
+        if (!supplier.ok) {
+            std::cerr << "add_supplier: " << supplier.text << std::endl;
+            return 1;
+        }
+    }
     for (int i = 1; i <= kFixtureItems; ++i) {
         auto item = call("add_item", {{"name", "Stress item " + std::to_string(i)},
                                       {"sku", "STRESS-" + std::to_string(i)},
@@ -117,8 +127,14 @@ int run(unsigned seed, double seconds) {
     std::mt19937 rng(seed);
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     const std::string tag = std::to_string(::getpid()) + "X" + std::to_string(seed);
+    // The document commands take part once they exist.
+    const bool purchases = orvanta::command_table().find("create_purchase_atomic") != nullptr;
+    const bool vouchers = orvanta::command_table().find("add_voucher") != nullptr;
+    const bool returns = orvanta::command_table().find("create_sales_return_atomic") != nullptr;
     for (long n = 0; seconds <= 0 || std::chrono::steady_clock::now() < until; ++n) {
-        switch (rng() % 3) {
+        unsigned op = rng() % 6;
+        if ((op == 3 && !purchases) || (op == 4 && !vouchers) || (op == 5 && !returns)) op = rng() % 3;
+        switch (op) {
             case 0: {
                 auto r = call("add_customer", {{"name", "Stress customer " + tag + "-" + std::to_string(n)}});
                 if (r.ok) report("C " + json::parse(r.text)["code"].get<std::string>());
@@ -137,6 +153,50 @@ int run(unsigned seed, double seconds) {
                     report("B " + std::to_string(json::parse(r.text)["id"].get<std::int64_t>()) + " " + number + " " +
                            std::to_string(qty));
                 else report("F add_batch " + one_line(r.text));
+                break;
+            }
+            case 3: {
+                const int qty = 1 + static_cast<int>(rng() % 200);
+                const std::string number = "P" + tag + "N" + std::to_string(n);
+                auto r = call("create_purchase_atomic",
+                              {{"supplierId", 1},
+                               {"storeId", 1},
+                               {"items", json::array({{{"item_id", 1 + static_cast<int>(rng() % kFixtureItems)},
+                                                       {"batch_number", number},
+                                                       {"expiry_date", "2031-01-31"},
+                                                       {"quantity", qty},
+                                                       {"purchase_price", 2.0}}})}});
+                if (r.ok)
+                    report("P " + json::parse(r.text)["purchase_number"].get<std::string>() + " " + number + " " +
+                           std::to_string(qty));
+                else report("F create_purchase_atomic " + one_line(r.text));
+                break;
+            }
+            case 4: {
+                auto r = call("add_voucher", {{"voucherType", "CRV"},
+                                              {"partyName", "Stress Party " + tag},
+                                              {"amount", 100 + static_cast<int>(rng() % 5000)},
+                                              {"description", "stress"}});
+                if (r.ok) report("V " + json::parse(r.text)["voucher_number"].get<std::string>());
+                else report("F add_voucher " + one_line(r.text));
+                break;
+            }
+            case 5: {
+                // Back into one of the opening batches (item n, batch n), in store 1.
+                const int item = 1 + static_cast<int>(rng() % kFixtureItems);
+                const int qty = 1 + static_cast<int>(rng() % 5);
+                auto r =
+                    call("create_sales_return_atomic",
+                         {{"customerName", "Stress Pharmacy"},
+                          {"storeId", 1},
+                          {"reason", "stress"},
+                          {"items",
+                           json::array(
+                               {{{"item_id", item}, {"batch_id", item}, {"quantity", qty}, {"unit_price", 10.0}}})}});
+                if (r.ok)
+                    report("R " + json::parse(r.text)["return_number"].get<std::string>() + " " + std::to_string(item) +
+                           " " + std::to_string(qty));
+                else report("F create_sales_return_atomic " + one_line(r.text));
                 break;
             }
             default: {
