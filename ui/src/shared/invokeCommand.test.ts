@@ -116,7 +116,7 @@ describe('invalidation', () => {
     ['add_batch', ['get_items', 'get_alerts_summary', 'get_dashboard_stats'], ['get_customers']],
     ['toggle_invoice_posting', ['get_alerts_summary', 'get_dashboard_stats'], ['get_items']],
     ['toggle_voucher_posting', ['get_alerts_summary', 'get_dashboard_stats'], ['get_items']],
-    ['flag_dummy_invoice', ['get_alerts_summary', 'get_dashboard_stats', 'get_aml_compliance_summary'], ['get_items']],
+    ['flag_dummy_invoice', ['get_items', 'get_batches', 'get_item_batches', 'get_alerts_summary', 'get_dashboard_stats', 'get_aml_compliance_summary'], ['get_customers']],
     ['toggle_suspicious_status', ['get_alerts_summary', 'get_customers', 'get_aml_compliance_summary'], ['get_items']],
     ['save_network_config', ['get_network_config'], ['get_system_settings']],
     ['save_system_settings', ['get_system_settings'], ['get_network_config']],
