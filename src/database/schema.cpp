@@ -2,6 +2,7 @@
 
 #include "bridge/failure.hpp"
 #include "database/connection.hpp"
+#include "database/paths.hpp"
 #include "security/password.hpp"
 
 namespace orvanta::db {
@@ -403,8 +404,13 @@ void ensure_indexes(Database& db) {
 }
 
 std::optional<std::string> init_database() {
+    ensure_data_dir();
+    return init_database_at(database_path());
+}
+
+std::optional<std::string> init_database_at(const std::filesystem::path& file) {
     try {
-        Database db = open_database();
+        Database db = open_database_at(file);
 
         try {
             db.exec(kSchemaScript);
