@@ -1,6 +1,6 @@
 #include "database/schema.hpp"
 
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 #include "database/connection.hpp"
 #include "database/paths.hpp"
 #include "security/password.hpp"
@@ -403,15 +403,11 @@ void ensure_indexes(Database& db) {
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
 }
 
-std::optional<std::string> init_database() {
-    ensure_data_dir();
-    return init_database_at(database_path());
-}
+namespace {
 
-std::optional<std::string> init_database_at(const std::filesystem::path& file) {
+// Tables, columns, indexes and seed rows on an open connection.
+std::optional<std::string> init_on(Database& db) {
     try {
-        Database db = open_database_at(file);
-
         try {
             db.exec(kSchemaScript);
         } catch (const DbError& e) {
@@ -443,6 +439,18 @@ std::optional<std::string> init_database_at(const std::filesystem::path& file) {
             };
             for (const char* sql : kStores) db.prepare(sql).run();
         }
+    } catch (const DbError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// The failure text of an open that threw.
+template <class Open>
+std::optional<std::string> init_with(Open open) {
+    try {
+        Database db = open();
+        return init_on(db);
     } catch (const CommandError& e) {
         return std::string(e.what());
     } catch (const DbError& e) {
@@ -450,7 +458,19 @@ std::optional<std::string> init_database_at(const std::filesystem::path& file) {
     } catch (const std::exception& e) {
         return std::string(e.what());
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> init_database() {
+    return init_with([] {
+        tighten_data_dir();
+        return open_database();
+    });
+}
+
+std::optional<std::string> init_database_at(const std::filesystem::path& file) {
+    return init_with([&] { return open_database_at(file); });
 }
 
 }  // namespace orvanta::db

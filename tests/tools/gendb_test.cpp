@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/common/time_buckets.hpp"
 #include "commands/master/master.hpp"
 #include "database/connection.hpp"
 #include "generator.hpp"
 #include "security/integrity_digest.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_data_dir.hpp"
+#include "util/time.hpp"
 
 namespace {
 
@@ -108,7 +108,9 @@ TEST_F(GendbTest, WritesTheTargetSizesAndReportsWhatItWrote) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         EXPECT_EQ(count(db, std::string("SELECT COUNT(*) FROM ") + c.table), c.reported);
-        if (c.target >= 0) EXPECT_EQ(c.reported, c.target);
+        if (c.target >= 0) {
+            EXPECT_EQ(c.reported, c.target);
+        }
     }
     EXPECT_EQ(counts_.invoice_lines, t.invoice_lines);
     EXPECT_GE(counts_.invoice_rows, counts_.invoice_lines);  // lines split over batches
@@ -226,15 +228,19 @@ TEST_F(GendbTest, TimeBucketsNumbersAndDigestsFollowEachRowsOwnTime) {
 
 TEST_F(GendbTest, TheApplicationsListsReadEveryRow) {
     make("orvanta.db");  // the data folder's own file
-    const auto items = orvanta::master::get_items();
-    const auto batches = orvanta::master::get_batches();
-    const auto customers = orvanta::master::get_customers();
-    EXPECT_EQ(static_cast<std::int64_t>(items.size()), counts_.items);
-    EXPECT_EQ(static_cast<std::int64_t>(batches.size()), counts_.batches);
-    EXPECT_EQ(static_cast<std::int64_t>(customers.size()), counts_.customers);
-    std::int64_t item_stock = 0, batch_stock = 0;
-    for (const auto& i : items) item_stock += i.total_stock;
-    for (const auto& b : batches) batch_stock += b.quantity;
+    std::int64_t items = 0, batches = 0, customers = 0, item_stock = 0, batch_stock = 0;
+    orvanta::master::each_item([&](const orvanta::Item& i) {
+        ++items;
+        item_stock += i.total_stock;
+    });
+    orvanta::master::each_batch([&](const orvanta::StockRow& b) {
+        ++batches;
+        batch_stock += b.quantity;
+    });
+    orvanta::master::each_customer([&](const orvanta::Customer&) { ++customers; });
+    EXPECT_EQ(items, counts_.items);
+    EXPECT_EQ(batches, counts_.batches);
+    EXPECT_EQ(customers, counts_.customers);
     EXPECT_EQ(item_stock, batch_stock);
     EXPECT_GT(batch_stock, 0);
 }

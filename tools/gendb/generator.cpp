@@ -16,12 +16,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bridge/json_writer.hpp"
-#include "commands/common/time_buckets.hpp"
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 #include "security/aml_engine.hpp"
 #include "security/integrity_digest.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::gendb {
 
@@ -204,6 +203,24 @@ std::string plain_number(double v) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     (void)ec;
     return std::string(buf, end);
+}
+
+// A JSON string (quotes, backslashes and control characters escaped).
+void json_string(std::string& out, std::string_view s) {
+    out += '"';
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
 }
 
 // ---- names ----
@@ -1253,12 +1270,12 @@ void Generator::write_all() {
                 vault.push_back(std::move(x));
             }
             std::string nv = "{\"invoice_number\":";
-            json::write_string(nv, v.number);
+            json_string(nv, v.number);
             nv += ",\"customer\":";
-            json::write_string(nv, c.name);
+            json_string(nv, c.name);
             nv += ",\"net_amount\":" + plain_number(v.net) + ",\"aml_score\":" + plain_number(aml.risk_score) +
                   ",\"integrity_hash\":";
-            json::write_string(nv, hash);
+            json_string(nv, hash);
             nv += '}';
             audit.push_back({v.t, "INVOICE", v.number, "CREATE", std::move(nv), "admin",
                              "Invoice Issued & Cryptographically Signed"});
