@@ -253,9 +253,12 @@ TEST_F(GendbTest, TheSameSeedGivesTheSameRowsAndAnotherSeedOthers) {
     EXPECT_NE(a, c);
 }
 
-TEST_F(GendbTest, NeverOverwritesAnExistingFile) {
-    std::filesystem::create_directories(dir_.orvanta_dir());
-    const auto file = dir_.orvanta_dir() / "orvanta.db";
+TEST_F(GendbTest, TheFileIsPrivateAndNeverOverwritesAnother) {
+    const auto made = make("orvanta.db");
+    EXPECT_EQ(std::filesystem::status(made).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const auto file = dir_.orvanta_dir() / "other.db";
     std::ofstream(file) << "keep me";
     gendb::Options o;
     o.scale = kTinyScale;

@@ -1,6 +1,11 @@
 #include "generator.hpp"
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -1387,8 +1392,15 @@ Counts generate(const Options& options, const std::function<void(std::string_vie
     if (options.out.empty()) throw std::runtime_error("no output path given");
     if (!(options.scale > 0) || options.scale > 100) throw std::runtime_error("--scale must be above 0 and at most 100");
     std::error_code ec;
-    if (std::filesystem::exists(options.out, ec))
-        throw std::runtime_error("refusing to overwrite " + options.out.string() + ": it already exists");
+    // Made private before the engine creates it, like the application's own
+    // file; O_EXCL also makes an existing file a refusal, never an overwrite.
+    const int fd = ::open(options.out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw std::runtime_error("refusing to overwrite " + options.out.string() + ": it already exists");
+        throw std::runtime_error("cannot create " + options.out.string() + ": " + std::strerror(errno));
+    }
+    ::close(fd);
     try {
         Generator g(options, progress);
         return g.run();
