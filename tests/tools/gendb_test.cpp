@@ -45,8 +45,9 @@ timeutil::Clock::time_point parse_utc(const std::string& s) {
 std::string digest(const std::filesystem::path& file) {
     Database db = open_database_at(file);
     std::string out;
-    auto tables = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('users', "
-                             "'sqlite_sequence') ORDER BY name");
+    auto tables = db.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('users', "
+        "'sqlite_sequence') ORDER BY name");
     while (tables.step()) {
         const std::string t = tables.get_text(0);
         auto rows = db.prepare("SELECT * FROM " + t + " ORDER BY 1");
@@ -187,8 +188,10 @@ TEST_F(GendbTest, TimeBucketsNumbersAndDigestsFollowEachRowsOwnTime) {
          "SELECT voucher_number, created_at, created_hour, created_day, created_week, created_month, created_quarter, "
          "created_year, party_name, amount, integrity_hash FROM vouchers",
          "-"},
-        {"vault", "SELECT reference_no, timestamp, hour, day, week, month, quarter, year, party_name, amount, "
-                  "integrity_hash FROM aml_audit_vault", nullptr},
+        {"vault",
+         "SELECT reference_no, timestamp, hour, day, week, month, quarter, year, party_name, amount, "
+         "integrity_hash FROM aml_audit_vault",
+         nullptr},
     };
     int checked = 0, off_utc = 0;
     for (const Source& s : sources) {
@@ -216,9 +219,9 @@ TEST_F(GendbTest, TimeBucketsNumbersAndDigestsFollowEachRowsOwnTime) {
                               local.hour, local.minute, local.second);
             ASSERT_EQ(number.substr(number.find('-') + 1), digits);
             const std::string op = number.rfind("SOB-", 0) == 0 || number.rfind("DUM-", 0) == 0 ? "admin" : "ADMIN";
-            ASSERT_EQ(st.get_text(10), orvanta::security::vault_integrity_hash(
-                                           number, st.get_text(8), st.get_f64(9),
-                                           timeutil::rfc3339(timeutil::to_utc(instant)), op));
+            ASSERT_EQ(st.get_text(10),
+                      orvanta::security::vault_integrity_hash(number, st.get_text(8), st.get_f64(9),
+                                                              timeutil::rfc3339(timeutil::to_utc(instant)), op));
             ++checked;
         }
     }

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,9 +62,13 @@ public:
         return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
     }
     template <class T>
-    const T& pick(const std::vector<T>& v) { return v[static_cast<size_t>(below(static_cast<i64>(v.size())))]; }
+    const T& pick(const std::vector<T>& v) {
+        return v[static_cast<size_t>(below(static_cast<i64>(v.size())))];
+    }
     template <class T, size_t N>
-    const T& pick(const std::array<T, N>& v) { return v[static_cast<size_t>(below(static_cast<i64>(N)))]; }
+    const T& pick(const std::array<T, N>& v) {
+        return v[static_cast<size_t>(below(static_cast<i64>(N)))];
+    }
 
 private:
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -118,9 +122,9 @@ private:
 constexpr i64 kDay = 86400;
 
 struct Moment {
-    i64 utc = 0;                 // seconds since the epoch
-    timeutil::CivilTime local;   // the same instant in the system zone
-    timeutil::CivilTime utcc;    // and in UTC
+    i64 utc = 0;                // seconds since the epoch
+    timeutil::CivilTime local;  // the same instant in the system zone
+    timeutil::CivilTime utcc;   // and in UTC
 };
 
 Moment moment_at(i64 t) {
@@ -162,7 +166,9 @@ i64 local_instant(int year, int month, int day, int hour, int minute, int second
 // Days since 1970-01-01 of a civil date, and back.
 i64 days_from_civil(int y, int m, int d) {
     using namespace std::chrono;
-    return sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}}.time_since_epoch().count();
+    return sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}}
+        .time_since_epoch()
+        .count();
 }
 void civil_from_days(i64 n, int& y, int& m, int& d) {
     using namespace std::chrono;
@@ -231,28 +237,29 @@ void json_string(std::string& out, std::string_view s) {
 // ---- names ----
 
 constexpr std::array<const char*, 36> kShopStems = {
-    "Al-Shifa", "Al-Noor",  "City",       "Madina",   "Fazal",     "Hamza",   "Rehman",  "Sehat",    "Shaheen",
-    "Zam Zam",  "Faisal",   "Ittefaq",    "New Life", "Care Well", "Health Plus", "Wellness", "Green Cross",
-    "Medicare", "Al-Rehmat", "Al-Karim",  "Bismillah", "Nishtar",  "Kausar",  "Jinnah",   "Iqra",     "Rafay",
-    "Ali",      "Ahmed",    "Usman",      "Bilal",    "Hassan",    "Anwar",   "Rahat",   "Saeed",    "Pak", "Afzal"};
-constexpr std::array<const char*, 7> kShopKinds = {"Medical Store", "Pharmacy", "Chemist", "Medicos",
-                                                  "Drug Store", "Clinic", "Hospital Pharmacy"};
+    "Al-Shifa",  "Al-Noor",  "City",      "Madina",   "Fazal",     "Hamza",       "Rehman",   "Sehat",       "Shaheen",
+    "Zam Zam",   "Faisal",   "Ittefaq",   "New Life", "Care Well", "Health Plus", "Wellness", "Green Cross", "Medicare",
+    "Al-Rehmat", "Al-Karim", "Bismillah", "Nishtar",  "Kausar",    "Jinnah",      "Iqra",     "Rafay",       "Ali",
+    "Ahmed",     "Usman",    "Bilal",     "Hassan",   "Anwar",     "Rahat",       "Saeed",    "Pak",         "Afzal"};
+constexpr std::array<const char*, 7> kShopKinds = {"Medical Store", "Pharmacy", "Chemist",          "Medicos",
+                                                   "Drug Store",    "Clinic",   "Hospital Pharmacy"};
 constexpr std::array<const char*, 25> kTowns = {
-    "Gulberg", "Model Town", "Johar Town", "Iqbal Town", "Township",  "Shadman",    "Samanabad", "Garden Town",
-    "Faisal Town", "Wapda Town", "DHA",    "Cantt",      "Anarkali", "Ichhra",     "Shahdara",  "Baghbanpura",
-    "Mughalpura", "Sabzazar",  "Green Town", "Kot Lakhpat", "Raiwind", "Thokar", "Bahria Town", "Valencia",
-    "Harbanspura"};
+    "Gulberg",     "Model Town",  "Johar Town", "Iqbal Town", "Township",   "Shadman",     "Samanabad",
+    "Garden Town", "Faisal Town", "Wapda Town", "DHA",        "Cantt",      "Anarkali",    "Ichhra",
+    "Shahdara",    "Baghbanpura", "Mughalpura", "Sabzazar",   "Green Town", "Kot Lakhpat", "Raiwind",
+    "Thokar",      "Bahria Town", "Valencia",   "Harbanspura"};
 constexpr std::array<const char*, 20> kCompanyStems = {
-    "Zeta",   "Novum",  "Helix",  "Aurora", "Medix", "Pharmex", "Biocare", "Sunrise", "Crescent", "Indus",
-    "Kohinoor", "Orion", "Vertex", "Nexus", "Prime", "Apex",    "Atlas",   "Global",  "United",   "Royal"};
+    "Zeta",     "Novum", "Helix",  "Aurora", "Medix", "Pharmex", "Biocare", "Sunrise", "Crescent", "Indus",
+    "Kohinoor", "Orion", "Vertex", "Nexus",  "Prime", "Apex",    "Atlas",   "Global",  "United",   "Royal"};
 constexpr std::array<const char*, 5> kCompanyKinds = {"Pharma", "Pharmaceuticals", "Laboratories", "Healthcare",
                                                       "Life Sciences"};
-constexpr std::array<const char*, 24> kFirstNames = {
-    "Imran", "Kashif", "Naveed", "Asif", "Tariq", "Shahid", "Waqas", "Adnan", "Faisal", "Zeeshan", "Umer", "Saad",
-    "Hamid", "Sajid", "Rizwan", "Junaid", "Khalid", "Nadeem", "Arif", "Babar", "Irfan", "Javed", "Mubashir", "Qasim"};
-constexpr std::array<const char*, 16> kLastNames = {"Khan", "Butt", "Malik", "Sheikh", "Chaudhry", "Qureshi",
-                                                    "Mirza", "Rana", "Awan", "Gill", "Bhatti", "Siddiqui",
-                                                    "Hashmi", "Abbasi", "Raza", "Iqbal"};
+constexpr std::array<const char*, 24> kFirstNames = {"Imran", "Kashif", "Naveed", "Asif",    "Tariq",    "Shahid",
+                                                     "Waqas", "Adnan",  "Faisal", "Zeeshan", "Umer",     "Saad",
+                                                     "Hamid", "Sajid",  "Rizwan", "Junaid",  "Khalid",   "Nadeem",
+                                                     "Arif",  "Babar",  "Irfan",  "Javed",   "Mubashir", "Qasim"};
+constexpr std::array<const char*, 16> kLastNames = {"Khan",   "Butt",   "Malik", "Sheikh", "Chaudhry", "Qureshi",
+                                                    "Mirza",  "Rana",   "Awan",  "Gill",   "Bhatti",   "Siddiqui",
+                                                    "Hashmi", "Abbasi", "Raza",  "Iqbal"};
 
 struct Generic {
     const char* name;
@@ -262,52 +269,80 @@ struct Generic {
     double price;  // a typical trade price of a pack
 };
 constexpr std::array<Generic, 60> kGenerics = {{
-    {"Paracetamol", "500mg", "Tablet", "Box", 95},          {"Paracetamol", "120mg/5ml", "Syrup", "Bottle", 70},
-    {"Amoxicillin", "500mg", "Capsule", "Box", 240},        {"Amoxicillin", "250mg/5ml", "Suspension", "Bottle", 110},
-    {"Co-Amoxiclav", "625mg", "Tablet", "Box", 520},        {"Azithromycin", "500mg", "Tablet", "Box", 380},
-    {"Azithromycin", "200mg/5ml", "Suspension", "Bottle", 260}, {"Ciprofloxacin", "500mg", "Tablet", "Box", 310},
-    {"Levofloxacin", "500mg", "Tablet", "Box", 450},        {"Cefixime", "400mg", "Capsule", "Box", 690},
-    {"Ceftriaxone", "1g", "Injection", "Vial", 330},        {"Metformin", "500mg", "Tablet", "Box", 160},
-    {"Metformin", "850mg", "Tablet", "Box", 210},           {"Glimepiride", "2mg", "Tablet", "Box", 280},
-    {"Sitagliptin", "50mg", "Tablet", "Box", 1450},         {"Atorvastatin", "20mg", "Tablet", "Box", 420},
-    {"Rosuvastatin", "10mg", "Tablet", "Box", 390},         {"Amlodipine", "5mg", "Tablet", "Box", 180},
-    {"Losartan", "50mg", "Tablet", "Box", 260},             {"Bisoprolol", "5mg", "Tablet", "Box", 300},
-    {"Omeprazole", "20mg", "Capsule", "Box", 190},          {"Esomeprazole", "40mg", "Capsule", "Box", 410},
-    {"Pantoprazole", "40mg", "Tablet", "Box", 350},         {"Domperidone", "10mg", "Tablet", "Box", 120},
-    {"Ondansetron", "8mg", "Tablet", "Box", 330},           {"Metronidazole", "400mg", "Tablet", "Box", 85},
-    {"Ibuprofen", "400mg", "Tablet", "Box", 110},           {"Ibuprofen", "100mg/5ml", "Suspension", "Bottle", 90},
-    {"Diclofenac", "50mg", "Tablet", "Box", 140},           {"Diclofenac", "75mg/3ml", "Injection", "Ampoule", 45},
-    {"Naproxen", "500mg", "Tablet", "Box", 230},            {"Tramadol", "50mg", "Capsule", "Box", 260},
-    {"Cetirizine", "10mg", "Tablet", "Box", 75},            {"Loratadine", "10mg", "Tablet", "Box", 95},
-    {"Fexofenadine", "120mg", "Tablet", "Box", 310},        {"Montelukast", "10mg", "Tablet", "Box", 540},
-    {"Salbutamol", "100mcg", "Inhaler", "Pcs", 290},        {"Salbutamol", "2mg/5ml", "Syrup", "Bottle", 60},
-    {"Prednisolone", "5mg", "Tablet", "Box", 55},           {"Dexamethasone", "4mg/ml", "Injection", "Ampoule", 30},
-    {"Insulin Glargine", "100IU/ml", "Injection", "Vial", 2750}, {"Cholecalciferol", "200000IU", "Injection", "Ampoule", 160},
-    {"Calcium + Vitamin D3", "600mg", "Tablet", "Box", 420}, {"Ferrous Sulphate", "200mg", "Tablet", "Box", 65},
-    {"Folic Acid", "5mg", "Tablet", "Box", 40},             {"Multivitamin", "120ml", "Syrup", "Bottle", 210},
-    {"Oral Rehydration Salts", "20.5g", "Sachet", "Pack", 25}, {"Zinc Sulphate", "20mg/5ml", "Syrup", "Bottle", 85},
-    {"Clopidogrel", "75mg", "Tablet", "Box", 470},          {"Aspirin", "75mg", "Tablet", "Box", 45},
-    {"Furosemide", "40mg", "Tablet", "Box", 50},            {"Levothyroxine", "50mcg", "Tablet", "Box", 150},
-    {"Sertraline", "50mg", "Tablet", "Box", 380},           {"Escitalopram", "10mg", "Tablet", "Box", 350},
-    {"Pregabalin", "75mg", "Capsule", "Box", 520},          {"Fluconazole", "150mg", "Capsule", "Box", 190},
-    {"Clotrimazole", "1%", "Cream", "Tube", 120},           {"Mupirocin", "2%", "Ointment", "Tube", 260},
-    {"Lactulose", "120ml", "Syrup", "Bottle", 330},         {"Mebeverine", "135mg", "Tablet", "Box", 340},
+    {"Paracetamol", "500mg", "Tablet", "Box", 95},
+    {"Paracetamol", "120mg/5ml", "Syrup", "Bottle", 70},
+    {"Amoxicillin", "500mg", "Capsule", "Box", 240},
+    {"Amoxicillin", "250mg/5ml", "Suspension", "Bottle", 110},
+    {"Co-Amoxiclav", "625mg", "Tablet", "Box", 520},
+    {"Azithromycin", "500mg", "Tablet", "Box", 380},
+    {"Azithromycin", "200mg/5ml", "Suspension", "Bottle", 260},
+    {"Ciprofloxacin", "500mg", "Tablet", "Box", 310},
+    {"Levofloxacin", "500mg", "Tablet", "Box", 450},
+    {"Cefixime", "400mg", "Capsule", "Box", 690},
+    {"Ceftriaxone", "1g", "Injection", "Vial", 330},
+    {"Metformin", "500mg", "Tablet", "Box", 160},
+    {"Metformin", "850mg", "Tablet", "Box", 210},
+    {"Glimepiride", "2mg", "Tablet", "Box", 280},
+    {"Sitagliptin", "50mg", "Tablet", "Box", 1450},
+    {"Atorvastatin", "20mg", "Tablet", "Box", 420},
+    {"Rosuvastatin", "10mg", "Tablet", "Box", 390},
+    {"Amlodipine", "5mg", "Tablet", "Box", 180},
+    {"Losartan", "50mg", "Tablet", "Box", 260},
+    {"Bisoprolol", "5mg", "Tablet", "Box", 300},
+    {"Omeprazole", "20mg", "Capsule", "Box", 190},
+    {"Esomeprazole", "40mg", "Capsule", "Box", 410},
+    {"Pantoprazole", "40mg", "Tablet", "Box", 350},
+    {"Domperidone", "10mg", "Tablet", "Box", 120},
+    {"Ondansetron", "8mg", "Tablet", "Box", 330},
+    {"Metronidazole", "400mg", "Tablet", "Box", 85},
+    {"Ibuprofen", "400mg", "Tablet", "Box", 110},
+    {"Ibuprofen", "100mg/5ml", "Suspension", "Bottle", 90},
+    {"Diclofenac", "50mg", "Tablet", "Box", 140},
+    {"Diclofenac", "75mg/3ml", "Injection", "Ampoule", 45},
+    {"Naproxen", "500mg", "Tablet", "Box", 230},
+    {"Tramadol", "50mg", "Capsule", "Box", 260},
+    {"Cetirizine", "10mg", "Tablet", "Box", 75},
+    {"Loratadine", "10mg", "Tablet", "Box", 95},
+    {"Fexofenadine", "120mg", "Tablet", "Box", 310},
+    {"Montelukast", "10mg", "Tablet", "Box", 540},
+    {"Salbutamol", "100mcg", "Inhaler", "Pcs", 290},
+    {"Salbutamol", "2mg/5ml", "Syrup", "Bottle", 60},
+    {"Prednisolone", "5mg", "Tablet", "Box", 55},
+    {"Dexamethasone", "4mg/ml", "Injection", "Ampoule", 30},
+    {"Insulin Glargine", "100IU/ml", "Injection", "Vial", 2750},
+    {"Cholecalciferol", "200000IU", "Injection", "Ampoule", 160},
+    {"Calcium + Vitamin D3", "600mg", "Tablet", "Box", 420},
+    {"Ferrous Sulphate", "200mg", "Tablet", "Box", 65},
+    {"Folic Acid", "5mg", "Tablet", "Box", 40},
+    {"Multivitamin", "120ml", "Syrup", "Bottle", 210},
+    {"Oral Rehydration Salts", "20.5g", "Sachet", "Pack", 25},
+    {"Zinc Sulphate", "20mg/5ml", "Syrup", "Bottle", 85},
+    {"Clopidogrel", "75mg", "Tablet", "Box", 470},
+    {"Aspirin", "75mg", "Tablet", "Box", 45},
+    {"Furosemide", "40mg", "Tablet", "Box", 50},
+    {"Levothyroxine", "50mcg", "Tablet", "Box", 150},
+    {"Sertraline", "50mg", "Tablet", "Box", 380},
+    {"Escitalopram", "10mg", "Tablet", "Box", 350},
+    {"Pregabalin", "75mg", "Capsule", "Box", 520},
+    {"Fluconazole", "150mg", "Capsule", "Box", 190},
+    {"Clotrimazole", "1%", "Cream", "Tube", 120},
+    {"Mupirocin", "2%", "Ointment", "Tube", 260},
+    {"Lactulose", "120ml", "Syrup", "Bottle", 330},
+    {"Mebeverine", "135mg", "Tablet", "Box", 340},
 }};
-constexpr std::array<const char*, 25> kBrandHeads = {"Zo",  "Ca",  "Ri",   "Ne",   "Pa",  "Lo",   "Ve",
-                                                     "Ari", "Mo",  "Cefi", "Ome",  "Glu", "Ator", "Am",
-                                                     "Le",  "Ci",  "Flu",  "Dexa", "Pro", "Neu",  "Vita",
-                                                     "Cal", "Fe",  "Sal",  "Mon"};
+constexpr std::array<const char*, 25> kBrandHeads = {"Zo",   "Ca",  "Ri",   "Ne",   "Pa", "Lo",  "Ve", "Ari", "Mo",
+                                                     "Cefi", "Ome", "Glu",  "Ator", "Am", "Le",  "Ci", "Flu", "Dexa",
+                                                     "Pro",  "Neu", "Vita", "Cal",  "Fe", "Sal", "Mon"};
 constexpr std::array<const char*, 10> kBrandMids = {"na", "ri", "xo", "le", "ta", "vi", "mo", "ro", "ze", "li"};
-constexpr std::array<const char*, 13> kBrandTails = {"x",   "l",    "n",   "ne",  "cin",  "dol", "pril",
+constexpr std::array<const char*, 13> kBrandTails = {"x",    "l",   "n",   "ne",  "cin",  "dol", "pril",
                                                      "zole", "tec", "vit", "max", "plus", "fort"};
-constexpr std::array<const char*, 6> kReturnReasons = {"Near expiry stock returned", "Damaged in transit",
-                                                       "Wrong item dispatched", "Customer order cancelled",
-                                                       "Short expiry refused by pharmacy", "Excess stock returned"};
-constexpr std::array<const char*, 4> kPurchaseReturnReasons = {"Expired stock debit claim", "Damaged cartons",
-                                                               "Near expiry return to principal",
-                                                               "Recall by manufacturer"};
-constexpr std::array<const char*, 7> kExpenseParties = {"Office Rent",     "LESCO Electricity", "Fuel & Transport",
-                                                        "Staff Salaries",  "Bank Charges",      "Petty Cash",
+constexpr std::array<const char*, 6> kReturnReasons = {
+    "Near expiry stock returned",       "Damaged in transit",   "Wrong item dispatched", "Customer order cancelled",
+    "Short expiry refused by pharmacy", "Excess stock returned"};
+constexpr std::array<const char*, 4> kPurchaseReturnReasons = {
+    "Expired stock debit claim", "Damaged cartons", "Near expiry return to principal", "Recall by manufacturer"};
+constexpr std::array<const char*, 7> kExpenseParties = {"Office Rent",          "LESCO Electricity", "Fuel & Transport",
+                                                        "Staff Salaries",       "Bank Charges",      "Petty Cash",
                                                         "Warehouse Maintenance"};
 
 // ---- the model in memory ----
@@ -345,7 +380,7 @@ struct Line {  // as the page sends it
     i64 qty, bonus;
     double unit, d1, d2, total;
 };
-struct Row {  // as stored
+struct Row {                   // as stored
     int invoice, item, batch;  // batch -1: none (dummy memo)
     i64 qty, bonus;
     double unit, d1, d2, total;
@@ -469,10 +504,10 @@ private:
         }
     }
 
-    static constexpr std::array<double, 24> kSaleHours = {0.4, 0.3, 0.2, 0.2, 0.2, 0.4, 1.5, 3,  5, 8, 10, 10,
-                                                           9,   8,   9,   10,  10,  9,   8,   6,  4, 3, 1.5, 0.8};
-    static constexpr std::array<double, 24> kOfficeHours = {0.05, 0.05, 0.05, 0.05, 0.05, 0.1, 0.5, 2, 6, 9, 10, 10,
-                                                            8,    9,    10,   9,    7,    4,   2,   1, 0.5, 0.3, 0.2, 0.1};
+    static constexpr std::array<double, 24> kSaleHours = {0.4, 0.3, 0.2, 0.2, 0.2, 0.4, 1.5, 3, 5, 8, 10,  10,
+                                                          9,   8,   9,   10,  10,  9,   8,   6, 4, 3, 1.5, 0.8};
+    static constexpr std::array<double, 24> kOfficeHours = {
+        0.05, 0.05, 0.05, 0.05, 0.05, 0.1, 0.5, 2, 6, 9, 10, 10, 8, 9, 10, 9, 7, 4, 2, 1, 0.5, 0.3, 0.2, 0.1};
 
     // ---- suppliers, salesmen, bookers, customers ----
     void make_parties() {
@@ -482,9 +517,7 @@ private:
             if (i >= 100) name += " " + std::to_string(i / 100 + 1);
             suppliers_.push_back(name);
         }
-        auto person = [&] {
-            return std::string(rng_.pick(kFirstNames)) + " " + rng_.pick(kLastNames);
-        };
+        auto person = [&] { return std::string(rng_.pick(kFirstNames)) + " " + rng_.pick(kLastNames); };
         for (i64 i = 0; i < tg_.salesmen; ++i) salesmen_.push_back(person());
         for (i64 i = 0; i < tg_.bookers; ++i) bookers_.push_back(person());
 
@@ -550,7 +583,8 @@ private:
             const Generic& g = rng_.pick(kGenerics);
             Item it;
             it.supplier = static_cast<int>(supplier_pick.draw(rng_));
-            const std::string brand = std::string(rng_.pick(kBrandHeads)) + rng_.pick(kBrandMids) + rng_.pick(kBrandTails);
+            const std::string brand =
+                std::string(rng_.pick(kBrandHeads)) + rng_.pick(kBrandMids) + rng_.pick(kBrandTails);
             it.name = brand + " " + g.strength + " " + g.form;
             it.sku = std::to_string(100000 + i);
             it.unit = g.unit;
@@ -564,7 +598,8 @@ private:
         }
         item_pick_ = std::make_unique<Alias>(iw);
         supplier_items_.assign(suppliers_.size(), {});
-        for (size_t i = 0; i < items_.size(); ++i) supplier_items_[static_cast<size_t>(items_[i].supplier)].push_back(static_cast<int>(i));
+        for (size_t i = 0; i < items_.size(); ++i)
+            supplier_items_[static_cast<size_t>(items_[i].supplier)].push_back(static_cast<int>(i));
         say("items: " + std::to_string(items_.size()));
     }
 
@@ -655,8 +690,8 @@ private:
         std::vector<double> seg_demand(segs, 0.0);
         for (size_t i = 0; i < items_.size(); ++i)
             for (int s : {1, 3})
-                seg_demand[static_cast<size_t>(items_[i].supplier) * 2 + (s == 3)] +=
-                    static_cast<double>(demand_.count(key(static_cast<int>(i), s)) ? demand_[key(static_cast<int>(i), s)] : 0);
+                seg_demand[static_cast<size_t>(items_[i].supplier) * 2 + (s == 3)] += static_cast<double>(
+                    demand_.count(key(static_cast<int>(i), s)) ? demand_[key(static_cast<int>(i), s)] : 0);
         // Every supplier opens in store 1; every segment that sells opens too.
         std::vector<i64> n(segs, 0);
         for (size_t g = 0; g < segs; ++g) n[g] = (g % 2 == 0 || seg_demand[g] > 0) ? 1 : 0;
@@ -673,7 +708,9 @@ private:
                 given += whole;
                 rem.push_back({exact - static_cast<double>(whole), g});
             }
-            std::sort(rem.begin(), rem.end(), [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+            std::sort(rem.begin(), rem.end(), [](auto& a, auto& b) {
+                return a.first > b.first || (a.first == b.first && a.second < b.second);
+            });
             for (i64 k = 0; k < rest - given; ++k) ++n[rem[static_cast<size_t>(k) % rem.size()].second];
         }
         std::vector<Purchase> all;
@@ -701,7 +738,8 @@ private:
         seg_purchases_.assign(segs, {});
         for (size_t i = 0; i < purchases_.size(); ++i) {
             purchases_[i].id = static_cast<i64>(i) + 1;
-            seg_purchases_[static_cast<size_t>(purchases_[i].supplier) * 2 + (purchases_[i].store == 3)].push_back(static_cast<int>(i));
+            seg_purchases_[static_cast<size_t>(purchases_[i].supplier) * 2 + (purchases_[i].store == 3)].push_back(
+                static_cast<int>(i));
         }
 
         // How many batches each (item, store) should end up with: grows with
@@ -750,7 +788,8 @@ private:
     // purchase before `t`.
     void restock(int item, int store, i64 t, i64 today, i64 shortfall) {
         const size_t k = key(item, store);
-        const auto& list = seg_purchases_[static_cast<size_t>(items_[static_cast<size_t>(item)].supplier) * 2 + (store == 3)];
+        const auto& list =
+            seg_purchases_[static_cast<size_t>(items_[static_cast<size_t>(item)].supplier) * 2 + (store == 3)];
         // latest purchase strictly before t (the opening purchase is on the first day)
         auto it = std::partition_point(list.begin(), list.end(),
                                        [&](int p) { return purchases_[static_cast<size_t>(p)].t < t; });
@@ -790,12 +829,14 @@ private:
                 const i64 need = l.qty + l.bonus;
                 i64 avail = 0;
                 for (int b : live)
-                    if (batches_[static_cast<size_t>(b)].expiry >= today) avail += batches_[static_cast<size_t>(b)].remaining;
+                    if (batches_[static_cast<size_t>(b)].expiry >= today)
+                        avail += batches_[static_cast<size_t>(b)].remaining;
                 if (avail < need) restock(l.item, inv.store, inv.t, today, need - avail);
                 // Allocations, earliest expiry first among unexpired batches.
                 std::vector<int> usable;
                 for (int b : live)
-                    if (batches_[static_cast<size_t>(b)].expiry >= today && batches_[static_cast<size_t>(b)].remaining > 0)
+                    if (batches_[static_cast<size_t>(b)].expiry >= today &&
+                        batches_[static_cast<size_t>(b)].remaining > 0)
                         usable.push_back(b);
                 std::sort(usable.begin(), usable.end(), [&](int a, int b) { return before(a, b); });
                 i64 left = need;
@@ -809,8 +850,15 @@ private:
                     left -= take;
                     const i64 free_units = std::min(bonus_left, take);
                     bonus_left -= free_units;
-                    Row r{static_cast<int>(i), l.item, b, take, rows_.size() == first_row ? l.bonus : 0,
-                          l.unit, l.d1, l.d2, 0.0};
+                    Row r{static_cast<int>(i),
+                          l.item,
+                          b,
+                          take,
+                          rows_.size() == first_row ? l.bonus : 0,
+                          l.unit,
+                          l.d1,
+                          l.d2,
+                          0.0};
                     // the line total shared by the units charged from this batch
                     r.total = static_cast<double>(take - free_units);
                     rows_.push_back(r);
@@ -862,7 +910,8 @@ private:
         for (size_t i = 0; i < items_.size(); ++i) {
             if (has[i]) continue;
             const auto& list = seg_purchases_[static_cast<size_t>(items_[i].supplier) * 2];
-            for (int tries = 0; tries < 30 && !list.empty() && !has[i]; ++tries) place(static_cast<int>(i), rng_.pick(list));
+            for (int tries = 0; tries < 30 && !list.empty() && !has[i]; ++tries)
+                place(static_cast<int>(i), rng_.pick(list));
         }
         // up to the target
         for (i64 guard = 0; static_cast<i64>(batches_.size()) < tg_.batches && guard < tg_.batches * 20; ++guard) {
@@ -950,13 +999,15 @@ private:
     void make_purchase_returns() {
         std::vector<int> candidates;
         for (size_t b = 0; b < batches_.size(); ++b)
-            if (batches_[b].remaining > 0 && batches_[b].expiry < end_day_ + 120) candidates.push_back(static_cast<int>(b));
+            if (batches_[b].remaining > 0 && batches_[b].expiry < end_day_ + 120)
+                candidates.push_back(static_cast<int>(b));
         if (candidates.empty())
             for (size_t b = 0; b < batches_.size(); ++b)
                 if (batches_[b].remaining > 0) candidates.push_back(static_cast<int>(b));
         std::unordered_set<i64> seconds;
         std::vector<PurchaseReturn> out;
-        for (i64 n = 0, guard = 0; n < tg_.purchase_returns && !candidates.empty() && guard < tg_.purchase_returns * 20; ++guard) {
+        for (i64 n = 0, guard = 0; n < tg_.purchase_returns && !candidates.empty() && guard < tg_.purchase_returns * 20;
+             ++guard) {
             const int b0 = rng_.pick(candidates);
             const Batch& x = batches_[static_cast<size_t>(b0)];
             if (x.remaining <= 0) continue;
@@ -975,7 +1026,8 @@ private:
                 const int o = rng_.pick(candidates);
                 const Batch& y = batches_[static_cast<size_t>(o)];
                 if (o != b0 && y.remaining > 0 && y.store == pr.store &&
-                    items_[static_cast<size_t>(y.item)].supplier == pr.supplier && purchases_[static_cast<size_t>(y.purchase)].t < t)
+                    items_[static_cast<size_t>(y.item)].supplier == pr.supplier &&
+                    purchases_[static_cast<size_t>(y.purchase)].t < t)
                     pick.push_back(o);
             }
             for (int b : pick) {
@@ -1128,22 +1180,26 @@ void Generator::write_all() {
     // master data
     {
         // the seeded stores opened with the business
-        db.prepare("UPDATE stores SET created_at = ?1").bind(1, db_timestamp(moment_at(start_day_ * kDay - kDay * 30))).run();
+        db.prepare("UPDATE stores SET created_at = ?1")
+            .bind(1, db_timestamp(moment_at(start_day_ * kDay - kDay * 30)))
+            .run();
         Insert sup(db, "INSERT INTO suppliers (id, name, contact, created_at) VALUES (?1, ?2, ?3, ?4)");
         for (size_t i = 0; i < suppliers_.size(); ++i)
             sup(static_cast<i64>(i + 1), suppliers_[i], "042-" + pad(static_cast<i64>(3500000 + i * 7919 % 999999), 7),
                 db_timestamp(moment_at(start_day_ * kDay - kDay * 30)));
         Insert sm(db, "INSERT INTO salesmen (id, name, phone, commission_rate) VALUES (?1, ?2, ?3, ?4)");
         for (size_t i = 0; i < salesmen_.size(); ++i)
-            sm(static_cast<i64>(i + 1), salesmen_[i], "0300-" + pad(static_cast<i64>(1000000 + i * 104729 % 8999999), 7),
+            sm(static_cast<i64>(i + 1), salesmen_[i],
+               "0300-" + pad(static_cast<i64>(1000000 + i * 104729 % 8999999), 7),
                static_cast<double>(1 + i % 4) * 0.5);
         Insert bk(db, "INSERT INTO bookers (id, name, phone) VALUES (?1, ?2, ?3)");
         for (size_t i = 0; i < bookers_.size(); ++i)
             bk(static_cast<i64>(i + 1), bookers_[i], "0321-" + pad(static_cast<i64>(2000000 + i * 15485 % 7999999), 7));
-        Insert cu(db,
-                  "INSERT INTO customers (id, code, name, phone, address, is_suspicious, suspicious_reason, credit_limit, "
-                  "drug_license, ntn_strn, town, route, created_at, cnic, ntc_no, is_filer, license_expiry) VALUES "
-                  "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+        Insert cu(
+            db,
+            "INSERT INTO customers (id, code, name, phone, address, is_suspicious, suspicious_reason, credit_limit, "
+            "drug_license, ntn_strn, town, route, created_at, cnic, ntc_no, is_filer, license_expiry) VALUES "
+            "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
         for (size_t i = 0; i < customers_.size(); ++i) {
             const Customer& c = customers_[i];
             cu(static_cast<i64>(i + 1), c.code, c.name, c.phone, c.address, static_cast<i64>(c.suspicious),
@@ -1153,9 +1209,10 @@ void Generator::write_all() {
                c.license_expiry.empty() ? std::string("2027-12-31") : c.license_expiry);
             audit.push_back({c.created, "CUSTOMER", c.code, "CREATE", c.name, "ADMIN", "Created Customer Profile"});
         }
-        Insert it(db,
-                  "INSERT INTO items (id, name, sku, unit, supplier_id, base_price, generic_name, strength, trade_price, "
-                  "retail_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        Insert it(
+            db,
+            "INSERT INTO items (id, name, sku, unit, supplier_id, base_price, generic_name, strength, trade_price, "
+            "retail_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         for (size_t i = 0; i < items_.size(); ++i) {
             const Item& x = items_[i];
             it(static_cast<i64>(i + 1), x.name, x.sku, x.unit, static_cast<i64>(x.supplier + 1), x.base, x.generic,
@@ -1176,9 +1233,10 @@ void Generator::write_all() {
 
     // purchases, their batches (with today's stock) and lines
     {
-        Insert pu(db,
-                  "INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount, status, created_at) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, 'RECEIVED', ?6)");
+        Insert pu(
+            db,
+            "INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount, status, created_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, 'RECEIVED', ?6)");
         Insert ba(db,
                   "INSERT INTO batches (id, item_id, store_id, batch_number, expiry_date, quantity, purchase_price) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -1188,13 +1246,19 @@ void Generator::write_all() {
         for (const Purchase& p : purchases_) {
             double total = 0;
             std::vector<int> bs = p.batches;
-            std::sort(bs.begin(), bs.end(), [&](int a, int b) { return batches_[static_cast<size_t>(a)].seq < batches_[static_cast<size_t>(b)].seq; });
-            for (int b : bs) total += static_cast<double>(batches_[static_cast<size_t>(b)].received) * batches_[static_cast<size_t>(b)].price;
-            pu(p.id, p.number, static_cast<i64>(p.supplier + 1), static_cast<i64>(p.store), total, db_timestamp(moment_at(p.t)));
+            std::sort(bs.begin(), bs.end(), [&](int a, int b) {
+                return batches_[static_cast<size_t>(a)].seq < batches_[static_cast<size_t>(b)].seq;
+            });
+            for (int b : bs)
+                total += static_cast<double>(batches_[static_cast<size_t>(b)].received) *
+                         batches_[static_cast<size_t>(b)].price;
+            pu(p.id, p.number, static_cast<i64>(p.supplier + 1), static_cast<i64>(p.store), total,
+               db_timestamp(moment_at(p.t)));
             for (int b : bs) {
                 const Batch& x = batches_[static_cast<size_t>(b)];
                 const std::string expiry = date_text(x.expiry);
-                ba(x.id, static_cast<i64>(x.item + 1), static_cast<i64>(x.store), x.number, expiry, x.remaining, x.price);
+                ba(x.id, static_cast<i64>(x.item + 1), static_cast<i64>(x.store), x.number, expiry, x.remaining,
+                   x.price);
                 pi(p.id, static_cast<i64>(x.item + 1), x.number, expiry, x.received, x.price,
                    static_cast<double>(x.received) * x.price);
                 if (x.remaining > 0) ++counts_.batches_with_stock;
@@ -1207,16 +1271,17 @@ void Generator::write_all() {
 
     // invoices, their rows, vault and audit rows
     {
-        Insert in(db,
-                  "INSERT INTO invoices (id, invoice_number, customer_name, salesman_id, booker_id, store_id, "
-                  "total_amount, tax_amount, discount_amount, net_amount, created_by, created_at, is_posted, is_printed, "
-                  "is_suspicious, suspicious_reason, payment_method, paid_amount, due_balance, is_dummy, is_voided, "
-                  "is_flagged_aml, aml_risk_score, aml_flags, integrity_hash, created_hour, created_day, created_week, "
-                  "created_month, created_quarter, created_year, further_tax_amount, advance_tax_amount, "
-                  "further_tax_rate, advance_tax_rate, customer_cnic, customer_ntn, customer_ntc, customer_dsl, "
-                  "is_filer) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-                  "?19, ?20, 0, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36, ?37, "
-                  "?38, ?39)");
+        Insert in(
+            db,
+            "INSERT INTO invoices (id, invoice_number, customer_name, salesman_id, booker_id, store_id, "
+            "total_amount, tax_amount, discount_amount, net_amount, created_by, created_at, is_posted, is_printed, "
+            "is_suspicious, suspicious_reason, payment_method, paid_amount, due_balance, is_dummy, is_voided, "
+            "is_flagged_aml, aml_risk_score, aml_flags, integrity_hash, created_hour, created_day, created_week, "
+            "created_month, created_quarter, created_year, further_tax_amount, advance_tax_amount, "
+            "further_tax_rate, advance_tax_rate, customer_cnic, customer_ntn, customer_ntc, customer_dsl, "
+            "is_filer) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+            "?19, ?20, 0, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36, ?37, "
+            "?38, ?39)");
         Insert ro(db,
                   "INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, bonus_quantity, unit_price, "
                   "disc1_rate, disc2_rate, total_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -1231,9 +1296,9 @@ void Generator::write_all() {
             while (!dq.empty() && dq.front().first < v.t - kDay) dq.pop_front();
             double recent_total = 0;
             for (auto& e : dq) recent_total += e.second;
-            const auto aml = security::assess_aml_risk("INVOICE", c.name, v.net, v.method,
-                                                       static_cast<std::uint32_t>(m.local.hour),
-                                                       !c.drug_license.empty(), static_cast<i64>(dq.size()), recent_total);
+            const auto aml =
+                security::assess_aml_risk("INVOICE", c.name, v.net, v.method, static_cast<std::uint32_t>(m.local.hour),
+                                          !c.drug_license.empty(), static_cast<i64>(dq.size()), recent_total);
             dq.push_back({v.t, v.net});
             const std::string hash = security::vault_integrity_hash(v.number, c.name, v.net, rfc3339_utc(m), "admin");
             const bool flag = v.dummy || aml.is_flagged;
@@ -1259,8 +1324,8 @@ void Generator::write_all() {
                    r.qty, r.bonus, r.unit, r.d1, r.d2, r.total);
             }
             if (stored_dummy || aml.is_flagged) {
-                Vault x{v.t, v.number, "INVOICE", c.name, v.net, "", 0, "", "", "admin", aml.ctr_reportable,
-                        aml.str_reportable, hash};
+                Vault x{v.t,     v.number,           "INVOICE",          c.name, v.net, "", 0, "", "",
+                        "admin", aml.ctr_reportable, aml.str_reportable, hash};
                 if (stored_dummy) {
                     x.level = "DUMMY_TRIAL";
                     x.score = 99.0;
@@ -1307,16 +1372,17 @@ void Generator::write_all() {
                customers_[static_cast<size_t>(v.customer)].name, static_cast<i64>(v.salesman + 1),
                static_cast<i64>(v.store), r.total, r.reason, db_timestamp(moment_at(r.t)));
             for (const ReturnRow& x : r.rows)
-                sri(static_cast<i64>(i + 1), static_cast<i64>(x.item + 1), batches_[static_cast<size_t>(x.batch)].id, x.qty,
-                    x.unit, static_cast<double>(x.qty) * x.unit);
+                sri(static_cast<i64>(i + 1), static_cast<i64>(x.item + 1), batches_[static_cast<size_t>(x.batch)].id,
+                    x.qty, x.unit, static_cast<double>(x.qty) * x.unit);
             counts_.sales_return_rows += static_cast<i64>(r.rows.size());
         }
         Insert pr(db,
                   "INSERT INTO purchase_returns (id, return_number, supplier_id, store_id, total_amount, reason, "
                   "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        Insert pri(db,
-                   "INSERT INTO purchase_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        Insert pri(
+            db,
+            "INSERT INTO purchase_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         for (size_t i = 0; i < purchase_returns_.size(); ++i) {
             const PurchaseReturn& r = purchase_returns_[i];
             pr(static_cast<i64>(i + 1), r.number, static_cast<i64>(r.supplier + 1), static_cast<i64>(r.store), r.total,
@@ -1370,14 +1436,17 @@ void Generator::write_all() {
             const Moment m = moment_at(x.t);
             const auto tb = timeutil::time_buckets(m.local);
             va(x.ref, x.type, x.party, x.amount, x.level, x.score, x.codes, x.narrative, x.op, db_timestamp(m), tb.hour,
-               tb.day, tb.week, tb.month, tb.quarter, tb.year, static_cast<i64>(x.ctr), static_cast<i64>(x.str), x.hash);
+               tb.day, tb.week, tb.month, tb.quarter, tb.year, static_cast<i64>(x.ctr), static_cast<i64>(x.str),
+               x.hash);
         }
         counts_.vault_rows = static_cast<i64>(vault.size());
         std::stable_sort(audit.begin(), audit.end(), [](const Audit& a, const Audit& b) { return a.t < b.t; });
-        Insert au(db,
-                  "INSERT INTO audit_logs (entity_type, entity_id, action, new_values, modified_by, modified_at, notes) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        for (const Audit& a : audit) au(a.type, a.id, a.action, a.new_values, a.by, db_timestamp(moment_at(a.t)), a.notes);
+        Insert au(
+            db,
+            "INSERT INTO audit_logs (entity_type, entity_id, action, new_values, modified_by, modified_at, notes) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        for (const Audit& a : audit)
+            au(a.type, a.id, a.action, a.new_values, a.by, db_timestamp(moment_at(a.t)), a.notes);
         counts_.audit_rows = static_cast<i64>(audit.size());
     }
 
@@ -1390,7 +1459,8 @@ void Generator::write_all() {
 
 Counts generate(const Options& options, const std::function<void(std::string_view)>& progress) {
     if (options.out.empty()) throw std::runtime_error("no output path given");
-    if (!(options.scale > 0) || options.scale > 100) throw std::runtime_error("--scale must be above 0 and at most 100");
+    if (!(options.scale > 0) || options.scale > 100)
+        throw std::runtime_error("--scale must be above 0 and at most 100");
     std::error_code ec;
     // Made private before the engine creates it, like the application's own
     // file; O_EXCL also makes an existing file a refusal, never an overwrite.

@@ -11,10 +11,10 @@
 namespace orvanta::gendb {
 
 struct Options {
-    double scale = 1.0;          // 1: 2,000 customers, 20,000 items, 1,000,000 invoice lines ...
+    double scale = 1.0;  // 1: 2,000 customers, 20,000 items, 1,000,000 invoice lines ...
     std::uint64_t seed = 1;
-    std::filesystem::path out;   // must not exist yet
-    std::string end_date;        // YYYY-MM-DD (local): trading stops the day before; empty = today
+    std::filesystem::path out;  // must not exist yet
+    std::string end_date;       // YYYY-MM-DD (local): trading stops the day before; empty = today
 };
 
 // Row counts of what was written.
@@ -28,8 +28,8 @@ struct Counts {
 
 // The target sizes at a scale (rounded, never below a small floor).
 struct Targets {
-    std::int64_t suppliers, salesmen, bookers, customers, items, batches, invoices, invoice_lines, purchases,
-        vouchers, sales_returns, purchase_returns;
+    std::int64_t suppliers, salesmen, bookers, customers, items, batches, invoices, invoice_lines, purchases, vouchers,
+        sales_returns, purchase_returns;
 };
 Targets targets_for(double scale);
 

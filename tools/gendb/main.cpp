@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     }
     if (opt.out.empty()) return usage("--out is required");
     const auto t0 = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    };
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
     try {
         const auto c = orvanta::gendb::generate(opt, [&](std::string_view line) {
             std::fprintf(stderr, "[%6.1fs] %.*s\n", elapsed(), static_cast<int>(line.size()), line.data());
