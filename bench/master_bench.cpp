@@ -1,4 +1,4 @@
-// Master-data lists on a large file: each command through the dispatcher
+// Master-data lists on the generated database (a distributor's real size): each command through the dispatcher
 // (connection, statement, strict reads, records, JSON reply) beside the same
 // statement run bare through the SQLite C API (connection, step, column reads).
 #include <benchmark/benchmark.h>
@@ -13,89 +13,48 @@
 #include "commands/master/master.hpp"
 #include "database/connection.hpp"
 #include "database/schema.hpp"
+#include "generator.hpp"
 
 namespace {
 
-constexpr int kItems = 20000;
-constexpr int kBatchesPerItem = 10;  // 200,000 batches
-constexpr int kCustomers = 10000;
+constexpr int kItems = 20000;  // the generated database at scale 1
 
 std::filesystem::path g_root;
 
-void fill(orvanta::db::Database& db) {
-    orvanta::db::Transaction tx(db);
-    for (int s = 1; s <= 50; ++s) {
-        auto st = db.prepare("INSERT INTO suppliers (name, contact) VALUES (?1, ?2)");
-        st.bind(1, "Supplier " + std::to_string(s)).bind(2, "021-" + std::to_string(s));
-        st.run();
-    }
-    {
-        auto st = db.prepare(
-            "INSERT INTO items (name, sku, unit, supplier_id, base_price, generic_name, strength, trade_price, "
-            "retail_price) VALUES (?1, ?2, 'TAB', ?3, ?4, ?5, '500mg', ?6, ?7)");
-        for (int i = 1; i <= kItems; ++i) {
-            st.reset();
-            const double price = 10.0 + (i % 977) * 0.37;
-            st.bind(1, "Product " + std::to_string(i)).bind(2, "SKU-" + std::to_string(100000 + i));
-            st.bind(3, static_cast<std::int64_t>(1 + i % 50))
-                .bind(4, price)
-                .bind(5, "Generic " + std::to_string(i % 300));
-            st.bind(6, price * 1.05).bind(7, price * 1.15);
-            st.run();
-        }
-    }
-    {
-        auto st = db.prepare(
-            "INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        int n = 0;
-        for (int i = 1; i <= kItems; ++i) {
-            for (int b = 0; b < kBatchesPerItem; ++b, ++n) {
-                st.reset();
-                char expiry[16];
-                std::snprintf(expiry, sizeof expiry, "%04d-%02d-%02d", 2026 + (n * 7) % 5, 1 + (n * 13) % 12,
-                              1 + (n * 17) % 28);
-                st.bind(1, static_cast<std::int64_t>(i)).bind(2, static_cast<std::int64_t>(1 + b % 3));
-                st.bind(3, "LOT-" + std::to_string(n)).bind(4, expiry);
-                st.bind(5, static_cast<std::int64_t>((n * 31) % 500)).bind(6, 5.0 + (n % 101) * 0.25);
-                st.run();
-            }
-        }
-    }
-    {
-        auto st = db.prepare(
-            "INSERT INTO customers (code, name, phone, address, town, route, credit_limit, drug_license, "
-            "license_expiry, ntn_strn, cnic, ntc_no, is_filer) "
-            "VALUES (?1, ?2, '0300-1234567', ?3, 'Lahore', 'R-01', 50000.0, ?4, '2027-12-31', ?5, NULL, NULL, 1)");
-        for (int c = 1; c <= kCustomers; ++c) {
-            st.reset();
-            char code[16];
-            std::snprintf(code, sizeof code, "26-05-%04d", c);
-            st.bind(1, code).bind(2, "Pharmacy " + std::to_string(c)).bind(3, "Street " + std::to_string(c));
-            st.bind(4, c % 3 ? std::optional<std::string>("DSL-" + std::to_string(c)) : std::nullopt);
-            st.bind(5, "NTN-" + std::to_string(c));
-            st.run();
-        }
-    }
-    tx.commit();
-}
-
+// The generated database: $ORVANTA_BENCH_DATA when it names a data folder
+// that already holds Orvanta/orvanta.db (made by orvanta-gendb), else one
+// generated here at $ORVANTA_BENCH_SCALE (default 1) into a temporary folder.
 void setup_once() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
-    g_root = ::mkdtemp(tmpl.data());
+    const char* given = std::getenv("ORVANTA_BENCH_DATA");
+    if (given && std::filesystem::exists(std::filesystem::path(given) / "Orvanta" / "orvanta.db")) {
+        g_root = given;
+    } else {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
+        g_root = ::mkdtemp(tmpl.data());
+        std::filesystem::create_directories(g_root / "Orvanta");
+        orvanta::gendb::Options o;
+        const char* scale = std::getenv("ORVANTA_BENCH_SCALE");
+        o.scale = scale ? std::atof(scale) : 1.0;
+        o.end_date = "2026-12-01";
+        o.out = g_root / "Orvanta" / "orvanta.db";
+        try {
+            orvanta::gendb::generate(o);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "generating the database failed: %s\n", e.what());
+            std::exit(1);
+        }
+    }
     ::setenv("LOCALAPPDATA", g_root.c_str(), 1);
     if (auto err = orvanta::db::init_database()) {
         std::fprintf(stderr, "init_database failed: %s\n", err->c_str());
         std::exit(1);
     }
     auto db = orvanta::db::open_database();
-    fill(db);
     if (std::getenv("ORVANTA_BENCH_NO_INDEXES")) db.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
     if (const char* extra = std::getenv("ORVANTA_BENCH_EXTRA_SQL")) db.exec(extra);
-    db.exec("ANALYZE");
 }
 
 void run_command(benchmark::State& state, const char* name) {

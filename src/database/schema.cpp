@@ -401,6 +401,17 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+    // The rows of one invoice: its details, the stock a dummy lock returns and
+    // the cascade of an invoice delete (a million rows scanned otherwise).
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");
+    // The rows drawn from one batch: the engine's foreign-key check when a
+    // batch (or an item with its batches) is deleted.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_batch ON invoice_items(batch_id)");
+    // One customer's invoices, by time: the sale's 24-hour activity look-up
+    // and the customer risk profile.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)");
+    // One record's audit trail.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_audit_logs_entity ON audit_logs(entity_type, entity_id)");
 }
 
 namespace {
