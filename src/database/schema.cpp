@@ -401,22 +401,14 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
-<<<<<<< HEAD
     // The rows of one invoice: its details, the stock a dummy lock returns and
     // the cascade of an invoice delete (a million rows scanned otherwise).
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");
-    // The rows drawn from one batch: the engine's foreign-key check when a
-    // batch (or an item with its batches) is deleted.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_batch ON invoice_items(batch_id)");
     // One customer's invoices, by time: the sale's 24-hour activity look-up
     // and the customer risk profile.
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)");
     // One record's audit trail.
     db.exec("CREATE INDEX IF NOT EXISTS idx_audit_logs_entity ON audit_logs(entity_type, entity_id)");
-}
-
-namespace {
-=======
 
     // Purchases and returns: a purchase's lines (the register's line counts,
     // the cascade of a deletion), the lines of one return, the returns of one
@@ -448,55 +440,47 @@ constexpr const char* kLinkColumns[] = {
 
 }  // namespace
 
-std::optional<std::string> init_database() {
-    try {
-        tighten_data_dir();
-        Database db = open_database();
->>>>>>> main
+namespace {
 
 // Tables, columns, indexes and seed rows on an open connection.
 std::optional<std::string> init_on(Database& db) {
     try {
-        try {
-            db.exec(kSchemaScript);
-        } catch (const DbError& e) {
-            return prefixed("Failed to initialize database tables: ", e);
-        }
-
-        // A column that already exists is the normal case on a current file;
-        // any other failure means the file is not what the commands expect.
-        for (const auto& sql : migration_statements())
-            if (auto err = add_column(db, sql)) return err;
-        for (const char* sql : kLinkColumns)
-            if (auto err = add_column(db, sql)) return err;
-
-        ensure_indexes(db);
-
-        if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
-            Statement st =
-                db.prepare("INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
-            st.bind(1, security::hash_password(security::initial_admin_password()));
-            st.run();
-        }
-
-        if (table_is_empty(db, "SELECT COUNT(*) FROM stores")) {
-            static constexpr const char* kStores[] = {
-                "INSERT INTO stores (name, location, store_type) VALUES "
-                "('Main Sales Warehouse', 'Central Facility', 'sales')",
-                "INSERT INTO stores (name, location, store_type) VALUES "
-                "('Quarantine & Returns Store', 'Section B', 'returns')",
-                "INSERT INTO stores (name, location, store_type) VALUES "
-                "('Regional Distribution Depot', 'Regional Bay 3', 'sales')",
-            };
-            for (const char* sql : kStores) db.prepare(sql).run();
-        }
+        db.exec(kSchemaScript);
     } catch (const DbError& e) {
-        return std::string(e.what());
+        return prefixed("Failed to initialize database tables: ", e);
+    }
+
+    // A column that already exists is the normal case on a current file;
+    // any other failure means the file is not what the commands expect.
+    for (const auto& sql : migration_statements())
+        if (auto err = add_column(db, sql)) return err;
+    for (const char* sql : kLinkColumns)
+        if (auto err = add_column(db, sql)) return err;
+
+    ensure_indexes(db);
+
+    if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
+        Statement st =
+            db.prepare("INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
+        st.bind(1, security::hash_password(security::initial_admin_password()));
+        st.run();
+    }
+
+    if (table_is_empty(db, "SELECT COUNT(*) FROM stores")) {
+        static constexpr const char* kStores[] = {
+            "INSERT INTO stores (name, location, store_type) VALUES "
+            "('Main Sales Warehouse', 'Central Facility', 'sales')",
+            "INSERT INTO stores (name, location, store_type) VALUES "
+            "('Quarantine & Returns Store', 'Section B', 'returns')",
+            "INSERT INTO stores (name, location, store_type) VALUES "
+            "('Regional Distribution Depot', 'Regional Bay 3', 'sales')",
+        };
+        for (const char* sql : kStores) db.prepare(sql).run();
     }
     return std::nullopt;
 }
 
-// The failure text of an open that threw.
+// Opens with `open` and initializes; any failure answers its text.
 template <class Open>
 std::optional<std::string> init_with(Open open) {
     try {

@@ -160,9 +160,11 @@ TEST_F(GendbTest, StockDocumentsAndBatchesAgree) {
          "GROUP BY purchase_id) l ON l.purchase_id = p.id WHERE abs(p.total_amount - l.s) > 0.005"},
         {"a batch is sold only after its purchase arrived",
          "SELECT COUNT(*) FROM invoice_items ii JOIN invoices i ON i.id = ii.invoice_id "
-         "JOIN batches b ON b.id = ii.batch_id JOIN purchase_items pi ON pi.item_id = b.item_id "
-         "AND pi.batch_number = b.batch_number AND pi.expiry_date = b.expiry_date "
+         "JOIN purchase_items pi ON pi.batch_id = ii.batch_id "
          "JOIN purchases p ON p.id = pi.purchase_id WHERE p.created_at > i.created_at"},
+        {"every batch came with one purchase line of its own",
+         "SELECT (SELECT COUNT(*) FROM batches) - (SELECT COUNT(DISTINCT pi.batch_id) FROM purchase_items pi "
+         "JOIN batches b ON b.id = pi.batch_id AND b.item_id = pi.item_id AND b.batch_number = pi.batch_number)"},
         {"every item has a batch", "SELECT COUNT(*) FROM items WHERE id NOT IN (SELECT item_id FROM batches)"},
         {"flagged documents are in the vault",
          "SELECT (SELECT COUNT(*) FROM invoices WHERE is_flagged_aml = 1 OR is_dummy = 1) + "

@@ -1242,7 +1242,7 @@ void Generator::write_all() {
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         Insert pi(db,
                   "INSERT INTO purchase_items (purchase_id, item_id, batch_number, expiry_date, quantity, "
-                  "purchase_price, total_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                  "purchase_price, total_price, batch_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         for (const Purchase& p : purchases_) {
             double total = 0;
             std::vector<int> bs = p.batches;
@@ -1260,7 +1260,7 @@ void Generator::write_all() {
                 ba(x.id, static_cast<i64>(x.item + 1), static_cast<i64>(x.store), x.number, expiry, x.remaining,
                    x.price);
                 pi(p.id, static_cast<i64>(x.item + 1), x.number, expiry, x.received, x.price,
-                   static_cast<double>(x.received) * x.price);
+                   static_cast<double>(x.received) * x.price, x.id);
                 if (x.remaining > 0) ++counts_.batches_with_stock;
             }
         }
