@@ -105,7 +105,9 @@ TEST(LanConfigFile, ReaderAcceptsAndRefuses) {
         std::string problem;
         const bool ok = parse_network_file(c.text, &problem).has_value();
         EXPECT_EQ(ok, c.accepted) << c.text << " -> " << problem;
-        if (!ok) EXPECT_FALSE(problem.empty()) << c.text;
+        if (!ok) {
+            EXPECT_FALSE(problem.empty()) << c.text;
+        }
     }
     std::string problem;
     parse_network_file(cases[15].text, &problem);
@@ -142,7 +144,7 @@ TEST(LanConfigFile, AtomicOwnerOnlyWriteAndStates) {
     EXPECT_EQ(entries, 1);
 
     // Damaged content and content that is not UTF-8 are reported, not read.
-    for (const std::string bad : {std::string("{\"mode\": \"ser"), std::string("\xff\xfe{}")}) {
+    for (const std::string& bad : {std::string("{\"mode\": \"ser"), std::string("\xff\xfe{}")}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
         auto l = load_network_file(path);
         EXPECT_EQ(l.state, FileState::Invalid);

@@ -60,8 +60,7 @@ void fill_aliases(SettingsMap& map, bool copy_empty) {
     }
 }
 
-void write_setting(db::Database& db, db::Statement& st, const std::string& key, const std::string& value) {
-    (void)db;
+void write_setting(db::Statement& st, const std::string& key, const std::string& value) {
     st.reset();
     st.bind(1, key).bind(2, value);
     st.run();
@@ -92,7 +91,7 @@ bool save_system_settings(const SettingsMap& settings) {
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
     auto st = db.prepare(kUpsert);
-    for (const auto& [key, value] : map) write_setting(db, st, key, value);
+    for (const auto& [key, value] : map) write_setting(st, key, value);
     tx.commit();
     return true;
 }
@@ -121,7 +120,7 @@ bool complete_first_run_wizard(const FirstRunWizardData& d) {
     auto st = db.prepare(kUpsert);
     for (const auto& [key, value] : rows) {
         db::with_prefix(std::string("Failed saving ") + key + ": ",
-                        [&] { write_setting(db, st, key, value ? *value : kTrue); });
+                        [&] { write_setting(st, key, value ? *value : kTrue); });
     }
     tx.commit();
     return true;

@@ -7,50 +7,27 @@
 #include <regex>
 #include <sstream>
 
-#include "bridge/dispatcher.hpp"
 #include "commands/settings/settings.hpp"
-#include "database/connection.hpp"
-#include "database/schema.hpp"
 #include "security/integrity_digest.hpp"
-#include "support/temp_data_dir.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::json;
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public testing::CommandTest {
 protected:
-    void SetUp() override { ASSERT_EQ(db::init_database(), std::nullopt); }
-
-    static json ok(std::string_view cmd, const json& args = json::object()) {
-        Reply r = dispatch_text(cmd, args.dump());
-        EXPECT_TRUE(r.ok) << cmd << ": " << r.text;
-        return r.ok ? json::parse(r.text) : json();
-    }
-    static std::string fails(std::string_view cmd, const json& args = json::object()) {
-        Reply r = dispatch_text(cmd, args.dump());
-        EXPECT_FALSE(r.ok) << cmd << " answered " << r.text;
-        return r.text;
-    }
-    static void exec(const std::string& sql) {
-        db::Database db = db::open_database();
-        db.exec(sql);
-    }
-    static json stored() {
-        db::Database db = db::open_database();
-        auto st = db.prepare("SELECT key, value FROM system_config");
+    static std::string fails(std::string_view cmd, const json& args = json::object()) { return fail(cmd, args); }
+    void exec(const std::string& script) { sql(script); }
+    json stored() {
+        auto st = conn().prepare("SELECT key, value FROM system_config");
         json out = json::object();
         while (st.step()) out[st.get_text(0)] = st.get_text(1);
         return out;
     }
-    static std::int64_t count(const std::string& sql) {
-        db::Database db = db::open_database();
-        auto st = db.prepare(sql);
-        return st.step_row().get_i64(0);
-    }
-
-    testing::TempDataDir dir_;
+    std::int64_t count(const std::string& query) { return scalar_i64(query); }
+    testing::TempDataDir& dir() { return dir_; }
 };
 
 const json kDefaults = {
@@ -263,7 +240,7 @@ TEST_F(SettingsTest, NetworkConfigDefaultsSaveAndCorruptFile) {
     EXPECT_EQ(a["host_ip"], a["available_ips"][0]);
     EXPECT_TRUE(std::regex_match(a["secret_token"].get<std::string>(), key)) << a;
     EXPECT_NE(a["secret_token"], b["secret_token"]);
-    const auto path = dir_.orvanta_dir() / "network.json";
+    const auto path = dir().orvanta_dir() / "network.json";
     EXPECT_FALSE(std::filesystem::exists(path));
 
     const json saved = {{"mode", "client"},      {"host_ip", "192.168.1.50"}, {"port", 7860},
@@ -277,7 +254,9 @@ TEST_F(SettingsTest, NetworkConfigDefaultsSaveAndCorruptFile) {
     expected["available_ips"] = a["available_ips"];  // the current addresses, not the stored ones
     EXPECT_EQ(back, expected);
 
-    EXPECT_EQ(fails("save_network_config", {{"config", json(saved).update({{"port", 65536}})}}),
+    json wide_port = saved;
+    wide_port["port"] = 65536;
+    EXPECT_EQ(fails("save_network_config", {{"config", wide_port}}),
               "invalid args `config` for command `save_network_config`: invalid value: integer `65536`, expected u16");
     json partial = saved;
     partial.erase("is_listening");
@@ -319,7 +298,7 @@ TEST_F(SettingsTest, AdminConnectionTestChecksInOrder) {
 // Every row of every table but the demo marks and the id counters, in id
 // order, as quoted SQL values.
 std::string dump_rows(const std::vector<std::string>& skip_tables = {}) {
-    db::Database db = db::open_database();
+    db::Database db = db::open_database();  // a connection of its own: sees every commit
     std::vector<std::string> tables;
     {
         auto st = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
@@ -343,7 +322,7 @@ class DemoDataTest : public SettingsTest {
 protected:
     // A small real business: a customer, an item with a batch, an invoice
     // with its line, a voucher and a setting.
-    static void add_real_rows() {
+    void add_real_rows() {
         exec(R"SQL(
             INSERT INTO customers (code, name) VALUES ('26-05-0001', 'REAL PHARMACY');
             INSERT INTO suppliers (name) VALUES ('Real Supplier');
