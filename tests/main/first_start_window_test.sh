@@ -47,6 +47,7 @@ run_window() {
   local win
   win=$(xdotool search --name 'Enterprise Edition' | head -1)
   [ -n "$win" ] || fail "$tag: no window"
+  sleep 2  # the window paints a little after the page has settled
   import -window root "$ARTIFACTS/first-start-$tag.png"
   "$CLOSE" "$win"
   for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
