@@ -103,8 +103,10 @@ std::string field_text(const Json& v, const char* key) {
 }
 
 std::uint16_t field_port(const Json& v) {
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 65535) return static_cast<std::uint16_t>(v.get<std::uint64_t>());
-    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 65535)
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 65535)
+        return static_cast<std::uint16_t>(v.get<std::uint64_t>());
+    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= 0 &&
+        v.get<std::int64_t>() <= 65535)
         return static_cast<std::uint16_t>(v.get<std::int64_t>());
     throw std::runtime_error("`port` must be an integer from 0 to 65535");
 }

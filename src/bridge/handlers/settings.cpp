@@ -1,7 +1,7 @@
+#include "bridge/records/settings.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/records/inputs.hpp"
-#include "bridge/records/settings.hpp"
 #include "bridge/records/users.hpp"
 #include "commands/settings/settings.hpp"
 
@@ -39,8 +39,7 @@ void register_settings_commands(CommandTable& t) {
     });
     t.add("load_demo_pharma_data", [](const ArgReader&) { return json::to_json(settings::load_demo_pharma_data()); });
     t.add("purge_demo_data", [](const ArgReader&) { return json::to_json(settings::purge_demo_data()); });
-    t.add("purge_sample_mock_data",
-          [](const ArgReader&) { return json::to_json(settings::purge_sample_mock_data()); });
+    t.add("purge_sample_mock_data", [](const ArgReader&) { return json::to_json(settings::purge_sample_mock_data()); });
 }
 
 }  // namespace orvanta

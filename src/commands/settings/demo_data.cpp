@@ -104,20 +104,20 @@ constexpr std::array<CustomerRow, 10> kCustomers = {{
      "Chowk Yadgar Bazaar", "Shadman", "R-04: GT Road"},
     {"CITY CARE PHARMACY", 90000.0, "LHR", 0, "903", 2, "04-15", 1, "9960583-7", "35202-9960583-7", "0312-4012306",
      "3 Mall Square", "Central City", "R-01: Ferozepur Road"},
-    {"RAHMAN MEDICAL HALL (NON-FILER)", 60000.0, "KSR", 0, "114", 2, "10-31", 0, "", "35401-1170694-6",
-     "0322-4012307", "Gali 5, Railway Road", "Model Town", "R-02: Canal Bank Road"},
+    {"RAHMAN MEDICAL HALL (NON-FILER)", 60000.0, "KSR", 0, "114", 2, "10-31", 0, "", "35401-1170694-6", "0322-4012307",
+     "Gali 5, Railway Road", "Model Town", "R-02: Canal Bank Road"},
     {"GREEN CROSS PHARMACY", 140000.0, "LHR", 0, "311", 2, "08-31", 1, "2280715-9", "35202-2280715-9", "0300-4012308",
      "18 Jail Road", "Central City", "R-01: Ferozepur Road"},
     {"SEHAT MEDICAL STORE", 110000.0, "KSR", 0, "678", 2, "03-20", 1, "3390826-0", "35401-3390826-0", "0321-4012309",
      "Near Civil Hospital", "Johar Town", "R-03: Multan Road"},
-    {"OLD TOWN DRUG HOUSE (EXPIRED DL TEST)", 40000.0, "LHR", -3, "009", -2, "01-10", 0, "4401937-2",
-     "35202-4401937-2", "0333-4012310", "Anarkali Bazaar", "Central City", "R-01: Ferozepur Road"},
+    {"OLD TOWN DRUG HOUSE (EXPIRED DL TEST)", 40000.0, "LHR", -3, "009", -2, "01-10", 0, "4401937-2", "35202-4401937-2",
+     "0333-4012310", "Anarkali Bazaar", "Central City", "R-01: Ferozepur Road"},
 }};
 
 constexpr std::array<const char*, 26> kBrands = {
-    "VEXIME",  "ONDARIL", "ESOGARD", "DICLOREX", "VANKOR",  "FERIVAN", "ISOFER",  "FOSFORA",  "NALBEX",
-    "TRANEXA", "DROTAFEN", "TIZALAX", "ACELOR",  "MOXAVIR", "OMEZOL",  "METHYLON", "LINOZID", "CEFIXOL",
-    "FOLIRON", "IVYCOF",  "LYSIVIT", "CALDEX",  "DIMENOL", "NATALIX", "NORETHA", "TRIAXON",
+    "VEXIME",  "ONDARIL",  "ESOGARD", "DICLOREX", "VANKOR",  "FERIVAN", "ISOFER",   "FOSFORA", "NALBEX",
+    "TRANEXA", "DROTAFEN", "TIZALAX", "ACELOR",   "MOXAVIR", "OMEZOL",  "METHYLON", "LINOZID", "CEFIXOL",
+    "FOLIRON", "IVYCOF",   "LYSIVIT", "CALDEX",   "DIMENOL", "NATALIX", "NORETHA",  "TRIAXON",
 };
 
 struct ItemRow {
@@ -307,7 +307,8 @@ public:
     explicit DemoWriter(db::Database& db)
         : db_(db),
           find_mark_(db.prepare("SELECT row_id FROM demo_rows WHERE table_name = ?1 AND demo_key = ?2")),
-          put_mark_(db.prepare("INSERT OR REPLACE INTO demo_rows (table_name, demo_key, row_id) VALUES (?1, ?2, ?3)")) {}
+          put_mark_(db.prepare("INSERT OR REPLACE INTO demo_rows (table_name, demo_key, row_id) VALUES (?1, ?2, ?3)")) {
+    }
 
     // The id of the marked row when it still exists; otherwise runs `insert`
     // (a prepared INSERT with its parameters bound), marks the new row and
@@ -369,8 +370,11 @@ bool load_demo_pharma_data() {
                              "INSERT INTO stores (name, location, store_type, drug_license, license_expiry, is_active) "
                              "VALUES (?1, ?2, ?3, ?4, ?5, 1)",
                              [&](db::Statement& st) {
-                                 st.bind(1, s.name).bind(2, s.location).bind(3, s.type).bind(4, license).bind(
-                                     5, date_in(year + 2, "12-31"));
+                                 st.bind(1, s.name)
+                                     .bind(2, s.location)
+                                     .bind(3, s.type)
+                                     .bind(4, license)
+                                     .bind(5, date_in(year + 2, "12-31"));
                              });
     }
 
@@ -385,9 +389,9 @@ bool load_demo_pharma_data() {
     std::array<std::int64_t, kBookers.size()> bookers{};
     for (std::size_t i = 0; i < kBookers.size(); ++i) {
         const auto& b = kBookers[i];
-        bookers[i] = w.ensure("bookers", "booker-" + std::to_string(i + 1),
-                              "INSERT INTO bookers (name, phone) VALUES (?1, ?2)",
-                              [&](db::Statement& st) { st.bind(1, b.name).bind(2, b.phone); });
+        bookers[i] =
+            w.ensure("bookers", "booker-" + std::to_string(i + 1), "INSERT INTO bookers (name, phone) VALUES (?1, ?2)",
+                     [&](db::Statement& st) { st.bind(1, b.name).bind(2, b.phone); });
     }
 
     for (std::size_t i = 0; i < kCustomers.size(); ++i) {
@@ -436,8 +440,8 @@ bool load_demo_pharma_data() {
                     .bind(8, it.trade)
                     .bind(9, it.retail);
             });
-        batch_numbers[i] = "B-" + std::string(kBrands[static_cast<std::size_t>(it.family - 1)]).substr(0, 3) +
-                           it.sku + "-" + yy;
+        batch_numbers[i] =
+            "B-" + std::string(kBrands[static_cast<std::size_t>(it.family - 1)]).substr(0, 3) + it.sku + "-" + yy;
         expiries[i] = date_in(year + it.expiry_year_offset, it.expiry_md);
         batches[i] = w.ensure("batches", std::string("batch-") + it.sku,
                               "INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, "
@@ -602,19 +606,19 @@ bool load_demo_pharma_data() {
     {
         const auto item = static_cast<std::size_t>(32 - 1);
         const DemoTime t = demo_time(year, "08-15 12:00:00");
-        const std::int64_t ret = w.ensure(
-            "sales_returns", "sales-return-1",
-            "INSERT INTO sales_returns (return_number, invoice_id, customer_name, salesman_id, store_id, "
-            "total_amount, reason, created_at) VALUES (?1, ?2, ?3, ?4, ?5, 1850.0, "
-            "'Batch near expiry replacement request', ?6)",
-            [&](db::Statement& st) {
-                st.bind(1, "SR-" + y + "-0001")
-                    .bind(2, invoices[1])
-                    .bind(3, kCustomers[1].name)
-                    .bind(4, salesmen[1])
-                    .bind(5, stores[1])
-                    .bind(6, t.created_at);
-            });
+        const std::int64_t ret =
+            w.ensure("sales_returns", "sales-return-1",
+                     "INSERT INTO sales_returns (return_number, invoice_id, customer_name, salesman_id, store_id, "
+                     "total_amount, reason, created_at) VALUES (?1, ?2, ?3, ?4, ?5, 1850.0, "
+                     "'Batch near expiry replacement request', ?6)",
+                     [&](db::Statement& st) {
+                         st.bind(1, "SR-" + y + "-0001")
+                             .bind(2, invoices[1])
+                             .bind(3, kCustomers[1].name)
+                             .bind(4, salesmen[1])
+                             .bind(5, stores[1])
+                             .bind(6, t.created_at);
+                     });
         w.ensure("sales_return_items", "sales-return-line-1",
                  "INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
                  "VALUES (?1, ?2, ?3, 5, 276.25, 1381.25)",
@@ -649,10 +653,22 @@ bool purge_demo_data() {
     // Dependent rows first. A demo row that a real row still refers to stays
     // (the database refuses its delete), and keeps its mark for a later purge.
     static constexpr std::array<const char*, 16> kOrder = {
-        "sales_return_items", "sales_returns", "purchase_return_items", "purchase_returns",
-        "invoice_items",      "invoices",      "purchase_items",        "purchases",
-        "vouchers",           "batches",       "items",                 "customers",
-        "bookers",            "salesmen",      "stores",                "suppliers",
+        "sales_return_items",
+        "sales_returns",
+        "purchase_return_items",
+        "purchase_returns",
+        "invoice_items",
+        "invoices",
+        "purchase_items",
+        "purchases",
+        "vouchers",
+        "batches",
+        "items",
+        "customers",
+        "bookers",
+        "salesmen",
+        "stores",
+        "suppliers",
     };
     auto unmark = db.prepare("DELETE FROM demo_rows WHERE table_name = ?1 AND row_id = ?2");
     for (const char* table : kOrder) {

@@ -31,11 +31,21 @@ protected:
 };
 
 const json kDefaults = {
-    {"company_name", ""},       {"company_urdu_name", ""},     {"company_address", ""},
-    {"company_phone", ""},      {"company_ntn", ""},           {"drug_license_no", ""},
-    {"drug_license", ""},       {"currency_symbol", "Rs."},    {"invoice_terms", ""},
-    {"theme", "classic"},       {"font_size", "normal"},       {"default_printer_type", "a4_laser"},
-    {"auto_print", "false"},    {"first_run_completed", "false"}, {"onboarding_completed", "false"},
+    {"company_name", ""},
+    {"company_urdu_name", ""},
+    {"company_address", ""},
+    {"company_phone", ""},
+    {"company_ntn", ""},
+    {"drug_license_no", ""},
+    {"drug_license", ""},
+    {"currency_symbol", "Rs."},
+    {"invoice_terms", ""},
+    {"theme", "classic"},
+    {"font_size", "normal"},
+    {"default_printer_type", "a4_laser"},
+    {"auto_print", "false"},
+    {"first_run_completed", "false"},
+    {"onboarding_completed", "false"},
 };
 
 TEST_F(SettingsTest, EmptyStoreAnswersTheDefaultsAndStoresNothing) {
@@ -70,9 +80,10 @@ TEST_F(SettingsTest, RoundTripKeepsUnknownKeysAndValuesExactly) {
 }
 
 TEST_F(SettingsTest, LegacyPlaceholderRowsAreHidden) {
-    exec("INSERT INTO system_config VALUES ('company_name', 'By Sample Owner & Sons'),"
-         "('proprietor_name', 'Sample Plaza 4'), ('company_phone', 'call 000-00000000'),"
-         "('company_address', 'phone 000-00000000 inside'), ('company_ntn', 'sample owner')");
+    exec(
+        "INSERT INTO system_config VALUES ('company_name', 'By Sample Owner & Sons'),"
+        "('proprietor_name', 'Sample Plaza 4'), ('company_phone', 'call 000-00000000'),"
+        "('company_address', 'phone 000-00000000 inside'), ('company_ntn', 'sample owner')");
     json s = ok("get_system_settings");
     EXPECT_EQ(s["company_name"], "");
     EXPECT_FALSE(s.contains("proprietor_name"));
@@ -122,17 +133,23 @@ TEST_F(SettingsTest, AliasGroupsOnReadingAndWriting) {
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesNothing) {
-    exec("CREATE TRIGGER no_phone BEFORE INSERT ON system_config WHEN NEW.key = 'z_key' "
-         "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+    exec(
+        "CREATE TRIGGER no_phone BEFORE INSERT ON system_config WHEN NEW.key = 'z_key' "
+        "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
     EXPECT_EQ(fails("save_system_settings", {{"settings", {{"a_key", "1"}, {"z_key", "2"}}}}), "refused by trigger");
     EXPECT_EQ(stored(), json::object());
 }
 
-const json kWizard = {{"company_name", "Zenith Pharma"},  {"company_urdu_name", "\u0632\u06cc\u0646\u062a"},
-                      {"business_type", "Pharmaceutical & FMCG"}, {"ntn_strn", "NTN-1"},
-                      {"drug_license", "DSL-5"},          {"phone", "0300"},
-                      {"address", "Main Road"},           {"owner_signature", "SIG_VERIFIED_ON_SETUP"},
-                      {"invoice_terms", "Terms"},         {"guidelines", "Be kind"}};
+const json kWizard = {{"company_name", "Zenith Pharma"},
+                      {"company_urdu_name", "\u0632\u06cc\u0646\u062a"},
+                      {"business_type", "Pharmaceutical & FMCG"},
+                      {"ntn_strn", "NTN-1"},
+                      {"drug_license", "DSL-5"},
+                      {"phone", "0300"},
+                      {"address", "Main Road"},
+                      {"owner_signature", "SIG_VERIFIED_ON_SETUP"},
+                      {"invoice_terms", "Terms"},
+                      {"guidelines", "Be kind"}};
 
 TEST_F(SettingsTest, WizardOnAnEmptyDatabaseCompletesTheFirstStart) {
     EXPECT_EQ(ok("get_system_settings")["first_run_completed"], "false");
@@ -163,16 +180,18 @@ TEST_F(SettingsTest, WizardOnAnEmptyDatabaseCompletesTheFirstStart) {
 }
 
 TEST_F(SettingsTest, WizardFailureNamesTheRowAndRollsBack) {
-    exec("CREATE TRIGGER no_phone BEFORE INSERT ON system_config WHEN NEW.key = 'company_phone' "
-         "BEGIN SELECT RAISE(ABORT, 'phone refused'); END");
+    exec(
+        "CREATE TRIGGER no_phone BEFORE INSERT ON system_config WHEN NEW.key = 'company_phone' "
+        "BEGIN SELECT RAISE(ABORT, 'phone refused'); END");
     EXPECT_EQ(fails("complete_first_run_wizard", {{"data", kWizard}}), "Failed saving company_phone: phone refused");
     EXPECT_EQ(stored(), json::object());
 }
 
 TEST_F(SettingsTest, OnboardingTwiceKeepsUsersAndIds) {
     // An invoice made by the seeded administrator must survive onboarding.
-    exec("INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
-         "net_amount, created_by) VALUES ('SOB-1', 'C', 1, 0, 0, 1, 1)");
+    exec(
+        "INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
+        "net_amount, created_by) VALUES ('SOB-1', 'C', 1, 0, 0, 1, 1)");
     const std::int64_t users_before = count("SELECT COUNT(*) FROM users");
 
     for (int run = 0; run < 2; ++run) {
@@ -201,17 +220,19 @@ TEST_F(SettingsTest, OnboardingTwiceKeepsUsersAndIds) {
     EXPECT_EQ(promoted["id"], staff["id"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM users WHERE username = 'clerk' AND role = 'admin'"), 1);
 
-    EXPECT_EQ(fails("complete_onboarding", {{"companyName", "Z"}, {"adminUsername", "x"}, {"adminPassword", "short77"}}),
-              "INVALID_PASSWORD: Master administrator password is required (minimum 8 characters).");
-    EXPECT_EQ(fails("complete_onboarding", {{"companyName", "Z"}, {"adminUsername", " "}, {"adminPassword", "long-enough"}}),
-              "INVALID_USERNAME: Username must be 1\u201332 characters.");
+    EXPECT_EQ(
+        fails("complete_onboarding", {{"companyName", "Z"}, {"adminUsername", "x"}, {"adminPassword", "short77"}}),
+        "INVALID_PASSWORD: Master administrator password is required (minimum 8 characters).");
+    EXPECT_EQ(
+        fails("complete_onboarding", {{"companyName", "Z"}, {"adminUsername", " "}, {"adminPassword", "long-enough"}}),
+        "INVALID_USERNAME: Username must be 1\u201332 characters.");
     EXPECT_EQ(ok("get_system_settings")["company_name"], "Z");
 }
 
 TEST_F(SettingsTest, UpdateInformationClaimsNothingUnchecked) {
     json u = ok("check_for_updates");
-    const std::vector<std::string> keys = {"is_latest",     "current_version",    "latest_version", "release_channel",
-                                           "build_hash",    "release_notes",      "signature_verified", "update_url"};
+    const std::vector<std::string> keys = {"is_latest",  "current_version", "latest_version",     "release_channel",
+                                           "build_hash", "release_notes",   "signature_verified", "update_url"};
     Reply raw = dispatch_text("check_for_updates", "{}");
     std::size_t at = 0;
     for (const auto& k : keys) {
@@ -243,8 +264,8 @@ TEST_F(SettingsTest, NetworkConfigDefaultsSaveAndCorruptFile) {
     const auto path = dir().orvanta_dir() / "network.json";
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    const json saved = {{"mode", "client"},      {"host_ip", "192.168.1.50"}, {"port", 7860},
-                        {"secret_token", "NET-K"}, {"is_listening", false},    {"available_ips", {"9.9.9.9"}}};
+    const json saved = {{"mode", "client"},        {"host_ip", "192.168.1.50"}, {"port", 7860},
+                        {"secret_token", "NET-K"}, {"is_listening", false},     {"available_ips", {"9.9.9.9"}}};
     EXPECT_EQ(ok("save_network_config", {{"config", saved}}), nullptr);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -301,15 +322,16 @@ std::string dump_rows(const std::vector<std::string>& skip_tables = {}) {
     db::Database db = db::open_database();  // a connection of its own: sees every commit
     std::vector<std::string> tables;
     {
-        auto st = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                             "('sqlite_sequence', 'demo_rows') ORDER BY name");
+        auto st = db.prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+            "('sqlite_sequence', 'demo_rows') ORDER BY name");
         while (st.step()) tables.push_back(st.get_text(0));
     }
     std::string out;
     for (const auto& t : tables) {
         if (std::find(skip_tables.begin(), skip_tables.end(), t) != skip_tables.end()) continue;
-        auto cols = db.prepare("SELECT group_concat('quote(' || name || ')', \" || '|' || \") FROM pragma_table_info('" +
-                               t + "')");
+        auto cols = db.prepare(
+            "SELECT group_concat('quote(' || name || ')', \" || '|' || \") FROM pragma_table_info('" + t + "')");
         const std::string expr = cols.step_row().get_text(0);
         auto rows = db.prepare("SELECT " + expr + " FROM " + t + " ORDER BY rowid");
         out += "== " + t + "\n";
@@ -388,7 +410,8 @@ TEST_F(DemoDataTest, LoadWritesACoherentSetOnce) {
     // Digests over the stored values.
     {
         db::Database db = db::open_database();
-        auto st = db.prepare("SELECT invoice_number, customer_name, net_amount, created_at, integrity_hash FROM invoices");
+        auto st =
+            db.prepare("SELECT invoice_number, customer_name, net_amount, created_at, integrity_hash FROM invoices");
         int n = 0;
         while (st.step()) {
             EXPECT_EQ(st.get_text(4), security::vault_integrity_hash(st.get_text(0), st.get_text(1), st.get_f64(2),
