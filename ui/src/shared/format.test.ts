@@ -1,0 +1,95 @@
+import { describe, expect, it } from 'vitest';
+import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from './format';
+import { numberToWordsEnglish } from './numberToWords';
+
+describe('formatAmount', () => {
+  it.each([
+    [0, '-'],
+    ['0', '-'],
+    ['', '-'],
+    [undefined, '-'],
+    [null, '-'],
+    ['abc', '-'],
+    ['12.5kg', '12.50'],
+    ['1,234', '1.00'],
+    [1234.567, '1,234.57'],
+    [-0.5, '-0.50'],
+    [-1500, '-1,500.00'],
+    [1234567.891, '1,234,567.89'],
+    [1.005, '1.01'],
+    [-2.345, '-2.35'],
+  ])('%j gives %s', (value, text) => {
+    expect(formatAmount(value)).toBe(text);
+  });
+});
+
+describe('formatBalance', () => {
+  it.each([
+    [undefined, 'Rs.', 'Rs. 0.00'],
+    ['x', 'Rs.', 'Rs. 0.00'],
+    [1234.5, 'Rs.', 'Rs. 1,234.50 DR'],
+    [-80, 'Rs.', 'Rs. 80.00 CR'],
+    [0, 'Rs.', 'Rs. 0.00 DR'],
+    [-1000, 'PKR', 'PKR 1,000.00 CR'],
+  ])('%j with %s gives %s', (value, currency, text) => {
+    expect(formatBalance(value, currency)).toBe(text);
+  });
+});
+
+describe('formatDateTime', () => {
+  it.each([
+    ['2026-03-09T18:45:00', { date: '09-Mar-2026', time: '06:45 PM', full: '09-Mar-2026 06:45 PM' }],
+    ['2026-01-15 09:30:05', { date: '15-Jan-2026', time: '09:30 AM', full: '15-Jan-2026 09:30 AM' }],
+    ['2026-01-05 00:10', { date: '05-Jan-2026', time: '12:10 AM', full: '05-Jan-2026 12:10 AM' }],
+    ['2026-01-05 12:00', { date: '05-Jan-2026', time: '12:00 PM', full: '05-Jan-2026 12:00 PM' }],
+    ['2026-13-01', { date: '2026-13-01', time: '', full: '2026-13-01' }],
+    ['05/01/2026', { date: '05/01/2026', time: '', full: '05/01/2026' }],
+    ['2026-01-05', { date: '05-Jan-2026', time: '', full: '05-Jan-2026' }],
+    ['', { date: '-', time: '', full: '-' }],
+    [undefined, { date: '-', time: '', full: '-' }],
+  ])('%j', (value, expected) => {
+    expect(formatDateTime(value)).toEqual(expected);
+  });
+});
+
+describe('formatTransactionType', () => {
+  it('finds a type whatever its case and blanks, in each language', () => {
+    expect(formatTransactionType(' crv ').label).toBe('Cash Receipt (CRV)');
+    expect(formatTransactionType(' crv ', 'roman_ur').label).toBe('Cash Wasooli (CRV)');
+    expect(formatTransactionType('VOUCHER_JV', 'roman_ur').label).toBe('Journal Voucher (JV)');
+    expect(formatTransactionType('SALE_INVOICE', 'ur').label).toBe('سیل انوائس');
+    expect(formatTransactionType('brv')).toEqual({
+      label: 'Bank Receipt (BRV)',
+      shortCode: 'BRV',
+      badgeBg: 'rgba(6, 182, 212, 0.1)',
+      badgeColor: '#0891b2',
+      badgeBorder: 'rgba(6, 182, 212, 0.25)',
+      isCredit: true,
+    });
+  });
+
+  it('spells an unknown type out and an absent one as empty', () => {
+    expect(formatTransactionType('stock_adjustment')).toMatchObject({ label: 'STOCK ADJUSTMENT', shortCode: 'STOC', isCredit: false });
+    expect(formatTransactionType(undefined)).toMatchObject({ label: '', shortCode: '' });
+  });
+});
+
+describe('numberToWordsEnglish', () => {
+  it.each([
+    [0, 'Zero Rupees Only'],
+    [-250, 'Rupees two hundred and fifty Only'],
+    [1.01, 'Rupees one and one paisas Only'],
+    [100000, 'Rupees one lakh Only'],
+    [10000000, 'Rupees one crore Only'],
+    [1234.5, 'Rupees one thousand two hundred and thirty-four and fifty paisas Only'],
+    [150000, 'Rupees one lakh fifty thousand Only'],
+    [25000000, 'Rupees two crore fifty lakh Only'],
+    [115, 'Rupees one hundred and fifteen Only'],
+    [99, 'Rupees ninety-nine Only'],
+    [5000, 'Rupees five thousand Only'],
+    [0.75, 'Seventy-five paisas Only'],
+    [123456789012, 'Rupees twelve thousand three hundred and forty-five crore sixty-seven lakh eighty-nine thousand and twelve Only'],
+  ])('%d', (amount, words) => {
+    expect(numberToWordsEnglish(amount)).toBe(words);
+  });
+});
