@@ -127,11 +127,13 @@ void write_dummy_line(db::Statement& ins, std::int64_t invoice_id, const Invoice
     ins.run();
 }
 
-// One row per batch drawn. The charged units are the first `quantity` units
-// drawn, the bonus units the rest; each row's total is the line's total
-// shared in proportion to the charged units it holds (the last charged row
-// takes the remainder, so the rows add up to the line's total exactly), and
-// the bonus stands on the line's first row only.
+// One row per batch drawn. The line's free bonus units are the first units
+// drawn (so the bonus, which stands on the line's first row only, lies in
+// that row's batch whenever it holds them), the charged units the rest; each
+// row's total is the line's total shared in proportion to the charged units
+// it holds (the last charged row takes the remainder, so the rows add up to
+// the line's total exactly). A row's charged units are thus its quantity
+// less its bonus_quantity, and a line's are SUM(quantity) - SUM(bonus).
 void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice_id, std::int64_t store_id,
                       const std::string& today, const InvoiceItemInput& line) {
     const std::int64_t bonus = line.bonus_quantity.value_or(0);
@@ -141,11 +143,14 @@ void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice
     } catch (const db::DbError& e) {
         throw CommandError(e.what());
     }
+    std::int64_t bonus_left = bonus;
     std::int64_t charged_left = line.quantity;
     double total_left = line.total_price;
     bool first = true;
     for (const db::StockAllocation& a : drawn) {
-        const std::int64_t charged = std::min(a.quantity, charged_left);
+        const std::int64_t free_units = std::min(a.quantity, bonus_left);
+        bonus_left -= free_units;
+        const std::int64_t charged = a.quantity - free_units;
         charged_left -= charged;
         double row_total = 0.0;
         if (charged > 0) {

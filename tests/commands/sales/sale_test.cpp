@@ -45,12 +45,12 @@ TEST_F(Sale, WritesInvoiceLinesStockAuditAndAnswersTheStoredRecord) {
     EXPECT_EQ(rows.get_i64(0), b1);
     EXPECT_EQ(rows.get_i64(1), 5);
     EXPECT_EQ(rows.get_i64(2), 2);
-    EXPECT_DOUBLE_EQ(rows.get_f64(3), 250.0);
+    EXPECT_DOUBLE_EQ(rows.get_f64(3), 150.0);  // 2 free + 3 charged units
     ASSERT_TRUE(rows.step());
     EXPECT_EQ(rows.get_i64(0), b2);
     EXPECT_EQ(rows.get_i64(1), 7);
     EXPECT_EQ(rows.get_i64(2), 0);
-    EXPECT_DOUBLE_EQ(rows.get_f64(3), 250.0);
+    EXPECT_DOUBLE_EQ(rows.get_f64(3), 350.0);
     EXPECT_FALSE(rows.step());
 
     EXPECT_EQ(count("aml_audit_vault"), 0);  // unflagged, not dummy
@@ -65,7 +65,7 @@ TEST_F(Sale, SplitLineSharesItsDiscountedTotalOverTheChargedUnitsAndBonusUnitsAr
     const auto b1 = batch(a, "2026-06-30", 3);
     const auto b2 = batch(a, "2026-07-31", 4);
     const auto b3 = batch(a, "2026-08-31", 10);
-    // 6 charged + 3 bonus: charged units 3 (b1) + 3 (b2); bonus 1 (b2) + 2 (b3).
+    // 3 bonus units come first (all of b1), then 6 charged: 4 (b2) + 2 (b3).
     InvoiceItemInput l = line(a, 6, 100.0, 3);
     l.disc1_rate = 10.0;
     l.total_price = 540.0;
@@ -73,7 +73,7 @@ TEST_F(Sale, SplitLineSharesItsDiscountedTotalOverTheChargedUnitsAndBonusUnitsAr
 
     auto rows = conn().prepare("SELECT batch_id, quantity, bonus_quantity, total_price FROM invoice_items ORDER BY id");
     const std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, double>> want = {
-        {b1, 3, 3, 270.0}, {b2, 4, 0, 270.0}, {b3, 2, 0, 0.0}};
+        {b1, 3, 3, 0.0}, {b2, 4, 0, 360.0}, {b3, 2, 0, 180.0}};
     for (const auto& [bid, qty, bonus, total] : want) {
         ASSERT_TRUE(rows.step());
         EXPECT_EQ(rows.get_i64(0), bid);
