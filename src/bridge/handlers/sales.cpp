@@ -1,6 +1,8 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
+#include "bridge/list_reply.hpp"
 #include "bridge/records/inputs.hpp"
+#include "bridge/records/sales.hpp"
 #include "commands/sales/sales.hpp"
 
 namespace orvanta {
@@ -10,11 +12,7 @@ namespace {
 // A list command's rows written as they are read.
 template <class Body>
 std::string invoice_list(Body body) {
-    std::string out;
-    json::ListWriter list(out);
-    body([&](const Invoice& inv) { list.item(inv); });
-    list.end();
-    return out;
+    return list_reply<Invoice>([&](const auto& sink) { body(sales::InvoiceSink(sink)); });
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // The one column list through which every read of an invoices row goes, the
 // line query of the invoice details, and the strict readers that turn a row
 // into its record.
-#include <sqlite3.h>
-
 #include "commands/sales/records.hpp"
+#include "database/connection.hpp"
 
 namespace orvanta::sales {
 
@@ -31,7 +30,7 @@ inline constexpr const char* kInvoiceItemSelect =
 
 // Fill `out` from the current row; false when a value does not convert (the
 // row is then left out). `out` may be reused between rows.
-bool read_invoice_row(sqlite3_stmt* st, Invoice& out);
-bool read_invoice_item_row(sqlite3_stmt* st, InvoiceItemRow& out);
+bool read_invoice_row(const db::Statement& st, Invoice& out);
+bool read_invoice_item_row(const db::Statement& st, InvoiceItemRow& out);
 
 }  // namespace orvanta::sales

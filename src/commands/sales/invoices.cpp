@@ -4,23 +4,19 @@
 #include <chrono>
 #include <string>
 
-#include "bridge/failure.hpp"
 #include "commands/audit/audit.hpp"
-#include "commands/common/text.hpp"
 #include "commands/sales/invoice_rows.hpp"
 #include "commands/sales/sales.hpp"
-#include "commands/sales/tx.hpp"
+#include "util/errors.hpp"
+#include "util/json_text.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::sales {
 
 namespace {
 
 // Runs one invoice list statement, handing each readable row to `sink`.
-void each_invoice(db::Statement& st, const InvoiceSink& sink) {
-    Invoice inv;
-    while (st.step())
-        if (read_invoice_row(st.handle(), inv)) sink(inv);
-}
+void each_invoice(db::Statement& st, const InvoiceSink& sink) { db::each_row<Invoice>(st, read_invoice_row, sink); }
 
 // A LIKE pattern that finds `text` anywhere, with the user's % and _ taken
 // literally (ESCAPE '\').
@@ -85,12 +81,12 @@ InvoiceDetails get_invoice_details(const std::string& invoice_query) {
         if (auto id = parse_id(q)) {
             auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1 OR invoice_number = ?2 LIMIT 1");
             st.bind(1, *id).bind(2, q);
-            found = st.step() && read_invoice_row(st.handle(), out.invoice);
+            found = st.step() && read_invoice_row(st, out.invoice);
         } else {
             auto st = db.prepare(std::string(kInvoiceSelect) +
                                  " FROM invoices WHERE invoice_number = ?1 OR invoice_number LIKE ?2 ESCAPE '\\' LIMIT 1");
             st.bind(1, q).bind(2, contains_pattern(q));
-            found = st.step() && read_invoice_row(st.handle(), out.invoice);
+            found = st.step() && read_invoice_row(st, out.invoice);
         }
     } catch (const db::DbError&) {
         found = false;
@@ -99,15 +95,13 @@ InvoiceDetails get_invoice_details(const std::string& invoice_query) {
 
     auto lines = db.prepare(kInvoiceItemSelect);
     lines.bind(1, out.invoice.id);
-    InvoiceItemRow row;
-    while (lines.step())
-        if (read_invoice_item_row(lines.handle(), row)) out.items.push_back(row);
+    out.items = db::collect_rows<InvoiceItemRow>(lines, read_invoice_item_row);
     return out;
 }
 
 Invoice toggle_invoice_posting(std::int64_t invoice_id) {
     db::Database db = db::open_database();
-    ImmediateTransaction tx(db);
+    db::Transaction tx(db, db::Begin::Immediate);
 
     std::int64_t current = 0;
     try {
@@ -130,7 +124,7 @@ Invoice toggle_invoice_posting(std::int64_t invoice_id) {
     {
         auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1");
         st.bind(1, invoice_id);
-        if (!st.step() || !read_invoice_row(st.handle(), inv))
+        if (!st.step() || !read_invoice_row(st, inv))
             throw CommandError("Invoice #" + std::to_string(invoice_id) + " could not be read back after the change");
     }
 
@@ -143,14 +137,9 @@ Invoice toggle_invoice_posting(std::int64_t invoice_id) {
     e.modified_by = "ADMIN";
     e.notes = "Invoice posting state updated";
     try {
-        db.exec("SAVEPOINT posting_audit");
-        try {
-            audit::write(db, e);
-            db.exec("RELEASE posting_audit");
-        } catch (const db::DbError&) {
-            db.exec("ROLLBACK TO posting_audit");
-            db.exec("RELEASE posting_audit");
-        }
+        db::Savepoint sp(db, "posting_audit");
+        audit::write(db, e);
+        sp.release();
     } catch (const db::DbError&) {
     }
 
@@ -188,7 +177,7 @@ PrintResult print_invoice(std::int64_t invoice_id) {
 
 void delete_invoice(std::int64_t invoice_id) {
     db::Database db = db::open_database();
-    ImmediateTransaction tx(db);
+    db::Transaction tx(db, db::Begin::Immediate);
 
     std::string number, customer;
     double net = 0.0;
@@ -231,9 +220,9 @@ void delete_invoice(std::int64_t invoice_id) {
     e.entity_id = number;
     e.action = "DELETE";
     std::string old_values = "{\"invoice_number\":";
-    json::write_string(old_values, number);
+    jsontext::append_string(old_values, number);
     old_values += ",\"customer\":";
-    json::write_string(old_values, customer);
+    jsontext::append_string(old_values, customer);
     old_values += ",\"net_amount\":" + plain_number(net) + ",\"units_returned\":" + std::to_string(returned) + "}";
     e.old_values = old_values;
     e.modified_by = "ADMIN";

@@ -5,17 +5,18 @@
 #include <cmath>
 #include <string>
 
-#include "bridge/failure.hpp"
 #include "commands/audit/audit.hpp"
-#include "commands/common/document_number.hpp"
-#include "commands/common/text.hpp"
 #include "commands/compliance/vault_writer.hpp"
 #include "commands/sales/sales.hpp"
-#include "commands/sales/tx.hpp"
+#include "database/document_number.hpp"
 #include "database/stock.hpp"
 #include "security/aml_engine.hpp"
 #include "security/integrity_digest.hpp"
 #include "security/password.hpp"
+#include "util/bounds.hpp"
+#include "util/errors.hpp"
+#include "util/json_text.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::sales {
 
@@ -25,7 +26,7 @@ constexpr std::string_view kDummyReason = "OPERATOR_DUMMY_ESTIMATION_MEMO";
 constexpr std::string_view kDummyFlags = "DUMMY_ESTIMATION_MEMO,MANUAL_OPERATOR_OVERRIDE";
 constexpr double kDummyScore = 99.0;
 
-bool in_amount_range(double v) { return std::isfinite(v) && v >= 0.0 && v <= kMaxAmount; }
+bool in_amount_range(double v) { return bounds::amount_ok(v); }
 
 void check_amount(const std::optional<double>& v, std::string_view name) {
     if (v && !in_amount_range(*v))
@@ -100,15 +101,15 @@ std::int64_t resolve_created_by(db::Database& db, std::int64_t user_id) {
 std::string audit_new_values(const std::string& number, const std::string& customer, double net, double score,
                              const std::string& digest) {
     std::string out = "{\"invoice_number\":";
-    json::write_string(out, number);
+    jsontext::append_string(out, number);
     out += ",\"customer\":";
-    json::write_string(out, customer);
+    jsontext::append_string(out, customer);
     out += ",\"net_amount\":";
     out += plain_number(net);
     out += ",\"aml_score\":";
     out += plain_number(score);
     out += ",\"integrity_hash\":";
-    json::write_string(out, digest);
+    jsontext::append_string(out, digest);
     out += '}';
     return out;
 }
@@ -205,10 +206,10 @@ void validate_sale(const SaleRequest& r) {
     for (std::size_t i = 0; i < r.items.size(); ++i) {
         const InvoiceItemInput& l = r.items[i];
         const std::string n = "Line " + std::to_string(i + 1);
-        if (l.quantity < 1 || l.quantity > kMaxQuantity)
+        if (!bounds::quantity_ok(l.quantity))
             throw CommandError("INVALID_QTY: " + n + " quantity must be a whole number from 1 to 1,000,000,000.");
         const std::int64_t bonus = l.bonus_quantity.value_or(0);
-        if (bonus < 0 || bonus > kMaxQuantity)
+        if (bonus < 0 || bonus > bounds::kMaxQuantity)
             throw CommandError("INVALID_QTY: " + n + " bonus must be a whole number from 0 to 1,000,000,000.");
         if (!in_amount_range(l.unit_price))
             throw CommandError("INVALID_PRICE: " + n + " unit price must be an amount from 0 to 1,000,000,000,000.");
@@ -280,7 +281,7 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
     validate_sale(r);
 
     db::Database db = db::open_database();
-    ImmediateTransaction tx(db);
+    db::Transaction tx(db, db::Begin::Immediate);
 
     const SaleAmounts amt = compute_invoice_amounts(r);
     const timeutil::CivilTime local = timeutil::to_local(now);
@@ -321,7 +322,7 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
             "advance_tax_rate, customer_cnic, customer_ntn, customer_ntc, customer_dsl, is_filer) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, 0, ?11, ?12, ?13, ?14, ?15, ?16, 0, ?17, ?18, "
             "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35)");
-        number = docnum::insert_numbered(db, base_number, "invoices.invoice_number", [&](const std::string& candidate) {
+        number = db::insert_numbered(db, base_number, "invoices.invoice_number", [&](const std::string& candidate) {
             digest = security::vault_integrity_hash(candidate, r.customer_name, amt.net, created_at, operator_name);
             ins.reset();
             ins.bind(1, candidate)

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/records/inputs.hpp"
-#include "commands/common/time_buckets.hpp"
 #include "commands/sales/records.hpp"
 #include "database/connection.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::sales {
 
@@ -54,10 +53,6 @@ struct SaleAmounts {
     double paid = 0.0;
     double due = 0.0;  // never below 0
 };
-
-// Upper bounds of what a sale accepts.
-inline constexpr std::int64_t kMaxQuantity = 1'000'000'000;
-inline constexpr double kMaxAmount = 1'000'000'000'000.0;
 
 // Refuses an empty sale ("CANNOT SAVE EMPTY INVOICE: ...") and, line by line,
 // a quantity or bonus out of range ("INVALID_QTY: Line n ...") or a price or

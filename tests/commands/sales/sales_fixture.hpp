@@ -8,56 +8,43 @@
 #include <chrono>
 #include <string>
 
-#include "bridge/dispatcher.hpp"
 #include "commands/sales/sales.hpp"
-#include "database/connection.hpp"
-#include "database/schema.hpp"
+#include "support/command_test.hpp"
 #include "support/scoped_env.hpp"
-#include "support/temp_data_dir.hpp"
 
 namespace orvanta::testing {
 
-class SalesDb : public ::testing::Test {
+class SalesDb : public CommandTest {
 public:
     void SetUp() override {
-        auto err = db::init_database();
-        ASSERT_FALSE(err.has_value()) << *err;
-        conn_ = db::open_database();
+        CommandTest::SetUp();
         // The seeded stores' licences hold for the whole test calendar.
         sql("UPDATE stores SET license_expiry = '2099-12-31'");
     }
 
-    db::Database& conn() { return conn_; }
-    void sql(const std::string& script) { conn_.exec(script); }
+    using CommandTest::conn;
+    using CommandTest::scalar_i64;
+    using CommandTest::scalar_text;
+    using CommandTest::sql;
 
-    std::int64_t scalar_i64(const std::string& q) {
-        auto s = conn_.prepare(q);
-        EXPECT_TRUE(s.step()) << q;
-        return s.get_i64(0);
-    }
     double scalar_f64(const std::string& q) {
-        auto s = conn_.prepare(q);
+        auto s = conn().prepare(q);
         EXPECT_TRUE(s.step()) << q;
         return s.get_f64(0);
-    }
-    std::string scalar_text(const std::string& q) {
-        auto s = conn_.prepare(q);
-        EXPECT_TRUE(s.step()) << q;
-        return s.is_null(0) ? std::string("<NULL>") : s.get_text(0);
     }
 
     std::int64_t item(const std::string& sku) {
         sql("INSERT INTO items (name, sku, unit, base_price) VALUES ('Item " + sku + "', '" + sku + "', 'box', 10)");
-        return conn_.last_insert_rowid();
+        return conn().last_insert_rowid();
     }
     std::int64_t batch(std::int64_t item_id, const std::string& expiry, std::int64_t qty, std::int64_t store = 1,
                        const std::string& number = "") {
-        auto s = conn_.prepare(
+        auto s = conn().prepare(
             "INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price) "
             "VALUES (?1, ?2, ?3, ?4, ?5, 5.0)");
         s.bind(1, item_id).bind(2, store).bind(3, number.empty() ? "B-" + expiry : number).bind(4, expiry).bind(5, qty);
         s.run();
-        return conn_.last_insert_rowid();
+        return conn().last_insert_rowid();
     }
     std::int64_t stock_of(std::int64_t batch_id) {
         return scalar_i64("SELECT quantity FROM batches WHERE id = " + std::to_string(batch_id));
@@ -102,19 +89,8 @@ public:
         return {};
     }
 
-    static Reply call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-        return dispatch_text(name, args.dump());
-    }
-    static nlohmann::json ok(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-        Reply r = call(name, args);
-        EXPECT_TRUE(r.ok) << name << ": " << r.text;
-        return r.ok ? nlohmann::json::parse(r.text) : nlohmann::json();
-    }
-
 private:
-    TempDataDir dir_;
     ScopedEnv tz_{"TZ", std::string("UTC")};
-    db::Database conn_;
 };
 
 }  // namespace orvanta::testing
