@@ -219,7 +219,7 @@ export default function InvoicesPage() {
   // ---- loading ----
   const loadMemos = useCallback(async () => {
     try {
-      const list = await invokeCommand<Invoice[]>('get_recent_invoices');
+      const list = await invokeCommand('get_recent_invoices');
       setMemos(Array.isArray(list) ? list : []);
     } catch {
       setMemos([]);
@@ -228,7 +228,7 @@ export default function InvoicesPage() {
 
   const loadBatches = useCallback(async (itemId: number) => {
     try {
-      const list = await invokeCommand<StockRow[]>('get_item_batches', { itemId });
+      const list = await invokeCommand('get_item_batches', { itemId });
       const rows = Array.isArray(list) ? list : [];
       setBatches(rows);
       setBatchNo(rows[0]?.batch_number ?? 'FEFO-AUTO');
@@ -242,7 +242,7 @@ export default function InvoicesPage() {
     let live = true;
     (async () => {
       try {
-        const itemList = await invokeCommand<Item[]>('get_items');
+        const itemList = await invokeCommand('get_items');
         if (!live) return;
         const its = Array.isArray(itemList) ? itemList : [];
         setItems(its);
@@ -251,17 +251,17 @@ export default function InvoicesPage() {
           setPrice(itemPrice(its[0]));
           void loadBatches(its[0].id);
         }
-        const sm = await invokeCommand<Salesman[]>('get_salesmen');
+        const sm = await invokeCommand('get_salesmen');
         if (!live) return;
         const sms = Array.isArray(sm) ? sm : [];
         setSalesmen(sms);
         if (sms[0]) setSalesmanId(sms[0].id);
-        const st = await invokeCommand<Store[]>('get_stores');
+        const st = await invokeCommand('get_stores');
         if (!live) return;
         const sts = Array.isArray(st) ? st : [];
         setStores(sts);
         if (sts[0]) setStoreId(sts[0].id);
-        const cu = await invokeCommand<Customer[]>('get_customers');
+        const cu = await invokeCommand('get_customers');
         if (!live) return;
         const cus = Array.isArray(cu) ? cu : [];
         setCustomers(cus);
@@ -269,7 +269,7 @@ export default function InvoicesPage() {
           setCustomerCode(cus[0].code);
           setCustomerName(cus[0].name);
         }
-        const s = await invokeCommand<Settings>('get_system_settings');
+        const s = await invokeCommand('get_system_settings');
         if (!live) return;
         const merged = { ...DEFAULT_SETTINGS, ...(s ?? {}) };
         setSettings(merged);
@@ -295,7 +295,7 @@ export default function InvoicesPage() {
     async (inv: Invoice | string) => {
       const number = typeof inv === 'string' ? inv : inv.invoice_number;
       try {
-        const d = await invokeCommand<InvoiceDetails>('get_invoice_details', { invoiceQuery: number });
+        const d = await invokeCommand('get_invoice_details', { invoiceQuery: number });
         setInspected({ invoice: d.invoice, items: d.items });
       } catch {
         if (typeof inv !== 'string') setInspected({ invoice: inv, items: null });
@@ -321,7 +321,7 @@ export default function InvoicesPage() {
     async (detail: PrintInvoicePreviewDetail) => {
       try {
         const query = detail.invoiceId !== undefined ? String(detail.invoiceId) : detail.invoiceNumber;
-        const d = await invokeCommand<InvoiceDetails>('get_invoice_details', { invoiceQuery: query });
+        const d = await invokeCommand('get_invoice_details', { invoiceQuery: query });
         setInspected(null);
         setPrintDoc(documentFromDetails(d, customers, settings));
       } catch (err) {
@@ -364,7 +364,7 @@ export default function InvoicesPage() {
       return;
     }
     let live = true;
-    invokeCommand<CustomerRiskProfile>('get_customer_risk_profile', { customerName })
+    invokeCommand('get_customer_risk_profile', { customerName })
       .then((p) => live && setRisk(p ?? null))
       .catch(() => live && setRisk(null));
     return () => {
@@ -472,10 +472,10 @@ export default function InvoicesPage() {
     setError('');
     try {
       const args = saleArgs({ customerName, salesmanId, storeId, lines, rates, discount, method, paid, identity, dummy });
-      const reply = await invokeCommand<Invoice>('create_invoice_atomic', args);
+      const reply = await invokeCommand('create_invoice_atomic', args);
       let rows = null;
       try {
-        rows = (await invokeCommand<InvoiceDetails>('get_invoice_details', { invoiceQuery: String(reply.id) })).items;
+        rows = (await invokeCommand('get_invoice_details', { invoiceQuery: String(reply.id) })).items;
       } catch {
         rows = null;
       }
@@ -525,7 +525,7 @@ export default function InvoicesPage() {
     setLedgerParty({ name, code });
     setLedgerOpen(true);
     try {
-      const list = await invokeCommand<Invoice[]>('get_customer_invoices_sorted', { customerName: name });
+      const list = await invokeCommand('get_customer_invoices_sorted', { customerName: name });
       setLedgerList(Array.isArray(list) ? list : []);
     } catch {
       setLedgerList([]);

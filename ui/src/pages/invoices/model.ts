@@ -1,5 +1,6 @@
 // Pure rules of the invoices page: memo figures, tax presets, line totals,
 // the sale's arguments, the print documents and the memo search.
+import type { CommandArgs } from '../../shared/commands';
 
 export interface Invoice {
   id: number;
@@ -278,7 +279,7 @@ export interface SaleForm {
 const orNull = (s: string) => (s.trim() === '' ? null : s);
 
 /** The arguments of create_invoice_atomic. */
-export function saleArgs(f: SaleForm): Record<string, unknown> {
+export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
   const fig = memoFigures(f.lines, f.rates, f.discount);
   return {
     customerName: f.customerName,
