@@ -144,10 +144,10 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
     for (const auto& [name, cols] : expected_tables()) EXPECT_EQ(columns_of(db, name), cols) << name;
 
     EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
-    // Only the one secondary index; no views or triggers.
-    EXPECT_EQ(text_of(db, "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
-                          "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              "idx_batches_item_expiry");
+    // Only the secondary indexes; no views or triggers.
+    EXPECT_EQ(text_of(db, "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type IN ('index', "
+                          "'view', 'trigger') AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name)"),
+              "idx_batches_item_expiry,idx_invoice_items_invoice,idx_invoices_customer");
 
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
     EXPECT_EQ(text_of(db, "SELECT username || '/' || role || '/' || id FROM users"), "admin/admin/1");
