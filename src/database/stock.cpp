@@ -27,8 +27,8 @@ std::vector<StockAllocation> deduct_stock_fefo(Database& db, std::int64_t item_i
         }
     }
     if (remaining > 0)
-        throw DbError("INSUFFICIENT STOCK: Item ID " + std::to_string(item_id) + " lacks " +
-                      std::to_string(remaining) + " requested units in Store ID " + std::to_string(store_id) + ".");
+        throw DbError("INSUFFICIENT STOCK: Item ID " + std::to_string(item_id) + " lacks " + std::to_string(remaining) +
+                      " requested units in Store ID " + std::to_string(store_id) + ".");
 
     Statement upd = db.prepare("UPDATE batches SET quantity = quantity - ?1 WHERE id = ?2");
     for (const StockAllocation& a : taken) {

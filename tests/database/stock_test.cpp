@@ -23,8 +23,8 @@ struct Case {
     std::vector<BatchRow> batches;  // ids 1, 2, ... in this order
     std::int64_t request;
     std::vector<std::pair<std::int64_t, std::int64_t>> taken;  // (batch id, units)
-    std::string failure;  // empty when the deduction succeeds
-    std::vector<std::int64_t> left;  // quantities afterwards, by batch id
+    std::string failure;                                       // empty when the deduction succeeds
+    std::vector<std::int64_t> left;                            // quantities afterwards, by batch id
 };
 
 class FefoDeduction : public ::testing::Test {
@@ -41,23 +41,40 @@ protected:
 TEST_F(FefoDeduction, TakesUnexpiredBatchesOfTheStoreEarliestExpiryFirst) {
     const char* today = "2026-05-14";
     const std::vector<Case> cases = {
-        {"worked example", {{"2026-06-30", 10}, {"2026-05-31", 4}, {"2026-06-30", 5}}, 9, {{2, 4}, {1, 5}}, "", {5, 0, 5}},
+        {"worked example",
+         {{"2026-06-30", 10}, {"2026-05-31", 4}, {"2026-06-30", 5}},
+         9,
+         {{2, 4}, {1, 5}},
+         "",
+         {5, 0, 5}},
         {"equal expiry: lower id first", {{"2026-09-30", 5}, {"2026-09-30", 5}}, 7, {{1, 5}, {2, 2}}, "", {0, 3}},
         {"whole stock empties every batch", {{"2026-06-30", 3}, {"2026-07-31", 4}}, 7, {{1, 3}, {2, 4}}, "", {0, 0}},
         {"one unit short changes nothing",
-         {{"2026-06-30", 3}, {"2026-07-31", 4}}, 8, {},
-         "INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.", {3, 4}},
-        {"expired batch is never drawn",
-         {{"2026-05-13", 50}, {"2026-08-31", 6}}, 4, {{2, 4}}, "", {50, 2}},
+         {{"2026-06-30", 3}, {"2026-07-31", 4}},
+         8,
+         {},
+         "INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.",
+         {3, 4}},
+        {"expired batch is never drawn", {{"2026-05-13", 50}, {"2026-08-31", 6}}, 4, {{2, 4}}, "", {50, 2}},
         {"expiring today is still sold", {{"2026-05-14", 2}, {"2026-08-31", 6}}, 3, {{1, 2}, {2, 1}}, "", {0, 5}},
         {"shortfall counts only unexpired units",
-         {{"2025-12-31", 100}, {"2026-08-31", 6}}, 10, {},
-         "INSUFFICIENT STOCK: Item ID 7 lacks 4 requested units in Store ID 1.", {100, 6}},
+         {{"2025-12-31", 100}, {"2026-08-31", 6}},
+         10,
+         {},
+         "INSUFFICIENT STOCK: Item ID 7 lacks 4 requested units in Store ID 1.",
+         {100, 6}},
         {"other store and empty batches are never touched",
-         {{"2026-06-30", 0}, {"2026-06-30", 9, 2}, {"2026-07-31", -2}, {"2026-09-30", 3}}, 3, {{4, 3}}, "",
+         {{"2026-06-30", 0}, {"2026-06-30", 9, 2}, {"2026-07-31", -2}, {"2026-09-30", 3}},
+         3,
+         {{4, 3}},
+         "",
          {0, 9, -2, 0}},
-        {"nothing in the store: the whole request lacks", {{"2026-06-30", 9, 2}}, 5, {},
-         "INSUFFICIENT STOCK: Item ID 7 lacks 5 requested units in Store ID 1.", {9}},
+        {"nothing in the store: the whole request lacks",
+         {{"2026-06-30", 9, 2}},
+         5,
+         {},
+         "INSUFFICIENT STOCK: Item ID 7 lacks 5 requested units in Store ID 1.",
+         {9}},
         {"zero request takes nothing", {{"2026-06-30", 9}}, 0, {}, "", {9}},
         {"negative request takes nothing", {{"2026-06-30", 9}}, -4, {}, "", {9}},
     };

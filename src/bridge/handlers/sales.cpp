@@ -1,8 +1,8 @@
+#include "bridge/records/sales.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
 #include "bridge/records/inputs.hpp"
-#include "bridge/records/sales.hpp"
 #include "commands/sales/sales.hpp"
 
 namespace orvanta {
@@ -59,9 +59,8 @@ void register_sales_commands(CommandTable& t) {
     t.add("get_dummy_invoices", [](const ArgReader&) {
         return invoice_list([](const sales::InvoiceSink& row) { sales::get_dummy_invoices(row); });
     });
-    t.add("get_invoice_details", [](const ArgReader& a) {
-        return json::to_json(sales::get_invoice_details(a.text("invoiceQuery")));
-    });
+    t.add("get_invoice_details",
+          [](const ArgReader& a) { return json::to_json(sales::get_invoice_details(a.text("invoiceQuery"))); });
     const Handler invoices = [](const ArgReader&) {
         return invoice_list([](const sales::InvoiceSink& row) { sales::get_invoices(row); });
     };
@@ -71,12 +70,10 @@ void register_sales_commands(CommandTable& t) {
         sales::mark_invoice_printed(a.integer("invoiceId"));
         return json::to_json(true);
     });
-    t.add("print_invoice", [](const ArgReader& a) {
-        return json::to_json(sales::print_invoice(a.integer("invoiceId")));
-    });
-    t.add("toggle_invoice_posting", [](const ArgReader& a) {
-        return json::to_json(sales::toggle_invoice_posting(a.integer("invoiceId")));
-    });
+    t.add("print_invoice",
+          [](const ArgReader& a) { return json::to_json(sales::print_invoice(a.integer("invoiceId"))); });
+    t.add("toggle_invoice_posting",
+          [](const ArgReader& a) { return json::to_json(sales::toggle_invoice_posting(a.integer("invoiceId"))); });
 }
 
 }  // namespace orvanta

@@ -57,15 +57,17 @@ void get_invoices(const InvoiceSink& row) {
 
 void get_dummy_invoices(const InvoiceSink& row) {
     db::Database db = db::open_database();
-    auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE is_dummy = 1 OR is_voided = 1 ORDER BY id DESC");
+    auto st =
+        db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE is_dummy = 1 OR is_voided = 1 ORDER BY id DESC");
     each_invoice(st, row);
 }
 
 void get_customer_invoices_sorted(const std::string& customer_name, const InvoiceSink& row) {
     db::Database db = db::open_database();
     const std::string name = text::trim_ws(customer_name);
-    auto st = db.prepare(std::string(kInvoiceSelect) +
-                         " FROM invoices WHERE customer_name = ?1 OR customer_name LIKE ?2 ESCAPE '\\' ORDER BY id DESC");
+    auto st =
+        db.prepare(std::string(kInvoiceSelect) +
+                   " FROM invoices WHERE customer_name = ?1 OR customer_name LIKE ?2 ESCAPE '\\' ORDER BY id DESC");
     st.bind(1, name).bind(2, contains_pattern(name));
     each_invoice(st, row);
 }
@@ -79,12 +81,14 @@ InvoiceDetails get_invoice_details(const std::string& invoice_query) {
     bool found = false;
     try {
         if (auto id = parse_id(q)) {
-            auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1 OR invoice_number = ?2 LIMIT 1");
+            auto st =
+                db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1 OR invoice_number = ?2 LIMIT 1");
             st.bind(1, *id).bind(2, q);
             found = st.step() && read_invoice_row(st, out.invoice);
         } else {
-            auto st = db.prepare(std::string(kInvoiceSelect) +
-                                 " FROM invoices WHERE invoice_number = ?1 OR invoice_number LIKE ?2 ESCAPE '\\' LIMIT 1");
+            auto st =
+                db.prepare(std::string(kInvoiceSelect) +
+                           " FROM invoices WHERE invoice_number = ?1 OR invoice_number LIKE ?2 ESCAPE '\\' LIMIT 1");
             st.bind(1, q).bind(2, contains_pattern(q));
             found = st.step() && read_invoice_row(st, out.invoice);
         }
@@ -107,7 +111,8 @@ Invoice toggle_invoice_posting(std::int64_t invoice_id) {
     try {
         auto st = db.prepare("SELECT COALESCE(is_posted, 1) FROM invoices WHERE id = ?1");
         st.bind(1, invoice_id);
-        if (!st.step() || sqlite3_column_type(st.handle(), 0) != SQLITE_INTEGER) throw CommandError(not_found(invoice_id));
+        if (!st.step() || sqlite3_column_type(st.handle(), 0) != SQLITE_INTEGER)
+            throw CommandError(not_found(invoice_id));
         current = st.get_i64(0);
     } catch (const db::DbError&) {
         throw CommandError(not_found(invoice_id));

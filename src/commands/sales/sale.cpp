@@ -30,8 +30,7 @@ bool in_amount_range(double v) { return bounds::amount_ok(v); }
 
 void check_amount(const std::optional<double>& v, std::string_view name) {
     if (v && !in_amount_range(*v))
-        throw CommandError("INVALID_AMOUNT: " + std::string(name) +
-                           " must be an amount from 0 to 1,000,000,000,000.");
+        throw CommandError("INVALID_AMOUNT: " + std::string(name) + " must be an amount from 0 to 1,000,000,000,000.");
 }
 
 // Blank in the Unicode sense: nothing left once white space is trimmed.
@@ -155,9 +154,9 @@ void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice
         charged_left -= charged;
         double row_total = 0.0;
         if (charged > 0) {
-            row_total = charged_left == 0 ? total_left
-                                          : line.total_price * static_cast<double>(charged) /
-                                                static_cast<double>(line.quantity);
+            row_total = charged_left == 0
+                            ? total_left
+                            : line.total_price * static_cast<double>(charged) / static_cast<double>(line.quantity);
             total_left -= row_total;
         }
         try {
@@ -296,8 +295,8 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
     const bool has_licence = customer_has_licence(db, r.customer_name);
     const RecentActivity recent = customer_recent_activity(db, r.customer_name);
     const security::AmlRiskAssessment aml =
-        security::assess_aml_risk("INVOICE", r.customer_name, amt.net, amt.method, static_cast<std::uint32_t>(local.hour),
-                                  has_licence, recent.count, recent.total);
+        security::assess_aml_risk("INVOICE", r.customer_name, amt.net, amt.method,
+                                  static_cast<std::uint32_t>(local.hour), has_licence, recent.count, recent.total);
     const std::string operator_name = resolve_operator_name(db, r.user_id);
 
     const std::int64_t flag = (dummy_request || aml.is_flagged) ? 1 : 0;

@@ -12,8 +12,8 @@ protected:
     std::int64_t invoice(const std::string& number, const std::string& customer, const std::string& cols = "",
                          const std::string& vals = "") {
         sql("INSERT INTO invoices (invoice_number, customer_name, store_id, created_by, total_amount, tax_amount, "
-            "discount_amount, net_amount" + cols + ") VALUES ('" + number + "', '" + customer +
-            "', 1, 1, 100, 0, 0, 100" + vals + ")");
+            "discount_amount, net_amount" +
+            cols + ") VALUES ('" + number + "', '" + customer + "', 1, 1, 100, 0, 0, 100" + vals + ")");
         return conn().last_insert_rowid();
     }
     std::vector<std::string> numbers(const nlohmann::json& list) {
@@ -142,8 +142,9 @@ TEST_F(Invoices, PrintingMarksTheInvoiceAndRefusesAMissingOne) {
     ASSERT_EQ(job.rfind(prefix, 0), 0u);
     EXPECT_EQ(job.size(), prefix.size() + 13);
     EXPECT_EQ(res["printer_name"], "Windows Default Thermal Spooler (POS-80)");
-    EXPECT_EQ(res["message"], "Invoice #" + std::to_string(id) +
-                                  " successfully submitted to printer spooler [Windows Default Thermal Spooler (POS-80)]");
+    EXPECT_EQ(res["message"],
+              "Invoice #" + std::to_string(id) +
+                  " successfully submitted to printer spooler [Windows Default Thermal Spooler (POS-80)]");
     EXPECT_EQ(scalar_i64("SELECT is_printed FROM invoices WHERE id = " + std::to_string(id)), 1);
 
     const Reply missing = call("print_invoice", {{"invoiceId", 555}});
@@ -168,7 +169,8 @@ TEST_F(Invoices, DeletionReturnsHeldStockOnceEvenAfterADummyLock) {
     EXPECT_EQ(count("audit_logs", "entity_id = '" + plain.invoice_number + "' AND action = 'DELETE'"), 1);
 
     // Locked as a dummy first: the lock returned the units, deletion adds none.
-    const Invoice locked = sales::create_invoice_atomic(request({line(a, 10, 5.0, 2)}), noon() + std::chrono::seconds(1));
+    const Invoice locked =
+        sales::create_invoice_atomic(request({line(a, 10, 5.0, 2)}), noon() + std::chrono::seconds(1));
     ok("flag_dummy_invoice", {{"invoiceId", locked.id}, {"reason", "test lock"}});
     EXPECT_EQ(stock_of(b1) + stock_of(b2), 25);
     ok("delete_invoice", {{"id", locked.id}});
@@ -188,7 +190,8 @@ TEST_F(Invoices, DeletionReturnsHeldStockOnceEvenAfterADummyLock) {
     // A sales return still naming the invoice keeps it, its lines and its stock.
     const Invoice kept = sales::create_invoice_atomic(request({line(a, 4, 5.0)}), noon() + std::chrono::seconds(2));
     sql("INSERT INTO sales_returns (return_number, invoice_id, customer_name, store_id, total_amount, reason) "
-        "VALUES ('SR-1', " + std::to_string(kept.id) + ", 'City Pharmacy', 1, 10, 'x')");
+        "VALUES ('SR-1', " +
+        std::to_string(kept.id) + ", 'City Pharmacy', 1, 10, 'x')");
     const Reply refused = call("delete_invoice", {{"id", kept.id}});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.text, "FOREIGN KEY constraint failed");
@@ -210,8 +213,10 @@ TEST_F(Invoices, TotalsCalculator) {
     };
     for (const Case& c : cases) {
         nlohmann::json items = nlohmann::json::array();
-        for (double t : c.totals) items.push_back({{"item_id", 1}, {"quantity", 1}, {"unit_price", t}, {"total_price", t}});
-        const auto r = ok("calculate_invoice_totals", {{"items", items}, {"taxRate", c.rate}, {"discountAmount", c.discount}});
+        for (double t : c.totals)
+            items.push_back({{"item_id", 1}, {"quantity", 1}, {"unit_price", t}, {"total_price", t}});
+        const auto r =
+            ok("calculate_invoice_totals", {{"items", items}, {"taxRate", c.rate}, {"discountAmount", c.discount}});
         EXPECT_DOUBLE_EQ(r["subtotal"].get<double>(), c.subtotal);
         EXPECT_DOUBLE_EQ(r["tax_amount"].get<double>(), c.tax);
         EXPECT_DOUBLE_EQ(r["discount_amount"].get<double>(), c.discount);

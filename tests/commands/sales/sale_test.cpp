@@ -39,8 +39,7 @@ TEST_F(Sale, WritesInvoiceLinesStockAuditAndAnswersTheStoredRecord) {
     // up to its total, the bonus stands once.
     EXPECT_EQ(stock_of(b1), 0);
     EXPECT_EQ(stock_of(b2), 13);
-    auto rows = conn().prepare(
-        "SELECT batch_id, quantity, bonus_quantity, total_price FROM invoice_items ORDER BY id");
+    auto rows = conn().prepare("SELECT batch_id, quantity, bonus_quantity, total_price FROM invoice_items ORDER BY id");
     ASSERT_TRUE(rows.step());
     EXPECT_EQ(rows.get_i64(0), b1);
     EXPECT_EQ(rows.get_i64(1), 5);
@@ -56,7 +55,8 @@ TEST_F(Sale, WritesInvoiceLinesStockAuditAndAnswersTheStoredRecord) {
     EXPECT_EQ(count("aml_audit_vault"), 0);  // unflagged, not dummy
     EXPECT_EQ(scalar_text("SELECT new_values FROM audit_logs WHERE entity_type = 'INVOICE' AND action = 'CREATE'"),
               "{\"invoice_number\":\"SOB-260514120000\",\"customer\":\"City Pharmacy\",\"net_amount\":590,"
-              "\"aml_score\":0,\"integrity_hash\":\"" + *inv.integrity_hash + "\"}");
+              "\"aml_score\":0,\"integrity_hash\":\"" +
+                  *inv.integrity_hash + "\"}");
     EXPECT_EQ(scalar_text("SELECT modified_by FROM audit_logs WHERE entity_type = 'INVOICE'"), "admin");
 }
 
@@ -102,11 +102,15 @@ TEST_F(Sale, EveryFailingStepRollsBackEverythingIncludingTheAdministratorItCreat
          },
          "Failed to create invoice record: FOREIGN KEY constraint failed"},
         {"insufficient stock on the second line", [](Sale&) {},
-         [](std::int64_t a) { return request({line(a, 5, 10.0), line(a, 20, 10.0)}); },
+         [](std::int64_t a) {
+             return request({line(a, 5, 10.0), line(a, 20, 10.0)});
+         },
          "INSUFFICIENT STOCK: Item ID 1 lacks 5 requested units in Store ID 1."},
         {"vault failure",
          [](Sale& t) {
-             t.sql("CREATE TRIGGER vault_down BEFORE INSERT ON aml_audit_vault BEGIN SELECT RAISE(ABORT, 'vault down'); END");
+             t.sql(
+                 "CREATE TRIGGER vault_down BEFORE INSERT ON aml_audit_vault BEGIN SELECT RAISE(ABORT, 'vault down'); "
+                 "END");
          },
          [](std::int64_t a) {
              SaleRequest r = request({line(a, 2, 10.0)});
@@ -116,7 +120,8 @@ TEST_F(Sale, EveryFailingStepRollsBackEverythingIncludingTheAdministratorItCreat
          "Failed saving AML vault record: vault down"},
         {"audit failure",
          [](Sale& t) {
-             t.sql("CREATE TRIGGER audit_down BEFORE INSERT ON audit_logs BEGIN SELECT RAISE(ABORT, 'audit down'); END");
+             t.sql(
+                 "CREATE TRIGGER audit_down BEFORE INSERT ON audit_logs BEGIN SELECT RAISE(ABORT, 'audit down'); END");
          },
          [](std::int64_t a) { return request({line(a, 2, 10.0)}); }, "audit down"},
     };
@@ -158,7 +163,8 @@ TEST_F(Sale, LinesAreValidatedBeforeAnythingIsOpenedOrWritten) {
         {with([](auto& l) { l.quantity = 1'000'000'001; }), "INVALID_QTY: Line 2 quantity"},
         {with([](auto& l) { l.bonus_quantity = -1; }), "INVALID_QTY: Line 2 bonus"},
         {with([](auto& l) { l.unit_price = -0.01; }), "INVALID_PRICE: Line 2 unit price"},
-        {with([](auto& l) { l.unit_price = std::numeric_limits<double>::quiet_NaN(); }), "INVALID_PRICE: Line 2 unit price"},
+        {with([](auto& l) { l.unit_price = std::numeric_limits<double>::quiet_NaN(); }),
+         "INVALID_PRICE: Line 2 unit price"},
         {with([](auto& l) { l.total_price = -5; }), "INVALID_PRICE: Line 2 total"},
         {with([](auto& l) { l.total_price = 2e12; }), "INVALID_PRICE: Line 2 total"},
     };
@@ -177,8 +183,8 @@ TEST_F(Sale, LinesAreValidatedBeforeAnythingIsOpenedOrWritten) {
 TEST_F(Sale, StoreLicenceGate) {
     struct Case {
         const char* name;
-        const char* licence;  // nullptr: NULL
-        const char* expiry;   // nullptr: NULL
+        const char* licence;         // nullptr: NULL
+        const char* expiry;          // nullptr: NULL
         const char* override_value;  // nullptr: no row
         bool dummy;
         bool passes;
@@ -245,7 +251,8 @@ TEST_F(Sale, DummyRequestAndTestWordCustomer) {
     EXPECT_EQ(stock_of(stocked), 10);
     EXPECT_EQ(count("invoice_items", "invoice_id = " + std::to_string(d.id) + " AND batch_id IS NULL"), 3);
     EXPECT_EQ(scalar_text("SELECT risk_level || '|' || risk_score || '|' || violation_codes FROM aml_audit_vault "
-                          "WHERE reference_no = '" + d.invoice_number + "'"),
+                          "WHERE reference_no = '" +
+                          d.invoice_number + "'"),
               "DUMMY_TRIAL|99.0|MANUAL_DUMMY_ESTIMATION_MEMO");
 
     SaleRequest two = request({line(a, 1, 10.0)});
@@ -292,10 +299,10 @@ TEST_F(Sale, FilerAndNonFilerTaxesReachTheNetAndAreStored) {
         const std::string id = std::to_string(inv.id);
         EXPECT_EQ(scalar_i64("SELECT is_filer FROM invoices WHERE id = " + id), c.filer);
         EXPECT_DOUBLE_EQ(scalar_f64("SELECT further_tax_rate FROM invoices WHERE id = " + id), c.further_rate);
-        EXPECT_DOUBLE_EQ(scalar_f64("SELECT advance_tax_amount FROM invoices WHERE id = " + id),
-                         *r.advance_tax_amount);
-        EXPECT_EQ(scalar_text("SELECT customer_ntn || '|' || COALESCE(customer_cnic, 'null') FROM invoices WHERE id = " + id),
-                  "NTN-1|null");
+        EXPECT_DOUBLE_EQ(scalar_f64("SELECT advance_tax_amount FROM invoices WHERE id = " + id), *r.advance_tax_amount);
+        EXPECT_EQ(
+            scalar_text("SELECT customer_ntn || '|' || COALESCE(customer_cnic, 'null') FROM invoices WHERE id = " + id),
+            "NTN-1|null");
     }
 }
 
@@ -383,14 +390,46 @@ TEST_F(Sale, CommandDecodesItsArgumentsAndAnswersTheInvoiceJson) {
     std::vector<std::string> keys;
     const auto listed = nlohmann::ordered_json::parse(call("get_invoices").text);
     for (const auto& [k, v] : listed[0].items()) keys.push_back(k);
-    const std::vector<std::string> want = {
-        "id", "invoice_number", "customer_name", "salesman_id", "booker_id", "store_id", "total_amount",
-        "tax_amount", "discount_amount", "net_amount", "created_by", "created_at", "is_posted", "is_printed",
-        "is_suspicious", "suspicious_reason", "payment_method", "paid_amount", "due_balance", "is_dummy",
-        "is_voided", "is_flagged_aml", "aml_risk_score", "aml_flags", "integrity_hash", "created_hour",
-        "created_day", "created_week", "created_month", "created_quarter", "created_year", "further_tax_amount",
-        "advance_tax_amount", "further_tax_rate", "advance_tax_rate", "customer_cnic", "customer_ntn",
-        "customer_ntc", "customer_dsl", "is_filer"};
+    const std::vector<std::string> want = {"id",
+                                           "invoice_number",
+                                           "customer_name",
+                                           "salesman_id",
+                                           "booker_id",
+                                           "store_id",
+                                           "total_amount",
+                                           "tax_amount",
+                                           "discount_amount",
+                                           "net_amount",
+                                           "created_by",
+                                           "created_at",
+                                           "is_posted",
+                                           "is_printed",
+                                           "is_suspicious",
+                                           "suspicious_reason",
+                                           "payment_method",
+                                           "paid_amount",
+                                           "due_balance",
+                                           "is_dummy",
+                                           "is_voided",
+                                           "is_flagged_aml",
+                                           "aml_risk_score",
+                                           "aml_flags",
+                                           "integrity_hash",
+                                           "created_hour",
+                                           "created_day",
+                                           "created_week",
+                                           "created_month",
+                                           "created_quarter",
+                                           "created_year",
+                                           "further_tax_amount",
+                                           "advance_tax_amount",
+                                           "further_tax_rate",
+                                           "advance_tax_rate",
+                                           "customer_cnic",
+                                           "customer_ntn",
+                                           "customer_ntc",
+                                           "customer_dsl",
+                                           "is_filer"};
     EXPECT_EQ(keys, want);
     EXPECT_EQ(inv["due_balance"], 20.0);
     EXPECT_TRUE(inv["salesman_id"].is_null());
