@@ -401,11 +401,11 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
-    // The rows of one invoice: its details, the stock a dummy lock returns and
-    // the cascade of an invoice delete (a million rows scanned otherwise).
+    // The lines of one invoice: details, deletion and the dummy lock read
+    // them by invoice, which would otherwise scan every line.
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");
-    // One customer's invoices, by time: the sale's 24-hour activity look-up
-    // and the customer risk profile.
+    // One customer's invoices: the sale's last-24-hours look-up and the
+    // customer's invoice list by exact name.
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)");
     // One record's audit trail.
     db.exec("CREATE INDEX IF NOT EXISTS idx_audit_logs_entity ON audit_logs(entity_type, entity_id)");
