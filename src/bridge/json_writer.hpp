@@ -28,9 +28,17 @@ inline void write_value(std::string& out, std::nullptr_t) { out += "null"; }
 
 template <class T>
 concept JsonRecord = requires(const T& r, std::string& out) { r.write_json(out); };
+// A record written by a free write_json(out, record) beside its type.
+template <class T>
+concept FreeJsonRecord = requires(const T& r, std::string& out) { write_json(out, r); };
 
 template <JsonRecord T>
 void write_value(std::string& out, const T& record) { record.write_json(out); }
+template <FreeJsonRecord T>
+    requires(!JsonRecord<T>)
+void write_value(std::string& out, const T& record) {
+    write_json(out, record);
+}
 
 template <class T>
 void write_value(std::string& out, const std::optional<T>& v) {
