@@ -1,5 +1,8 @@
 #include "database/connection.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "bridge/failure.hpp"
@@ -225,7 +228,12 @@ Database open_database_at(const std::filesystem::path& file) {
 
 Database open_database() {
     ensure_data_dir();
-    return open_database_at(database_path());
+    const auto path = database_path();
+    // A new file is made private before the engine creates it with its own
+    // default mode; its journals then take the same mode.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    return open_database_at(path);
 }
 
 }  // namespace orvanta::db

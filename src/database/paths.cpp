@@ -1,5 +1,7 @@
 #include "database/paths.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -19,11 +21,29 @@ std::filesystem::path data_dir() {
     return std::filesystem::path(home ? home : "/root") / ".local" / "share" / "Orvanta";
 }
 
+void make_private_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+    // Created 0700 from the start, so there is no moment in which others may enter.
+    if (::mkdir(dir.c_str(), 0700) != 0) tighten_mode(dir);
+}
+
+void tighten_mode(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    if ((st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 07700);
+}
+
 std::filesystem::path ensure_data_dir() {
     auto dir = data_dir();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    make_private_dir(dir);
     return dir;
+}
+
+void tighten_data_dir() {
+    const auto dir = ensure_data_dir();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) tighten_mode(entry.path());
 }
 
 }  // namespace orvanta

@@ -2,6 +2,7 @@
 
 #include "bridge/failure.hpp"
 #include "database/connection.hpp"
+#include "database/paths.hpp"
 #include "security/password.hpp"
 
 namespace orvanta::db {
@@ -404,6 +405,7 @@ void ensure_indexes(Database& db) {
 
 std::optional<std::string> init_database() {
     try {
+        tighten_data_dir();
         Database db = open_database();
 
         try {

@@ -4,7 +4,8 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "database/paths.hpp"
 #include "main/app_config.hpp"
@@ -17,8 +18,12 @@ std::shared_ptr<spdlog::logger> make_logger(const std::filesystem::path& file, s
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stdout_sink_mt>()};
     std::string file_error;
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+        // The log names customers and users: folder 0700, file 0600, also
+        // when an older start left them open to others.
+        make_private_dir(file.parent_path());
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        tighten_mode(file);
         // No backup files: the full file is deleted and begun again.
         sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), cap, 0));
     } catch (const spdlog::spdlog_ex& e) {
@@ -33,6 +38,7 @@ std::shared_ptr<spdlog::logger> make_logger(const std::filesystem::path& file, s
 }
 
 void setup_logging() {
+    ensure_data_dir();
     spdlog::set_default_logger(make_logger(log_dir() / std::string(app::kLogFileName), app::kLogFileCap));
 }
 

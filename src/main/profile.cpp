@@ -36,8 +36,8 @@ bool valid_utf8(std::string_view s) {
 std::string prepare_profile_folder() {
     if (const char* current = std::getenv(kProfileVariable); current && valid_utf8(current)) return current;
     std::filesystem::path folder = data_dir() / "EBWebView";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // the web view reports a folder it cannot use
+    ensure_data_dir();
+    make_private_dir(folder);  // the web view reports a folder it cannot use
     ::setenv(kProfileVariable, folder.c_str(), 1);
     return folder.string();
 }

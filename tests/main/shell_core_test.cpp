@@ -2,6 +2,7 @@
 // file and the serial command worker.
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -120,6 +121,38 @@ TEST(LogFile, EveryLevelPassesAndTheFileBeginsAfreshAtTheCap) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(file.parent_path())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"orvanta.log"});  // no older file is kept
+}
+
+TEST(LogFile, FolderAndFileArePrivateAlsoWhenTheyExistedOpen) {
+    TempDataDir data;
+    const mode_t old_umask = ::umask(022);
+    auto mode_of = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 01000u;
+    };
+    const fs::path file = orvanta::shell::log_dir() / "orvanta.log";
+    ::testing::internal::CaptureStdout();
+    {
+        auto logger = orvanta::shell::make_logger(file, 40000);
+        logger->info("new");
+    }
+    EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+    EXPECT_EQ(mode_of(file), 0600u);
+    ::chmod(file.parent_path().c_str(), 0755);
+    ::chmod(file.c_str(), 0644);
+    {
+        auto logger = orvanta::shell::make_logger(file, 40000);
+        logger->info("again");
+    }
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+    EXPECT_EQ(mode_of(file), 0600u);
+
+    ProfileVariable var(std::nullopt);
+    const fs::path profile = orvanta::shell::prepare_profile_folder();
+    EXPECT_EQ(mode_of(profile), 0700u);
+    EXPECT_EQ(mode_of(data.orvanta_dir()), 0700u);
+    ::umask(old_umask);
 }
 
 TEST(CommandWorker, RefusalsAndEnvelopes) {

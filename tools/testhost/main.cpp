@@ -2,6 +2,8 @@
 // tests, with the desktop window's lookup and headers, plus one endpoint that
 // runs a command:  POST /__invoke/<command>  (body: the JSON argument object)
 //   → 200 {"ok":true,"value":<reply>} or {"ok":false,"error":"<text>"}.
+// Only requests addressed to its own loopback address and port, and coming
+// from its own origin when they carry one, are answered (403 otherwise).
 // PORT 0 (the default) picks a free port. The chosen port is printed as the
 // first line on standard output; log records go to standard error.
 #include <httplib.h>
@@ -28,7 +30,21 @@ int main(int argc, char** argv) {
         std::cerr << "Fatal: Database initialization failed: " << *failure << std::endl;
 
     httplib::Server server;
-    std::string origin;
+    std::string origin;     // http://127.0.0.1:PORT
+    std::string authority;  // 127.0.0.1:PORT
+
+    // A page of another site (or a name rebound to 127.0.0.1) must not reach
+    // the commands: the Host header names this host exactly, and an Origin,
+    // when sent, is this host's own. Every copy of either header must agree.
+    server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+        bool ok = req.get_header_value_count("Host") == 1 && req.get_header_value("Host") == authority;
+        const std::size_t origins = req.get_header_value_count("Origin");
+        for (std::size_t i = 0; ok && i < origins; ++i) ok = req.get_header_value("Origin", i) == origin;
+        if (ok) return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 403;
+        res.set_content("Forbidden: foreign host or origin", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     std::mutex command_lock;  // commands run one at a time, as in the window
 
     server.Post(R"(/__invoke/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
@@ -60,7 +76,8 @@ int main(int argc, char** argv) {
         std::cerr << "orvanta-testhost: cannot listen on 127.0.0.1" << std::endl;
         return 1;
     }
-    origin = "http://127.0.0.1:" + std::to_string(port);
+    authority = "127.0.0.1:" + std::to_string(port);
+    origin = "http://" + authority;
     std::cout << port << std::endl;
     return server.listen_after_bind() ? 0 : 1;
 }

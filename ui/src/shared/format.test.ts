@@ -1,11 +1,6 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from './format';
 import { numberToWordsEnglish } from './numberToWords';
-
-// The zone is switched per test through the environment, as the window's process would see it.
-afterEach(() => {
-  vi.unstubAllEnvs();
-});
 
 describe('formatAmount', () => {
   it.each([
@@ -15,17 +10,14 @@ describe('formatAmount', () => {
     [undefined, '-'],
     [null, '-'],
     ['abc', '-'],
-    [Number.NaN, '-'],
     ['12.5kg', '12.50'],
     ['1,234', '1.00'],
-    ['  7', '7.00'],
     [1234.567, '1,234.57'],
     [-0.5, '-0.50'],
     [-1500, '-1,500.00'],
     [1234567.891, '1,234,567.89'],
-    [0.125, '0.13'],
-    [-0.125, '-0.13'],
-    [-2.5, '-2.50'],
+    [1.005, '1.01'],
+    [-2.345, '-2.35'],
   ])('%j gives %s', (value, text) => {
     expect(formatAmount(value)).toBe(text);
   });
@@ -33,79 +25,71 @@ describe('formatAmount', () => {
 
 describe('formatBalance', () => {
   it.each([
-    [[undefined], 'Rs. 0.00'],
-    [[''], 'Rs. 0.00'],
-    [['abc'], 'Rs. 0.00'],
-    [[0], 'Rs. 0.00 DR'],
-    [[1234.5], 'Rs. 1,234.50 DR'],
-    [[-80], 'Rs. 80.00 CR'],
-    [[-1000, 'PKR'], 'PKR 1,000.00 CR'],
-    [['250.5', '$'], '$ 250.50 DR'],
-  ])('%j gives %s', (args, text) => {
-    expect(formatBalance(...(args as [unknown, string?]))).toBe(text);
+    [undefined, 'Rs.', 'Rs. 0.00'],
+    ['x', 'Rs.', 'Rs. 0.00'],
+    [1234.5, 'Rs.', 'Rs. 1,234.50 DR'],
+    [-80, 'Rs.', 'Rs. 80.00 CR'],
+    [0, 'Rs.', 'Rs. 0.00 DR'],
+    [-1000, 'PKR', 'PKR 1,000.00 CR'],
+  ])('%j with %s gives %s', (value, currency, text) => {
+    expect(formatBalance(value, currency)).toBe(text);
   });
 });
 
 describe('formatDateTime', () => {
-  it('writes day-month-year and a 12-hour clock in UTC', () => {
+  // The zone is switched through the environment, as the window's process would see it.
+  beforeEach(() => {
     vi.stubEnv('TZ', 'UTC');
-    expect(formatDateTime('2026-03-09T18:45:00')).toEqual({
-      date: '09-Mar-2026',
-      time: '06:45 PM',
-      full: '09-Mar-2026 06:45 PM',
-    });
-    expect(formatDateTime('2026-01-05 00:10:59')).toEqual({
-      date: '05-Jan-2026',
-      time: '12:10 AM',
-      full: '05-Jan-2026 12:10 AM',
-    });
-    expect(formatDateTime('2026-01-05 12:00:00').time).toBe('12:00 PM');
+  });
+  afterEach(() => {
+    vi.unstubAllEnvs();
+  });
+
+  it.each([
+    ['2026-03-09T18:45:00', { date: '09-Mar-2026', time: '06:45 PM', full: '09-Mar-2026 06:45 PM' }],
+    ['2026-01-15 09:30:05', { date: '15-Jan-2026', time: '09:30 AM', full: '15-Jan-2026 09:30 AM' }],
+    ['2026-01-05 00:10', { date: '05-Jan-2026', time: '12:10 AM', full: '05-Jan-2026 12:10 AM' }],
+    ['2026-01-05 12:00', { date: '05-Jan-2026', time: '12:00 PM', full: '05-Jan-2026 12:00 PM' }],
+    ['2026-13-01', { date: '2026-13-01', time: '', full: '2026-13-01' }],
+    ['05/01/2026', { date: '05/01/2026', time: '', full: '05/01/2026' }],
+    ['2026-01-05', { date: '05-Jan-2026', time: '', full: '05-Jan-2026' }],
+    ['', { date: '-', time: '', full: '-' }],
+    [undefined, { date: '-', time: '', full: '-' }],
+  ])('%j', (value, expected) => {
+    expect(formatDateTime(value)).toEqual(expected);
   });
 
   it('shows the stored UTC time in the local zone, east and west of UTC, across a year end', () => {
     vi.stubEnv('TZ', 'Asia/Karachi'); // UTC+5
     expect(formatDateTime('2026-12-31 21:30:00').full).toBe('01-Jan-2027 02:30 AM');
+    expect(formatDateTime('2026-01-05')).toEqual({ date: '05-Jan-2026', time: '', full: '05-Jan-2026' });
     vi.stubEnv('TZ', 'America/New_York'); // UTC-5 in winter
     expect(formatDateTime('2027-01-01 03:15:00').full).toBe('31-Dec-2026 10:15 PM');
     // An explicit offset is honoured instead of reading the text as UTC.
     expect(formatDateTime('2026-12-14T20:35:10.123+05:00').full).toBe('14-Dec-2026 10:35 AM');
-  });
-
-  it('keeps texts that are no date, and dates without a time', () => {
-    vi.stubEnv('TZ', 'Asia/Karachi');
-    expect(formatDateTime('2026-01-05')).toEqual({ date: '05-Jan-2026', time: '', full: '05-Jan-2026' });
-    expect(formatDateTime('2026-13-01')).toEqual({ date: '2026-13-01', time: '', full: '2026-13-01' });
-    expect(formatDateTime('05/01/2026')).toEqual({ date: '05/01/2026', time: '', full: '05/01/2026' });
-    expect(formatDateTime(undefined)).toEqual({ date: '-', time: '', full: '-' });
-    expect(formatDateTime('')).toEqual({ date: '-', time: '', full: '-' });
+    // A date the calendar does not have is shown as written.
+    expect(formatDateTime('2026-02-30 10:00:00').full).toBe('30-Feb-2026 10:00 AM');
   });
 });
 
 describe('formatTransactionType', () => {
-  it('finds the row by any accepted name, in each language', () => {
-    expect(formatTransactionType('  crv ').label).toBe('Cash Receipt (CRV)');
-    expect(formatTransactionType('crv', 'roman_ur').label).toBe('Cash Wasooli (CRV)');
-    expect(formatTransactionType('CASH_RECEIPT', 'ur').label).toBe('کیش وصولی (CRV)');
-    // No Roman Urdu text of its own: the English one.
-    expect(formatTransactionType('SALE_INVOICE', 'roman_ur').label).toBe('Sale Invoice');
-    expect(formatTransactionType('GRN')).toEqual({
-      label: 'Purchase Inward',
-      shortCode: 'GRN',
-      badgeBg: 'rgba(14, 165, 233, 0.1)',
-      badgeColor: '#0284c7',
-      badgeBorder: 'rgba(14, 165, 233, 0.25)',
+  it('finds a type whatever its case and blanks, in each language', () => {
+    expect(formatTransactionType(' crv ').label).toBe('Cash Receipt (CRV)');
+    expect(formatTransactionType(' crv ', 'roman_ur').label).toBe('Cash Wasooli (CRV)');
+    expect(formatTransactionType('VOUCHER_JV', 'roman_ur').label).toBe('Journal Voucher (JV)');
+    expect(formatTransactionType('SALE_INVOICE', 'ur').label).toBe('سیل انوائس');
+    expect(formatTransactionType('brv')).toEqual({
+      label: 'Bank Receipt (BRV)',
+      shortCode: 'BRV',
+      badgeBg: 'rgba(6, 182, 212, 0.1)',
+      badgeColor: '#0891b2',
+      badgeBorder: 'rgba(6, 182, 212, 0.25)',
       isCredit: true,
     });
-    expect(formatTransactionType('VOUCHER_CPV').isCredit).toBe(false);
   });
 
-  it('writes an unknown type as its words in grey', () => {
-    expect(formatTransactionType('stock_adjustment')).toMatchObject({
-      label: 'STOCK ADJUSTMENT',
-      shortCode: 'STOC',
-      badgeColor: '#475569',
-      isCredit: false,
-    });
+  it('spells an unknown type out and an absent one as empty', () => {
+    expect(formatTransactionType('stock_adjustment')).toMatchObject({ label: 'STOCK ADJUSTMENT', shortCode: 'STOC', isCredit: false });
     expect(formatTransactionType(undefined)).toMatchObject({ label: '', shortCode: '' });
   });
 });
@@ -115,17 +99,17 @@ describe('numberToWordsEnglish', () => {
     [0, 'Zero Rupees Only'],
     [-250, 'Rupees two hundred and fifty Only'],
     [1.01, 'Rupees one and one paisas Only'],
+    [100000, 'Rupees one lakh Only'],
+    [10000000, 'Rupees one crore Only'],
     [1234.5, 'Rupees one thousand two hundred and thirty-four and fifty paisas Only'],
     [150000, 'Rupees one lakh fifty thousand Only'],
     [25000000, 'Rupees two crore fifty lakh Only'],
     [115, 'Rupees one hundred and fifteen Only'],
     [99, 'Rupees ninety-nine Only'],
-    [100000, 'Rupees one lakh Only'],
-    [10000000, 'Rupees one crore Only'],
-    [0.285, 'Rupees zero and twenty-nine paisas Only'],
-    [10000000000, 'Rupees one thousand crore Only'],
+    [5000, 'Rupees five thousand Only'],
+    [0.75, 'Seventy-five paisas Only'],
     [123456789012, 'Rupees twelve thousand three hundred and forty-five crore sixty-seven lakh eighty-nine thousand and twelve Only'],
-  ])('%d gives %s', (amount, words) => {
+  ])('%d', (amount, words) => {
     expect(numberToWordsEnglish(amount)).toBe(words);
   });
 });

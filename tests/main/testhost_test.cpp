@@ -1,0 +1,76 @@
+// The browser-test host answers only its own pages: a request naming another
+// host or sent from another origin is refused before any command runs.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/child_process.hpp"
+#include "support/temp_data_dir.hpp"
+
+using orvanta::testing::ChildProcess;
+using orvanta::testing::TempDataDir;
+
+namespace {
+
+struct TestHost {
+    TempDataDir data;
+    ChildProcess process{{ORVANTA_TESTHOST_BIN, "0"}, {"LOCALAPPDATA=" + data.root().string()}, "/dev/null"};
+    int port = 0;
+
+    TestHost() {
+        auto line = process.read_line(std::chrono::seconds(60));
+        if (line) port = std::stoi(*line);
+    }
+    std::string authority() const { return "127.0.0.1:" + std::to_string(port); }
+    httplib::Client client() const {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(60, 0);
+        return c;
+    }
+};
+
+TEST(TestHostGate, RefusesForeignHostsAndOriginsBeforeAnyCommandRuns) {
+    TestHost host;
+    ASSERT_GT(host.port, 0);
+    const std::string own = "http://" + host.authority();
+    struct Case {
+        const char* name;
+        httplib::Headers headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"own host, no origin", {{"Host", host.authority()}}, 200},
+        {"own host and origin", {{"Host", host.authority()}, {"Origin", own}}, 200},
+        {"foreign origin", {{"Host", host.authority()}, {"Origin", "http://evil.example"}}, 403},
+        {"own origin on another port", {{"Host", host.authority()}, {"Origin", "http://127.0.0.1:1"}}, 403},
+        {"null origin", {{"Host", host.authority()}, {"Origin", "null"}}, 403},
+        {"rebound host name", {{"Host", "evil.example:" + std::to_string(host.port)}}, 403},
+        {"localhost name", {{"Host", "localhost:" + std::to_string(host.port)}}, 403},
+        {"host without port", {{"Host", "127.0.0.1"}}, 403},
+        {"own and foreign origin", {{"Host", host.authority()}, {"Origin", own}, {"Origin", "http://evil.example"}}, 403},
+    };
+    auto client = host.client();
+    int created = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string user = "intruder" + std::to_string(created++);
+        auto post = client.Post("/__invoke/create_user", c.headers,
+                                "{\"username\":\"" + user + "\",\"passwordPass\":\"pass1234\",\"role\":\"admin\"}",
+                                "application/json");
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->status, c.status);
+        auto page = client.Get("/", c.headers);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, c.status);
+
+        // Whether the account exists, asked the allowed way.
+        auto users = client.Post("/__invoke/get_users", {{"Host", host.authority()}}, "{}", "application/json");
+        ASSERT_TRUE(users);
+        ASSERT_EQ(users->status, 200);
+        EXPECT_EQ(users->body.find("\"" + user + "\"") != std::string::npos, c.status == 200) << users->body;
+    }
+}
+
+}  // namespace
