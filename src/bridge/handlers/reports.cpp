@@ -22,6 +22,15 @@ void register_report_commands(CommandTable& t) {
     });
     t.add("get_hourly_velocity_report",
           [](const ArgReader&) { return json::to_json(reports::get_hourly_velocity_report()); });
+    t.add("get_latest_invoices", [](const ArgReader& a) {
+        const std::int64_t limit = a.integer("limit");
+        return json::to_json(reports::get_latest_invoices(limit));
+    });
+    t.add("get_stock_position", [](const ArgReader& a) {
+        const std::string from = a.text("dateFrom");
+        const std::string to = a.text("dateTo");
+        return json::to_json(reports::get_stock_position(from, to));
+    });
     t.add("export_ims_sas_data", [](const ArgReader& a) {
         const std::string type = a.text("exportType");
         const std::string from = a.text("dateFrom");

@@ -148,3 +148,31 @@ inline void write_json(std::string& out, const TemporalAnalytics& r) {
 }
 
 }  // namespace orvanta
+
+namespace orvanta {
+
+inline void write_json(std::string& out, const InvoiceHead& r) {
+    json::ObjectWriter w(out);
+    w.field("id", r.id);
+    w.field("invoice_number", r.invoice_number);
+    w.field("customer_name", r.customer_name);
+    w.field("created_at", r.created_at);
+    w.field("is_posted", r.is_posted);
+    w.field("net_amount", r.net_amount);
+    w.end();
+}
+
+inline void write_json(std::string& out, const StockPositionRow& r) {
+    json::ObjectWriter w(out);
+    w.field("item_id", r.item_id);
+    w.field("sku", r.sku);
+    w.field("item_name", r.item_name);
+    w.field("unit", r.unit);
+    w.field("opening_stock", r.opening_stock);
+    w.field("inward_qty", r.inward_qty);
+    w.field("dispatched_qty", r.dispatched_qty);
+    w.field("closing_stock", r.closing_stock);
+    w.end();
+}
+
+}  // namespace orvanta

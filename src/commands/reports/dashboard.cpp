@@ -1,3 +1,4 @@
+#include "bridge/failure.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 
@@ -94,6 +95,34 @@ AlertsSummary alerts_summary(db::Database& db) {
 AlertsSummary get_alerts_summary() {
     db::Database db = db::open_database();
     return alerts_summary(db);
+}
+
+}  // namespace orvanta::reports
+
+namespace orvanta::reports {
+
+std::vector<InvoiceHead> get_latest_invoices(std::int64_t limit) {
+    if (limit < 1 || limit > 1000) throw CommandError("INVALID_LIMIT: limit must be between 1 and 1000");
+    db::Database db = db::open_database();
+    // Newest id first; reading stops once the list is full.
+    db::Statement st = db.prepare(
+        "SELECT id, invoice_number, customer_name, created_at, COALESCE(is_posted, 1), "
+        "COALESCE(net_amount, 0.0) FROM invoices ORDER BY id DESC");
+    std::vector<InvoiceHead> rows;
+    while (static_cast<std::int64_t>(rows.size()) < limit && st.step()) {
+        InvoiceHead r;
+        std::string created;
+        if (!detail::read(st, 0, r.id) || !detail::read(st, 1, r.invoice_number) ||
+            !detail::read(st, 2, r.customer_name) || !detail::read(st, 4, r.is_posted) ||
+            !detail::read(st, 5, r.net_amount))
+            continue;
+        if (sqlite3_column_type(st.handle(), 3) != SQLITE_NULL) {
+            if (!detail::read(st, 3, created)) continue;
+            r.created_at = created;
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 }  // namespace orvanta::reports

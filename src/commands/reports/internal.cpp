@@ -180,3 +180,25 @@ PostedVouchers posted_vouchers(db::Database& db) {
 }
 
 }  // namespace orvanta::reports::detail
+
+#include <ctime>
+
+namespace orvanta::reports::detail {
+
+std::string utc_start_of_local_day(int year, int month, int day) {
+    ::tzset();  // the zone may have changed since the last reading
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_isdst = -1;
+    const std::time_t t = ::mktime(&tm);
+    std::tm utc{};
+    ::gmtime_r(&t, &utc);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return buf;
+}
+
+}  // namespace orvanta::reports::detail

@@ -80,3 +80,11 @@ struct PostedVouchers {
 PostedVouchers posted_vouchers(db::Database& db);
 
 }  // namespace orvanta::reports::detail
+
+namespace orvanta::reports::detail {
+
+// The UTC time, as the database writes it ("YYYY-MM-DD HH:MM:SS"), at which
+// the given local date begins in the system zone.
+std::string utc_start_of_local_day(int year, int month, int day);
+
+}  // namespace orvanta::reports::detail

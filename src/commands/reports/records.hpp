@@ -1,6 +1,7 @@
 #pragma once
 // Records of the dashboard, alert, report and analytics commands.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,34 @@ struct TemporalAnalytics {
     double total_period_revenue = 0.0;
     double total_period_purchases = 0.0;
     double net_cash_flow = 0.0;
+};
+
+}  // namespace orvanta
+
+namespace orvanta {
+
+// The head of one invoice as the dashboard lists it.
+struct InvoiceHead {
+    std::int64_t id = 0;
+    std::string invoice_number;
+    std::string customer_name;
+    std::optional<std::string> created_at;
+    std::int64_t is_posted = 1;
+    double net_amount = 0.0;
+};
+
+// One item's stock over a range of local dates, from the documents:
+// closing = opening + inward - dispatched, the closing of a range that ends
+// today being the stock on hand.
+struct StockPositionRow {
+    std::int64_t item_id = 0;
+    std::string sku;
+    std::string item_name;
+    std::string unit;
+    std::int64_t opening_stock = 0;
+    std::int64_t inward_qty = 0;
+    std::int64_t dispatched_qty = 0;
+    std::int64_t closing_stock = 0;
 };
 
 }  // namespace orvanta

@@ -30,6 +30,13 @@ std::vector<TemporalPoint> get_hourly_velocity_report();
 std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
                                 const std::string& date_to);
 
+// The newest invoices, dummy memos included, newest first; `limit` 1 to 1000.
+std::vector<InvoiceHead> get_latest_invoices(std::int64_t limit);
+
+// Opening, inward, dispatched and closing units of every item over the local
+// dates `date_from` to `date_to` ("YYYY-MM-DD", both included).
+std::vector<StockPositionRow> get_stock_position(const std::string& date_from, const std::string& date_to);
+
 // The same bodies on an open connection and a given local "now", so that the
 // figures that depend on today's date or year can be checked at any date.
 DashboardStats dashboard_stats(db::Database& db);

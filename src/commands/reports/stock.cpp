@@ -51,3 +51,95 @@ std::vector<StoreReport> get_store_reports() {
 }
 
 }  // namespace orvanta::reports
+
+#include <unordered_map>
+
+#include "bridge/failure.hpp"
+
+namespace orvanta::reports {
+
+namespace {
+
+struct Movement {
+    std::int64_t within = 0;  // in the range
+    std::int64_t after = 0;   // after its end
+};
+
+// Units moved per item by one kind of document from `from` on, split at `to`
+// (both UTC texts); added into `into`.
+void movements(db::Database& db, const char* sql, const std::string& from, const std::string& to,
+               std::unordered_map<std::int64_t, Movement>& into) {
+    db::Statement st = db.prepare(sql);
+    st.bind(1, from).bind(2, to);
+    detail::each_row(st, [&](const db::Statement& s) {
+        std::int64_t id = 0, within = 0, after = 0;
+        if (!detail::read(s, 0, id) || !detail::read(s, 1, within) || !detail::read(s, 2, after)) return;
+        Movement& m = into[id];
+        m.within += within;
+        m.after += after;
+    });
+}
+
+// One statement per document kind: its lines from ?1 on, split at ?2.
+#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                             \
+    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty " END), 0), "                      \
+    "COALESCE(SUM(CASE WHEN h.created_at >= ?2 THEN " qty " END), 0) FROM " head " h JOIN " lines " l ON l." link \
+    " = h.id WHERE h.created_at >= ?1" extra " GROUP BY l.item_id"
+
+constexpr const char* kPurchased = ORVANTA_MOVES("l.quantity", "purchase_items", "purchases", "purchase_id", "");
+constexpr const char* kReturnedIn = ORVANTA_MOVES("l.quantity", "sales_return_items", "sales_returns", "return_id", "");
+// A sale takes its bonus units from stock too; dummy memos take none.
+constexpr const char* kSold = ORVANTA_MOVES("(l.quantity + COALESCE(l.bonus_quantity, 0))", "invoice_items",
+                                            "invoices", "invoice_id", " AND COALESCE(h.is_dummy, 0) = 0");
+constexpr const char* kReturnedOut =
+    ORVANTA_MOVES("l.quantity", "purchase_return_items", "purchase_returns", "return_id", "");
+#undef ORVANTA_MOVES
+
+}  // namespace
+
+std::vector<StockPositionRow> get_stock_position(const std::string& date_from, const std::string& date_to) {
+    const auto from = detail::parse_ymd(date_from);
+    const auto to = detail::parse_ymd(date_to);
+    if (!from) throw CommandError("INVALID_DATE: dateFrom must be a date written YYYY-MM-DD");
+    if (!to) throw CommandError("INVALID_DATE: dateTo must be a date written YYYY-MM-DD");
+    // The range runs from local midnight of its first day to local midnight
+    // after its last day, compared with the stored UTC times.
+    const std::string start = detail::utc_start_of_local_day(from->year, from->month, from->day);
+    const auto end_days = detail::days_from_civil(to->year, to->month, to->day) + 1;
+    const std::chrono::year_month_day next{std::chrono::sys_days{std::chrono::days{end_days}}};
+    const std::string end = detail::utc_start_of_local_day(static_cast<int>(next.year()),
+                                                           static_cast<int>(static_cast<unsigned>(next.month())),
+                                                           static_cast<int>(static_cast<unsigned>(next.day())));
+
+    db::Database db = db::open_database();
+    std::unordered_map<std::int64_t, Movement> in, out;
+    movements(db, kPurchased, start, end, in);
+    movements(db, kReturnedIn, start, end, in);
+    movements(db, kSold, start, end, out);
+    movements(db, kReturnedOut, start, end, out);
+
+    db::Statement st = db.prepare(
+        "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE(b.units, 0) FROM items i "
+        "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
+        "ORDER BY i.name ASC, i.id ASC");
+    std::vector<StockPositionRow> rows;
+    StockPositionRow r;
+    detail::each_row(st, [&](const db::Statement& s) {
+        std::int64_t on_hand = 0;
+        if (!detail::read(s, 0, r.item_id) || !detail::read(s, 1, r.sku) || !detail::read(s, 2, r.item_name) ||
+            !detail::read(s, 3, r.unit) || !detail::read(s, 4, on_hand))
+            return;
+        const Movement i = in.count(r.item_id) ? in[r.item_id] : Movement{};
+        const Movement o = out.count(r.item_id) ? out[r.item_id] : Movement{};
+        // Walk back from the stock on hand: undo what came after the range,
+        // then what came within it.
+        r.closing_stock = on_hand - i.after + o.after;
+        r.inward_qty = i.within;
+        r.dispatched_qty = o.within;
+        r.opening_stock = r.closing_stock - r.inward_qty + r.dispatched_qty;
+        rows.push_back(r);
+    });
+    return rows;
+}
+
+}  // namespace orvanta::reports
