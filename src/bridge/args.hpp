@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/decode.hpp"
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 #include "bridge/payload.hpp"
 
 namespace orvanta {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "bridge/json_writer.hpp"
-#include "database/connection.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta {
 

@@ -116,7 +116,7 @@ void write_float(std::string& out, double value) {
 
 void write_value(std::string& out, const std::map<std::string, std::string>& m) {
     ObjectWriter w(out);
-    for (const auto& [k, v] : m) w.field(k, v);
+    for (const auto& [k, v] : m) w.key(k, v);
     w.end();
 }
 

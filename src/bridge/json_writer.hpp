@@ -26,16 +26,12 @@ inline void write_value(std::string& out, std::string_view v) { write_string(out
 inline void write_value(std::string& out, const char* v) { write_string(out, v); }
 inline void write_value(std::string& out, std::nullptr_t) { out += "null"; }
 
+// A record is written by its free write_json(out, record), found next to the
+// record's type (bridge/records/).
 template <class T>
-concept JsonRecord = requires(const T& r, std::string& out) { r.write_json(out); };
-// A record written by a free write_json(out, record) beside its type.
-template <class T>
-concept FreeJsonRecord = requires(const T& r, std::string& out) { write_json(out, r); };
+concept JsonRecord = requires(const T& r, std::string& out) { write_json(out, r); };
 
 template <JsonRecord T>
-void write_value(std::string& out, const T& record) { record.write_json(out); }
-template <FreeJsonRecord T>
-    requires(!JsonRecord<T>)
 void write_value(std::string& out, const T& record) {
     write_json(out, record);
 }
@@ -78,15 +74,26 @@ private:
     bool first_ = true;
 };
 
-// Writes one object field by field, in call order.
+// Writes one object field by field, in call order. Keys are the program's
+// own field names, which need no escaping; a key taken from data goes
+// through key() instead.
 class ObjectWriter {
 public:
     explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
     template <class T>
     ObjectWriter& field(std::string_view key, const T& value) {
+        out_.append(first_ ? "\"" : ",\"");
+        first_ = false;
+        out_.append(key);
+        out_.append("\":");
+        write_value(out_, value);
+        return *this;
+    }
+    template <class T>
+    ObjectWriter& key(std::string_view data_key, const T& value) {
         if (!first_) out_ += ',';
         first_ = false;
-        write_string(out_, key);
+        write_string(out_, data_key);
         out_ += ':';
         write_value(out_, value);
         return *this;

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "bridge/failure.hpp"
 #include "database/paths.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::db {
 
@@ -23,8 +23,6 @@ std::string error_text(sqlite3* h, int rc, std::string_view sql) {
     if (msg && *msg && (sqlite3_errcode(h) & 0xFF) == primary) return msg;
     return "Error code " + std::to_string(rc) + ": " + sqlite3_errstr(rc);
 }
-
-std::string prefixed(std::string_view prefix, const DbError& e) { return std::string(prefix) + e.what(); }
 
 // ---- Statement ----
 
@@ -120,12 +118,6 @@ std::string Statement::get_text(int col) const {
     return std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
-void Statement::read_text(int col, std::string& into) const {
-    if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) type_error(col);
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    into.assign(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
-}
-
 std::optional<std::int64_t> Statement::get_opt_i64(int col) const {
     if (is_null(col)) return std::nullopt;
     return get_i64(col);
@@ -139,6 +131,29 @@ std::optional<double> Statement::get_opt_f64(int col) const {
 std::optional<std::string> Statement::get_opt_text(int col) const {
     if (is_null(col)) return std::nullopt;
     return get_text(col);
+}
+
+bool Statement::read(int col, std::int64_t& out) const {
+    if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return false;
+    out = sqlite3_column_int64(stmt_, col);
+    return true;
+}
+
+bool Statement::read(int col, double& out) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+        case SQLITE_FLOAT: out = sqlite3_column_double(stmt_, col); return true;
+        case SQLITE_INTEGER: out = static_cast<double>(sqlite3_column_int64(stmt_, col)); return true;
+        default: return false;
+    }
+}
+
+bool Statement::read(int col, std::string& out) const {
+    if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return false;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    const std::string_view value(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
+    if (!text::valid_utf8(value)) return false;
+    out.assign(value);
+    return true;
 }
 
 // ---- Database ----
@@ -185,7 +200,9 @@ void Database::exec(std::string_view sql) {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN DEFERRED"); }
+Transaction::Transaction(Database& db, Begin mode) : db_(db) {
+    db_.exec(mode == Begin::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+}
 
 Transaction::~Transaction() {
     if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -193,6 +210,23 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     db_.exec("COMMIT");
+    done_ = true;
+}
+
+// ---- Savepoint ----
+
+Savepoint::Savepoint(Database& db, std::string name) : db_(db), name_(std::move(name)) {
+    db_.exec("SAVEPOINT \"" + name_ + "\"");
+}
+
+Savepoint::~Savepoint() {
+    if (done_) return;
+    const std::string undo = "ROLLBACK TO \"" + name_ + "\"; RELEASE \"" + name_ + "\"";
+    sqlite3_exec(db_.handle(), undo.c_str(), nullptr, nullptr, nullptr);
+}
+
+void Savepoint::release() {
+    db_.exec("RELEASE \"" + name_ + "\"");
     done_ = true;
 }
 

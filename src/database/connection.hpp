@@ -6,21 +6,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "util/errors.hpp"
 
 namespace orvanta::db {
-
-struct DbError : std::runtime_error {
-    explicit DbError(const std::string& text) : std::runtime_error(text) {}
-};
 
 // Display text of the connection's current error (engine message, compile
 // offset form, or "Error code N: description").
 std::string error_text(sqlite3* h, int rc, std::string_view sql = {});
-// "{prefix}{display text}": the step-prefixed failure texts.
-std::string prefixed(std::string_view prefix, const DbError& e);
 
 class Statement {
 public:
@@ -58,12 +56,28 @@ public:
     std::int64_t get_i64(int col) const;
     double get_f64(int col) const;  // INTEGER values are accepted and converted
     std::string get_text(int col) const;
-    // get_text into an existing string, reusing its storage.
-    void read_text(int col, std::string& into) const;
     std::optional<std::int64_t> get_opt_i64(int col) const;
     std::optional<double> get_opt_f64(int col) const;
     std::optional<std::string> get_opt_text(int col) const;
     bool is_null(int col) const;
+
+    // Lenient reads for list rows: fill `out` and answer false, instead of
+    // throwing, where the value does not convert (another storage type, or
+    // text that is not valid UTF-8). An INTEGER widens to double; NULL gives
+    // an empty optional. `out` is reused, so a refilled record keeps its
+    // string storage.
+    bool read(int col, std::int64_t& out) const;
+    bool read(int col, double& out) const;
+    bool read(int col, std::string& out) const;
+    template <class T>
+    bool read(int col, std::optional<T>& out) const {
+        if (is_null(col)) {
+            out.reset();
+            return true;
+        }
+        if (!out) out.emplace();
+        return read(col, *out);
+    }
 
     sqlite3_stmt* handle() const { return stmt_; }
 
@@ -95,15 +109,68 @@ private:
     sqlite3* h_ = nullptr;
 };
 
-// "BEGIN DEFERRED" on construction; rolled back on destruction unless committed.
+// Steps a list query to its end, handing each row that converts to `sink`.
+// `read(statement, row)` fills the reused row and answers false for a row to
+// leave out; a failed step throws DbError, so the command fails with the
+// engine's text instead of answering a short list.
+template <class T, class Read, class Sink>
+void each_row(Statement& st, Read&& read, Sink&& sink) {
+    T row{};
+    while (st.step())
+        if (read(static_cast<const Statement&>(st), row)) sink(static_cast<const T&>(row));
+}
+
+// The rows of each_row collected in a list.
+template <class T, class Read>
+std::vector<T> collect_rows(Statement& st, Read&& read) {
+    std::vector<T> out;
+    each_row<T>(st, std::forward<Read>(read), [&out](const T& row) { out.push_back(row); });
+    return out;
+}
+
+// Runs `step` and turns a DbError into CommandError("{prefix}{display
+// text}"), the form of every prefixed failure text.
+template <class F>
+auto with_prefix(std::string_view prefix, F&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const DbError& e) {
+        throw CommandError(prefixed(prefix, e));
+    }
+}
+
+// How a transaction takes the database: Deferred waits for the first write;
+// Immediate takes the write lock at BEGIN, where the busy timeout applies.
+enum class Begin { Deferred, Immediate };
+
+// BEGIN on construction; rolled back on destruction unless committed.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    explicit Transaction(Database& db, Begin mode = Begin::Deferred);
     ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void commit();  // throws DbError with the COMMIT's display text
 
 private:
     Database& db_;
+    bool done_ = false;
+};
+
+// A nested step that may fail alone: SAVEPOINT on construction; release()
+// keeps its changes, destruction without release() undoes them and leaves
+// the enclosing transaction as it was.
+class Savepoint {
+public:
+    explicit Savepoint(Database& db, std::string name = "step");
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();  // throws DbError
+
+private:
+    Database& db_;
+    std::string name_;
     bool done_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "database/schema.hpp"
 
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 #include "database/connection.hpp"
 #include "database/paths.hpp"
 #include "security/password.hpp"

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "bridge/db_failures.hpp"
-#include "bridge/failure.hpp"
 #include "database/connection.hpp"
 #include "database/paths.hpp"
 #include "database/schema.hpp"
@@ -108,37 +106,82 @@ TEST(Connection, DisplayTextsOfDatabaseErrors) {
     EXPECT_EQ(error_text(db.handle(), SQLITE_MISUSE), "Error code 21: bad parameter or other API misuse");
 }
 
-TEST(Connection, StepPrefixesAreWrittenExactly) {
+TEST(Connection, WithPrefixTurnsAFailedStepIntoTheCommandsText) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
     try {
-        db.prepare("SELECT quantity FROM batches WHERE id = ?1").bind(1, 42).step_row();
+        with_prefix("Batch not found: ",
+                    [&] { db.prepare("SELECT quantity FROM batches WHERE id = ?1").bind(1, 42).step_row(); });
         FAIL();
-    } catch (const DbError& e) {
-        EXPECT_EQ(db_failures::batch_not_found_error(e), "Batch not found: Query returned no rows");
-        EXPECT_EQ(db_failures::db_error_text(e), "Query returned no rows");
+    } catch (const CommandError& e) {
+        EXPECT_STREQ(e.what(), "Batch not found: Query returned no rows");
     }
-    const DbError fk("FOREIGN KEY constraint failed");
-    struct Case {
-        std::string (*conv)(const DbError&);
-        const char* text;
-    } cases[] = {
-        {db_failures::dummy_item_line_error, "Failed to record dummy invoice item line: FOREIGN KEY constraint failed"},
-        {db_failures::aml_vault_save_error, "Failed saving AML vault record: FOREIGN KEY constraint failed"},
-        {db_failures::transaction_error, "Transaction failure: FOREIGN KEY constraint failed"},
-        {db_failures::purchase_batch_error, "Failed to add purchase batch: FOREIGN KEY constraint failed"},
-        {db_failures::purchase_item_line_error, "Failed to record purchase item line: FOREIGN KEY constraint failed"},
-        {db_failures::restock_batch_error, "Failed to restock returned batch: FOREIGN KEY constraint failed"},
-        {db_failures::return_item_line_error, "Failed to record return item line: FOREIGN KEY constraint failed"},
-        {db_failures::batch_not_found_error, "Batch not found: FOREIGN KEY constraint failed"},
-        {db_failures::return_batch_deduct_error,
-         "Failed to deduct purchase return batch: FOREIGN KEY constraint failed"},
-        {db_failures::purchase_return_item_line_error,
-         "Failed to record purchase return item line: FOREIGN KEY constraint failed"},
-        {db_failures::product_sku_error, "Failed to create product SKU: FOREIGN KEY constraint failed"},
+    // A step that succeeds hands its value through.
+    EXPECT_EQ(with_prefix("x: ", [&] { return db.prepare("SELECT 7").step_row().get_i64(0); }), 7);
+}
+
+TEST(Connection, RowLoopSkipsUnreadableRowsAndFailsOnAFailedStep) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(init_database(), std::nullopt);
+    Database db = open_database();
+    db.exec("CREATE TABLE t (n, s); INSERT INTO t VALUES (1, 'a'), ('x', 'b'), (3, NULL), (4, CAST(X'FF' AS TEXT)), "
+            "(5, 'e'), (6.5, 'f')");
+    struct Row {
+        std::int64_t n = 0;
+        std::optional<std::string> s;
     };
-    for (const auto& c : cases) EXPECT_EQ(c.conv(fk), c.text);
+    auto read = [](const Statement& st, Row& r) { return st.read(0, r.n) && st.read(1, r.s); };
+    auto st = db.prepare("SELECT n, s FROM t ORDER BY rowid");
+    std::vector<std::int64_t> ns;
+    for (const Row& r : collect_rows<Row>(st, read)) ns.push_back(r.n);
+    // text, a real number and invalid UTF-8 are left out; NULL is an empty optional.
+    EXPECT_EQ(ns, (std::vector<std::int64_t>{1, 3, 5}));
+
+    // A failure while stepping fails the list instead of cutting it short.
+    db.exec("CREATE TABLE big (n INTEGER); INSERT INTO big VALUES (1), (2), (0)");
+    // abs() of the lowest integer overflows, on the third row only.
+    auto failing = db.prepare("SELECT abs(-9223372036854775807 - (n = 0)) FROM big");
+    EXPECT_THROW(collect_rows<Row>(failing, [](const Statement& s, Row& r) { return s.read(0, r.n); }), DbError);
+}
+
+TEST(Connection, ImmediateTransactionTakesTheWriteLockAtBegin) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(init_database(), std::nullopt);
+    Database a = open_database();
+    Database b = open_database();
+    sqlite3_busy_timeout(b.handle(), 0);
+    {
+        Transaction tx(a, Begin::Immediate);
+        // Nothing written yet, but a second writer already waits.
+        EXPECT_THROW(Transaction(b, Begin::Immediate), DbError);
+    }
+    Transaction deferred(a);
+    Transaction other(b, Begin::Immediate);  // a deferred BEGIN takes no lock
+    other.commit();
+}
+
+TEST(Connection, SavepointUndoesOnlyItsOwnStepUnlessReleased) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(init_database(), std::nullopt);
+    Database db = open_database();
+    auto count = [&db] { return db.prepare("SELECT COUNT(*) FROM bookers").step_row().get_i64(0); };
+    {
+        Transaction tx(db, Begin::Immediate);
+        db.exec("INSERT INTO bookers (name) VALUES ('kept')");
+        {
+            Savepoint sp(db, "audit");
+            db.exec("INSERT INTO bookers (name) VALUES ('undone')");
+        }
+        {
+            Savepoint sp(db, "audit");
+            db.exec("INSERT INTO bookers (name) VALUES ('released')");
+            sp.release();
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(db.prepare("SELECT COUNT(*) FROM bookers WHERE name = 'undone'").step_row().get_i64(0), 0);
 }
 
 TEST(Connection, TransactionRollsBackUnlessCommittedAndConnectionsShareTheFile) {

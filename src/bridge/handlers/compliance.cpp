@@ -1,5 +1,6 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
+#include "bridge/records/compliance.hpp"
 #include "commands/compliance/compliance.hpp"
 
 namespace orvanta {

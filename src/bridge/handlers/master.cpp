@@ -2,56 +2,11 @@
 // command's declaration order, runs the body and writes the reply.
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
+#include "bridge/list_reply.hpp"
+#include "bridge/records/master.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta {
-
-namespace {
-
-// A list reply written row by row as the body reads it: no list of records is
-// held besides the JSON text.
-template <class T, class Each>
-std::string list_reply(Each each) {
-    std::string out;
-    out.reserve(4096);
-    out += '[';
-    bool first = true;
-    each([&](const T& row) {
-        if (!first) out += ',';
-        first = false;
-        row.write_json(out);
-    });
-    out += ']';
-    return out;
-}
-
-// The same for the long lists: once the first row shows the size of a row,
-// the text is sized for the announced row count in one step, instead of
-// doubling through a series of ever larger copies.
-template <class T, class Each>
-std::string long_list_reply(Each each) {
-    std::string out;
-    out.reserve(4096);
-    out += '[';
-    std::int64_t expected = 0;
-    bool first = true;
-    each(
-        [&](const T& row) {
-            if (!first) out += ',';
-            const std::size_t before = out.size();
-            row.write_json(out);
-            if (first && expected > 1) {
-                const std::size_t per_row = out.size() - before + 1;
-                out.reserve(out.size() + per_row * static_cast<std::size_t>(expected) * 9 / 8 + 64);
-            }
-            first = false;
-        },
-        [&](std::int64_t n) { expected = n; });
-    out += ']';
-    return out;
-}
-
-}  // namespace
 
 void register_master_commands(CommandTable& t) {
     using json::to_json;
@@ -75,7 +30,7 @@ void register_master_commands(CommandTable& t) {
         return to_json(master::add_customer(in));
     });
     t.add("get_customers", [](const ArgReader&) {
-        return long_list_reply<Customer>([](const auto& sink, const auto& hint) { master::each_customer(sink, hint); });
+        return sized_list_reply<Customer>([](const auto& sink, const auto& hint) { master::each_customer(sink, hint); });
     });
     t.add("delete_customer", [](const ArgReader& a) { return to_json(master::delete_customer(a.integer("id"))); });
     t.add("get_next_customer_code", [](const ArgReader&) { return to_json(master::get_next_customer_code()); });
@@ -130,7 +85,7 @@ void register_master_commands(CommandTable& t) {
         return to_json(master::add_item(in));
     });
     t.add("get_items", [](const ArgReader&) {
-        return long_list_reply<Item>([](const auto& sink, const auto& hint) { master::each_item(sink, hint); });
+        return sized_list_reply<Item>([](const auto& sink, const auto& hint) { master::each_item(sink, hint); });
     });
     t.add("delete_item", [](const ArgReader& a) { return to_json(master::delete_item(a.integer("id"))); });
 
@@ -146,7 +101,7 @@ void register_master_commands(CommandTable& t) {
         return to_json(master::add_batch(in));
     });
     t.add("get_batches", [](const ArgReader&) {
-        return long_list_reply<StockRow>([](const auto& sink, const auto& hint) { master::each_batch(sink, hint); });
+        return sized_list_reply<StockRow>([](const auto& sink, const auto& hint) { master::each_batch(sink, hint); });
     });
     t.add("get_item_batches", [](const ArgReader& a) {
         const std::int64_t item_id = a.integer("itemId");

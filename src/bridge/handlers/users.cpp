@@ -1,5 +1,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
+#include "bridge/list_reply.hpp"
+#include "bridge/records/users.hpp"
 #include "commands/audit/audit.hpp"
 #include "commands/users/users.hpp"
 
@@ -12,15 +14,7 @@ void register_user_commands(CommandTable& t) {
         auto role = a.text("role");
         return json::to_json(users::create_user(username, password, role));
     });
-    t.add("get_users", [](const ArgReader&) {
-        // Written row by row as read: no list of records in between.
-        std::string out;
-        out.reserve(128);
-        json::ListWriter list(out);
-        users::for_each_user([&list](const User& u) { list.item(u); });
-        list.end();
-        return out;
-    });
+    t.add("get_users", [](const ArgReader&) { return list_reply<User>(users::for_each_user); });
     t.add("reset_user_password", [](const ArgReader& a) {
         auto id = a.integer("id");
         auto password = a.text("newPassword");

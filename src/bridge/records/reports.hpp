@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/json_writer.hpp"
+#include "bridge/records/compliance.hpp"
 #include "commands/reports/records.hpp"
 
 namespace orvanta {

@@ -1,52 +1,34 @@
 #pragma once
-// Reply records of operator accounts and the audit log.
-#include <cstdint>
-#include <optional>
+// JSON forms of operator accounts and audit-log rows.
 #include <string>
 
 #include "bridge/json_writer.hpp"
+#include "commands/users/records.hpp"
+#include "commands/audit/records.hpp"
 
 namespace orvanta {
 
-// One account; the password digest is never part of it.
-struct User {
-    std::int64_t id = 0;
-    std::string username;
-    std::string role;
-    std::string created_at;
+inline void write_json(std::string& out, const User& r) {
+    json::ObjectWriter w(out);
+    w.field("id", r.id);
+    w.field("username", r.username);
+    w.field("role", r.role);
+    w.field("created_at", r.created_at);
+    w.end();
+}
 
-    void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id).field("username", username).field("role", role).field("created_at", created_at);
-        w.end();
-    }
-};
-
-// One audit-log row.
-struct AuditLog {
-    std::int64_t id = 0;
-    std::string entity_type;
-    std::string entity_id;
-    std::string action;
-    std::optional<std::string> old_values;
-    std::optional<std::string> new_values;
-    std::string modified_by;
-    std::string modified_at;
-    std::optional<std::string> notes;
-
-    void write_json(std::string& out) const {
-        json::ObjectWriter w(out);
-        w.field("id", id)
-            .field("entity_type", entity_type)
-            .field("entity_id", entity_id)
-            .field("action", action)
-            .field("old_values", old_values)
-            .field("new_values", new_values)
-            .field("modified_by", modified_by)
-            .field("modified_at", modified_at)
-            .field("notes", notes);
-        w.end();
-    }
-};
+inline void write_json(std::string& out, const AuditLog& r) {
+    json::ObjectWriter w(out);
+    w.field("id", r.id);
+    w.field("entity_type", r.entity_type);
+    w.field("entity_id", r.entity_id);
+    w.field("action", r.action);
+    w.field("old_values", r.old_values);
+    w.field("new_values", r.new_values);
+    w.field("modified_by", r.modified_by);
+    w.field("modified_at", r.modified_at);
+    w.field("notes", r.notes);
+    w.end();
+}
 
 }  // namespace orvanta

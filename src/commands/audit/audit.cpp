@@ -1,6 +1,6 @@
 #include "commands/audit/audit.hpp"
 
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta::audit {
 
@@ -30,11 +30,7 @@ bool log_audit_entry(const std::string& entity_type, const std::string& entity_i
                      const std::optional<std::string>& modified_by, const std::optional<std::string>& notes) {
     db::Database db = db::open_database();
     Entry e{entity_type, entity_id, action, old_values, new_values, modified_by.value_or("admin"), notes};
-    try {
-        write(db, e);
-    } catch (const db::DbError& err) {
-        throw CommandError(db::prefixed("Failed to record audit log: ", err));
-    }
+    db::with_prefix("Failed to record audit log: ", [&] { write(db, e); });
     return true;
 }
 
@@ -44,22 +40,11 @@ std::vector<AuditLog> get_audit_history(const std::string& entity_type, const st
         "SELECT id, entity_type, entity_id, action, old_values, new_values, modified_by, modified_at, notes "
         "FROM audit_logs WHERE entity_type = ?1 AND entity_id = ?2 ORDER BY id DESC");
     st.bind(1, entity_type).bind(2, entity_id);
-    std::vector<AuditLog> out;
-    while (true) {
-        try {
-            if (!st.step()) break;
-        } catch (const db::DbError&) {
-            break;  // the rows read so far are the answer
-        }
-        try {
-            out.push_back(AuditLog{st.get_i64(0), st.get_text(1), st.get_text(2), st.get_text(3),
-                                   st.get_opt_text(4), st.get_opt_text(5), st.get_text(6), st.get_text(7),
-                                   st.get_opt_text(8)});
-        } catch (const db::DbError&) {
-            // an unreadable row is left out
-        }
-    }
-    return out;
+    return db::collect_rows<AuditLog>(st, [](const db::Statement& r, AuditLog& a) {
+        return r.read(0, a.id) && r.read(1, a.entity_type) && r.read(2, a.entity_id) && r.read(3, a.action) &&
+               r.read(4, a.old_values) && r.read(5, a.new_values) && r.read(6, a.modified_by) &&
+               r.read(7, a.modified_at) && r.read(8, a.notes);
+    });
 }
 
 }  // namespace orvanta::audit

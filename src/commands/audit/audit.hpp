@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/records/users.hpp"
+#include "commands/audit/records.hpp"
 #include "database/connection.hpp"
 
 namespace orvanta::audit {

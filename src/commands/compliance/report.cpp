@@ -1,6 +1,6 @@
-#include "commands/common/time_buckets.hpp"
+#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 #include "security/integrity_digest.hpp"
 
 namespace orvanta::compliance {
@@ -35,30 +35,34 @@ std::string generate_aml_regulatory_report(const std::string& report_type) {
     db::Statement s = db.prepare(
         "SELECT reference_no, entity_type, party_name, amount, risk_level, risk_score, violation_codes, "
         "operator_username, timestamp, integrity_hash FROM aml_audit_vault ORDER BY id DESC");
-    while (true) {
-        try {
-            if (!s.step()) break;
-        } catch (const db::DbError&) {
-            break;  // the table ends where the engine failed
-        }
-        std::string line;
-        try {
-            line += csv_quote(s.get_text(0)) + ',';
-            line += csv_quote(s.get_text(1)) + ',';
-            line += csv_quote(s.get_text(2)) + ',';
-            line += security::format_fixed(s.get_f64(3), 2) + ',';
-            line += csv_quote(s.get_text(4)) + ',';
-            line += security::format_fixed(s.get_f64(5), 1) + ',';
-            line += csv_quote(s.get_text(6)) + ',';
-            line += csv_quote(s.get_text(7)) + ',';
-            line += csv_quote(s.get_text(8)) + ',';
-            line += csv_quote(s.get_text(9));
-        } catch (const db::DbError&) {
-            continue;  // a row that does not read is left out
-        }
-        out += line;
-        out += '\n';
-    }
+    struct Row {
+        std::string reference_no, entity_type, party_name;
+        double amount = 0.0;
+        std::string risk_level;
+        double risk_score = 0.0;
+        std::string violation_codes, operator_username, timestamp, integrity_hash;
+    };
+    db::each_row<Row>(
+        s,
+        [](const db::Statement& r, Row& row) {
+            return r.read(0, row.reference_no) && r.read(1, row.entity_type) && r.read(2, row.party_name) &&
+                   r.read(3, row.amount) && r.read(4, row.risk_level) && r.read(5, row.risk_score) &&
+                   r.read(6, row.violation_codes) && r.read(7, row.operator_username) && r.read(8, row.timestamp) &&
+                   r.read(9, row.integrity_hash);
+        },
+        [&out](const Row& row) {
+            out += csv_quote(row.reference_no) + ',';
+            out += csv_quote(row.entity_type) + ',';
+            out += csv_quote(row.party_name) + ',';
+            out += security::format_fixed(row.amount, 2) + ',';
+            out += csv_quote(row.risk_level) + ',';
+            out += security::format_fixed(row.risk_score, 1) + ',';
+            out += csv_quote(row.violation_codes) + ',';
+            out += csv_quote(row.operator_username) + ',';
+            out += csv_quote(row.timestamp) + ',';
+            out += csv_quote(row.integrity_hash);
+            out += '\n';
+        });
     return out;
 }
 

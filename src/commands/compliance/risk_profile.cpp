@@ -12,8 +12,7 @@ constexpr const char* kGoodStanding = "ACCOUNT IN GOOD STANDING";
 // engine's text, so the operator never sees a clean profile built on zeros.
 db::Statement single_row(db::Database& db, const char* sql, const std::string& name) {
     db::Statement s = db.prepare(sql);
-    s.bind(1, name);
-    if (!s.step()) throw db::DbError("Query returned no rows");
+    s.bind(1, name).step_row();
     return s;
 }
 

@@ -1,4 +1,4 @@
-#include "commands/common/time_buckets.hpp"
+#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
 
 namespace orvanta::compliance {

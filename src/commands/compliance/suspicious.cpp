@@ -1,7 +1,7 @@
-#include "bridge/failure.hpp"
-#include "commands/common/time_buckets.hpp"
+#include "util/errors.hpp"
+#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::compliance {
 
@@ -20,22 +20,11 @@ const char* flag_statement(const std::string& type) {
     return nullptr;
 }
 
-// Steps one list query: a row that does not read is skipped, a failure
-// while stepping ends this query's rows.
-template <class ReadRow>
-void collect(db::Database& db, const char* sql, std::vector<SuspiciousEntity>& out, ReadRow read) {
-    db::Statement s = db.prepare(sql);  // a prepare failure fails the command
-    while (true) {
-        try {
-            if (!s.step()) return;
-        } catch (const db::DbError&) {
-            return;
-        }
-        try {
-            out.push_back(read(s));
-        } catch (const db::DbError&) {
-        }
-    }
+// The flagged rows of one table, appended to `out`.
+template <class Read>
+void collect(db::Database& db, const char* sql, std::vector<SuspiciousEntity>& out, Read read) {
+    db::Statement s = db.prepare(sql);
+    db::each_row<SuspiciousEntity>(s, read, [&out](const SuspiciousEntity& e) { out.push_back(e); });
 }
 
 }  // namespace
@@ -69,22 +58,30 @@ std::vector<SuspiciousEntity> get_suspicious_entities() {
     db::Database db = db::open_database();
     std::vector<SuspiciousEntity> out;
     collect(db, "SELECT code, name, is_suspicious, suspicious_reason, created_at FROM customers WHERE is_suspicious = 1",
-            out, [](const db::Statement& s) {
-                return SuspiciousEntity{"CUSTOMER",        s.get_text(0),        s.get_text(1),
-                                        s.get_i64(2),      s.get_opt_text(3),    s.get_text(4)};
+            out, [](const db::Statement& s, SuspiciousEntity& e) {
+                e.entity_type = "CUSTOMER";
+                return s.read(0, e.entity_id) && s.read(1, e.name) && s.read(2, e.is_suspicious) &&
+                       s.read(3, e.suspicious_reason) && s.read(4, e.updated_at);
             });
     collect(db, "SELECT id, name, is_suspicious, suspicious_reason FROM salesmen WHERE is_suspicious = 1", out,
-            [](const db::Statement& s) {
+            [](const db::Statement& s, SuspiciousEntity& e) {
+                std::int64_t id = 0;
+                if (!(s.read(0, id) && s.read(1, e.name) && s.read(2, e.is_suspicious) &&
+                      s.read(3, e.suspicious_reason)))
+                    return false;
+                e.entity_type = "SALESMAN";
+                e.entity_id = std::to_string(id);
                 // Salesmen keep no timestamp; the moment of reading stands in.
-                return SuspiciousEntity{"SALESMAN",   std::to_string(s.get_i64(0)), s.get_text(1),
-                                        s.get_i64(2), s.get_opt_text(3),            timeutil::rfc3339_utc_now()};
+                e.updated_at = timeutil::rfc3339_utc_now();
+                return true;
             });
     collect(db,
             "SELECT invoice_number, customer_name, is_suspicious, suspicious_reason, created_at FROM invoices "
             "WHERE is_suspicious = 1",
-            out, [](const db::Statement& s) {
-                return SuspiciousEntity{"INVOICE",    s.get_text(0),     s.get_text(1),
-                                        s.get_i64(2), s.get_opt_text(3), s.get_text(4)};
+            out, [](const db::Statement& s, SuspiciousEntity& e) {
+                e.entity_type = "INVOICE";
+                return s.read(0, e.entity_id) && s.read(1, e.name) && s.read(2, e.is_suspicious) &&
+                       s.read(3, e.suspicious_reason) && s.read(4, e.updated_at);
             });
     return out;
 }

@@ -1,8 +1,8 @@
-#include "bridge/failure.hpp"
-#include "commands/common/time_buckets.hpp"
+#include "util/errors.hpp"
+#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
 #include "commands/compliance/vault_writer.hpp"
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 #include "security/integrity_digest.hpp"
 
 namespace orvanta::compliance {
@@ -16,29 +16,13 @@ constexpr const char* kVaultSelect =
     "WHERE (?1 = 'ALL' OR risk_level = ?1) AND (?2 = 'ALL' OR entity_type = ?2) "
     "ORDER BY id DESC LIMIT 200";
 
-AmlVaultRecord read_vault_row(const db::Statement& s) {
-    AmlVaultRecord r;
-    r.id = s.get_i64(0);
-    r.reference_no = s.get_text(1);
-    r.entity_type = s.get_text(2);
-    r.party_name = s.get_text(3);
-    r.amount = s.get_f64(4);
-    r.risk_level = s.get_text(5);
-    r.risk_score = s.get_f64(6);
-    r.violation_codes = s.get_text(7);
-    r.reason_narrative = s.get_text(8);
-    r.operator_username = s.get_text(9);
-    r.timestamp = s.get_text(10);
-    r.hour = s.get_i64(11);
-    r.day = s.get_i64(12);
-    r.week = s.get_i64(13);
-    r.month = s.get_i64(14);
-    r.quarter = s.get_i64(15);
-    r.year = s.get_i64(16);
-    r.is_reported_ctr = s.get_i64(17);
-    r.is_reported_str = s.get_i64(18);
-    r.integrity_hash = s.get_text(19);
-    return r;
+bool read_vault_row(const db::Statement& s, AmlVaultRecord& r) {
+    return s.read(0, r.id) && s.read(1, r.reference_no) && s.read(2, r.entity_type) && s.read(3, r.party_name) &&
+           s.read(4, r.amount) && s.read(5, r.risk_level) && s.read(6, r.risk_score) &&
+           s.read(7, r.violation_codes) && s.read(8, r.reason_narrative) && s.read(9, r.operator_username) &&
+           s.read(10, r.timestamp) && s.read(11, r.hour) && s.read(12, r.day) && s.read(13, r.week) &&
+           s.read(14, r.month) && s.read(15, r.quarter) && s.read(16, r.year) && s.read(17, r.is_reported_ctr) &&
+           s.read(18, r.is_reported_str) && s.read(19, r.integrity_hash);
 }
 
 }  // namespace
@@ -79,20 +63,7 @@ std::vector<AmlVaultRecord> get_aml_vault_records(const std::optional<std::strin
 
     db::Statement s = db.prepare(kVaultSelect);
     s.bind(1, risk).bind(2, type);
-    std::vector<AmlVaultRecord> rows;
-    while (true) {
-        try {
-            if (!s.step()) break;
-        } catch (const db::DbError&) {
-            break;  // a failure mid-list ends it with the rows read so far
-        }
-        try {
-            rows.push_back(read_vault_row(s));
-        } catch (const db::DbError&) {
-            // A row that does not convert is left out.
-        }
-    }
-    return rows;
+    return db::collect_rows<AmlVaultRecord>(s, read_vault_row);
 }
 
 void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
@@ -105,8 +76,7 @@ void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
     try {
         db::Statement q = db.prepare(
             "SELECT invoice_number, customer_name, net_amount, COALESCE(is_dummy, 0) != 0 FROM invoices WHERE id = ?1");
-        q.bind(1, invoice_id);
-        if (!q.step()) throw db::DbError("Query returned no rows");
+        q.bind(1, invoice_id).step_row();
         number = q.get_text(0);
         customer = q.get_text(1);
         net = q.get_f64(2);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/common/time_buckets.hpp"
+#include "util/time.hpp"
 #include "database/connection.hpp"
 
 namespace orvanta::compliance {

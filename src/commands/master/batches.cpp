@@ -1,5 +1,5 @@
-#include "bridge/failure.hpp"
-#include "commands/common/text.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -7,11 +7,10 @@ namespace orvanta::master {
 
 namespace {
 
-bool read_stock_row(sqlite3_stmt* r, StockRow& s) {
-    using namespace detail;
-    return read_i64(r, 0, s.id) && read_i64(r, 1, s.item_id) && read_text(r, 2, s.item_name) &&
-           read_text(r, 3, s.item_sku) && read_i64(r, 4, s.store_id) && read_text(r, 5, s.batch_number) &&
-           read_text(r, 6, s.expiry_date) && read_i64(r, 7, s.quantity) && read_f64(r, 8, s.purchase_price);
+bool read_stock_row(const db::Statement& r, StockRow& s) {
+    return r.read(0, s.id) && r.read(1, s.item_id) && r.read(2, s.item_name) &&
+           r.read(3, s.item_sku) && r.read(4, s.store_id) && r.read(5, s.batch_number) &&
+           r.read(6, s.expiry_date) && r.read(7, s.quantity) && r.read(8, s.purchase_price);
 }
 
 }  // namespace
@@ -34,16 +33,14 @@ Batch add_batch(const NewBatch& in) {
     b.expiry_date = in.expiry_date;
     b.quantity = in.quantity;
     b.purchase_price = in.purchase_price;
-    try {
+    db::with_prefix("Failed to create batch: ", [&] {
         auto st = db.prepare(
             "INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         st.bind(1, b.item_id).bind(2, b.store_id).bind(3, b.batch_number).bind(4, b.expiry_date);
         st.bind(5, b.quantity).bind(6, b.purchase_price);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create batch: ", e));
-    }
+    });
     b.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "BATCH", b.batch_number,
@@ -56,26 +53,14 @@ void each_batch(const RowSink<StockRow>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kBatchesSql);
     detail::count_hint(db, "SELECT COUNT(*) FROM batches", hint);
-    detail::each_row<StockRow>(st, read_stock_row, sink);
-}
-
-std::vector<StockRow> get_batches() {
-    std::vector<StockRow> out;
-    each_batch([&](const StockRow& r) { out.push_back(r); });
-    return out;
+    db::each_row<StockRow>(st, read_stock_row, sink);
 }
 
 void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kItemBatchesSql);
     st.bind(1, item_id);
-    detail::each_row<StockRow>(st, read_stock_row, sink);
-}
-
-std::vector<StockRow> get_item_batches(std::int64_t item_id) {
-    std::vector<StockRow> out;
-    each_item_batch(item_id, [&](const StockRow& r) { out.push_back(r); });
-    return out;
+    db::each_row<StockRow>(st, read_stock_row, sink);
 }
 
 }  // namespace orvanta::master

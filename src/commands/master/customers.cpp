@@ -1,6 +1,6 @@
-#include "bridge/failure.hpp"
-#include "commands/common/text.hpp"
-#include "commands/common/time_buckets.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -49,7 +49,7 @@ Customer add_customer(const NewCustomer& in) {
     c.ntc_no = in.ntc_no;
     c.is_filer = in.is_filer.value_or(1);
 
-    try {
+    db::with_prefix("Failed to create customer: ", [&] {
         auto st = db.prepare(
             "INSERT INTO customers (code, name, phone, address, town, route, credit_limit, drug_license, "
             "license_expiry, ntn_strn, cnic, ntc_no, is_filer) "
@@ -58,9 +58,7 @@ Customer add_customer(const NewCustomer& in) {
         st.bind(7, c.credit_limit).bind(8, c.drug_license).bind(9, c.license_expiry).bind(10, c.ntn_strn);
         st.bind(11, c.cnic).bind(12, c.ntc_no).bind(13, c.is_filer);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create customer: ", e));
-    }
+    });
     c.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
@@ -74,36 +72,27 @@ void each_customer(const RowSink<Customer>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kCustomersSql);
     detail::count_hint(db, "SELECT COUNT(*) FROM customers", hint);
-    using namespace detail;
-    each_row<Customer>(
+    db::each_row<Customer>(
         st,
-        [](sqlite3_stmt* r, Customer& c) {
-            return read_i64(r, 0, c.id) && read_text(r, 1, c.code) && read_text(r, 2, c.name) &&
-                   read_opt(r, 3, c.phone) && read_opt(r, 4, c.address) && read_text(r, 5, c.created_at) &&
-                   read_i64(r, 6, c.is_suspicious) && read_opt(r, 7, c.suspicious_reason) &&
-                   read_opt(r, 8, c.credit_limit) && read_opt(r, 9, c.drug_license) &&
-                   read_opt(r, 10, c.license_expiry) && read_opt(r, 11, c.ntn_strn) && read_opt(r, 12, c.town) &&
-                   read_opt(r, 13, c.route) && read_opt(r, 14, c.cnic) && read_opt(r, 15, c.ntc_no) &&
-                   sqlite3_column_type(r, 16) == SQLITE_INTEGER && (c.is_filer = sqlite3_column_int64(r, 16), true);
+        [](const db::Statement& r, Customer& c) {
+            return r.read(0, c.id) && r.read(1, c.code) && r.read(2, c.name) &&
+                   r.read(3, c.phone) && r.read(4, c.address) && r.read(5, c.created_at) &&
+                   r.read(6, c.is_suspicious) && r.read(7, c.suspicious_reason) &&
+                   r.read(8, c.credit_limit) && r.read(9, c.drug_license) &&
+                   r.read(10, c.license_expiry) && r.read(11, c.ntn_strn) && r.read(12, c.town) &&
+                   r.read(13, c.route) && r.read(14, c.cnic) && r.read(15, c.ntc_no) &&
+                   r.read(16, c.is_filer.emplace());
         },
         sink);
 }
 
-std::vector<Customer> get_customers() {
-    std::vector<Customer> out;
-    each_customer([&](const Customer& c) { out.push_back(c); });
-    return out;
-}
-
 bool delete_customer(std::int64_t id) {
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to delete customer: ", [&] {
         auto st = db.prepare("DELETE FROM customers WHERE id = ?1");
         st.bind(1, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to delete customer: ", e));
-    }
+    });
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 #include "commands/audit/audit.hpp"
 #include "commands/master/master.hpp"
 

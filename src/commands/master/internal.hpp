@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "database/connection.hpp"
 
@@ -52,56 +50,5 @@ std::int64_t highest_code_number(db::Database& db, std::string_view table, std::
 // Row count of a table for a CountHint; nothing when the hint is not wanted
 // or the count cannot be read (it is only a hint).
 void count_hint(db::Database& db, const char* count_sql, const std::function<void(std::int64_t)>& hint);
-
-// Strict reads for the list rows, by the value's storage class. They fill a
-// reused record in place and answer false where the value does not convert,
-// which leaves the row out of the list.
-inline bool read_i64(sqlite3_stmt* st, int col, std::int64_t& out) {
-    if (sqlite3_column_type(st, col) != SQLITE_INTEGER) return false;
-    out = sqlite3_column_int64(st, col);
-    return true;
-}
-inline bool read_f64(sqlite3_stmt* st, int col, double& out) {  // an integer widens
-    switch (sqlite3_column_type(st, col)) {
-        case SQLITE_FLOAT: out = sqlite3_column_double(st, col); return true;
-        case SQLITE_INTEGER: out = static_cast<double>(sqlite3_column_int64(st, col)); return true;
-        default: return false;
-    }
-}
-inline bool read_text(sqlite3_stmt* st, int col, std::string& out) {
-    if (sqlite3_column_type(st, col) != SQLITE_TEXT) return false;
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    out.assign(p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
-    return true;
-}
-template <class T>
-bool read_opt(sqlite3_stmt* st, int col, std::optional<T>& out) {  // NULL gives none
-    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
-        out.reset();
-        return true;
-    }
-    if (!out) out.emplace();
-    if constexpr (std::is_same_v<T, std::string>) return read_text(st, col, *out);
-    else if constexpr (std::is_same_v<T, double>) return read_f64(st, col, *out);
-    else return read_i64(st, col, *out);
-}
-
-// Runs a list query, handing each row that converts to `sink`: a row that
-// does not convert is left out, a failure while stepping ends the list; only
-// the prepare failure (before this) reaches the caller.
-template <class T, class Read, class Sink>
-void each_row(db::Statement& st, Read read, Sink&& sink) {
-    T row;
-    for (;;) {
-        bool has = false;
-        try {
-            has = st.step();
-        } catch (const db::DbError&) {
-            break;
-        }
-        if (!has) break;
-        if (read(st.handle(), row)) sink(static_cast<const T&>(row));
-    }
-}
 
 }  // namespace orvanta::master::detail

@@ -1,5 +1,6 @@
-#include "bridge/failure.hpp"
-#include "commands/common/text.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
+#include "commands/db_failures.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -28,16 +29,14 @@ Item add_item(const NewItem& in) {
     it.total_stock = 0;
 
     db::Database db = db::open_database();
-    try {
+    db::with_prefix(db_failures::kProductSku, [&] {
         auto st = db.prepare(
             "INSERT INTO items (name, sku, unit, supplier_id, base_price, generic_name, strength, trade_price, "
             "retail_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         st.bind(1, it.name).bind(2, it.sku).bind(3, it.unit).bind(4, it.supplier_id).bind(5, it.base_price);
         st.bind(6, it.generic_name).bind(7, it.strength).bind(8, it.trade_price).bind(9, it.retail_price);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create product SKU: ", e));
-    }
+    });
     it.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "ITEM", it.sku,
@@ -51,33 +50,24 @@ void each_item(const RowSink<Item>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
     auto st = db.prepare(detail::kItemsSql);
     detail::count_hint(db, "SELECT COUNT(*) FROM items", hint);
-    using namespace detail;
-    each_row<Item>(
+    db::each_row<Item>(
         st,
-        [](sqlite3_stmt* r, Item& it) {
-            return read_i64(r, 0, it.id) && read_text(r, 1, it.name) && read_text(r, 2, it.sku) &&
-                   read_text(r, 3, it.unit) && read_opt(r, 4, it.supplier_id) && read_f64(r, 5, it.base_price) &&
-                   read_i64(r, 6, it.total_stock) && read_opt(r, 7, it.generic_name) &&
-                   read_opt(r, 8, it.strength) && read_f64(r, 9, it.trade_price) && read_f64(r, 10, it.retail_price);
+        [](const db::Statement& r, Item& it) {
+            return r.read(0, it.id) && r.read(1, it.name) && r.read(2, it.sku) &&
+                   r.read(3, it.unit) && r.read(4, it.supplier_id) && r.read(5, it.base_price) &&
+                   r.read(6, it.total_stock) && r.read(7, it.generic_name) &&
+                   r.read(8, it.strength) && r.read(9, it.trade_price) && r.read(10, it.retail_price);
         },
         sink);
 }
 
-std::vector<Item> get_items() {
-    std::vector<Item> out;
-    each_item([&](const Item& it) { out.push_back(it); });
-    return out;
-}
-
 bool delete_item(std::int64_t id) {
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to delete product item: ", [&] {
         auto st = db.prepare("DELETE FROM items WHERE id = ?1");
         st.bind(1, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to delete product item: ", e));
-    }
+    });
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/records/master.hpp"
+#include "commands/master/records.hpp"
 
 namespace orvanta::db {
 class Database;
@@ -18,7 +18,7 @@ class Database;
 namespace orvanta::master {
 
 // List commands hand their rows one by one to a sink (the reply writer
-// streams them straight into the JSON text); get_* collects them.
+// streams them straight into the JSON text).
 template <class T>
 using RowSink = std::function<void(const T&)>;
 // Told the number of rows a large list is about to hand over (a capacity hint
@@ -43,14 +43,12 @@ struct NewCustomer {
 };
 Customer add_customer(const NewCustomer& in);
 void each_customer(const RowSink<Customer>& sink, const CountHint& hint = {});
-std::vector<Customer> get_customers();
 bool delete_customer(std::int64_t id);
 std::string get_next_customer_code();
 
 // ---- suppliers ----
 Supplier add_supplier(const std::string& name, const std::optional<std::string>& contact);
 void each_supplier(const RowSink<Supplier>& sink);
-std::vector<Supplier> get_suppliers();
 bool delete_supplier(std::int64_t id);
 std::string get_next_vendor_code();
 std::string get_next_vendor_sku(std::int64_t vendor_id);
@@ -66,16 +64,13 @@ SkuRange vendor_sku_range(std::int64_t vendor_id);
 Salesman add_salesman(const std::string& name, const std::optional<std::string>& phone,
                       std::optional<double> commission_rate);
 void each_salesman(const RowSink<Salesman>& sink);
-std::vector<Salesman> get_salesmen();
 bool delete_salesman(std::int64_t id);
 void each_booker(const RowSink<Booker>& sink);
-std::vector<Booker> get_bookers();
 
 // ---- stores ----
 Store add_store(const std::string& name, const std::string& location, const std::string& store_type,
                 const std::optional<std::string>& drug_license, const std::optional<std::string>& license_expiry);
 void each_store(const RowSink<Store>& sink);
-std::vector<Store> get_stores();
 bool delete_store(std::int64_t id);
 
 // ---- items ----
@@ -92,7 +87,6 @@ struct NewItem {
 };
 Item add_item(const NewItem& in);
 void each_item(const RowSink<Item>& sink, const CountHint& hint = {});
-std::vector<Item> get_items();
 bool delete_item(std::int64_t id);
 
 // ---- batches and stock lists ----
@@ -106,13 +100,10 @@ struct NewBatch {
 };
 Batch add_batch(const NewBatch& in);
 void each_batch(const RowSink<StockRow>& sink, const CountHint& hint = {});
-std::vector<StockRow> get_batches();
 void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink);
-std::vector<StockRow> get_item_batches(std::int64_t item_id);
 
 // ---- shared rules (exposed for tests) ----
 // True for a real calendar date written exactly as YYYY-MM-DD.
 bool is_calendar_date(std::string_view text);
-
 
 }  // namespace orvanta::master

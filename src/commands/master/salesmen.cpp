@@ -1,5 +1,5 @@
-#include "bridge/failure.hpp"
-#include "commands/common/text.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -13,13 +13,11 @@ Salesman add_salesman(const std::string& raw_name, const std::optional<std::stri
     const double rate = commission_rate.value_or(0.0);
 
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to create salesman: ", [&] {
         auto st = db.prepare("INSERT INTO salesmen (name, phone, commission_rate) VALUES (?1, ?2, ?3)");
         st.bind(1, name).bind(2, phone).bind(3, rate);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create salesman: ", e));
-    }
+    });
     Salesman s;
     s.id = db.last_insert_rowid();
     s.name = name;
@@ -35,51 +33,35 @@ void each_salesman(const RowSink<Salesman>& sink) {
     auto st = db.prepare(
         "SELECT id, name, phone, COALESCE(commission_rate, 0.0), COALESCE(is_suspicious, 0), suspicious_reason "
         "FROM salesmen ORDER BY id ASC");
-    using namespace detail;
-    each_row<Salesman>(
+    db::each_row<Salesman>(
         st,
-        [](sqlite3_stmt* r, Salesman& s) {
-            return read_i64(r, 0, s.id) && read_text(r, 1, s.name) && read_opt(r, 2, s.phone) &&
-                   read_f64(r, 3, s.commission_rate) && read_i64(r, 4, s.is_suspicious) &&
-                   read_opt(r, 5, s.suspicious_reason);
+        [](const db::Statement& r, Salesman& s) {
+            return r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.phone) &&
+                   r.read(3, s.commission_rate) && r.read(4, s.is_suspicious) &&
+                   r.read(5, s.suspicious_reason);
         },
         sink);
 }
 
-std::vector<Salesman> get_salesmen() {
-    std::vector<Salesman> out;
-    each_salesman([&](const Salesman& s) { out.push_back(s); });
-    return out;
-}
-
 bool delete_salesman(std::int64_t id) {
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to delete salesman: ", [&] {
         auto st = db.prepare("DELETE FROM salesmen WHERE id = ?1");
         st.bind(1, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to delete salesman: ", e));
-    }
+    });
     return true;
 }
 
 void each_booker(const RowSink<Booker>& sink) {
     db::Database db = db::open_database();
     auto st = db.prepare("SELECT id, name, phone FROM bookers ORDER BY id ASC");
-    using namespace detail;
-    each_row<Booker>(
+    db::each_row<Booker>(
         st,
-        [](sqlite3_stmt* r, Booker& b) {
-            return read_i64(r, 0, b.id) && read_text(r, 1, b.name) && read_opt(r, 2, b.phone);
+        [](const db::Statement& r, Booker& b) {
+            return r.read(0, b.id) && r.read(1, b.name) && r.read(2, b.phone);
         },
         sink);
-}
-
-std::vector<Booker> get_bookers() {
-    std::vector<Booker> out;
-    each_booker([&](const Booker& b) { out.push_back(b); });
-    return out;
 }
 
 }  // namespace orvanta::master

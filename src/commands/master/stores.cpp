@@ -1,5 +1,5 @@
-#include "bridge/failure.hpp"
-#include "commands/common/text.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -20,15 +20,13 @@ Store add_store(const std::string& raw_name, const std::string& location, const 
     s.is_active = 1;
 
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to create store: ", [&] {
         auto st = db.prepare(
             "INSERT INTO stores (name, location, store_type, drug_license, license_expiry, is_active) "
             "VALUES (?1, ?2, ?3, ?4, ?5, 1)");
         st.bind(1, s.name).bind(2, s.location).bind(3, s.store_type).bind(4, s.drug_license).bind(5, s.license_expiry);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create store: ", e));
-    }
+    });
     s.id = db.last_insert_rowid();
     return s;
 }
@@ -38,38 +36,29 @@ void each_store(const RowSink<Store>& sink) {
     auto st = db.prepare(
         "SELECT id, name, location, store_type, drug_license, license_expiry, COALESCE(is_active, 1) "
         "FROM stores ORDER BY id ASC");
-    using namespace detail;
-    each_row<Store>(
+    db::each_row<Store>(
         st,
-        [](sqlite3_stmt* r, Store& s) {
-            if (!(read_i64(r, 0, s.id) && read_text(r, 1, s.name) && read_text(r, 2, s.location) &&
-                  read_text(r, 3, s.store_type)))
+        [](const db::Statement& r, Store& s) {
+            if (!(r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.location) &&
+                  r.read(3, s.store_type)))
                 return false;
             // The licence fields and the flag read leniently: a value of another
             // type shows as null instead of dropping the store.
-            if (!read_opt(r, 4, s.drug_license)) s.drug_license.reset();
-            if (!read_opt(r, 5, s.license_expiry)) s.license_expiry.reset();
-            if (!read_opt(r, 6, s.is_active)) s.is_active.reset();
+            if (!r.read(4, s.drug_license)) s.drug_license.reset();
+            if (!r.read(5, s.license_expiry)) s.license_expiry.reset();
+            if (!r.read(6, s.is_active)) s.is_active.reset();
             return true;
         },
         sink);
 }
 
-std::vector<Store> get_stores() {
-    std::vector<Store> out;
-    each_store([&](const Store& s) { out.push_back(s); });
-    return out;
-}
-
 bool delete_store(std::int64_t id) {
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to delete store: ", [&] {
         auto st = db.prepare("DELETE FROM stores WHERE id = ?1");
         st.bind(1, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to delete store: ", e));
-    }
+    });
     return true;
 }
 

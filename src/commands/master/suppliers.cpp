@@ -1,7 +1,7 @@
 #include <limits>
 
-#include "bridge/failure.hpp"
-#include "commands/common/text.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
 
@@ -13,13 +13,11 @@ Supplier add_supplier(const std::string& raw_name, const std::optional<std::stri
         throw CommandError("INVALID_NAME: Supplier name must be 1\u2013120 characters.");
 
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to create supplier: ", [&] {
         auto st = db.prepare("INSERT INTO suppliers (name, contact) VALUES (?1, ?2)");
         st.bind(1, name).bind(2, contact);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create supplier: ", e));
-    }
+    });
     Supplier s;
     s.id = db.last_insert_rowid();
     s.name = name;
@@ -31,31 +29,22 @@ void each_supplier(const RowSink<Supplier>& sink) {
     db::Database db = db::open_database();
     auto st = db.prepare(
         "SELECT id, name, contact, COALESCE(is_suspicious, 0), suspicious_reason FROM suppliers ORDER BY id ASC");
-    using namespace detail;
-    each_row<Supplier>(
+    db::each_row<Supplier>(
         st,
-        [](sqlite3_stmt* r, Supplier& s) {
-            return read_i64(r, 0, s.id) && read_text(r, 1, s.name) && read_opt(r, 2, s.contact) &&
-                   read_i64(r, 3, s.is_suspicious) && read_opt(r, 4, s.suspicious_reason);
+        [](const db::Statement& r, Supplier& s) {
+            return r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.contact) &&
+                   r.read(3, s.is_suspicious) && r.read(4, s.suspicious_reason);
         },
         sink);
 }
 
-std::vector<Supplier> get_suppliers() {
-    std::vector<Supplier> out;
-    each_supplier([&](const Supplier& s) { out.push_back(s); });
-    return out;
-}
-
 bool delete_supplier(std::int64_t id) {
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to delete supplier: ", [&] {
         auto st = db.prepare("DELETE FROM suppliers WHERE id = ?1");
         st.bind(1, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to delete supplier: ", e));
-    }
+    });
     return true;
 }
 

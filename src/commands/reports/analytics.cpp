@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "commands/common/time_buckets.hpp"
+#include "util/time.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 
@@ -36,7 +36,7 @@ std::vector<TopSellingItem> top_sellers(db::Database& db,
         item.bind(1, id);
         if (!item.step()) continue;  // lines of an item that is gone
         TopSellingItem t;
-        if (!detail::read(item, 0, t.item_name) || !detail::read(item, 1, t.sku)) continue;
+        if (!item.read(0, t.item_name) || !item.read(1, t.sku)) continue;
         t.total_quantity_sold = s->quantity;
         t.total_revenue_generated = s->revenue;
         top.push_back(std::move(t));
@@ -55,17 +55,14 @@ std::vector<CustomerRiskProfile> customer_risks(db::Database& db) {
         "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns "
         "GROUP BY customer_name) r ON r.customer_name = c.name "
         "ORDER BY 3 DESC, c.id ASC LIMIT 10");
-    std::vector<CustomerRiskProfile> rows;
-    detail::each_row(st, [&](const db::Statement& s) {
-        CustomerRiskProfile p;
-        if (!detail::read(s, 0, p.customer_name) || !detail::read(s, 1, p.total_invoices) ||
-            !detail::read(s, 2, p.total_amount_billed) || !detail::read(s, 3, p.total_returns_count) ||
-            !detail::read(s, 4, p.total_returns_amount) || !detail::read(s, 5, p.pending_outstanding_balance))
-            return;
+    return db::collect_rows<CustomerRiskProfile>(st, [](const db::Statement& s, CustomerRiskProfile& p) {
+        if (!s.read(0, p.customer_name) || !s.read(1, p.total_invoices) || !s.read(2, p.total_amount_billed) ||
+            !s.read(3, p.total_returns_count) || !s.read(4, p.total_returns_amount) ||
+            !s.read(5, p.pending_outstanding_balance))
+            return false;
         judge_return_risk(p);
-        rows.push_back(std::move(p));
+        return true;
     });
-    return rows;
 }
 
 std::vector<RevenueTrendPoint> revenue_trend(db::Database& db) {
@@ -74,17 +71,15 @@ std::vector<RevenueTrendPoint> revenue_trend(db::Database& db) {
     db::Statement st = db.prepare(
         "SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0) FROM invoices "
         "WHERE COALESCE(is_dummy, 0) = 0 GROUP BY d ORDER BY d DESC LIMIT 7");
-    std::vector<RevenueTrendPoint> points;
-    detail::each_row(st, [&](const db::Statement& s) {
+    auto points = db::collect_rows<RevenueTrendPoint>(st, [](const db::Statement& s, RevenueTrendPoint& p) {
         std::string date;
-        RevenueTrendPoint p;
-        if (!detail::read(s, 0, date) || !detail::read(s, 1, p.revenue)) return;
+        if (!s.read(0, date) || !s.read(1, p.revenue)) return false;
         const auto ymd = detail::parse_ymd(date);
-        if (!ymd) return;
+        if (!ymd) return false;
         char label[16];
         std::snprintf(label, sizeof label, "%02d-%s", ymd->day, timeutil::month_abbrev(ymd->month));
         p.date_label = label;
-        points.push_back(std::move(p));
+        return true;
     });
     std::reverse(points.begin(), points.end());
     return points;
@@ -108,12 +103,12 @@ AnalyticsSummary analytics_summary(db::Database& db) {
     try {
         db::Statement items = db.prepare("SELECT id FROM items");
         std::int64_t slow = 0;
-        detail::each_row(items, [&](const db::Statement& s) {
-            std::int64_t id = 0;
-            if (!detail::read(s, 0, id)) return;
-            auto it = sales.find(id);
-            if (it == sales.end() || it->second.lines <= 0) ++slow;
-        });
+        db::each_row<std::int64_t>(
+            items, [](const db::Statement& s, std::int64_t& id) { return s.read(0, id); },
+            [&](std::int64_t id) {
+                auto it = sales.find(id);
+                if (it == sales.end() || it->second.lines <= 0) ++slow;
+            });
         r.slow_moving_items_count = slow;
     } catch (const db::DbError&) {
         r.slow_moving_items_count = 0;

@@ -1,4 +1,4 @@
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 
@@ -31,8 +31,8 @@ DashboardStats dashboard_stats(db::Database& db) {
         if (s.step()) {
             double revenue = 0.0;
             std::int64_t count = 0;
-            if (detail::read(s, 0, revenue)) r.total_revenue = revenue;
-            if (detail::read(s, 1, count)) r.total_invoices = count;
+            if (s.read(0, revenue)) r.total_revenue = revenue;
+            if (s.read(1, count)) r.total_invoices = count;
         }
     } catch (const db::DbError&) {
     }
@@ -62,10 +62,10 @@ AlertsSummary alerts_summary(db::Database& db) {
             "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices");
         if (s.step()) {
             std::int64_t v = 0;
-            if (detail::read(s, 0, v)) r.unprinted_invoices = v;
-            if (detail::read(s, 1, v)) r.unposted_invoices = v;
-            if (detail::read(s, 2, v)) r.suspicious_entities_count += v;
-            if (detail::read(s, 3, v)) r.dummy_memos_count = v;
+            if (s.read(0, v)) r.unprinted_invoices = v;
+            if (s.read(1, v)) r.unposted_invoices = v;
+            if (s.read(2, v)) r.suspicious_entities_count += v;
+            if (s.read(3, v)) r.dummy_memos_count = v;
         }
     } catch (const db::DbError&) {
     }
@@ -111,15 +111,11 @@ std::vector<InvoiceHead> get_latest_invoices(std::int64_t limit) {
     std::vector<InvoiceHead> rows;
     while (static_cast<std::int64_t>(rows.size()) < limit && st.step()) {
         InvoiceHead r;
-        std::string created;
-        if (!detail::read(st, 0, r.id) || !detail::read(st, 1, r.invoice_number) ||
-            !detail::read(st, 2, r.customer_name) || !detail::read(st, 4, r.is_posted) ||
-            !detail::read(st, 5, r.net_amount))
+        if (!st.read(0, r.id) || !st.read(1, r.invoice_number) ||
+            !st.read(2, r.customer_name) || !st.read(4, r.is_posted) ||
+            !st.read(5, r.net_amount))
             continue;
-        if (sqlite3_column_type(st.handle(), 3) != SQLITE_NULL) {
-            if (!detail::read(st, 3, created)) continue;
-            r.created_at = created;
-        }
+        if (!st.read(3, r.created_at)) continue;
         rows.push_back(std::move(r));
     }
     return rows;

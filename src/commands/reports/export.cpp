@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 
@@ -44,6 +44,19 @@ void append_money(std::string& out, double value) {
     out += buf;
 }
 
+// One sold line as the export reads it.
+struct ExportLine {
+    std::string number, created, customer, sku, product;
+    std::int64_t qty = 0;
+    double rate = 0.0, total = 0.0;
+};
+
+bool read_line(const db::Statement& s, ExportLine& l) {
+    return s.read(0, l.number) && s.read(1, l.created) && s.read(2, l.customer) && s.read(3, l.sku) &&
+           s.read(4, l.product) && s.read(5, l.qty) && s.read(6, l.rate) && s.read(7, l.total) &&
+           std::isfinite(l.rate) && std::isfinite(l.total);
+}
+
 }  // namespace
 
 std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
@@ -62,47 +75,40 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
 
     std::string out = pipe ? "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
                            : "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
-    std::string number, created, customer, sku, product;
-    std::int64_t qty = 0;
-    double rate = 0.0, total = 0.0;
-    detail::each_row(st, [&](const db::Statement& s) {
-        if (!detail::read(s, 0, number) || !detail::read(s, 1, created) || !detail::read(s, 2, customer) ||
-            !detail::read(s, 3, sku) || !detail::read(s, 4, product) || !detail::read(s, 5, qty) ||
-            !detail::read(s, 6, rate) || !detail::read(s, 7, total) || !std::isfinite(rate) || !std::isfinite(total))
-            return;
-        const std::string qty_text = std::to_string(qty);
+    db::each_row<ExportLine>(st, read_line, [&](const ExportLine& l) {
+        const std::string qty_text = std::to_string(l.qty);
         if (pipe) {
-            append_plain(out, number);
+            append_plain(out, l.number);
             out += '|';
-            append_plain(out, date_part(created));
+            append_plain(out, date_part(l.created));
             out += '|';
-            append_plain(out, customer);
+            append_plain(out, l.customer);
             out += '|';
-            append_plain(out, sku);
+            append_plain(out, l.sku);
             out += '|';
-            append_plain(out, product);
+            append_plain(out, l.product);
             out += '|';
             out += qty_text;
             out += '|';
-            append_money(out, rate);
+            append_money(out, l.rate);
             out += '|';
-            append_money(out, total);
+            append_money(out, l.total);
         } else {
-            append_quoted(out, number);
+            append_quoted(out, l.number);
             out += ',';
-            append_quoted(out, created);
+            append_quoted(out, l.created);
             out += ',';
-            append_quoted(out, customer);
+            append_quoted(out, l.customer);
             out += ',';
-            append_quoted(out, sku);
+            append_quoted(out, l.sku);
             out += ',';
-            append_quoted(out, product);
+            append_quoted(out, l.product);
             out += ',';
             out += qty_text;
             out += ',';
-            append_money(out, rate);
+            append_money(out, l.rate);
             out += ',';
-            append_money(out, total);
+            append_money(out, l.total);
         }
         out += '\n';
     });

@@ -1,38 +1,22 @@
 #pragma once
 // Helpers shared by the report bodies.
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "database/connection.hpp"
 
 namespace orvanta::reports::detail {
-
-// Lenient reads of one column: false, instead of a failure, when the value
-// does not convert (another storage type, or text that is not UTF-8). An
-// INTEGER widens to double.
-bool read(const db::Statement& st, int col, std::int64_t& out);
-bool read(const db::Statement& st, int col, double& out);
-bool read(const db::Statement& st, int col, std::string& out);
-
-// Steps a list query to its end; `row(st)` answers false for a row to leave
-// out. A failed step throws, so the command fails with the engine's text
-// instead of answering a short list.
-template <class Row>
-void each_row(db::Statement& st, Row&& row) {
-    while (st.step()) row(static_cast<const db::Statement&>(st));
-}
 
 // One summary figure: 0 when its statement cannot be prepared or stepped,
 // gives no row, or a value of another type.
 std::int64_t count_or_zero(db::Database& db, const char* sql);
 double number_or_zero(db::Database& db, const char* sql);
 
-// English names whatever the process locale.
-const char* weekday_abbrev(int wday);   // 0-6 from Sunday: "Sun"
-const char* weekday_name(int wday);     // 0-6 from Sunday: "Sunday"
+// English weekday names whatever the process locale, 0 = Sunday.
+const char* weekday_abbrev(int wday);  // "Sun"
+const char* weekday_name(int wday);    // "Sunday"
 
 // "YYYY-MM-DD" as a real calendar date (one or two digits of month and day
 // accepted); nothing else.
@@ -44,16 +28,12 @@ struct Ymd {
 std::optional<Ymd> parse_ymd(const std::string& text);
 // Days since 1970-01-01 and the weekday (0 = Sunday) of a civil date.
 std::int64_t days_from_civil(int year, int month, int day);
+Ymd civil_from_days(std::int64_t days);
 int weekday(int year, int month, int day);
 
-// Non-dummy condition on an invoice row (a missing flag counts as real).
-inline constexpr const char* kRealInvoice = "COALESCE(is_dummy, 0) = 0";
-
-}  // namespace orvanta::reports::detail
-
-#include <unordered_map>
-
-namespace orvanta::reports::detail {
+// The UTC time, as the database writes it ("YYYY-MM-DD HH:MM:SS"), at which
+// the given local date begins in the system zone.
+std::string utc_start_of_local_day(int year, int month, int day);
 
 // Units, line totals and line count of one item's lines on real invoices.
 struct ItemSales {
@@ -66,10 +46,6 @@ struct ItemSales {
 // dummy memos left out (an item sold only on dummy memos has 0 lines).
 std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db);
 
-}  // namespace orvanta::reports::detail
-
-namespace orvanta::reports::detail {
-
 // Sums of the posted vouchers of the four money types (0 on failure).
 struct PostedVouchers {
     double crv = 0.0;
@@ -78,13 +54,5 @@ struct PostedVouchers {
     double bpv = 0.0;
 };
 PostedVouchers posted_vouchers(db::Database& db);
-
-}  // namespace orvanta::reports::detail
-
-namespace orvanta::reports::detail {
-
-// The UTC time, as the database writes it ("YYYY-MM-DD HH:MM:SS"), at which
-// the given local date begins in the system zone.
-std::string utc_start_of_local_day(int year, int month, int day);
 
 }  // namespace orvanta::reports::detail

@@ -15,15 +15,9 @@ std::vector<CompanyReport> get_company_reports() {
         "ON r.supplier_id = s.id "
         "LEFT JOIN (SELECT supplier_id, COUNT(*) AS n FROM items GROUP BY supplier_id) k ON k.supplier_id = s.id "
         "ORDER BY s.name ASC, s.id ASC");
-    std::vector<CompanyReport> rows;
-    CompanyReport r;
-    detail::each_row(st, [&](const db::Statement& s) {
-        if (detail::read(s, 0, r.supplier_id) && detail::read(s, 1, r.supplier_name) &&
-            detail::read(s, 2, r.total_purchases) && detail::read(s, 3, r.total_purchase_returns) &&
-            detail::read(s, 4, r.active_skus))
-            rows.push_back(r);
+    return db::collect_rows<CompanyReport>(st, [](const db::Statement& s, CompanyReport& r) {
+        return s.read(0, r.supplier_id) && s.read(1, r.supplier_name) && s.read(2, r.total_purchases) && s.read(3, r.total_purchase_returns) && s.read(4, r.active_skus);
     });
-    return rows;
 }
 
 std::vector<ProductReport> get_product_reports() {
@@ -35,19 +29,16 @@ std::vector<ProductReport> get_product_reports() {
         "ON r.item_id = i.id "
         "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
         "ORDER BY i.name ASC, i.id ASC");
-    std::vector<ProductReport> rows;
-    ProductReport r;
-    detail::each_row(st, [&](const db::Statement& s) {
-        if (!detail::read(s, 0, r.item_id) || !detail::read(s, 1, r.item_name) || !detail::read(s, 2, r.sku) ||
-            !detail::read(s, 3, r.total_returned_qty) || !detail::read(s, 4, r.current_stock))
-            return;
+    return db::collect_rows<ProductReport>(st, [&](const db::Statement& s, ProductReport& r) {
+        if (!s.read(0, r.item_id) || !s.read(1, r.item_name) || !s.read(2, r.sku) ||
+            !s.read(3, r.total_returned_qty) || !s.read(4, r.current_stock))
+            return false;
         // Lines of dummy memos are no sales.
         auto it = sales.find(r.item_id);
         r.total_sold_qty = it == sales.end() ? 0 : it->second.quantity;
         r.total_revenue = it == sales.end() ? 0.0 : it->second.revenue;
-        rows.push_back(r);
+        return true;
     });
-    return rows;
 }
 
 std::vector<SalesmanReport> get_salesman_reports() {
@@ -59,21 +50,18 @@ std::vector<SalesmanReport> get_salesman_reports() {
         "LEFT JOIN (SELECT salesman_id, SUM(total_amount) AS total FROM sales_returns GROUP BY salesman_id) r "
         "ON r.salesman_id = m.id "
         "ORDER BY m.name ASC, m.id ASC");
-    std::vector<SalesmanReport> rows;
-    SalesmanReport r;
-    detail::each_row(st, [&](const db::Statement& s) {
-        if (!detail::read(s, 0, r.salesman_id) || !detail::read(s, 1, r.salesman_name) ||
-            !detail::read(s, 2, r.total_sales) || !detail::read(s, 3, r.total_returns))
-            return;
+    return db::collect_rows<SalesmanReport>(st, [&](const db::Statement& s, SalesmanReport& r) {
+        if (!s.read(0, r.salesman_id) || !s.read(1, r.salesman_name) ||
+            !s.read(2, r.total_sales) || !s.read(3, r.total_returns))
+            return false;
         // A salesman without a commission rate earns none but stays listed.
         double rate = 0.0;
-        if (sqlite3_column_type(s.handle(), 4) != SQLITE_NULL && !detail::read(s, 4, rate)) return;
+        if (!s.is_null(4) && !s.read(4, rate)) return false;
         const double net = r.total_sales - r.total_returns;
         r.net_sales = net > 0.0 ? net : 0.0;
         r.commission_earned = (rate / 100.0) * r.net_sales;
-        rows.push_back(r);
+        return true;
     });
-    return rows;
 }
 
 }  // namespace orvanta::reports

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/records/compliance.hpp"
+#include "commands/compliance/records.hpp"
 
 namespace orvanta {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/common/time_buckets.hpp"
+#include "util/time.hpp"
 #include "commands/reports/records.hpp"
 #include "database/connection.hpp"
 

@@ -1,5 +1,8 @@
+#include <unordered_map>
+
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta::reports {
 
@@ -10,20 +13,16 @@ std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime
         "WHERE b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC");
     // One date for every row of the reply.
     const std::int64_t today_days = detail::days_from_civil(today.year, today.month, today.day);
-    std::vector<ExpiryRow> rows;
-    ExpiryRow r;
-    detail::each_row(st, [&](const db::Statement& s) {
-        if (!detail::read(s, 0, r.id) || !detail::read(s, 1, r.item_name) || !detail::read(s, 2, r.sku) ||
-            !detail::read(s, 3, r.batch_number) || !detail::read(s, 4, r.expiry_date) ||
-            !detail::read(s, 5, r.quantity) || !detail::read(s, 6, r.trade_price))
-            return;
+    return db::collect_rows<ExpiryRow>(st, [&](const db::Statement& s, ExpiryRow& r) {
+        if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
+            !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
+            return false;
         r.total_value = static_cast<double>(r.quantity) * r.trade_price;
         const auto expiry = detail::parse_ymd(r.expiry_date);
         r.days_remaining =
             expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
-        rows.push_back(r);
+        return true;
     });
-    return rows;
 }
 
 std::vector<ExpiryRow> get_expiry_report() {
@@ -39,22 +38,13 @@ std::vector<StoreReport> get_store_reports() {
         "FROM stores st LEFT JOIN (SELECT store_id, COUNT(*) AS n, SUM(quantity) AS units, "
         "SUM(quantity * purchase_price) AS value FROM batches GROUP BY store_id) b ON b.store_id = st.id "
         "ORDER BY st.id ASC");
-    std::vector<StoreReport> rows;
-    StoreReport r;
-    detail::each_row(st, [&](const db::Statement& s) {
-        if (detail::read(s, 0, r.store_id) && detail::read(s, 1, r.store_name) && detail::read(s, 2, r.store_type) &&
-            detail::read(s, 3, r.total_batches) && detail::read(s, 4, r.total_stock_items) &&
-            detail::read(s, 5, r.stock_valuation))
-            rows.push_back(r);
+    return db::collect_rows<StoreReport>(st, [](const db::Statement& s, StoreReport& r) {
+        return s.read(0, r.store_id) && s.read(1, r.store_name) && s.read(2, r.store_type) &&
+               s.read(3, r.total_batches) && s.read(4, r.total_stock_items) && s.read(5, r.stock_valuation);
     });
-    return rows;
 }
 
 }  // namespace orvanta::reports
-
-#include <unordered_map>
-
-#include "bridge/failure.hpp"
 
 namespace orvanta::reports {
 
@@ -65,19 +55,27 @@ struct Movement {
     std::int64_t after = 0;   // after its end
 };
 
+struct ItemMovement {
+    std::int64_t item_id = 0;
+    Movement moved;
+};
+
 // Units moved per item by one kind of document from `from` on, split at `to`
 // (both UTC texts); added into `into`.
 void movements(db::Database& db, const char* sql, const std::string& from, const std::string& to,
                std::unordered_map<std::int64_t, Movement>& into) {
     db::Statement st = db.prepare(sql);
     st.bind(1, from).bind(2, to);
-    detail::each_row(st, [&](const db::Statement& s) {
-        std::int64_t id = 0, within = 0, after = 0;
-        if (!detail::read(s, 0, id) || !detail::read(s, 1, within) || !detail::read(s, 2, after)) return;
-        Movement& m = into[id];
-        m.within += within;
-        m.after += after;
-    });
+    db::each_row<ItemMovement>(
+        st,
+        [](const db::Statement& s, ItemMovement& r) {
+            return s.read(0, r.item_id) && s.read(1, r.moved.within) && s.read(2, r.moved.after);
+        },
+        [&](const ItemMovement& r) {
+            Movement& m = into[r.item_id];
+            m.within += r.moved.within;
+            m.after += r.moved.after;
+        });
 }
 
 // One statement per document kind: its lines from ?1 on, split at ?2.
@@ -105,11 +103,8 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
     // The range runs from local midnight of its first day to local midnight
     // after its last day, compared with the stored UTC times.
     const std::string start = detail::utc_start_of_local_day(from->year, from->month, from->day);
-    const auto end_days = detail::days_from_civil(to->year, to->month, to->day) + 1;
-    const std::chrono::year_month_day next{std::chrono::sys_days{std::chrono::days{end_days}}};
-    const std::string end = detail::utc_start_of_local_day(static_cast<int>(next.year()),
-                                                           static_cast<int>(static_cast<unsigned>(next.month())),
-                                                           static_cast<int>(static_cast<unsigned>(next.day())));
+    const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to->year, to->month, to->day) + 1);
+    const std::string end = detail::utc_start_of_local_day(next.year, next.month, next.day);
 
     db::Database db = db::open_database();
     std::unordered_map<std::int64_t, Movement> in, out;
@@ -122,13 +117,11 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
         "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE(b.units, 0) FROM items i "
         "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
         "ORDER BY i.name ASC, i.id ASC");
-    std::vector<StockPositionRow> rows;
-    StockPositionRow r;
-    detail::each_row(st, [&](const db::Statement& s) {
+    return db::collect_rows<StockPositionRow>(st, [&](const db::Statement& s, StockPositionRow& r) {
         std::int64_t on_hand = 0;
-        if (!detail::read(s, 0, r.item_id) || !detail::read(s, 1, r.sku) || !detail::read(s, 2, r.item_name) ||
-            !detail::read(s, 3, r.unit) || !detail::read(s, 4, on_hand))
-            return;
+        if (!s.read(0, r.item_id) || !s.read(1, r.sku) || !s.read(2, r.item_name) || !s.read(3, r.unit) ||
+            !s.read(4, on_hand))
+            return false;
         const Movement i = in.count(r.item_id) ? in[r.item_id] : Movement{};
         const Movement o = out.count(r.item_id) ? out[r.item_id] : Movement{};
         // Walk back from the stock on hand: undo what came after the range,
@@ -137,9 +130,8 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
         r.inward_qty = i.within;
         r.dispatched_qty = o.within;
         r.opening_stock = r.closing_stock - r.inward_qty + r.dispatched_qty;
-        rows.push_back(r);
+        return true;
     });
-    return rows;
 }
 
 }  // namespace orvanta::reports

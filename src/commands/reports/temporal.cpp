@@ -2,7 +2,7 @@
 #include <array>
 #include <map>
 
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 
@@ -56,7 +56,7 @@ std::map<std::int64_t, Bucket> buckets(db::Database& db, const std::string& colu
         while (s.step()) {
             std::int64_t key = 0;
             Bucket b;
-            if (detail::read(s, 0, key) && detail::read(s, 1, b.sales) && detail::read(s, 2, b.count)) out[key] = b;
+            if (s.read(0, key) && s.read(1, b.sales) && s.read(2, b.count)) out[key] = b;
         }
     } catch (const db::DbError&) {
         out.clear();
@@ -89,17 +89,17 @@ Peaks peaks(db::Database& db) {
             "COALESCE(SUM(net_amount), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY 1, 2, 3");
         while (s.step()) {
             double sum = 0.0;
-            if (!detail::read(s, 3, sum)) continue;
+            if (!s.read(3, sum)) continue;
             std::int64_t v = 0;
-            if (detail::read(s, 0, v) && v >= 0 && v < 24) {
+            if (s.read(0, v) && v >= 0 && v < 24) {
                 hours[v] += sum;
                 hour_seen[v] = true;
             }
-            if (detail::read(s, 1, v) && v >= 0 && v < 7) {
+            if (s.read(1, v) && v >= 0 && v < 7) {
                 days[v] += sum;
                 day_seen[v] = true;
             }
-            if (detail::read(s, 2, v)) quarters[v] += sum;
+            if (s.read(2, v)) quarters[v] += sum;
         }
     } catch (const db::DbError&) {
         return Peaks{};
@@ -125,23 +125,20 @@ std::vector<TemporalPoint> day_series(db::Database& db, double& total) {
     db::Statement st = db.prepare(
         "SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0), COUNT(*), COALESCE(SUM(paid_amount), 0.0) "
         "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY d ORDER BY d DESC LIMIT 14");
-    std::vector<TemporalPoint> points;
-    detail::each_row(st, [&](const db::Statement& s) {
+    auto points = db::collect_rows<TemporalPoint>(st, [&](const db::Statement& s, TemporalPoint& p) {
         std::string date;
         Bucket b;
         double paid = 0.0;
-        if (!detail::read(s, 0, date) || !detail::read(s, 1, b.sales) || !detail::read(s, 2, b.count) ||
-            !detail::read(s, 3, paid))
-            return;
+        if (!s.read(0, date) || !s.read(1, b.sales) || !s.read(2, b.count) || !s.read(3, paid)) return false;
         const auto ymd = detail::parse_ymd(date);
-        if (!ymd) return;
+        if (!ymd) return false;
         char label[32];
         std::snprintf(label, sizeof label, "%02d-%s (%s)", ymd->day, timeutil::month_abbrev(ymd->month),
                       detail::weekday_abbrev(detail::weekday(ymd->year, ymd->month, ymd->day)));
-        TemporalPoint p = point(date, label, b);
+        p = point(date, label, b);
         p.cash_inflow = paid;
         total += p.sales_volume;
-        points.push_back(std::move(p));
+        return true;
     });
     std::reverse(points.begin(), points.end());
     return points;
@@ -170,7 +167,7 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
             db::Statement s = db.prepare("SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour");
             while (s.step()) {
                 std::int64_t hour = 0, n = 0;
-                if (detail::read(s, 0, hour) && detail::read(s, 1, n)) flagged[hour] = n;
+                if (s.read(0, hour) && s.read(1, n)) flagged[hour] = n;
             }
         } catch (const db::DbError&) {
             flagged.clear();

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "bridge/failure.hpp"
+#include "util/errors.hpp"
 #include "commands/audit/audit.hpp"
-#include "commands/common/text.hpp"
-#include "commands/common/time_buckets.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
 #include "database/connection.hpp"
 #include "security/password.hpp"
 
@@ -46,7 +46,7 @@ User create_user(const std::string& username, const std::string& password, const
     const std::string stored_role = is_role(role) ? role : "invoice_maker";
 
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to create user: ", [&] {
         // An existing account is never replaced: that would drop its id and
         // break every row that refers to it.
         auto exists = db.prepare("SELECT 1 FROM users WHERE username = ?1");
@@ -56,9 +56,7 @@ User create_user(const std::string& username, const std::string& password, const
         auto st = db.prepare("INSERT INTO users (username, password_hash, role) VALUES (?1, ?2, ?3)");
         st.bind(1, name).bind(2, security::hash_password(password)).bind(3, stored_role);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to create user: ", e));
-    }
+    });
     const std::int64_t id = db.last_insert_rowid();
 
     audit::write_ignoring_failure(
@@ -69,54 +67,33 @@ User create_user(const std::string& username, const std::string& password, const
 void for_each_user(const std::function<void(const User&)>& fn) {
     db::Database db = db::open_database();
     auto st = db.prepare("SELECT id, username, role, created_at FROM users ORDER BY id ASC");
-    User u;
-    while (true) {
-        try {
-            if (!st.step()) break;
-        } catch (const db::DbError&) {
-            break;  // the rows read so far are the answer
-        }
-        try {
-            u.id = st.get_i64(0);
-            st.read_text(1, u.username);
-            st.read_text(2, u.role);
-            st.read_text(3, u.created_at);
-        } catch (const db::DbError&) {
-            continue;  // an unreadable row is left out
-        }
-        fn(u);
-    }
-}
-
-std::vector<User> get_users() {
-    std::vector<User> out;
-    for_each_user([&out](const User& u) { out.push_back(u); });
-    return out;
+    db::each_row<User>(
+        st,
+        [](const db::Statement& r, User& u) {
+            return r.read(0, u.id) && r.read(1, u.username) && r.read(2, u.role) && r.read(3, u.created_at);
+        },
+        fn);
 }
 
 bool reset_user_password(std::int64_t id, const std::string& new_password) {
     check_password(new_password);
     db::Database db = db::open_database();
-    try {
+    db::with_prefix("Failed to reset password: ", [&] {
         auto st = db.prepare("UPDATE users SET password_hash = ?1 WHERE id = ?2");
         st.bind(1, security::hash_password(new_password)).bind(2, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to reset password: ", e));
-    }
+    });
     return true;
 }
 
 bool delete_user(std::int64_t id) {
     db::Database db = db::open_database();
     if (id == 1) throw CommandError("CANNOT_DELETE_PRIMARY_ADMIN: Primary admin cannot be deleted.");
-    try {
+    db::with_prefix("Failed to delete user: ", [&] {
         auto st = db.prepare("DELETE FROM users WHERE id = ?1");
         st.bind(1, id);
         st.run();
-    } catch (const db::DbError& e) {
-        throw CommandError(db::prefixed("Failed to delete user: ", e));
-    }
+    });
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/records/users.hpp"
+#include "commands/users/records.hpp"
 
 namespace orvanta::users {
 
@@ -16,8 +16,7 @@ bool is_role(const std::string& role);
 std::string normalize_username(const std::string& username);
 
 User create_user(const std::string& username, const std::string& password, const std::string& role);
-std::vector<User> get_users();
-// The rows of get_users one by one (the same record object, refilled), for a
+// The accounts by id, one by one (the same record object, refilled), for a
 // reply written while the rows are read.
 void for_each_user(const std::function<void(const User&)>& fn);
 bool reset_user_password(std::int64_t id, const std::string& new_password);

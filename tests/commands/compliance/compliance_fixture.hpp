@@ -1,53 +1,27 @@
 #pragma once
-// A fresh database in a temporary data folder, with plain-SQL helpers for
-// the rows the compliance commands read.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
+// The command-test fixture with plain-SQL helpers for the rows the
+// compliance commands read.
 #include <string>
 
-#include "bridge/dispatcher.hpp"
-#include "database/connection.hpp"
-#include "database/schema.hpp"
-#include "support/temp_data_dir.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 
-class ComplianceDb : public ::testing::Test {
+class ComplianceDb : public CommandTest {
 protected:
-    void SetUp() override {
-        auto err = db::init_database();
-        ASSERT_FALSE(err.has_value()) << *err;
-        conn_ = db::open_database();
-    }
-
-    db::Database& conn() { return conn_; }
-    void sql(const std::string& script) { conn_.exec(script); }
-
-    std::int64_t scalar_i64(const std::string& q) {
-        auto s = conn_.prepare(q);
-        EXPECT_TRUE(s.step()) << q;
-        return s.get_i64(0);
-    }
-    std::string scalar_text(const std::string& q) {
-        auto s = conn_.prepare(q);
-        EXPECT_TRUE(s.step()) << q;
-        return s.is_null(0) ? std::string("<NULL>") : s.get_text(0);
-    }
-
     // An invoice row with the NOT NULL columns filled; returns its id.
     std::int64_t invoice(const std::string& number, const std::string& customer, double net,
                          const std::string& extra_cols = "", const std::string& extra_vals = "") {
         sql("INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
             "net_amount" + extra_cols + ") VALUES ('" + number + "', '" + customer + "', " + std::to_string(net) +
             ", 0, 0, " + std::to_string(net) + extra_vals + ")");
-        return conn_.last_insert_rowid();
+        return conn().last_insert_rowid();
     }
 
     // A vault row; `cols`/`vals` override or add columns.
     void vault(const std::string& ref, const std::string& type, const std::string& level, double amount,
                const std::string& codes, int str = 0, const std::string& party = "City Pharmacy") {
-        auto s = conn_.prepare(
+        auto s = conn().prepare(
             "INSERT INTO aml_audit_vault (reference_no, entity_type, party_name, amount, risk_level, risk_score, "
             "violation_codes, reason_narrative, operator_username, is_reported_ctr, is_reported_str, integrity_hash) "
             "VALUES (?1, ?2, ?3, ?4, ?5, 45.0, ?6, 'why', 'ADMIN', 0, ?7, ?8)");
@@ -56,18 +30,6 @@ protected:
         s.run();
     }
 
-    static Reply call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-        return dispatch_text(name, args.dump());
-    }
-    static nlohmann::json ok(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-        Reply r = call(name, args);
-        EXPECT_TRUE(r.ok) << name << ": " << r.text;
-        return r.ok ? nlohmann::json::parse(r.text) : nlohmann::json();
-    }
-
-private:
-    TempDataDir dir_;
-    db::Database conn_;
 };
 
 }  // namespace orvanta::testing

@@ -1,6 +1,6 @@
 #include <regex>
 
-#include "commands/common/time_buckets.hpp"
+#include "util/time.hpp"
 
 #include "commands/compliance/compliance_fixture.hpp"
 

@@ -1,5 +1,5 @@
 #include "commands/master/master.hpp"
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 #include "database/schema.hpp"
 
 namespace orvanta::testing {
@@ -7,10 +7,10 @@ namespace {
 
 using nlohmann::json;
 
-class BatchTest : public MasterTest {
+class BatchTest : public CommandTest {
 protected:
     void SetUp() override {
-        MasterTest::SetUp();
+        CommandTest::SetUp();
         ok("add_item", R"({"name":"Panadol","sku":"PN","unit":"TAB","basePrice":10})");
         ok("add_item", R"({"name":"Brufen","sku":"BR","unit":"TAB","basePrice":20})");
     }
@@ -28,10 +28,10 @@ TEST_F(BatchTest, AddPreparesNumberDefaultsStoreAndWritesAuditRow) {
                                    R"("quantity":120,"purchasePrice":286.87})"),
               R"({"id":1,"item_id":1,"store_id":1,"batch_number":"LOT-2026-A1","expiry_date":"2027-06-30",)"
               R"("quantity":120,"purchase_price":286.87})");
-    EXPECT_EQ(text_of("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
+    EXPECT_EQ(scalar_text("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
                       "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'BATCH'"),
               "BATCH|LOT-2026-A1|CREATE|Qty: 120, Expiry: 2027-06-30|ADMIN|Inward Stock Batch Created");
-    EXPECT_EQ(text_of("SELECT batch_number FROM batches WHERE id = 1"), "LOT-2026-A1");
+    EXPECT_EQ(scalar_text("SELECT batch_number FROM batches WHERE id = 1"), "LOT-2026-A1");
     // The same number again makes a second batch.
     EXPECT_EQ(batch(1, "LOT-2026-A1", "2027-06-30", 1)["id"], 2);
     EXPECT_EQ(batch(1, "x", "2027-06-30", 1, 3)["store_id"], 3);
@@ -77,8 +77,8 @@ TEST_F(BatchTest, ValidationOrderAndBounds) {
             ++accepted;
         }
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM batches"), accepted);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'BATCH'"), accepted);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches"), accepted);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'BATCH'"), accepted);
     // Every stored batch is in the stock list.
     EXPECT_EQ(ok("get_batches").size(), static_cast<size_t>(accepted));
 }
@@ -95,8 +95,8 @@ TEST_F(BatchTest, ForeignKeysGuardItemAndStore) {
     EXPECT_EQ(fail("add_batch", R"({"itemId":1,"storeId":null,"batchNumber":"B","expiryDate":"2027-01-01",)"
                                 R"("quantity":1,"purchasePrice":0})"),
               refused);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM batches"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'BATCH'"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'BATCH'"), 0);
 }
 
 // Runs against the file with and without the master indexes: the order must
@@ -108,7 +108,7 @@ protected:
         db::Database d = db::open_database();
         if (GetParam()) {
             db::ensure_indexes(d);  // idempotent
-            EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"), 1);
+            EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"), 1);
         } else {
             d.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
         }
@@ -173,7 +173,7 @@ TEST_F(BatchTest, ArgumentsAreDecodedBeforeTheBodyRuns) {
               "invalid args `quantity` for command `add_batch`: invalid type: floating point `5.0`, expected i64");
     EXPECT_EQ(fail("add_batch", R"({"item_id":1,"batch_number":"B"})"),
               "invalid args `itemId` for command `add_batch`: command add_batch missing required key itemId");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM batches"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches"), 0);
 }
 
 }  // namespace

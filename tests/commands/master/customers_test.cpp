@@ -1,13 +1,13 @@
 #include <regex>
 
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
 
 using nlohmann::json;
 
-class CustomerTest : public MasterTest {};
+class CustomerTest : public CommandTest {};
 
 TEST_F(CustomerTest, AddStoresTrimmedValuesDefaultsAndAuditRow) {
     json c = ok("add_customer", json{{"name", "  Shifa Pharmacy \u3000"}, {"phone", " 0300 "}, {"town", ""}});
@@ -33,7 +33,7 @@ TEST_F(CustomerTest, AddStoresTrimmedValuesDefaultsAndAuditRow) {
     EXPECT_TRUE(std::regex_match(list[0]["created_at"].get<std::string>(),
                                  std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
 
-    EXPECT_EQ(text_of("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
+    EXPECT_EQ(scalar_text("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
                       "modified_by || '|' || notes || '|' || COALESCE(old_values, 'NULL') FROM audit_logs"),
               "CUSTOMER|CUST-001|CREATE|Shifa Pharmacy|ADMIN|Created Customer Profile|NULL");
 }
@@ -68,10 +68,12 @@ TEST_F(CustomerTest, NameBoundsCountBytesAndRefuseBeforeWriting) {
     for (const auto& c : cases) {
         Reply r = dispatch_text("add_customer", json{{"name", c.name}}.dump());
         EXPECT_EQ(r.ok, c.accepted) << c.name.size() << " bytes: " << r.text;
-        if (!c.accepted) EXPECT_EQ(r.text, "INVALID_NAME: Customer name must be 1\u2013120 characters.");
+        if (!c.accepted) {
+            EXPECT_EQ(r.text, "INVALID_NAME: Customer name must be 1\u2013120 characters.");
+        }
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'CUSTOMER'"), 2);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 2);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'CUSTOMER'"), 2);
 }
 
 TEST_F(CustomerTest, SuppliedCodeIsTrimmedBlankCodeIsGeneratedDuplicateRefused) {
@@ -79,7 +81,7 @@ TEST_F(CustomerTest, SuppliedCodeIsTrimmedBlankCodeIsGeneratedDuplicateRefused) 
     EXPECT_EQ(ok("add_customer", json{{"name", "B"}, {"code", "   "}})["code"], "CUST-001");
     EXPECT_EQ(fail("add_customer", json{{"name", "C"}, {"code", "26-05-0001"}}),
               "Failed to create customer: UNIQUE constraint failed: customers.code");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 2);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 2);
 }
 
 // Generated and proposed codes follow the highest number of their own format,
@@ -90,7 +92,7 @@ TEST_F(CustomerTest, GeneratedCodesFollowHighestNumberAfterDeletes) {
     EXPECT_EQ(ok("add_customer", json{{"name", "D"}})["code"], "CUST-004");
     ok("add_customer", json{{"name", "E"}, {"code", "CUST-0999"}});
     EXPECT_EQ(ok("add_customer", json{{"name", "F"}})["code"], "CUST-1000");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 5);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 5);
 }
 
 TEST_F(CustomerTest, NextCustomerCodeProposals) {
@@ -114,7 +116,7 @@ TEST_F(CustomerTest, NextCustomerCodeProposals) {
         EXPECT_EQ(ok("get_next_customer_code").get<std::string>(), s.expected) << s.setup;
     }
     // The proposal is never stored or reserved.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 0);
 }
 
 // The stored CUST- codes and the proposed 26-05- codes are separate families:
@@ -151,7 +153,7 @@ TEST_F(CustomerTest, LicenceExpiryMustBeARealDate) {
             EXPECT_EQ(r.text, "INVALID_DATE: License expiry must be a real date in the form YYYY-MM-DD.");
         }
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), stored);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), stored);
     // Every stored customer stays listed.
     EXPECT_EQ(ok("get_customers").size(), static_cast<size_t>(stored));
 }
@@ -178,7 +180,7 @@ TEST_F(CustomerTest, DeleteAnswersTrueWhetherOrNotARowMatched) {
     EXPECT_EQ(ok_text("delete_customer", R"({"id":424242})"), "true");
     EXPECT_EQ(ok("get_customers").size(), 0u);
     // The audit row of the deleted customer stays.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_id = 'CUST-001'"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_id = 'CUST-001'"), 1);
 }
 
 TEST_F(CustomerTest, FailedAuditInsertDoesNotFailTheCommand) {
@@ -197,7 +199,7 @@ TEST_F(CustomerTest, ArgumentsAreDecodedBeforeTheBodyRuns) {
               "invalid args `isFiler` for command `add_customer`: invalid type: floating point `1.0`, expected i64");
     EXPECT_EQ(fail("delete_customer", "{}"),
               "invalid args `id` for command `delete_customer`: command delete_customer missing required key id");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM customers"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 0);
 }
 
 }  // namespace

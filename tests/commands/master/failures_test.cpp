@@ -1,13 +1,13 @@
 // Database failures of the master commands: which texts carry a command prefix
 // and which are the engine's text alone, and what the code proposals fall back to.
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
 
 using nlohmann::json;
 
-class MasterFailureTest : public MasterTest {};
+class MasterFailureTest : public CommandTest {};
 
 TEST_F(MasterFailureTest, MissingTableGivesEngineTextForListsAndPrefixedTextForWrites) {
     struct Case {

@@ -1,14 +1,14 @@
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
 
 using nlohmann::json;
 
-class ItemTest : public MasterTest {
+class ItemTest : public CommandTest {
 protected:
     void SetUp() override {
-        MasterTest::SetUp();
+        CommandTest::SetUp();
         ok("add_supplier", R"({"name":"Getz"})");
     }
 };
@@ -19,7 +19,7 @@ TEST_F(ItemTest, AddPreparesInputsAppliesPriceDefaultsAndWritesAuditRow) {
               R"({"id":1,"name":"Panadol","sku":"PN-500SS","unit":"TAB","supplier_id":1,"base_price":100.0,)"
               R"("total_stock":0,"generic_name":" Paracetamol ","strength":null,"trade_price":100.0,)"
               R"("retail_price":114.99999999999999})");
-    EXPECT_EQ(text_of("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
+    EXPECT_EQ(scalar_text("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
                       "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'ITEM'"),
               "ITEM|PN-500SS|CREATE|Name: Panadol, TP: 100.00, RP: 115.00|ADMIN|Created Product SKU");
     json it = ok("add_item", R"({"name":"B","sku":"b2","unit":"INJ","basePrice":200,"tradePrice":-5,)"
@@ -32,14 +32,14 @@ TEST_F(ItemTest, AddPreparesInputsAppliesPriceDefaultsAndWritesAuditRow) {
               true);
     EXPECT_EQ(ok("get_items").size(), 3u);
     // The stored row holds the prepared SKU.
-    EXPECT_EQ(text_of("SELECT sku FROM items WHERE id = 1"), "PN-500SS");
+    EXPECT_EQ(scalar_text("SELECT sku FROM items WHERE id = 1"), "PN-500SS");
 }
 
 TEST_F(ItemTest, ZeroBasePriceGivesZeroTradeAndRetailPrices) {
     EXPECT_EQ(ok_text("add_item", R"({"name":"Free","sku":"F0","unit":"T","basePrice":0})"),
               R"({"id":1,"name":"Free","sku":"F0","unit":"T","supplier_id":null,"base_price":0.0,"total_stock":0,)"
               R"("generic_name":null,"strength":null,"trade_price":0.0,"retail_price":0.0})");
-    EXPECT_EQ(text_of("SELECT new_values FROM audit_logs WHERE entity_id = 'F0'"), "Name: Free, TP: 0.00, RP: 0.00");
+    EXPECT_EQ(scalar_text("SELECT new_values FROM audit_logs WHERE entity_id = 'F0'"), "Name: Free, TP: 0.00, RP: 0.00");
     EXPECT_EQ(ok_text("get_items"),
               R"([{"id":1,"name":"Free","sku":"F0","unit":"T","supplier_id":null,"base_price":0.0,"total_stock":0,)"
               R"("generic_name":null,"strength":null,"trade_price":0.0,"retail_price":0.0}])");
@@ -93,7 +93,7 @@ TEST_F(ItemTest, ValidationOrderAndBounds) {
             ++accepted;
         }
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), accepted);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM items"), accepted);
 }
 
 TEST_F(ItemTest, InsertFailuresCarryTheProductSkuPrefix) {
@@ -102,8 +102,8 @@ TEST_F(ItemTest, InsertFailuresCarryTheProductSkuPrefix) {
               "Failed to create product SKU: UNIQUE constraint failed: items.sku");
     EXPECT_EQ(fail("add_item", R"({"name":"B","sku":"X","unit":"T","basePrice":1,"supplierId":9})"),
               "Failed to create product SKU: FOREIGN KEY constraint failed");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'ITEM'"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM items"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'ITEM'"), 1);
 }
 
 TEST_F(ItemTest, ListSumsStockOverAllStoresAndLeavesOutUnreadableRows) {
@@ -135,9 +135,9 @@ TEST_F(ItemTest, DeleteCascadesToBatchesButIsRefusedWhileDocumentLinesNameTheIte
         "INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price) "
         "VALUES (1, 2, 2, 1, 1, 1);");
     EXPECT_EQ(ok_text("delete_item", R"({"id":1})"), "true");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM batches WHERE item_id = 1"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches WHERE item_id = 1"), 0);
     EXPECT_EQ(fail("delete_item", R"({"id":2})"), "Failed to delete product item: FOREIGN KEY constraint failed");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM batches WHERE item_id = 2"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches WHERE item_id = 2"), 1);
     EXPECT_EQ(ok_text("delete_item", R"({"id":555})"), "true");
     EXPECT_EQ(ok("get_items").size(), 1u);
 }
@@ -147,7 +147,7 @@ TEST_F(ItemTest, ArgumentsAreDecodedBeforeTheBodyRuns) {
               "invalid args `id` for command `delete_item`: invalid type: boolean `true`, expected i64");
     EXPECT_EQ(fail("add_item", R"({"name":"A","sku":"S","unit":"T"})"),
               "invalid args `basePrice` for command `add_item`: command add_item missing required key basePrice");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM items"), 0);
 }
 
 }  // namespace

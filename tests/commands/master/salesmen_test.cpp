@@ -1,11 +1,11 @@
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
 
 using nlohmann::json;
 
-class SalesmanTest : public MasterTest {};
+class SalesmanTest : public CommandTest {};
 
 TEST_F(SalesmanTest, AddTrimsNameKeepsPhoneAndRate) {
     EXPECT_EQ(ok_text("add_salesman", R"({"name":"  Imran  ","phone":" 0300 ","commissionRate":2.5})"),
@@ -20,7 +20,7 @@ TEST_F(SalesmanTest, AddTrimsNameKeepsPhoneAndRate) {
     EXPECT_EQ(list[0]["commission_rate"], 2.5);
     EXPECT_EQ(list[1]["commission_rate"], 0.0);
     EXPECT_EQ(list[2]["commission_rate"], -1.25);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'SALESMAN'"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'SALESMAN'"), 0);
 }
 
 TEST_F(SalesmanTest, NameBounds) {
@@ -28,7 +28,7 @@ TEST_F(SalesmanTest, NameBounds) {
     EXPECT_EQ(fail("add_salesman", R"({"name":""})"), message);
     EXPECT_EQ(fail("add_salesman", json{{"name", std::string(121, 's')}}), message);
     ok("add_salesman", json{{"name", std::string(120, 's')}});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM salesmen"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM salesmen"), 1);
 }
 
 TEST_F(SalesmanTest, NullRateIsListedAsZeroOtherBadRowsAreLeftOut) {
@@ -67,7 +67,7 @@ TEST_F(SalesmanTest, BookersAreListedInIdOrder) {
 TEST_F(SalesmanTest, ArgumentsAreDecodedBeforeTheBodyRuns) {
     EXPECT_EQ(fail("add_salesman", R"({"name":"A","commissionRate":"2.5"})"),
               "invalid args `commissionRate` for command `add_salesman`: invalid type: string \"2.5\", expected f64");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM salesmen"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM salesmen"), 0);
 }
 
 }  // namespace

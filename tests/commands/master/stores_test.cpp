@@ -1,11 +1,11 @@
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
 
 using nlohmann::json;
 
-class StoreTest : public MasterTest {};
+class StoreTest : public CommandTest {};
 
 TEST_F(StoreTest, NewDatabaseListsTheThreeSeedStores) {
     json list = ok("get_stores");
@@ -32,7 +32,7 @@ TEST_F(StoreTest, AddTrimsNameOnlyAndAppliesLicenceDefaults) {
     EXPECT_EQ(list[3]["location"], " Bay 9 ");
     EXPECT_EQ(list[4]["id"], s["id"]);
     EXPECT_EQ(list[4]["drug_license"], "");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'STORE'"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'STORE'"), 0);
 }
 
 TEST_F(StoreTest, RefusalsWriteNothing) {
@@ -53,13 +53,16 @@ TEST_F(StoreTest, RefusalsWriteNothing) {
     };
     for (const auto& c : cases) {
         std::string text = fail("add_store", c.args);
-        if (c.prefix) EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
-        else EXPECT_EQ(text, c.text);
+        if (c.prefix) {
+            EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
+        } else {
+            EXPECT_EQ(text, c.text);
+        }
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM stores"), 3);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM stores"), 3);
     for (const char* type : {"sales", "returns", "general"})
         ok("add_store", json{{"name", "S"}, {"location", "L"}, {"storeType", type}});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM stores"), 6);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM stores"), 6);
 }
 
 TEST_F(StoreTest, ListReadsLicenceFieldsLeniently) {

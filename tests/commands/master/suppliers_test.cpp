@@ -1,14 +1,14 @@
 #include <limits>
 
 #include "commands/master/master.hpp"
-#include "master_fixture.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
 
 using nlohmann::json;
 
-class SupplierTest : public MasterTest {
+class SupplierTest : public CommandTest {
 protected:
     void add_item(const std::string& sku, std::optional<std::int64_t> supplier) {
         json args{{"name", "P " + sku}, {"sku", sku}, {"unit", "TAB"}, {"basePrice", 1}};
@@ -30,7 +30,7 @@ TEST_F(SupplierTest, AddTrimsNameKeepsContactAndLists) {
               R"([{"id":1,"name":"Getz Pharma","contact":" 021-111 ","is_suspicious":0,"suspicious_reason":null},)"
               R"({"id":2,"name":"Searle","contact":null,"is_suspicious":0,"suspicious_reason":null}])");
     // Suppliers write no audit rows.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'SUPPLIER'"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'SUPPLIER'"), 0);
 }
 
 TEST_F(SupplierTest, NameBounds) {
@@ -52,10 +52,12 @@ TEST_F(SupplierTest, NameBounds) {
     for (const auto& c : cases) {
         Reply r = dispatch_text("add_supplier", json{{"name", c.name}}.dump());
         EXPECT_EQ(r.ok, c.accepted) << c.name.size() << " bytes: " << r.text;
-        if (!c.accepted) EXPECT_EQ(r.text, message);
+        if (!c.accepted) {
+            EXPECT_EQ(r.text, message);
+        }
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM suppliers"), 2);
-    EXPECT_EQ(count("SELECT MAX(LENGTH(name)) FROM suppliers"), 120);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM suppliers"), 2);
+    EXPECT_EQ(scalar_i64("SELECT MAX(LENGTH(name)) FROM suppliers"), 120);
 }
 
 TEST_F(SupplierTest, DeleteIsRefusedWhileItemsOrDocumentsReferToTheSupplier) {
@@ -80,7 +82,7 @@ TEST_F(SupplierTest, VendorCodeFollowsHighestSupplierNotRowCount) {
     EXPECT_EQ(ok("get_next_vendor_code"), "01-04-0004");  // a count would repeat 0003
     sql("INSERT INTO suppliers (id, name) VALUES (12345, 'far')");
     EXPECT_EQ(ok("get_next_vendor_code"), "01-04-12346");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM suppliers"), 3);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM suppliers"), 3);
 }
 
 TEST(VendorSkuRange, FixedBlocksAndGeneralRule) {
@@ -146,7 +148,7 @@ TEST_F(SupplierTest, NextVendorSkuProposals) {
     EXPECT_EQ(next_sku(1), "1151");
 
     // After a delete the freed number is proposed again.
-    const auto id_1102 = count("SELECT id FROM items WHERE sku = '1102'");
+    const auto id_1102 = scalar_i64("SELECT id FROM items WHERE sku = '1102'");
     ok("delete_item", json{{"id", id_1102}});
     EXPECT_EQ(next_sku(1), "1102");
 }

@@ -1,29 +1,15 @@
 #pragma once
-// A fresh database in a temporary data folder, with plain-SQL helpers for
-// the rows the report commands read.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
+// The command-test fixture with plain-SQL helpers for the rows the report
+// commands read.
 #include <string>
 
-#include "bridge/dispatcher.hpp"
-#include "database/connection.hpp"
-#include "database/schema.hpp"
-#include "support/temp_data_dir.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 
-class ReportsDb : public ::testing::Test {
+class ReportsDb : public CommandTest {
 protected:
-    void SetUp() override {
-        auto err = db::init_database();
-        ASSERT_FALSE(err.has_value()) << *err;
-        conn_ = db::open_database();
-    }
-
-    db::Database& conn() { return conn_; }
-    void sql(const std::string& script) { conn_.exec(script); }
-    std::int64_t last_id() const { return conn_.last_insert_rowid(); }
+    std::int64_t last_id() { return conn().last_insert_rowid(); }
 
     // An invoice with its NOT NULL columns; `cols`/`vals` add columns.
     std::int64_t invoice(const std::string& number, const std::string& customer, double net,
@@ -70,18 +56,6 @@ protected:
         return buf;
     }
 
-    static Reply call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-        return dispatch_text(name, args.dump());
-    }
-    static nlohmann::json ok(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-        Reply r = call(name, args);
-        EXPECT_TRUE(r.ok) << name << ": " << r.text;
-        return r.ok ? nlohmann::json::parse(r.text) : nlohmann::json();
-    }
-
-private:
-    TempDataDir dir_;
-    db::Database conn_;
 };
 
 }  // namespace orvanta::testing

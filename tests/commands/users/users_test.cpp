@@ -10,40 +10,21 @@
 #include "database/schema.hpp"
 #include "security/password.hpp"
 #include "support/scoped_env.hpp"
-#include "support/temp_data_dir.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta {
 namespace {
 
 using nlohmann::json;
 
-class UsersTest : public ::testing::Test {
+class UsersTest : public testing::CommandTest {
 protected:
-    void SetUp() override { ASSERT_EQ(db::init_database(), std::nullopt); }
-
-    static json ok(std::string_view cmd, const json& args = json::object()) {
-        Reply r = dispatch_text(cmd, args.dump());
-        EXPECT_TRUE(r.ok) << cmd << ": " << r.text;
-        return r.ok ? json::parse(r.text) : json();
-    }
-    static std::string fails(std::string_view cmd, const json& args) {
-        Reply r = dispatch_text(cmd, args.dump());
-        EXPECT_FALSE(r.ok) << cmd << " answered " << r.text;
-        return r.text;
-    }
     static std::string stored_hash(const std::string& username) {
         db::Database db = db::open_database();
         auto st = db.prepare("SELECT password_hash FROM users WHERE username = ?1");
         st.bind(1, username);
         return st.step_row().get_text(0);
     }
-    static std::int64_t count(const std::string& sql) {
-        db::Database db = db::open_database();
-        auto st = db.prepare(sql);
-        return st.step_row().get_i64(0);
-    }
-
-    testing::TempDataDir dir_;
 };
 
 TEST_F(UsersTest, CreateNormalisesNameAndRoleAndAnswersRfc3339Time) {
@@ -92,11 +73,11 @@ TEST_F(UsersTest, CreateRefusesBadInputBeforeTouchingTheDatabase) {
         {"bob", "abc", bad_pw},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fails("create_user", {{"username", c.username}, {"passwordPass", c.password}, {"role", "admin"}}),
+        EXPECT_EQ(fail("create_user", {{"username", c.username}, {"passwordPass", c.password}, {"role", "admin"}}),
                   c.text)
             << c.username;
-    EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM users"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs"), 0);
 
     json u = ok("create_user", {{"username", std::string(32, 'z')}, {"passwordPass", "four"}, {"role", "auditor"}});
     EXPECT_EQ(u["username"], std::string(32, 'z'));
@@ -105,9 +86,9 @@ TEST_F(UsersTest, CreateRefusesBadInputBeforeTouchingTheDatabase) {
 TEST_F(UsersTest, ExistingUsernameIsRefusedAndNothingChanges) {
     json first = ok("create_user", {{"username", "carol"}, {"passwordPass", "first-pw"}, {"role", "auditor"}});
     const std::string hash = stored_hash("carol");
-    EXPECT_EQ(fails("create_user", {{"username", " CAROL "}, {"passwordPass", "second-pw"}, {"role", "admin"}}),
+    EXPECT_EQ(fail("create_user", {{"username", " CAROL "}, {"passwordPass", "second-pw"}, {"role", "admin"}}),
               "USERNAME_EXISTS: A user with this username already exists.");
-    EXPECT_EQ(fails("create_user", {{"username", "admin"}, {"passwordPass", "takeover"}, {"role", "admin"}}),
+    EXPECT_EQ(fail("create_user", {{"username", "admin"}, {"passwordPass", "takeover"}, {"role", "admin"}}),
               "USERNAME_EXISTS: A user with this username already exists.");
     json list = ok("get_users");
     ASSERT_EQ(list.size(), 2u);
@@ -115,7 +96,7 @@ TEST_F(UsersTest, ExistingUsernameIsRefusedAndNothingChanges) {
     EXPECT_EQ(list[1]["id"], first["id"]);
     EXPECT_EQ(list[1]["role"], "auditor");
     EXPECT_EQ(stored_hash("carol"), hash);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM audit_logs"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs"), 1);
 }
 
 TEST_F(UsersTest, ListIsByIdAndSkipsUnreadableRows) {
@@ -141,9 +122,9 @@ TEST_F(UsersTest, LoginNormalisesTheNameButNotThePasswordAndIsAudited) {
     ok("login", {{"username", "dave"}, {"passwordPass", "s3cret"}});
 
     const std::string bad = "Invalid username or password credentials.";
-    EXPECT_EQ(fails("login", {{"username", "dave"}, {"passwordPass", "s3cret "}}), bad);
-    EXPECT_EQ(fails("login", {{"username", "nobody"}, {"passwordPass", "s3cret"}}), bad);
-    EXPECT_EQ(fails("login", {{"username", "admin"}, {"passwordPass", "TUSKEL47"}}), bad);
+    EXPECT_EQ(fail("login", {{"username", "dave"}, {"passwordPass", "s3cret "}}), bad);
+    EXPECT_EQ(fail("login", {{"username", "nobody"}, {"passwordPass", "s3cret"}}), bad);
+    EXPECT_EQ(fail("login", {{"username", "admin"}, {"passwordPass", "TUSKEL47"}}), bad);
     ok("login", {{"username", "Admin"}, {"passwordPass", "tuskel47"}});
 
     json history = ok("get_audit_history", {{"entityType", "USER"}, {"entityId", "dave"}});
@@ -171,7 +152,7 @@ TEST_F(UsersTest, LegacyDigestLogsInOnceAndIsReplacedBySaltedForm) {
         st.bind(1, legacy);
         st.run();
     }
-    EXPECT_EQ(fails("login", {{"username", "olga"}, {"passwordPass", "wrong"}}),
+    EXPECT_EQ(fail("login", {{"username", "olga"}, {"passwordPass", "wrong"}}),
               "Invalid username or password credentials.");
     EXPECT_EQ(stored_hash("olga"), legacy);  // a failed login upgrades nothing
 
@@ -187,15 +168,15 @@ TEST_F(UsersTest, LegacyDigestLogsInOnceAndIsReplacedBySaltedForm) {
 TEST_F(UsersTest, ResetAndDelete) {
     json u = ok("create_user", {{"username", "erin"}, {"passwordPass", "before"}, {"role", "auditor"}});
     const auto id = u["id"].get<std::int64_t>();
-    EXPECT_EQ(fails("reset_user_password", {{"id", id}, {"newPassword", "abc"}}),
+    EXPECT_EQ(fail("reset_user_password", {{"id", id}, {"newPassword", "abc"}}),
               "INVALID_PASSWORD: Password must be at least 4 characters.");
     EXPECT_EQ(ok("reset_user_password", {{"id", id}, {"newPassword", "after"}}), true);
     EXPECT_EQ(ok("reset_user_password", {{"id", 999}, {"newPassword", "after"}}), true);
-    EXPECT_EQ(fails("login", {{"username", "erin"}, {"passwordPass", "before"}}),
+    EXPECT_EQ(fail("login", {{"username", "erin"}, {"passwordPass", "before"}}),
               "Invalid username or password credentials.");
     ok("login", {{"username", "erin"}, {"passwordPass", "after"}});
 
-    EXPECT_EQ(fails("delete_user", {{"id", 1}}), "CANNOT_DELETE_PRIMARY_ADMIN: Primary admin cannot be deleted.");
+    EXPECT_EQ(fail("delete_user", {{"id", 1}}), "CANNOT_DELETE_PRIMARY_ADMIN: Primary admin cannot be deleted.");
     EXPECT_EQ(ok("delete_user", {{"id", 999}}), true);
     {
         db::Database db = db::open_database();
@@ -205,13 +186,13 @@ TEST_F(UsersTest, ResetAndDelete) {
         st.bind(1, id);
         st.run();
     }
-    EXPECT_EQ(fails("delete_user", {{"id", id}}), "Failed to delete user: FOREIGN KEY constraint failed");
+    EXPECT_EQ(fail("delete_user", {{"id", id}}), "Failed to delete user: FOREIGN KEY constraint failed");
     {
         db::Database db = db::open_database();
         db.exec("DELETE FROM invoices");
     }
     EXPECT_EQ(ok("delete_user", {{"id", id}}), true);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 1);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM users"), 1);
 }
 
 TEST_F(UsersTest, AuditFailureDoesNotFailAccountCommands) {
@@ -223,7 +204,7 @@ TEST_F(UsersTest, AuditFailureDoesNotFailAccountCommands) {
     EXPECT_EQ(u["username"], "frank");
     ok("login", {{"username", "frank"}, {"passwordPass", "pw-frank"}});
     // ... but the one command whose only step is the audit insert fails.
-    std::string text = fails("log_audit_entry", {{"entityType", "X"}, {"entityId", "1"}, {"action", "A"}});
+    std::string text = fail("log_audit_entry", {{"entityType", "X"}, {"entityId", "1"}, {"action", "A"}});
     EXPECT_EQ(text.rfind("Failed to record audit log: no such table: audit_logs", 0), 0u) << text;
 }
 
@@ -245,7 +226,7 @@ TEST_F(UsersTest, FailuresOfTheAccountTableCarryEachCommandsText) {
         {"get_users", json::object(), "no such table: users"},
     };
     for (const auto& c : cases) {
-        const std::string text = fails(c.cmd, c.args);
+        const std::string text = fail(c.cmd, c.args);
         EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << ": " << text;
     }
 }
@@ -273,7 +254,7 @@ TEST_F(UsersTest, ValidationComesBeforeTheOpenExceptInDeleteUser) {
         {"login", {{"username", ""}, {"passwordPass", ""}}, open_failure},
     };
     for (const auto& c : cases) {
-        const std::string text = fails(c.cmd, c.args);
+        const std::string text = fail(c.cmd, c.args);
         EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << " " << c.args.dump() << ": " << text;
     }
 }

@@ -14,4 +14,7 @@ std::string trim_ws(std::string_view s);
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
 
+// True when the bytes are well-formed UTF-8.
+bool valid_utf8(std::string_view s);
+
 }  // namespace orvanta::text

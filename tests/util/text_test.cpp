@@ -2,7 +2,7 @@
 
 #include <clocale>
 
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::text {
 namespace {

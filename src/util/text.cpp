@@ -1,4 +1,4 @@
-#include "commands/common/text.hpp"
+#include "util/text.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -19,17 +19,22 @@ UChar32 code_point_at(std::string_view s, std::size_t i, std::size_t& next) {
     return c;
 }
 
+}  // namespace
+
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
+    // Plain ASCII needs no decoding.
     while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t next = 0;
         if (code_point_at(s, i, next) < 0) return false;
         i = next;
     }
     return true;
 }
-
-}  // namespace
 
 std::string trim_ws(std::string_view s) {
     std::size_t begin = 0;

@@ -1,0 +1,2 @@
+// Must not build: the bridge includes the desktop shell.
+#include "main/command_worker.hpp"

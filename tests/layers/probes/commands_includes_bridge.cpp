@@ -1,0 +1,2 @@
+// Must not build: a command includes the bridge.
+#include "bridge/dispatcher.hpp"

@@ -1,0 +1,2 @@
+// Must not build: the database includes a command.
+#include "commands/users/users.hpp"

@@ -1,0 +1,2 @@
+// Must not build: security includes the database above it.
+#include "database/connection.hpp"

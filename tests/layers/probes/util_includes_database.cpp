@@ -1,0 +1,2 @@
+// Must not build: the lowest layer includes the database.
+#include "database/connection.hpp"
