@@ -1,6 +1,6 @@
+#include "bridge/records/reports.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
-#include "bridge/records/reports.hpp"
 #include "commands/reports/reports.hpp"
 
 namespace orvanta {

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "util/time.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::reports {
 

@@ -1,6 +1,6 @@
-#include "util/errors.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta::reports {
 
@@ -26,8 +26,8 @@ DashboardStats dashboard_stats(db::Database& db) {
     DashboardStats r;
     // Revenue and count of the real invoices in one pass; a failure zeroes both.
     try {
-        db::Statement s = db.prepare(
-            "SELECT COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
+        db::Statement s =
+            db.prepare("SELECT COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
         if (s.step()) {
             double revenue = 0.0;
             std::int64_t count = 0;
@@ -80,8 +80,9 @@ AlertsSummary alerts_summary(db::Database& db) {
     const detail::PostedVouchers v = detail::posted_vouchers(db);
     // Cash actually received on posted cash sales; dummy memos bring in none.
     const double cash_sales = number_or_zero(
-        db, "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE is_posted = 1 AND payment_method = 'CASH' "
-            "AND COALESCE(is_dummy, 0) = 0");
+        db,
+        "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE is_posted = 1 AND payment_method = 'CASH' "
+        "AND COALESCE(is_dummy, 0) = 0");
     // The cash in hand may be a deficit, which the alert bar must show.
     const double cash = v.crv + cash_sales - v.cpv;
     r.cash_balance = cash == cash ? cash : 0.0;
@@ -111,9 +112,8 @@ std::vector<InvoiceHead> get_latest_invoices(std::int64_t limit) {
     std::vector<InvoiceHead> rows;
     while (static_cast<std::int64_t>(rows.size()) < limit && st.step()) {
         InvoiceHead r;
-        if (!st.read(0, r.id) || !st.read(1, r.invoice_number) ||
-            !st.read(2, r.customer_name) || !st.read(4, r.is_posted) ||
-            !st.read(5, r.net_amount))
+        if (!st.read(0, r.id) || !st.read(1, r.invoice_number) || !st.read(2, r.customer_name) ||
+            !st.read(4, r.is_posted) || !st.read(5, r.net_amount))
             continue;
         if (!st.read(3, r.created_at)) continue;
         rows.push_back(std::move(r));

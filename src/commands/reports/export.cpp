@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "util/text.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::reports {
 
@@ -11,8 +11,8 @@ namespace {
 
 // A spreadsheet runs a cell that begins with one of these as a formula.
 bool formula_start(std::string_view text) {
-    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
-                             text[0] == '\t' || text[0] == '\r');
+    return !text.empty() &&
+           (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' || text[0] == '\r');
 }
 
 void append_plain(std::string& out, std::string_view text) {

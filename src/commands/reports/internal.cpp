@@ -33,7 +33,7 @@ const char* weekday_abbrev(int wday) {
 }
 
 const char* weekday_name(int wday) {
-    static constexpr const char* kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+    static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
     return wday >= 0 && wday <= 6 ? kNames[wday] : "";
 }

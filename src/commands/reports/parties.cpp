@@ -16,7 +16,8 @@ std::vector<CompanyReport> get_company_reports() {
         "LEFT JOIN (SELECT supplier_id, COUNT(*) AS n FROM items GROUP BY supplier_id) k ON k.supplier_id = s.id "
         "ORDER BY s.name ASC, s.id ASC");
     return db::collect_rows<CompanyReport>(st, [](const db::Statement& s, CompanyReport& r) {
-        return s.read(0, r.supplier_id) && s.read(1, r.supplier_name) && s.read(2, r.total_purchases) && s.read(3, r.total_purchase_returns) && s.read(4, r.active_skus);
+        return s.read(0, r.supplier_id) && s.read(1, r.supplier_name) && s.read(2, r.total_purchases) &&
+               s.read(3, r.total_purchase_returns) && s.read(4, r.active_skus);
     });
 }
 
@@ -30,8 +31,8 @@ std::vector<ProductReport> get_product_reports() {
         "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
         "ORDER BY i.name ASC, i.id ASC");
     return db::collect_rows<ProductReport>(st, [&](const db::Statement& s, ProductReport& r) {
-        if (!s.read(0, r.item_id) || !s.read(1, r.item_name) || !s.read(2, r.sku) ||
-            !s.read(3, r.total_returned_qty) || !s.read(4, r.current_stock))
+        if (!s.read(0, r.item_id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.total_returned_qty) ||
+            !s.read(4, r.current_stock))
             return false;
         // Lines of dummy memos are no sales.
         auto it = sales.find(r.item_id);
@@ -51,8 +52,8 @@ std::vector<SalesmanReport> get_salesman_reports() {
         "ON r.salesman_id = m.id "
         "ORDER BY m.name ASC, m.id ASC");
     return db::collect_rows<SalesmanReport>(st, [&](const db::Statement& s, SalesmanReport& r) {
-        if (!s.read(0, r.salesman_id) || !s.read(1, r.salesman_name) ||
-            !s.read(2, r.total_sales) || !s.read(3, r.total_returns))
+        if (!s.read(0, r.salesman_id) || !s.read(1, r.salesman_name) || !s.read(2, r.total_sales) ||
+            !s.read(3, r.total_returns))
             return false;
         // A salesman without a commission rate earns none but stays listed.
         double rate = 0.0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "util/time.hpp"
 #include "commands/reports/records.hpp"
 #include "database/connection.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::reports {
 

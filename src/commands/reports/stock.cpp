@@ -79,16 +79,17 @@ void movements(db::Database& db, const char* sql, const std::string& from, const
 }
 
 // One statement per document kind: its lines from ?1 on, split at ?2.
-#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                             \
-    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty " END), 0), "                      \
+#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                              \
+    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty                                        \
+    " END), 0), "                                                                                                 \
     "COALESCE(SUM(CASE WHEN h.created_at >= ?2 THEN " qty " END), 0) FROM " head " h JOIN " lines " l ON l." link \
     " = h.id WHERE h.created_at >= ?1" extra " GROUP BY l.item_id"
 
 constexpr const char* kPurchased = ORVANTA_MOVES("l.quantity", "purchase_items", "purchases", "purchase_id", "");
 constexpr const char* kReturnedIn = ORVANTA_MOVES("l.quantity", "sales_return_items", "sales_returns", "return_id", "");
 // A sale takes its bonus units from stock too; dummy memos take none.
-constexpr const char* kSold = ORVANTA_MOVES("(l.quantity + COALESCE(l.bonus_quantity, 0))", "invoice_items",
-                                            "invoices", "invoice_id", " AND COALESCE(h.is_dummy, 0) = 0");
+constexpr const char* kSold = ORVANTA_MOVES("(l.quantity + COALESCE(l.bonus_quantity, 0))", "invoice_items", "invoices",
+                                            "invoice_id", " AND COALESCE(h.is_dummy, 0) = 0");
 constexpr const char* kReturnedOut =
     ORVANTA_MOVES("l.quantity", "purchase_return_items", "purchase_returns", "return_id", "");
 #undef ORVANTA_MOVES

@@ -2,9 +2,9 @@
 #include <array>
 #include <map>
 
-#include "util/text.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::reports {
 

@@ -86,7 +86,8 @@ TEST_F(AnalyticsTest, CustomerRowsByBillingTopTen) {
     for (int i = 0; i < 12; ++i) customer("Shop " + std::to_string(i), "C-" + std::to_string(i));
     customer("Shop 3", "C-dup");  // two customers of one name both show its invoices
     for (int i = 0; i < 12; ++i)
-        for (int k = 0; k < 3; ++k) invoice("SOB-" + std::to_string(i) + "-" + std::to_string(k), "Shop " + std::to_string(i), 10.0 * i);
+        for (int k = 0; k < 3; ++k)
+            invoice("SOB-" + std::to_string(i) + "-" + std::to_string(k), "Shop " + std::to_string(i), 10.0 * i);
     invoice("DUM-1", "Shop 0", 1e6, ", is_dummy", ", 1");
     sales_return("SR-1", "Shop 11", 5);
     sales_return("SR-2", "Shop 11", 6);
@@ -98,14 +99,14 @@ TEST_F(AnalyticsTest, CustomerRowsByBillingTopTen) {
         "is_high_return_risk":true,"has_pending_balance":false,"risk_alert_message":"HIGH RETURN RISK"})"));
     std::vector<std::string> names;
     for (const auto& r : rows) names.push_back(r["customer_name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"Shop 11", "Shop 10", "Shop 9", "Shop 8", "Shop 7", "Shop 6",
-                                               "Shop 5", "Shop 4", "Shop 3", "Shop 3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Shop 11", "Shop 10", "Shop 9", "Shop 8", "Shop 7", "Shop 6", "Shop 5",
+                                               "Shop 4", "Shop 3", "Shop 3"}));
 }
 
 TEST_F(AnalyticsTest, RevenueTrendIsTheLastSevenInvoiceDaysOldestFirst) {
-    const char* days[] = {"2026-01-05 09:30:00", "2026-01-05 23:59:59", "2026-01-07 01:00:00", "2026-02-01 12:00:00",
-                          "2026-02-02 12:00:00", "2026-03-03 12:00:00", "2026-04-04 12:00:00", "2026-12-31 23:00:00",
-                          "2027-01-01 00:00:01"};
+    const char* days[] = {"2026-01-05 09:30:00", "2026-01-05 23:59:59", "2026-01-07 01:00:00",
+                          "2026-02-01 12:00:00", "2026-02-02 12:00:00", "2026-03-03 12:00:00",
+                          "2026-04-04 12:00:00", "2026-12-31 23:00:00", "2027-01-01 00:00:01"};
     int n = 0;
     for (const char* at : days) {
         ++n;

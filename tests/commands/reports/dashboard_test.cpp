@@ -52,10 +52,17 @@ TEST_F(DashboardTest, LowStockAndNearExpiryRulesAtTheirBoundaries) {
     // Near expiry is judged on the engine's UTC date.
     const auto it = item("Dates", "S-4");
     sql("INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) VALUES "
-        "(" + std::to_string(it) + ", 'in90', date('now', '+90 days'), 5, 1), "
-        "(" + std::to_string(it) + ", 'out91', date('now', '+91 days'), 5, 1), "
-        "(" + std::to_string(it) + ", 'empty', date('now', '+1 days'), 0, 1), "
-        "(" + std::to_string(it) + ", 'notadate', 'soon', 5, 1)");
+        "(" +
+        std::to_string(it) +
+        ", 'in90', date('now', '+90 days'), 5, 1), "
+        "(" +
+        std::to_string(it) +
+        ", 'out91', date('now', '+91 days'), 5, 1), "
+        "(" +
+        std::to_string(it) +
+        ", 'empty', date('now', '+1 days'), 0, 1), "
+        "(" +
+        std::to_string(it) + ", 'notadate', 'soon', 5, 1)");
 
     json d = ok("get_dashboard_stats");
     EXPECT_EQ(d["total_items"], 5);
@@ -100,13 +107,22 @@ struct CashCase {
 
 TEST_F(DashboardTest, CashAndBankBalances) {
     const CashCase cases[] = {
-        {"receipts, cash sales, payments", {{"CRV", 1000, "POSTED"}, {"CPV", 200, "POSTED"}, {"CRV", 5000, "UNPOSTED"}},
-         {{"CASH", 200, 1, 0}, {"CASH", 100, 1, 0}}, 1100, 0},
+        {"receipts, cash sales, payments",
+         {{"CRV", 1000, "POSTED"}, {"CPV", 200, "POSTED"}, {"CRV", 5000, "UNPOSTED"}},
+         {{"CASH", 200, 1, 0}, {"CASH", 100, 1, 0}},
+         1100,
+         0},
         {"a deficit shows", {{"CRV", 1000, "POSTED"}, {"CPV", 1500, "POSTED"}}, {}, -500, 0},
-        {"dummy, unposted, unflagged and credit sales bring no cash", {},
-         {{"CASH", 70, 1, 1}, {"CASH", 80, 0, 0}, {"CREDIT", 90, 1, 0}}, 0, 0},
-        {"bank receipts less payments, journal ignored", {{"BRV", 800, "POSTED"}, {"BPV", 300, "POSTED"}, {"JV", 99, "POSTED"}},
-         {}, 0, 500},
+        {"dummy, unposted, unflagged and credit sales bring no cash",
+         {},
+         {{"CASH", 70, 1, 1}, {"CASH", 80, 0, 0}, {"CREDIT", 90, 1, 0}},
+         0,
+         0},
+        {"bank receipts less payments, journal ignored",
+         {{"BRV", 800, "POSTED"}, {"BPV", 300, "POSTED"}, {"JV", 99, "POSTED"}},
+         {},
+         0,
+         500},
         {"bank never below zero", {{"BPV", 300, "POSTED"}}, {}, 0, 0},
     };
     for (const auto& c : cases) {

@@ -45,8 +45,9 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
         sql("INSERT INTO purchases (purchase_number, supplier_id, store_id, total_amount, created_at) VALUES ('" +
             number + "', 1, 1, 1, '" + at + "')");
         sql("INSERT INTO purchase_items (purchase_id, item_id, batch_number, expiry_date, quantity, purchase_price, "
-            "total_price) VALUES (" + std::to_string(last_id()) + ", " + std::to_string(a) + ", 'L', '2030-01-01', " +
-            std::to_string(qty) + ", 1, 1)");
+            "total_price) VALUES (" +
+            std::to_string(last_id()) + ", " + std::to_string(a) + ", 'L', '2030-01-01', " + std::to_string(qty) +
+            ", 1, 1)");
     };
     purchase("PO-1", "2026-11-30 20:00:00", 40);  // local 1 Dec 01:00: inside
     purchase("PO-2", "2026-11-30 18:00:00", 25);  // local 30 Nov 23:00: before
@@ -61,11 +62,13 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
     sql("INSERT INTO sales_returns (id, return_number, customer_name, total_amount, reason, created_at) VALUES "
         "(1, 'SR-1', 'X', 3, 'x', '2026-12-12 08:00:00')");
     sql("INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) VALUES "
-        "(1, " + std::to_string(a) + ", " + std::to_string(batch_a) + ", 3, 1, 3)");
+        "(1, " +
+        std::to_string(a) + ", " + std::to_string(batch_a) + ", 3, 1, 3)");
     sql("INSERT INTO purchase_returns (id, return_number, supplier_id, store_id, total_amount, reason, created_at) "
         "VALUES (1, 'PR-1', 1, 1, 4, 'x', '2026-12-15 19:30:00')");  // local 16 Dec 00:30: after
     sql("INSERT INTO purchase_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) VALUES "
-        "(1, " + std::to_string(a) + ", " + std::to_string(batch_a) + ", 4, 1, 4)");
+        "(1, " +
+        std::to_string(a) + ", " + std::to_string(batch_a) + ", 4, 1, 4)");
 
     json rows = ok("get_stock_position", {{"dateFrom", "2026-12-01"}, {"dateTo", "2026-12-15"}});
     EXPECT_EQ(rows, json::parse(R"([
@@ -77,13 +80,13 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
     // West of UTC the same documents fall on other local days.
     ScopedEnv west("TZ", "America/New_York");  // UTC-5
     json ny = ok("get_stock_position", {{"dateFrom", "2026-12-01"}, {"dateTo", "2026-12-15"}});
-    EXPECT_EQ(ny[0]["inward_qty"], 3);        // 30 Nov 20:00 UTC is still 30 Nov here: before
-    EXPECT_EQ(ny[0]["dispatched_qty"], 20);   // 15 Dec 19:30 UTC is 14:30 here: the return is inside
+    EXPECT_EQ(ny[0]["inward_qty"], 3);       // 30 Nov 20:00 UTC is still 30 Nov here: before
+    EXPECT_EQ(ny[0]["dispatched_qty"], 20);  // 15 Dec 19:30 UTC is 14:30 here: the return is inside
     EXPECT_EQ(ny[0]["closing_stock"], 90);
     EXPECT_EQ(ny[0]["opening_stock"], 107);
 
-    for (const auto& [from, to, key] : {std::tuple{"2026-12-1x", "2026-12-15", "dateFrom"},
-                                        std::tuple{"2026-12-01", "15-12-2026", "dateTo"}}) {
+    for (const auto& [from, to, key] :
+         {std::tuple{"2026-12-1x", "2026-12-15", "dateFrom"}, std::tuple{"2026-12-01", "15-12-2026", "dateTo"}}) {
         const Reply r = call("get_stock_position", {{"dateFrom", from}, {"dateTo", to}});
         EXPECT_EQ(r.text, std::string("INVALID_DATE: ") + key + " must be a date written YYYY-MM-DD");
     }

@@ -32,11 +32,12 @@ TEST_F(ExportTest, BothLayoutsLineByLine) {
               "SOB-1|2026-01-05|City Pharmacy|SKU-1|Panadol 500mg|10|25.00|250.00\n"
               "SOB-1|2026-01-05|City Pharmacy|'=SKU-2|Shah \"Best\", Syrup|3|12.50|12.50\n"
               "SOB-2|2026-12-31|'-Dash & Co|SKU-1|Panadol 500mg|1|0.12|-0.50\n");
-    EXPECT_EQ(run("IMS"),
-              "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n"
-              "\"SOB-1\",\"2026-01-05 09:30:00\",\"City Pharmacy\",\"SKU-1\",\"Panadol 500mg\",10,25.00,250.00\n"
-              "\"SOB-1\",\"2026-01-05 09:30:00\",\"City Pharmacy\",\"'=SKU-2\",\"Shah \"\"Best\"\", Syrup\",3,12.50,12.50\n"
-              "\"SOB-2\",\"2026-12-31 23:59:59\",\"'-Dash & Co\",\"SKU-1\",\"Panadol 500mg\",1,0.12,-0.50\n");
+    EXPECT_EQ(
+        run("IMS"),
+        "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n"
+        "\"SOB-1\",\"2026-01-05 09:30:00\",\"City Pharmacy\",\"SKU-1\",\"Panadol 500mg\",10,25.00,250.00\n"
+        "\"SOB-1\",\"2026-01-05 09:30:00\",\"City Pharmacy\",\"'=SKU-2\",\"Shah \"\"Best\"\", Syrup\",3,12.50,12.50\n"
+        "\"SOB-2\",\"2026-12-31 23:59:59\",\"'-Dash & Co\",\"SKU-1\",\"Panadol 500mg\",1,0.12,-0.50\n");
 }
 
 TEST_F(ExportTest, LayoutChoiceAndEmptyRange) {
@@ -57,8 +58,10 @@ TEST_F(ExportTest, UnreadableRowsAreSkipped) {
     sql("INSERT INTO invoice_items (invoice_id, item_id, quantity, unit_price, total_price) VALUES (" +
         std::to_string(inv) + ", " + std::to_string(a) + ", 1.5, 1, 1)");
     sql("PRAGMA foreign_keys = OFF; INSERT INTO invoice_items (invoice_id, item_id, quantity, unit_price, "
-        "total_price) VALUES (" + std::to_string(inv) + ", 999, 1, 1, 1)");
-    EXPECT_EQ(run("SAS"), "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\nSOB-1|2026-02-02|X|SKU-A|A|2|1.00|2.00\n");
+        "total_price) VALUES (" +
+        std::to_string(inv) + ", 999, 1, 1, 1)");
+    EXPECT_EQ(run("SAS"),
+              "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\nSOB-1|2026-02-02|X|SKU-A|A|2|1.00|2.00\n");
     const Reply bad = call("export_ims_sas_data", {{"exportType", "SAS"}, {"dateFrom", "2026-01-01"}});
     EXPECT_EQ(bad.text,
               "invalid args `dateTo` for command `export_ims_sas_data`: command export_ims_sas_data missing required "

@@ -17,10 +17,11 @@ TEST_F(PartyReportTest, SupplierLinesSumEachTableOnce) {
     for (int i = 0; i < 3; ++i) item("I" + std::to_string(i), "S" + std::to_string(i), ", supplier_id", ", 1");
     item("Z", "SZ", ", supplier_id", ", 2");
     // Byte order: upper case first; a supplier without rows still has its line.
-    EXPECT_EQ(call("get_company_reports").text,
-              R"([{"supplier_id":3,"supplier_name":"Idle","total_purchases":0.0,"total_purchase_returns":0.0,"active_skus":0},)"
-              R"({"supplier_id":2,"supplier_name":"Zulu","total_purchases":0.0,"total_purchase_returns":0.0,"active_skus":1},)"
-              R"({"supplier_id":1,"supplier_name":"apple","total_purchases":300.0,"total_purchase_returns":50.0,"active_skus":3}])");
+    EXPECT_EQ(
+        call("get_company_reports").text,
+        R"([{"supplier_id":3,"supplier_name":"Idle","total_purchases":0.0,"total_purchase_returns":0.0,"active_skus":0},)"
+        R"({"supplier_id":2,"supplier_name":"Zulu","total_purchases":0.0,"total_purchase_returns":0.0,"active_skus":1},)"
+        R"({"supplier_id":1,"supplier_name":"apple","total_purchases":300.0,"total_purchase_returns":50.0,"active_skus":3}])");
 }
 
 TEST_F(PartyReportTest, ProductLinesLeaveDummyMemosOut) {
@@ -60,7 +61,7 @@ TEST_F(PartyReportTest, SalesmanNetSalesAndCommission) {
         "(3, 'NoRate', NULL), (4, 'Idle', 0)");
     invoice("SOB-1", "X", 100, ", salesman_id", ", 1");
     invoice("SOB-2", "X", 200, ", salesman_id, is_posted", ", 1, 0");  // unposted counts
-    invoice("DUM-1", "X", 500, ", salesman_id, is_dummy", ", 1, 1");    // a dummy memo never counts
+    invoice("DUM-1", "X", 500, ", salesman_id, is_dummy", ", 1, 1");   // a dummy memo never counts
     invoice("SOB-3", "X", 40, ", salesman_id", ", 2");
     invoice("SOB-4", "X", 70, ", salesman_id", ", 3");
     invoice("SOB-5", "X", 70);  // no salesman: nobody's

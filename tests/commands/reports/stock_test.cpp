@@ -20,7 +20,7 @@ timeutil::CivilTime day(int y, int m, int d) {
 TEST_F(StockReportTest, ExpiryRowsWithValueAndDaysLeft) {
     const auto a = item("Amoxil", "SKU-A", ", trade_price", ", 2.5");
     const auto b = item("Brufen", "SKU-B", ", trade_price", ", NULL");  // base price 10
-    const auto c = item("Calpol", "SKU-C", ", trade_price", ", 0.0");  // a zero price is a price
+    const auto c = item("Calpol", "SKU-C", ", trade_price", ", 0.0");   // a zero price is a price
     batch(a, 10, "2026-12-30", 1, 1.0, "A-TODAY");
     batch(a, 3, "2026-12-20", 1, 1.0, "A-PAST");
     batch(b, 4, "2027-02-28", 2, 1.0, "B-NEXT");
@@ -35,8 +35,9 @@ TEST_F(StockReportTest, ExpiryRowsWithValueAndDaysLeft) {
     std::vector<std::tuple<std::string, std::int64_t, double, std::int64_t>> got;
     for (const auto& r : rows) got.emplace_back(r.batch_number, r.quantity, r.total_value, r.days_remaining);
     const std::vector<std::tuple<std::string, std::int64_t, double, std::int64_t>> want = {
-        {"2026-02-30", 1, 10.0, 365}, {"2026-06-30 00:00:00", 1, 10.0, 365}, {"A-PAST", 3, 7.5, -10},
-        {"A-TODAY", 10, 25.0, 0},    {"C-YEAR", 7, 0.0, 2},                {"B-NEXT", 4, 40.0, 60},
+        {"2026-02-30", 1, 10.0, 365}, {"2026-06-30 00:00:00", 1, 10.0, 365},
+        {"A-PAST", 3, 7.5, -10},      {"A-TODAY", 10, 25.0, 0},
+        {"C-YEAR", 7, 0.0, 2},        {"B-NEXT", 4, 40.0, 60},
         {"30-06-2026", 1, 10.0, 365},
     };
     EXPECT_EQ(got, want);

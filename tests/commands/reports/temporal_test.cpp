@@ -54,8 +54,8 @@ constexpr sys_seconds utc(int y, int m, int d, int h, int mi = 0) {
 
 TEST_F(TemporalTest, DimensionTextChoosesTheSeries) {
     const std::vector<std::tuple<std::string, std::string, std::size_t>> cases = {
-        {"hour", "HOUR", 24}, {"day", "DAY", 0},       {"week", "WEEK", 4},    {"Month", "MONTH", 12},
-        {"quarter", "QUARTER", 4}, {"year", "YEAR", 1}, {"", "", 1},            {"daily", "DAILY", 1},
+        {"hour", "HOUR", 24},      {"day", "DAY", 0},   {"week", "WEEK", 4}, {"Month", "MONTH", 12},
+        {"quarter", "QUARTER", 4}, {"year", "YEAR", 1}, {"", "", 1},         {"daily", "DAILY", 1},
         {" hour", " HOUR", 1},
     };
     for (const auto& [arg, type, points] : cases) {
@@ -90,9 +90,9 @@ TEST_F(TemporalTest, EmptyPointsAreWrittenInFull) {
 TEST_F(TemporalTest, YearEndEastOfUtc) {
     ScopedEnv tz("TZ", "Asia/Karachi");
     sale_at("K1", utc(2026, 12, 31, 20, 30), 100);  // local 1 Jan 2027 01:30: week 53 of 2026
-    sale_at("K2", utc(2027, 1, 4, 3), 50);           // local 4 Jan 08:00: week 1 of 2027
-    sale_at("K3", utc(2026, 12, 28, 10), 7);         // local Monday 28 Dec 15:00: week 53
-    sale_at("K4", utc(2026, 6, 1, 10), 1000, 1);     // a dummy memo: nowhere
+    sale_at("K2", utc(2027, 1, 4, 3), 50);          // local 4 Jan 08:00: week 1 of 2027
+    sale_at("K3", utc(2026, 12, 28, 10), 7);        // local Monday 28 Dec 15:00: week 53
+    sale_at("K4", utc(2026, 6, 1, 10), 1000, 1);    // a dummy memo: nowhere
 
     const auto week = by_key(run("week", at(2026, 12, 16)));
     EXPECT_EQ(week.at("W53"), std::make_pair(107.0, std::int64_t{2}));
@@ -125,8 +125,8 @@ TEST_F(TemporalTest, YearEndEastOfUtc) {
 TEST_F(TemporalTest, YearEndWestOfUtc) {
     ScopedEnv tz("TZ", "America/New_York");
     sale_at("N1", utc(2026, 12, 31, 20, 30), 100);  // local 31 Dec 15:30: week 53 of 2026, December
-    sale_at("N2", utc(2027, 1, 4, 3), 50);           // local Sunday 3 Jan 22:00: still week 53
-    sale_at("N3", utc(2027, 1, 1, 3), 20);           // local 31 Dec 22:00; UTC date 1 Jan
+    sale_at("N2", utc(2027, 1, 4, 3), 50);          // local Sunday 3 Jan 22:00: still week 53
+    sale_at("N3", utc(2027, 1, 1, 3), 20);          // local 31 Dec 22:00; UTC date 1 Jan
 
     const auto week = by_key(run("WEEK", at(2026, 12, 16)));
     EXPECT_EQ(week.at("W53"), std::make_pair(170.0, std::int64_t{3}));
@@ -141,8 +141,7 @@ TEST_F(TemporalTest, YearEndWestOfUtc) {
 
 TEST_F(TemporalTest, DaySeriesKeepsTheLatestFourteenDates) {
     ScopedEnv tz("TZ", "UTC");
-    for (int d = 1; d <= 15; ++d)
-        sale_at("D" + std::to_string(d), utc(2026, 3, d, 12), d, 0, d == 15 ? 5.0 : 0.0);
+    for (int d = 1; d <= 15; ++d) sale_at("D" + std::to_string(d), utc(2026, 3, d, 12), d, 0, d == 15 ? 5.0 : 0.0);
     sale_at("D15b", utc(2026, 3, 15, 13), 1, 0, 1.0);
     sale_at("DUM", utc(2026, 3, 16, 9), 999, 1);
     const auto t = run("DAY", at(2026, 12, 16));

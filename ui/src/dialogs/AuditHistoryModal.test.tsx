@@ -1,11 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { clearReplyCache } from '../shared/invokeCommand';
 import AuditHistoryModal from './AuditHistoryModal';
-
-afterEach(() => {
-  delete window.__ORVANTA__;
-  clearReplyCache();
-});
+import { installFakeBridge } from '../testSupport/fakeBridge';
 
 function open(detail?: unknown) {
   act(() => {
@@ -14,7 +9,7 @@ function open(detail?: unknown) {
 }
 
 it('opens on the event, loads that record history and closes on the backdrop', async () => {
-  const invoke = vi.fn(async () => [
+  const invoke = installFakeBridge(async () => [
     {
       id: 2,
       entity_type: 'ITEM',
@@ -27,7 +22,6 @@ it('opens on the event, loads that record history and closes on the backdrop', a
       notes: 'Created Product SKU',
     },
   ]);
-  window.__ORVANTA__ = { invoke };
   render(<AuditHistoryModal />);
   expect(screen.queryByText('Complete Edit History & Audit Log')).toBeNull();
 
@@ -45,8 +39,7 @@ it('opens on the event, loads that record history and closes on the backdrop', a
 });
 
 it('a detail without a type asks for an invoice; a failure shows its text', async () => {
-  const invoke = vi.fn(async () => Promise.reject('Failed to open SQLite database: disk I/O error'));
-  window.__ORVANTA__ = { invoke };
+  const invoke = installFakeBridge(async () => Promise.reject('Failed to open SQLite database: disk I/O error'));
   render(<AuditHistoryModal />);
   open({ id: 'SOB-1' });
   expect(screen.getByText('INVOICE: SOB-1')).toBeTruthy();

@@ -3,19 +3,8 @@ import { History, X } from 'lucide-react';
 import { failureText, invokeCommand } from '../shared/invokeCommand';
 import { APP_EVENTS, type AuditHistoryDetail } from '../shared/events';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
+import type { AuditLog } from '../shared/records';
 import styles from './AuditHistoryModal.module.css';
-
-export interface AuditLog {
-  id: number;
-  entity_type: string;
-  entity_id: string;
-  action: string;
-  old_values: string | null;
-  new_values: string | null;
-  modified_by: string;
-  modified_at: string;
-  notes: string | null;
-}
 
 interface Target {
   type: string;
@@ -50,7 +39,7 @@ export default function AuditHistoryModal() {
       setRows([]);
       setError('');
       setLoading(true);
-      invokeCommand<AuditLog[]>('get_audit_history', { entityType: next.type, entityId: next.id })
+      invokeCommand('get_audit_history', { entityType: next.type, entityId: next.id })
         .then((list) => {
           if (seq === request.current) setRows(Array.isArray(list) ? list : []);
         })

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import SuspiciousTagModal from './SuspiciousTagModal';
+import { installFakeBridge } from '../testSupport/fakeBridge';
 
 function open(detail?: unknown) {
   act(() => {
@@ -7,14 +8,10 @@ function open(detail?: unknown) {
   });
 }
 
-afterEach(() => {
-  delete window.__ORVANTA__;
-});
 
 describe('SuspiciousTagModal', () => {
   it('opens only with a detail, flags with the category and notes, then signals the pages', async () => {
-    const invoke = vi.fn(async () => true);
-    window.__ORVANTA__ = { invoke };
+    const invoke = installFakeBridge(async () => true);
     const events: string[] = [];
     for (const name of ['refresh-alerts', 'refresh-invoices-list', 'refresh-coding-data'])
       window.addEventListener(name, () => events.push(name));
@@ -38,8 +35,7 @@ describe('SuspiciousTagModal', () => {
   });
 
   it('clears without a reason and resets its form on every opening', async () => {
-    const invoke = vi.fn(async () => true);
-    window.__ORVANTA__ = { invoke };
+    const invoke = installFakeBridge(async () => true);
     render(<SuspiciousTagModal />);
     open({ type: 'SALESMAN', id: '7', name: 'Ali' });
     fireEvent.click(screen.getByRole('checkbox'));

@@ -1,6 +1,6 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { ShieldAlert, X } from 'lucide-react';
-import { failureText, invokeCommand } from '../shared/invokeCommand';
+import { failureText, invokeCommand, type CommandArgs } from '../shared/invokeCommand';
 import { useToast } from '../shared/toast/NotificationProvider';
 import styles from './SuspiciousTagModal.module.css';
 
@@ -52,7 +52,7 @@ export default function SuspiciousTagModal() {
   const submit = async (e: FormEvent) => {
     e.preventDefault();
     setSaving(true);
-    const args: Record<string, unknown> = { entityType: target.type, entityId: target.id, isSuspicious: flag };
+    const args: CommandArgs<'toggle_suspicious_status'> = { entityType: target.type, entityId: target.id, isSuspicious: flag };
     if (flag) args.reason = flagReason(category, notes);
     try {
       await invokeCommand('toggle_suspicious_status', args);

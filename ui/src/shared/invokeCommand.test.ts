@@ -1,25 +1,21 @@
-import { cacheKey, clearReplyCache, invokeCommand } from './invokeCommand';
+import { cacheKey, invokeCommand as typedInvoke, type InvokeOptions } from './invokeCommand';
+import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
 
-type Handler = (name: string, args: Record<string, unknown>) => unknown;
+// The cache is blind to names and arguments: these cases also call names outside the contract.
+const invokeCommand = typedInvoke as unknown as (
+  name: string,
+  args?: Record<string, unknown>,
+  options?: InvokeOptions,
+) => Promise<object>;
 
-/** A fake desktop bridge: replies come from `handler`; a thrown string becomes the rejection text. */
-function installBridge(handler: Handler) {
-  const invoke = vi.fn(async (name: string, args: Record<string, unknown>) => {
-    return handler(name, args);
-  });
-  window.__ORVANTA__ = { invoke };
-  return invoke;
-}
 
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date('2026-03-01T10:00:00Z'));
-  clearReplyCache();
 });
 
 afterEach(() => {
   vi.useRealTimers();
-  delete window.__ORVANTA__;
 });
 
 describe('reply cache lifetimes', () => {
@@ -42,7 +38,7 @@ describe('reply cache lifetimes', () => {
     ['get_aml_compliance_summary', 5000],
   ])('%s answers from the cache until %i ms have passed', async (name, ttl) => {
     let n = 0;
-    const invoke = installBridge(() => ({ n: ++n }));
+    const invoke = installFakeBridge(() => ({ n: ++n }));
     const first = await invokeCommand(name);
     vi.advanceTimersByTime(ttl - 1);
     expect(await invokeCommand(name)).toBe(first); // same object, no host call
@@ -53,7 +49,7 @@ describe('reply cache lifetimes', () => {
   });
 
   it('keys by name and argument JSON; empty and missing arguments share a key', async () => {
-    const invoke = installBridge((_, args) => ({ ...args }));
+    const invoke = installFakeBridge((_, args) => ({ ...args }));
     await invokeCommand('get_customers');
     await invokeCommand('get_customers', {});
     expect(invoke).toHaveBeenCalledTimes(1);
@@ -62,7 +58,7 @@ describe('reply cache lifetimes', () => {
   });
 
   it('never caches a command without a lifetime', async () => {
-    const invoke = installBridge(() => []);
+    const invoke = installFakeBridge(() => []);
     await invokeCommand('get_item_batches', { itemId: 1 });
     await invokeCommand('get_item_batches', { itemId: 1 });
     expect(invoke).toHaveBeenCalledTimes(2);
@@ -70,7 +66,7 @@ describe('reply cache lifetimes', () => {
 
   it('honours ttlMs 0 (no read, no write) and bypassCache (read skipped, store replaced)', async () => {
     let n = 0;
-    const invoke = installBridge(() => ({ n: ++n }));
+    const invoke = installFakeBridge(() => ({ n: ++n }));
     await invokeCommand('get_items', {}, { ttlMs: 0 });
     await invokeCommand('get_items');
     expect(invoke).toHaveBeenCalledTimes(2);
@@ -83,8 +79,7 @@ describe('reply cache lifetimes', () => {
 
   it('stamps the entry when the reply arrives, not when the call was made', async () => {
     let release!: (v: unknown) => void;
-    const invoke = vi.fn(() => new Promise((r) => (release = r)));
-    window.__ORVANTA__ = { invoke };
+    const invoke = installFakeBridge(() => new Promise((r) => (release = r)));
     const pending = invokeCommand('get_dashboard_stats');
     vi.advanceTimersByTime(3000);
     release({ total_revenue: 1 });
@@ -96,13 +91,13 @@ describe('reply cache lifetimes', () => {
 });
 
 describe('invalidation', () => {
-  async function primeReads(invoke: ReturnType<typeof installBridge>, names: string[]) {
+  async function primeReads(invoke: FakeInvoke, names: string[]) {
     for (const name of names) await invokeCommand(name);
     invoke.mockClear();
   }
 
   it('drops every argument variant of the outdated reads and keeps look-alike names', async () => {
-    const invoke = installBridge((name) => (name.startsWith('get_') ? { name } : { ok: true }));
+    const invoke = installFakeBridge((name) => (name.startsWith('get_') ? { name } : { ok: true }));
     await invokeCommand('get_items', {}, { ttlMs: 60000 });
     await invokeCommand('get_items', { page: 2 }, { ttlMs: 60000 });
     await invokeCommand('get_items_extra', {}, { ttlMs: 60000 });
@@ -128,7 +123,7 @@ describe('invalidation', () => {
     ['load_demo_pharma_data', ['get_items', 'get_users', 'get_system_settings'], []],
     ['purge_demo_data', ['get_items', 'get_users', 'get_system_settings'], []],
   ])('%s drops %j and keeps %j', async (change, dropped, kept) => {
-    const invoke = installBridge((name) => ({ name }));
+    const invoke = installFakeBridge((name) => ({ name }));
     await primeReads(invoke, [...dropped, ...kept]);
     await invokeCommand(change, { x: 1 });
     invoke.mockClear();
@@ -187,7 +182,7 @@ describe('invalidation', () => {
   const READS = [...new Set(ROWS.flatMap(([, reads]) => reads))].sort();
 
   it.each(ROWS)('%s drops exactly its row of cached reads', async (change, dropped) => {
-    const invoke = installBridge((name) => ({ name }));
+    const invoke = installFakeBridge((name) => ({ name }));
     for (const name of READS) await invokeCommand(name, {}, { ttlMs: 60000 });
     await invokeCommand(change, { x: 1 });
     invoke.mockClear();
@@ -196,7 +191,7 @@ describe('invalidation', () => {
   });
 
   it('a failure passes the reason on unchanged and leaves the cache alone', async () => {
-    const invoke = installBridge((name) => {
+    const invoke = installFakeBridge((name) => {
       if (name === 'create_invoice_atomic') return Promise.reject('CANNOT SAVE EMPTY INVOICE: Please add at least 1 line item.');
       return { name };
     });
@@ -212,7 +207,7 @@ describe('invalidation', () => {
 
   it('a failed read stores nothing', async () => {
     let fail = true;
-    const invoke = installBridge(() => (fail ? Promise.reject('Failed to open SQLite database: x') : { ok: 1 }));
+    const invoke = installFakeBridge(() => (fail ? Promise.reject('Failed to open SQLite database: x') : { ok: 1 }));
     await expect(invokeCommand('get_users')).rejects.toBe('Failed to open SQLite database: x');
     fail = false;
     await invokeCommand('get_users');
@@ -225,8 +220,8 @@ describe('offline replies (no bridge)', () => {
     expect(await invokeCommand('get_customers')).toEqual([]);
     const net = await invokeCommand('get_network_config');
     expect(net).toMatchObject({ port: 7860, secret_token: 'NET-ORB-KIPLE-7391', available_ips: ['127.0.0.1'] });
-    const a = await invokeCommand('get_system_settings');
-    const b = await invokeCommand('get_system_settings');
+    const a = await typedInvoke('get_system_settings');
+    const b = await typedInvoke('get_system_settings');
     expect(a).not.toBe(b);
     expect(a).toEqual(b);
     expect(a.logo_id).toBe('layered-peak');

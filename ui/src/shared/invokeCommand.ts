@@ -1,5 +1,9 @@
 // The pages' one way to call a host command: a reply cache for frequent reads, invalidation after
 // successful changes, and fixed replies when the pages run outside the desktop shell.
+import type { ArgsParam, CommandName, CommandReply } from './commands';
+import { DEFAULT_SETTINGS } from './settings';
+
+export type { CommandArgs, CommandName, CommandReply } from './commands';
 
 export interface OrvantaBridge {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
@@ -25,7 +29,7 @@ interface CacheEntry {
 }
 
 /** Read commands whose replies are cached, with their lifetimes in milliseconds. */
-export const CACHE_TTL_MS: Readonly<Record<string, number>> = {
+export const CACHE_TTL_MS: Readonly<Partial<Record<CommandName, number>>> = {
   get_system_settings: 30000,
   get_lan_ip_addresses: 30000,
   get_network_config: 20000,
@@ -46,12 +50,14 @@ export const CACHE_TTL_MS: Readonly<Record<string, number>> = {
 
 const ALL = 'ALL';
 
-const ITEM_CHANGE = ['get_items', 'get_batches', 'get_dashboard_stats', 'get_product_reports', 'get_stock_valuation'];
-const CUSTOMER_CHANGE = ['get_customers', 'get_customer_risk_profile', 'get_party_ledger'];
-const SUPPLIER_CHANGE = ['get_suppliers', 'get_company_reports', 'get_supplier_ledger'];
-const STORE_CHANGE = ['get_stores', 'get_batches', 'get_store_reports'];
-const SALESMAN_CHANGE = ['get_salesmen', 'get_bookers', 'get_salesman_reports'];
-const INVOICE_CREATE = [
+type Dropped = readonly (CommandName | typeof ALL)[];
+
+const ITEM_CHANGE: Dropped = ['get_items', 'get_batches', 'get_dashboard_stats', 'get_product_reports', 'get_stock_valuation'];
+const CUSTOMER_CHANGE: Dropped = ['get_customers', 'get_customer_risk_profile', 'get_party_ledger'];
+const SUPPLIER_CHANGE: Dropped = ['get_suppliers', 'get_company_reports', 'get_supplier_ledger'];
+const STORE_CHANGE: Dropped = ['get_stores', 'get_batches', 'get_store_reports'];
+const SALESMAN_CHANGE: Dropped = ['get_salesmen', 'get_bookers', 'get_salesman_reports'];
+const INVOICE_CREATE: Dropped = [
   'get_invoices',
   'get_recent_invoices',
   'get_batches',
@@ -63,8 +69,8 @@ const INVOICE_CREATE = [
   'get_aml_compliance_summary',
   'get_temporal_analytics',
 ];
-const INVOICE_CHANGE = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'];
-const PURCHASE_CREATE = [
+const INVOICE_CHANGE: Dropped = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'];
+const PURCHASE_CREATE: Dropped = [
   'get_purchases',
   'get_batches',
   'get_items',
@@ -73,7 +79,7 @@ const PURCHASE_CREATE = [
   'get_supplier_ledger',
   'get_company_reports',
 ];
-const VOUCHER_CREATE = [
+const VOUCHER_CREATE: Dropped = [
   'get_vouchers',
   'get_alerts_summary',
   'get_party_ledger',
@@ -83,7 +89,7 @@ const VOUCHER_CREATE = [
 ];
 
 /** Change command → the cached reads its success outdates ("ALL": the whole cache). */
-export const INVALIDATES: Readonly<Record<string, readonly string[]>> = {
+export const INVALIDATES: Readonly<Partial<Record<CommandName, Dropped>>> = {
   add_item: ['get_items', 'get_batches', 'get_dashboard_stats', 'get_alerts_summary', 'get_product_reports', 'get_stock_valuation'],
   update_item: ITEM_CHANGE,
   delete_item: ITEM_CHANGE,
@@ -145,7 +151,7 @@ export const INVALIDATES: Readonly<Record<string, readonly string[]>> = {
   load_demo_pharma_data: [ALL],
 };
 
-const EMPTY_LIST_COMMANDS = [
+const EMPTY_LIST_COMMANDS: readonly CommandName[] = [
   'get_items',
   'get_stores',
   'get_salesmen',
@@ -179,7 +185,7 @@ const EMPTY_LIST_COMMANDS = [
   'get_dummy_invoices',
 ];
 
-const TRUE_COMMANDS = [
+const TRUE_COMMANDS: readonly CommandName[] = [
   'save_system_settings',
   'update_invoice',
   'delete_invoice',
@@ -195,12 +201,12 @@ const TRUE_COMMANDS = [
 
 type OfflineReply = () => unknown;
 
-function buildOfflineTable(): Record<string, OfflineReply> {
-  const table: Record<string, OfflineReply> = {};
+function buildOfflineTable(): Partial<Record<CommandName, OfflineReply>> {
+  const table: Partial<Record<CommandName, OfflineReply>> = {};
   for (const name of EMPTY_LIST_COMMANDS) table[name] = () => [];
   for (const name of TRUE_COMMANDS) table[name] = () => true;
   const exportReply = () => ({ success: true, file_path: '' });
-  Object.assign(table, {
+  const fixed: Partial<Record<CommandName, OfflineReply>> = {
     generate_aml_regulatory_report: () => '',
     get_lan_ip_addresses: () => ['127.0.0.1'],
     get_dashboard_stats: () => ({
@@ -225,20 +231,7 @@ function buildOfflineTable(): Record<string, OfflineReply> {
       bank_balance: 0,
     }),
     calculate_invoice_totals: () => ({ subtotal: 0, tax_amount: 0, discount_amount: 0, net_total: 0 }),
-    get_system_settings: () => ({
-      company_name: '',
-      company_address: '',
-      company_phone: '',
-      company_ntn: '',
-      currency_symbol: 'Rs.',
-      invoice_terms: '',
-      logo_id: 'layered-peak',
-      custom_logo_base64: '',
-      theme: 'classic',
-      font_size: 'normal',
-      default_printer_type: 'a4_laser',
-      auto_print: 'false',
-    }),
+    get_system_settings: () => ({ ...DEFAULT_SETTINGS }),
     create_invoice: () => ({ id: 0, invoice_number: '', net_amount: 0 }),
     create_invoice_atomic: () => ({ id: 0, invoice_number: '', net_amount: 0 }),
     create_purchase: () => ({ id: 0, grn_number: '' }),
@@ -281,8 +274,8 @@ function buildOfflineTable(): Record<string, OfflineReply> {
       total_period_purchases: 0,
       net_cash_flow: 0,
     }),
-  });
-  return table;
+  };
+  return { ...table, ...fixed };
 }
 
 const OFFLINE_REPLIES = buildOfflineTable();
@@ -290,11 +283,11 @@ const OFFLINE_REPLIES = buildOfflineTable();
 const cache = new Map<string, CacheEntry>();
 
 /** The cache key: the name alone for an argument object without own keys, else name + ":" + its JSON. */
-export function cacheKey(name: string, args: Record<string, unknown>): string {
+export function cacheKey(name: string, args: object): string {
   return Object.keys(args).length === 0 ? name : `${name}:${JSON.stringify(args)}`;
 }
 
-function invalidateAfter(name: string): void {
+function invalidateAfter(name: CommandName): void {
   const targets = INVALIDATES[name];
   if (!targets) return;
   if (targets.includes(ALL)) {
@@ -316,11 +309,11 @@ export function isDesktopShell(): boolean {
   return typeof window !== 'undefined' && window.__ORVANTA__ != null;
 }
 
-export async function invokeCommand<T = any>(
-  name: string,
-  args: Record<string, unknown> = {},
-  options: InvokeOptions = {},
-): Promise<T> {
+export async function invokeCommand<N extends CommandName>(
+  name: N,
+  ...[args = {}, options = {}]: ArgsParam<N, InvokeOptions>
+): Promise<CommandReply<N>> {
+  type T = CommandReply<N>;
   const bypassCache = options.bypassCache ?? false;
   const key = cacheKey(name, args);
   const lifetime = options.ttlMs != null ? options.ttlMs : CACHE_TTL_MS[name];

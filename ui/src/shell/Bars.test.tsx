@@ -1,36 +1,18 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import type { ReactNode } from 'react';
-import { LanguageProvider } from '../shared/i18n/LanguageProvider';
-import { NotificationProvider } from '../shared/toast/NotificationProvider';
 import { clearReplyCache } from '../shared/invokeCommand';
 import RightAlertBar from './RightAlertBar';
 import Sidebar from './Sidebar';
 import HotkeyBar from './HotkeyBar';
-import { RouterProvider } from './router';
+import { callsOf, installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
+import { flush, Harness } from '../testSupport/harness';
 
-function Harness({ children }: { children: ReactNode }) {
-  return (
-    <RouterProvider>
-      <LanguageProvider>
-        <NotificationProvider>{children}</NotificationProvider>
-      </LanguageProvider>
-    </RouterProvider>
-  );
-}
-
-const flush = () => act(async () => {});
 const here = () => window.location.pathname + window.location.search;
 
-let invoke: ReturnType<typeof vi.fn>;
+let invoke: FakeInvoke;
 beforeEach(() => {
-  clearReplyCache();
   localStorage.clear();
   window.history.replaceState(null, '', '/index.html');
-  invoke = vi.fn(async () => ({}));
-  window.__ORVANTA__ = { invoke };
-});
-afterEach(() => {
-  delete window.__ORVANTA__;
+  invoke = installFakeBridge(async () => ({}));
 });
 
 describe('RightAlertBar', () => {
@@ -187,7 +169,7 @@ describe('Sidebar', () => {
     }
     expect(labels).toEqual(['OBSIDIAN DARK', 'MIDNIGHT CARBON', 'CLASSIC AMBER', 'EMERALD EXEC']);
     expect(document.documentElement.getAttribute('data-theme')).toBe('emerald');
-    const saved = invoke.mock.calls.filter((c) => c[0] === 'save_system_settings').map((c) => c[1].settings.theme);
+    const saved = callsOf(invoke, 'save_system_settings').map((a) => (a.settings as Record<string, string>).theme);
     expect(saved).toEqual(['dark', 'contrast', 'classic', 'emerald']);
   });
 });

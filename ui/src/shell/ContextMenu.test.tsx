@@ -1,25 +1,18 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { LanguageProvider } from '../shared/i18n/LanguageProvider';
-import { NotificationProvider } from '../shared/toast/NotificationProvider';
-import { clearReplyCache } from '../shared/invokeCommand';
 import { takePendingPrintPreview } from '../shared/events';
 import { SpecializedContextMenuProvider } from './ContextMenu';
-import { RouterProvider } from './router';
+import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
+import { flush, Harness as ShellHarness } from '../testSupport/harness';
 
 function Harness({ children }: { children: ReactNode }) {
   return (
-    <RouterProvider>
-      <LanguageProvider>
-        <NotificationProvider>
-          <SpecializedContextMenuProvider>{children}</SpecializedContextMenuProvider>
-        </NotificationProvider>
-      </LanguageProvider>
-    </RouterProvider>
+    <ShellHarness>
+      <SpecializedContextMenuProvider>{children}</SpecializedContextMenuProvider>
+    </ShellHarness>
   );
 }
 
-const flush = () => act(async () => {});
 
 function rightClick(el: Element) {
   fireEvent.contextMenu(el, { clientX: 50, clientY: 50 });
@@ -27,18 +20,13 @@ function rightClick(el: Element) {
 
 const toasts = () => screen.queryAllByRole('alert').map((el) => el.textContent);
 
-let invoke: ReturnType<typeof vi.fn>;
+let invoke: FakeInvoke;
 
 beforeEach(() => {
-  clearReplyCache();
   window.history.replaceState(null, '', '/');
-  invoke = vi.fn(async () => ({}));
-  window.__ORVANTA__ = { invoke };
+  invoke = installFakeBridge(async () => ({}));
 });
 
-afterEach(() => {
-  delete window.__ORVANTA__;
-});
 
 describe('context menu entries', () => {
   it('posting toggle sends the numeric row id and refreshes list then alerts', async () => {

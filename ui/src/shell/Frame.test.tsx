@@ -4,33 +4,29 @@ import RootLayout from './RootLayout';
 import { activePath, clampWidth, nextTheme } from './Sidebar';
 import { hotkeyFor } from './HotkeyBar';
 import { formatCount, formatMoney, mergeCounters, ALERT_KEYS } from './RightAlertBar';
+import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
+import { flush } from '../testSupport/harness';
 
-const flush = () => act(async () => {});
 
 let settings: Record<string, string>;
 let alerts: Record<string, number>;
-let invoke: ReturnType<typeof vi.fn>;
+let invoke: FakeInvoke;
 
 beforeEach(() => {
-  clearReplyCache();
   localStorage.clear();
   document.documentElement.removeAttribute('data-theme');
   document.documentElement.removeAttribute('data-font-size');
   window.history.replaceState(null, '', '/index.html');
   settings = { company_name: 'Al-Shifa Pharma', theme: 'light', font_size: 'large', logo_id: 'quad-grid' };
   alerts = { unprinted_invoices: 3, suspicious_entities_count: 0 };
-  invoke = vi.fn(async (name: string) => {
+  invoke = installFakeBridge(async (name: string) => {
     if (name === 'get_system_settings') return { ...settings };
     if (name === 'get_alerts_summary') return { ...alerts };
     if (name === 'save_system_settings') return true;
     return [];
   });
-  window.__ORVANTA__ = { invoke };
 });
 
-afterEach(() => {
-  delete window.__ORVANTA__;
-});
 
 describe('frame', () => {
   it('renders the four bars around the page and applies the stored theme and size', async () => {

@@ -1,34 +1,16 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
-import type { ReactNode } from 'react';
-import { LanguageProvider } from '../shared/i18n/LanguageProvider';
-import { NotificationProvider } from '../shared/toast/NotificationProvider';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { clearReplyCache } from '../shared/invokeCommand';
 import HeaderMenu, { formatHeaderDate } from './HeaderMenu';
 import { loadStrip } from './HelpGuideModal';
-import { RouterProvider } from './router';
+import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
+import { flush, Harness } from '../testSupport/harness';
 
-function Harness({ children }: { children: ReactNode }) {
-  return (
-    <RouterProvider>
-      <LanguageProvider>
-        <NotificationProvider>{children}</NotificationProvider>
-      </LanguageProvider>
-    </RouterProvider>
-  );
-}
-
-const flush = () => act(async () => {});
 const toasts = () => screen.queryAllByRole('alert').map((el) => el.textContent);
 
-let invoke: ReturnType<typeof vi.fn>;
+let invoke: FakeInvoke;
 beforeEach(() => {
-  clearReplyCache();
   localStorage.clear();
-  invoke = vi.fn();
-  window.__ORVANTA__ = { invoke };
-});
-afterEach(() => {
-  delete window.__ORVANTA__;
+  invoke = installFakeBridge();
 });
 
 describe('HeaderMenu', () => {

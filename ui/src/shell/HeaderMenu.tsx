@@ -27,6 +27,7 @@ import {
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand, failureText } from '../shared/invokeCommand';
+import { useSystemSettings } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useToast } from '../shared/toast/NotificationProvider';
 import { emit } from '../shared/events';
@@ -169,25 +170,21 @@ export default function HeaderMenu() {
   const navigate = useNavigate();
   const headerRef = useRef<HTMLElement>(null);
   const [openMenu, setOpenMenu] = useState<MenuId | null>(null);
-  const [companyName, setCompanyName] = useState('');
+  const { settings, settled } = useSystemSettings();
+  const companyName = settings.company_name;
   const [dateLabel, setDateLabel] = useState('17-Aug-2026');
+
+  // The fixed date shows until the settings read settles, even when it fails.
+  useEffect(() => {
+    if (settled) setDateLabel(formatHeaderDate(new Date()));
+  }, [settled]);
 
   useEffect(() => {
     const onDown = (e: MouseEvent) => {
       if (headerRef.current && !headerRef.current.contains(e.target as Node)) setOpenMenu(null);
     };
     document.addEventListener('mousedown', onDown);
-    let live = true;
-    invokeCommand<Record<string, string>>('get_system_settings')
-      .then((s) => {
-        if (live && s && typeof s.company_name === 'string' && s.company_name !== '') setCompanyName(s.company_name);
-      })
-      .catch(() => {})
-      .finally(() => {
-        if (live) setDateLabel(formatHeaderDate(new Date()));
-      });
     return () => {
-      live = false;
       document.removeEventListener('mousedown', onDown);
     };
   }, []);

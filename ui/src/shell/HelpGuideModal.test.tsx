@@ -1,9 +1,9 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
-import { clearReplyCache } from '../shared/invokeCommand';
 import HelpGuideModal from './HelpGuideModal';
+import { installFakeBridge } from '../testSupport/fakeBridge';
+import { flush } from '../testSupport/harness';
 
-const flush = () => act(async () => {});
 
 function Host() {
   const [open, setOpen] = useState(true);
@@ -15,16 +15,10 @@ function Host() {
   );
 }
 
-let invoke: ReturnType<typeof vi.fn>;
 beforeEach(() => {
-  clearReplyCache();
-  invoke = vi.fn(async (name: string) =>
+  installFakeBridge(async (name: string) =>
     name === 'get_system_settings' ? { company_name: '', owner_signature: 'M. Aslam (Proprietor)' } : [{}, {}, {}],
   );
-  window.__ORVANTA__ = { invoke };
-});
-afterEach(() => {
-  delete window.__ORVANTA__;
 });
 
 describe('HelpGuideModal', () => {

@@ -15,6 +15,7 @@ import {
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
+import { readSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import dialog from '../shared/Dialog.module.css';
 import styles from './HelpGuideModal.module.css';
@@ -65,16 +66,13 @@ function textOr(value: unknown, fallback: string): string {
 /** Reads the five strip sources at once; a failed or malformed reply counts as no data. */
 export async function loadStrip(): Promise<StripValues> {
   const [settings, items, customers, salesmen, vouchers] = await Promise.allSettled([
-    invokeCommand('get_system_settings'),
+    readSystemSettings(),
     invokeCommand('get_items'),
     invokeCommand('get_customers'),
     invokeCommand('get_salesmen'),
     invokeCommand('get_vouchers'),
   ]);
-  const map =
-    settings.status === 'fulfilled' && settings.value && typeof settings.value === 'object'
-      ? (settings.value as Record<string, unknown>)
-      : {};
+  const map: Partial<SettingsMap> = (settings.status === 'fulfilled' && settings.value) || {};
   const count = (r: PromiseSettledResult<unknown>) => (r.status === 'fulfilled' && Array.isArray(r.value) ? r.value.length : 0);
   return {
     agency: textOr(map.company_name, 'ORVANTA ENTERPRISE'),

@@ -19,29 +19,13 @@ import {
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
+import { readSystemSettings, useSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import CompanyLogo from '../shared/CompanyLogo';
 import SettingsModal from '../dialogs/SettingsModal';
 import HelpGuideModal from './HelpGuideModal';
 import { Link, usePathname } from './router';
 import styles from './Sidebar.module.css';
-
-export type SettingsMap = Record<string, string>;
-
-export const DEFAULT_SETTINGS: Readonly<SettingsMap> = {
-  company_name: '',
-  company_address: '',
-  company_phone: '',
-  company_ntn: '',
-  currency_symbol: 'Rs.',
-  invoice_terms: '',
-  logo_id: 'layered-peak',
-  custom_logo_base64: '',
-  theme: 'classic',
-  font_size: 'normal',
-  default_printer_type: 'a4_laser',
-  auto_print: 'false',
-};
 
 export const THEME_CYCLE = ['classic', 'emerald', 'dark', 'contrast'] as const;
 
@@ -109,30 +93,23 @@ export default function Sidebar() {
   const [collapsed, setCollapsed] = useState(false);
   const [dragging, setDragging] = useState(false);
   const [theme, setTheme] = useState('classic');
-  const [settings, setSettings] = useState<SettingsMap>({ ...DEFAULT_SETTINGS });
+  const { settings, setSettings } = useSystemSettings((stored) => {
+    if (stored.theme) {
+      setTheme(stored.theme);
+      applyRootAttribute('data-theme', stored.theme);
+    }
+    if (stored.font_size) applyRootAttribute('data-font-size', stored.font_size);
+  });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [helpOpen, setHelpOpen] = useState(false);
   const dragCleanup = useRef<(() => void) | null>(null);
 
   useEffect(() => {
-    let live = true;
-    invokeCommand<SettingsMap>('get_system_settings')
-      .then((reply) => {
-        if (!live || !reply || typeof reply !== 'object') return;
-        setSettings((cur) => ({ ...cur, ...reply }));
-        if (reply.theme) {
-          setTheme(reply.theme);
-          applyRootAttribute('data-theme', reply.theme);
-        }
-        if (reply.font_size) applyRootAttribute('data-font-size', reply.font_size);
-      })
-      .catch(() => {});
     const openSettings = () => setSettingsOpen(true);
     const openHelp = () => setHelpOpen(true);
     window.addEventListener('open-settings', openSettings);
     window.addEventListener('open-help', openHelp);
     return () => {
-      live = false;
       window.removeEventListener('open-settings', openSettings);
       window.removeEventListener('open-help', openHelp);
       dragCleanup.current?.();
@@ -161,19 +138,14 @@ export default function Sidebar() {
     applyRootAttribute('data-theme', next);
     // Save into the stored settings as they are now, never into a copy read earlier, so nothing
     // saved meanwhile (or unread because a read failed) is overwritten.
-    let toSave: SettingsMap;
-    try {
-      const fresh = await invokeCommand<SettingsMap>('get_system_settings', {}, { bypassCache: true });
-      toSave = { ...(fresh && typeof fresh === 'object' ? fresh : {}), theme: next };
-    } catch {
-      toSave = { theme: next };
-    }
+    const fresh = await readSystemSettings({ bypassCache: true });
+    const toSave: SettingsMap = { ...fresh, theme: next };
     try {
       await invokeCommand('save_system_settings', { settings: toSave });
     } catch (err) {
       console.warn('Theme could not be saved:', err);
     }
-  }, [theme]);
+  }, [theme, setSettings]);
 
   const onSettingsSaved = (saved: SettingsMap) => {
     setSettings(saved);

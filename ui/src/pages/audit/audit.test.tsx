@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { RouterProvider } from '../../shell/router';
-import { clearReplyCache } from '../../shared/invokeCommand';
 import AuditPage from './index';
-import { anticorruptionDossier, money, timeText, velocityPercents, type AmlVaultRecord } from './model';
+import { installFakeBridge } from '../../testSupport/fakeBridge';
+import type { AmlVaultRecord } from '../../shared/records';
+import { anticorruptionDossier, money, timeText, velocityPercents } from './model';
 
 type Call = { name: string; args: Record<string, unknown> };
 
@@ -21,8 +22,7 @@ let fail: string | null;
 function installBridge(rows: AmlVaultRecord[]) {
   calls = [];
   fail = null;
-  window.__ORVANTA__ = {
-    invoke: vi.fn(async (name: string, args: Record<string, unknown>) => {
+  installFakeBridge((name, args) => {
       calls.push({ name, args });
       if (fail && name === fail) throw 'Command get_dummy_invoices not found';
       switch (name) {
@@ -42,8 +42,7 @@ function installBridge(rows: AmlVaultRecord[]) {
         default:
           throw `Command ${name} not found`;
       }
-    }),
-  };
+  });
 }
 
 function openAt(url: string) {
@@ -55,9 +54,7 @@ function openAt(url: string) {
   );
 }
 
-beforeEach(() => clearReplyCache());
 afterEach(() => {
-  delete window.__ORVANTA__;
   vi.restoreAllMocks();
 });
 

@@ -15,13 +15,11 @@ import {
   utcDate,
   vaultArgs,
   velocityPercents,
-  type AmlComplianceSummary,
-  type AmlVaultRecord,
   type AuditTab,
   type Dimension,
   type DummyInvoice,
-  type TemporalAnalytics,
 } from './model';
+import type { AmlComplianceSummary, AmlVaultRecord, TemporalAnalytics } from '../../shared/records';
 
 const DIMENSIONS: { value: Dimension; label: string }[] = [
   { value: 'HOUR', label: 'Hourly Density (00-23h)' },
@@ -164,10 +162,10 @@ export default function AuditPage() {
     setLoading(true);
     try {
       const [s, v, d, a] = await Promise.all([
-        invokeCommand<AmlComplianceSummary>('get_aml_compliance_summary'),
-        invokeCommand<AmlVaultRecord[] | null>('get_aml_vault_records', vaultArgs(riskFilter, typeFilter)),
-        invokeCommand<DummyInvoice[] | null>('get_dummy_invoices'),
-        invokeCommand<TemporalAnalytics>('get_temporal_analytics', { dimension }),
+        invokeCommand('get_aml_compliance_summary'),
+        invokeCommand('get_aml_vault_records', vaultArgs(riskFilter, typeFilter)),
+        invokeCommand('get_dummy_invoices'),
+        invokeCommand('get_temporal_analytics', { dimension }),
       ]);
       setSummary(s);
       setRecords(v ?? []);
@@ -189,7 +187,7 @@ export default function AuditPage() {
 
   const exportReport = async (type: 'CTR' | 'STR') => {
     try {
-      const text = await invokeCommand<string>('generate_aml_regulatory_report', { reportType: type });
+      const text = await invokeCommand('generate_aml_regulatory_report', { reportType: type });
       downloadText(`AML_${type}_Report_${utcDate()}.csv`, text);
       setExportNote(`Successfully exported official ${type} compliance report.`);
       clearTimeout(noteTimer.current);

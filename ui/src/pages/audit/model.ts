@@ -1,40 +1,5 @@
 // Records, formats and pure rules of the AML audit page.
-
-export interface AmlComplianceSummary {
-  total_audited_transactions: number;
-  high_cash_ctr_count: number;
-  structuring_alerts_count: number;
-  off_hours_trades_count: number;
-  dummy_invoices_count: number;
-  total_flagged_volume: number;
-  average_risk_score: number;
-  unreviewed_alerts_count: number;
-  system_integrity_status: string;
-  last_audit_sync: string;
-}
-
-export interface AmlVaultRecord {
-  id: number;
-  reference_no: string;
-  entity_type: string;
-  party_name: string;
-  amount: number;
-  risk_level: string;
-  risk_score: number;
-  violation_codes: string;
-  reason_narrative: string;
-  operator_username: string;
-  timestamp: string;
-  hour: number;
-  day: number;
-  week: number;
-  month: number;
-  quarter: number;
-  year: number;
-  is_reported_ctr: number;
-  is_reported_str: number;
-  integrity_hash: string;
-}
+import type { AmlVaultRecord, TemporalPoint } from '../../shared/records';
 
 /** The fields of an `Invoice` this page reads. */
 export interface DummyInvoice {
@@ -47,23 +12,6 @@ export interface DummyInvoice {
   created_quarter?: number | null;
   created_at?: string | null;
   integrity_hash?: string | null;
-}
-
-export interface TemporalPoint {
-  dimension_key: string;
-  label: string;
-  sales_volume: number;
-  invoice_count: number;
-  average_bill_size: number;
-  flagged_aml_count: number;
-}
-
-export interface TemporalAnalytics {
-  peak_hour: string;
-  peak_day: string;
-  peak_quarter: string;
-  total_period_revenue: number;
-  time_series: TemporalPoint[];
 }
 
 export type AuditTab = 'dashboard' | 'records' | 'dummy_vault' | 'temporal' | 'regulatory' | 'anti_corruption';
@@ -128,7 +76,7 @@ export function riskTone(level: string): RiskTone {
 }
 
 /** Bar fill of each point: its share of the largest volume (at least 1), in whole percent. */
-export function velocityPercents(series: TemporalPoint[]): number[] {
+export function velocityPercents(series: readonly Pick<TemporalPoint, 'sales_volume'>[]): number[] {
   const top = Math.max(1, ...series.map((p) => p.sales_volume));
   return series.map((p) => Math.round((p.sales_volume / top) * 100));
 }

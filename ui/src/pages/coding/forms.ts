@@ -2,6 +2,7 @@
 // default values, but what the operator entered is sent as entered: a 0 stays 0, an emptied
 // licence stays empty. An optional field left empty is sent as null, so the command's own
 // default applies.
+import type { CommandArgs } from '../../shared/commands';
 
 export interface CustomerForm {
   name: string;
@@ -141,7 +142,7 @@ export function numberOrNull(text: string): number | null {
   return Number.isFinite(n) ? n : null;
 }
 
-export function customerArgs(f: CustomerForm): Record<string, unknown> {
+export function customerArgs(f: CustomerForm): CommandArgs<'add_customer'> {
   return {
     name: f.name.trim(),
     code: trimmedOrNull(f.code),
@@ -160,7 +161,7 @@ export function customerArgs(f: CustomerForm): Record<string, unknown> {
 }
 
 /** `add_item` arguments; null when the base price is not a number (the form then refuses). */
-export function productArgs(f: ProductForm): Record<string, unknown> | null {
+export function productArgs(f: ProductForm): CommandArgs<'add_item'> | null {
   const basePrice = numberOrNull(f.basePrice);
   if (basePrice === null) return null;
   return {
@@ -176,14 +177,14 @@ export function productArgs(f: ProductForm): Record<string, unknown> | null {
   };
 }
 
-export function vendorArgs(f: VendorForm): Record<string, unknown> {
+export function vendorArgs(f: VendorForm): CommandArgs<'add_supplier'> {
   return {
     name: f.name.trim(),
     contact: trimmedOrNull(f.phone) ?? trimmedOrNull(f.contactPerson),
   };
 }
 
-export function salesmanArgs(f: SalesmanForm): Record<string, unknown> {
+export function salesmanArgs(f: SalesmanForm): CommandArgs<'add_salesman'> {
   return {
     name: f.name.trim(),
     phone: typedOrNull(f.phone),
@@ -191,7 +192,7 @@ export function salesmanArgs(f: SalesmanForm): Record<string, unknown> {
   };
 }
 
-export function storeArgs(f: StoreForm): Record<string, unknown> {
+export function storeArgs(f: StoreForm): CommandArgs<'add_store'> {
   return {
     name: f.name.trim(),
     location: f.location,
@@ -209,7 +210,7 @@ export function itemForSku<T extends { sku: string }>(items: T[], sku: string): 
 }
 
 /** `add_batch` arguments for a found item; null when the purchase price is not a number. */
-export function batchArgs(f: BatchForm, itemId: number): Record<string, unknown> | null {
+export function batchArgs(f: BatchForm, itemId: number): CommandArgs<'add_batch'> | null {
   const purchasePrice = numberOrNull(f.purchasePrice);
   if (purchasePrice === null) return null;
   const quantity = numberOrNull(f.quantity);

@@ -1,12 +1,13 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Database, DatabaseZap, Trash } from 'lucide-react';
-import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { failureText, invokeCommand, type CommandReply } from '../../shared/invokeCommand';
 import { APP_EVENTS } from '../../shared/events';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useNavigate, useSearchParams } from '../../shell/router';
 import type { SelectOption } from '../../components/SearchableSelect';
-import styles from './masterPage.module.css';
+import Button from '../../components/Button';
+import { Page, PageHeader, TabBar } from '../../components/Page';
 import {
   EMPTY_BATCH,
   EMPTY_SALESMAN,
@@ -33,9 +34,14 @@ import {
   type VendorForm,
 } from './forms';
 import { initialLocalTables, type LocalTabKey, type LocalTable } from './localTables';
-import LocalTableTab from './LocalTableTab';
-import { BatchTab, CustomerTab, ProductTab, SalesmanTab, StoreTab, VendorTab } from './tabs';
-import type { Customer, Item, Salesman, StockRow, Store, Supplier } from './types';
+import LocalTableTab from './local/LocalTableTab';
+import { BatchTab } from './batches/BatchTab';
+import { CustomerTab } from './customers/CustomerTab';
+import { ProductTab } from './products/ProductTab';
+import { SalesmanTab } from './salesmen/SalesmanTab';
+import { StoreTab } from './stores/StoreTab';
+import { VendorTab } from './vendors/VendorTab';
+import type { Customer, Item, Salesman, StockRow, Store, Supplier } from '../../shared/records';
 
 export const TABS = [
   ['customers', 'Customer Coding'],
@@ -63,15 +69,19 @@ function isLocalTab(tab: TabKey): tab is LocalTabKey {
   return (LOCAL_TABS as string[]).includes(tab);
 }
 
-async function readList<T>(cmd: string, set: (rows: T[]) => void): Promise<T[]> {
+/** The list commands this page reads, each answering a list of rows. */
+type ListCommand = 'get_customers' | 'get_salesmen' | 'get_items' | 'get_suppliers' | 'get_stores' | 'get_batches';
+
+async function readList<N extends ListCommand>(cmd: N, set: (rows: CommandReply<N>) => void): Promise<CommandReply<N>> {
+  type Rows = CommandReply<N>;
   try {
-    const rows = await invokeCommand<T[]>(cmd);
-    const list = Array.isArray(rows) ? rows : [];
+    const rows = (await invokeCommand<ListCommand>(cmd)) as Rows;
+    const list = (Array.isArray(rows) ? rows : []) as Rows;
     set(list);
     return list;
   } catch {
-    set([]);
-    return [];
+    set([] as Rows);
+    return [] as Rows;
   }
 }
 
@@ -110,12 +120,12 @@ export default function CodingPage() {
 
   const loadLists = useCallback(async () => {
     const [c, , i, s] = await Promise.all([
-      readList<Customer>('get_customers', setCustomers),
-      readList<Salesman>('get_salesmen', setSalesmen),
-      readList<Item>('get_items', setItems),
-      readList<Supplier>('get_suppliers', setSuppliers),
-      readList<Store>('get_stores', setStores),
-      readList<StockRow>('get_batches', setBatches),
+      readList('get_customers', setCustomers),
+      readList('get_salesmen', setSalesmen),
+      readList('get_items', setItems),
+      readList('get_suppliers', setSuppliers),
+      readList('get_stores', setStores),
+      readList('get_batches', setBatches),
     ]);
     return { customers: c, items: i, suppliers: s };
   }, []);
@@ -163,7 +173,7 @@ export default function CodingPage() {
   async function proposeCustomerCode(count: number) {
     let code: string;
     try {
-      code = await invokeCommand<string>('get_next_customer_code');
+      code = await invokeCommand('get_next_customer_code');
     } catch {
       code = localCustomerCode(count);
     }
@@ -174,7 +184,7 @@ export default function CodingPage() {
   async function proposeVendorCode(count: number) {
     let code: string;
     try {
-      code = await invokeCommand<string>('get_next_vendor_code');
+      code = await invokeCommand('get_next_vendor_code');
     } catch {
       code = localVendorCode(count);
     }
@@ -186,7 +196,7 @@ export default function CodingPage() {
     const id = forVendor !== '' ? Number(forVendor) : 1;
     let sku: string;
     try {
-      sku = await invokeCommand<string>('get_next_vendor_sku', { vendorId: id });
+      sku = await invokeCommand('get_next_vendor_sku', { vendorId: id });
     } catch {
       sku = localVendorSku(id);
     }
@@ -325,7 +335,7 @@ export default function CodingPage() {
   // ---- deletes ----
 
   async function remove(
-    cmd: string,
+    cmd: 'delete_customer' | 'delete_item' | 'delete_supplier',
     id: number,
     confirmTitle: string,
     confirmMessage: string,
@@ -416,49 +426,33 @@ export default function CodingPage() {
   const setLocalTable = (key: LocalTabKey) => (table: LocalTable) => setLocal((all) => ({ ...all, [key]: table }));
 
   return (
-    <div className={styles.page} data-page="coding">
-      <div className={styles.topBar}>
-        <div>
-          <h1 className={styles.title}>
-            <Database size={18} />
-            {t('cod_title', 'Master Coding & Setup Console')}
-          </h1>
-          <p className={styles.subtitle}>
-            {t('cod_subtitle', 'Customers, products, vendors, salesmen, warehouses and opening batches')}
-          </p>
-        </div>
-        <span className={styles.badge}>[06] CODING</span>
-        <span className={styles.spacer} />
-        <button type="button" className={styles.btn} onClick={() => void loadDemo()}>
+    <Page name="coding">
+      <PageHeader
+        icon={Database}
+        title={t('cod_title', 'Master Coding & Setup Console')}
+        subtitle={t('cod_subtitle', 'Customers, products, vendors, salesmen, warehouses and opening batches')}
+        badge="[06] CODING"
+      >
+        <Button onClick={() => void loadDemo()}>
           <DatabaseZap size={14} />
           {t('cod_load_demo', 'Load Sample Data')}
-        </button>
-        <button type="button" className={styles.btnDanger} onClick={() => void purgeDemo()}>
+        </Button>
+        <Button variant="danger" onClick={() => void purgeDemo()}>
           <Trash size={14} />
           {t('cod_purge_demo', 'Purge Sample Data')}
-        </button>
-      </div>
+        </Button>
+      </PageHeader>
 
-      <div className={styles.tabs} role="tablist">
-        {TABS.map(([key, text]) => (
-          <button
-            key={key}
-            type="button"
-            role="tab"
-            data-tab={key}
-            aria-selected={tab === key}
-            className={`${styles.tab} ${tab === key ? styles.tabActive : ''}`}
-            onClick={() => {
-              // The address follows the tab, so a menu link to any tab always switches to it.
-              setTab(key);
-              setSearch('');
-              if (tabParam !== key) navigate(`/coding/?tab=${key}`);
-            }}
-          >
-            {t(`cod_tab_${key}`, text)}
-          </button>
-        ))}
-      </div>
+      <TabBar
+        tabs={TABS.map(([key, text]) => ({ key, label: t(`cod_tab_${key}`, text) }))}
+        active={tab}
+        onSelect={(key) => {
+          // The address follows the tab, so a menu link to any tab always switches to it.
+          setTab(key);
+          setSearch('');
+          if (tabParam !== key) navigate(`/coding/?tab=${key}`);
+        }}
+      />
 
       {tab === 'customers' && (
         <CustomerTab
@@ -518,6 +512,6 @@ export default function CodingPage() {
         />
       )}
       {isLocalTab(tab) && <LocalTableTab table={local[tab]} onChange={setLocalTable(tab)} />}
-    </div>
+    </Page>
   );
 }

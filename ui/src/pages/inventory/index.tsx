@@ -1,12 +1,19 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
-import { Boxes, Layers, PackagePlus, Search, X } from 'lucide-react';
+import { Boxes, Layers, PackagePlus } from 'lucide-react';
+import Button from '../../components/Button';
+import DataTable, { type Column } from '../../components/DataTable';
+import Field, { Input, Select, TextOptions } from '../../components/Field';
+import FormDialog from '../../components/FormDialog';
+import { Page, PageHeader, TabBar } from '../../components/Page';
+import { Counter, Panel, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import StatusChip, { type ChipTone } from '../../components/StatusChip';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { readSystemSettings } from '../../shared/useSystemSettings';
 import { APP_EVENTS } from '../../shared/events';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchParams } from '../../shell/router';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
-import styles from '../coding/masterPage.module.css';
 import {
   STOCK_WARNING_BELOW,
   batchArgs,
@@ -17,20 +24,16 @@ import {
   money,
   productArgs,
   type BatchForm,
-  type Item,
+  type ExpiryStatus,
   type ProductForm,
-  type StockRow,
 } from './stock';
-
-interface Supplier {
-  id: number;
-  name: string;
-  contact: string | null;
-}
+import type { Item, StockRow, Supplier } from '../../shared/records';
 
 type View = 'products' | 'batches' | 'low_stock';
 
 const UNITS = ['Box', 'Carton', 'Pack', 'Bottle', 'Piece', 'Kg'];
+
+const EXPIRY_TONE: Record<ExpiryStatus, ChipTone> = { EXPIRED: 'danger', 'NEAR EXPIRY': 'warning', OK: 'success' };
 
 const EMPTY_PRODUCT: ProductForm = { name: '', sku: '', unit: 'Box', supplierId: '', basePrice: '0' };
 const EMPTY_BATCH: BatchForm = { itemId: '', batchNumber: '', expiryDate: '', quantity: '0', purchasePrice: '0' };
@@ -58,13 +61,13 @@ export default function InventoryPage() {
     const seq = ++loadSeq.current;
     const current = () => seq === loadSeq.current;
     try {
-      const itemList = await invokeCommand<Item[]>('get_items');
+      const itemList = await invokeCommand('get_items');
       if (!current()) return;
       setItems(Array.isArray(itemList) ? itemList : []);
-      const batchList = await invokeCommand<StockRow[]>('get_batches');
+      const batchList = await invokeCommand('get_batches');
       if (!current()) return;
       setBatches(Array.isArray(batchList) ? batchList : []);
-      const supplierList = await invokeCommand<Supplier[]>('get_suppliers');
+      const supplierList = await invokeCommand('get_suppliers');
       if (!current()) return;
       setSuppliers(Array.isArray(supplierList) ? supplierList : []);
     } catch {
@@ -75,13 +78,9 @@ export default function InventoryPage() {
     }
     // The settings only give the currency symbol: when they cannot be read the lists stay and
     // the default symbol holds.
-    try {
-      const settings = await invokeCommand<Record<string, string>>('get_system_settings');
-      if (current() && settings && typeof settings.currency_symbol === 'string' && settings.currency_symbol !== '') {
-        setCurrency(settings.currency_symbol);
-      }
-    } catch {
-      // keep the symbol shown so far
+    const settings = await readSystemSettings();
+    if (current() && settings && typeof settings.currency_symbol === 'string' && settings.currency_symbol !== '') {
+      setCurrency(settings.currency_symbol);
     }
   }, []);
 
@@ -145,7 +144,7 @@ export default function InventoryPage() {
     if (product.name === '' || product.sku === '' || product.basePrice === '') return;
     setSaving(true);
     try {
-      const saved = await invokeCommand<Item>('add_item', productArgs(product));
+      const saved = await invokeCommand('add_item', productArgs(product));
       setProductOpen(false);
       setError('');
       setProduct((p) => ({ ...p, name: '', sku: '', basePrice: '' }));
@@ -169,7 +168,7 @@ export default function InventoryPage() {
     }
     setSaving(true);
     try {
-      const saved = await invokeCommand<{ batch_number: string; quantity: number }>('add_batch', batchArgs(batch));
+      const saved = await invokeCommand('add_batch', batchArgs(batch));
       setBatchOpen(false);
       setError('');
       setBatch((b) => ({ ...b, batchNumber: '', quantity: '', purchasePrice: '' }));
@@ -189,324 +188,246 @@ export default function InventoryPage() {
   const loadedCount = view === 'batches' ? batches.length : items.length;
   const productRows = view === 'low_stock' ? shownLow : shownProducts;
 
-  const statusChip = (s: string | null) =>
-    s === 'EXPIRED' ? styles.chipDanger : s === 'NEAR EXPIRY' ? styles.chipWarning : s === 'OK' ? styles.chipSuccess : styles.chipMuted;
+  const batchColumns: Column<StockRow>[] = [
+    { key: 'batch', header: t('inv_col_batch', 'Batch Number'), kind: 'mono', cell: (b) => b.batch_number },
+    { key: 'product', header: t('inv_col_product', 'Product'), cell: (b) => b.item_name },
+    { key: 'sku', header: t('inv_col_sku', 'SKU Code'), kind: 'mono', cell: (b) => b.item_sku },
+    { key: 'expiry', header: t('inv_col_expiry', 'Expiry Date'), kind: 'mono', cell: (b) => b.expiry_date },
+    { key: 'qty', header: t('inv_col_qty', 'Qty in Stock'), kind: 'num', cell: (b) => b.quantity },
+    {
+      key: 'cost',
+      header: t('inv_col_purchase_cost', 'Purchase Cost'),
+      kind: 'num',
+      cell: (b) => (
+        <>
+          {currency} {money(b.purchase_price)}
+        </>
+      ),
+    },
+    {
+      key: 'status',
+      header: t('col_status', 'Status'),
+      cell: (b) => {
+        const status = expiryStatus(b.expiry_date);
+        return <StatusChip tone={status ? EXPIRY_TONE[status] : 'muted'}>{status ?? '—'}</StatusChip>;
+      },
+    },
+  ];
+  const productColumns: Column<Item>[] = [
+    { key: 'id', header: 'ID', kind: 'mono', cell: (i) => i.id },
+    { key: 'sku', header: t('inv_col_sku', 'SKU Code'), kind: 'mono', cell: (i) => i.sku },
+    { key: 'name', header: t('inv_col_desc', 'Product Description'), cell: (i) => i.name },
+    { key: 'unit', header: t('inv_col_unit', 'Unit'), cell: (i) => i.unit },
+    {
+      key: 'price',
+      header: t('inv_col_price', 'Base Selling Price'),
+      kind: 'num',
+      cell: (i) => (
+        <>
+          {currency} {money(i.base_price)}
+        </>
+      ),
+    },
+    {
+      key: 'stock',
+      header: t('inv_col_stock', 'Physical Stock'),
+      kind: 'num',
+      dataCol: 'stock',
+      warn: (i) => i.total_stock < STOCK_WARNING_BELOW,
+      cell: (i) => i.total_stock,
+    },
+    {
+      key: 'actions',
+      header: t('col_actions', 'Actions'),
+      cell: (i) => (
+        <Button
+          variant="small"
+          onClick={() => {
+            setSearch(i.sku);
+            setView('batches');
+          }}
+        >
+          {t('btn_batches', 'Batches')}
+        </Button>
+      ),
+    },
+  ];
 
   return (
-    <div className={styles.page} data-page="inventory">
-      <div className={styles.topBar}>
-        <h1 className={styles.title}>
-          <Boxes size={18} />
-          {t('inv_title', 'PRODUCT CATALOG & STOCK INVENTORY')}
-        </h1>
-        <span className={styles.badge}>[03] STOCK</span>
-        <span className={styles.spacer} />
-        <button type="button" className={styles.btn} onClick={openProduct}>
+    <Page name="inventory">
+      <PageHeader icon={Boxes} title={t('inv_title', 'PRODUCT CATALOG & STOCK INVENTORY')} badge="[03] STOCK">
+        <Button onClick={openProduct}>
           <PackagePlus size={14} />
           {t('btn_add_product', 'Add New Product')}
-        </button>
-        <button type="button" className={styles.btnPrimary} onClick={openBatch}>
+        </Button>
+        <Button variant="primary" onClick={openBatch}>
           <Layers size={14} />
           {t('btn_add_batch', 'Add Stock Batch')}
-        </button>
-      </div>
+        </Button>
+      </PageHeader>
 
-      <section className={styles.panel}>
-        <div className={styles.panelHeader}>
-          <div className={styles.tabs} role="tablist">
-            {(
-              [
-                ['products', t('inv_all_products', 'All Products'), items.length],
-                ['batches', t('inv_batch_breakdown', 'Batch & Expiry Breakdown'), batches.length],
-                ['low_stock', t('inv_low_stock', 'Low Stock Items'), lowStock(items).length],
-              ] as [View, string, number][]
-            ).map(([key, text, n]) => (
-              <button
-                key={key}
-                type="button"
-                role="tab"
-                data-tab={key}
-                aria-selected={view === key}
-                className={`${styles.tab} ${view === key ? styles.tabActive : ''}`}
-                onClick={() => setView(key)}
-              >
-                {text} ({n})
-              </button>
-            ))}
-          </div>
-          <span className={styles.spacer} />
-          <label className={styles.searchBox}>
-            <Search size={13} />
-            <input
+      <Panel
+        header={
+          <>
+            <TabBar
+              tabs={(
+                [
+                  ['products', t('inv_all_products', 'All Products'), items.length],
+                  ['batches', t('inv_batch_breakdown', 'Batch & Expiry Breakdown'), batches.length],
+                  ['low_stock', t('inv_low_stock', 'Low Stock Items'), lowStock(items).length],
+                ] as [View, string, number][]
+              ).map(([key, text, n]) => ({
+                key,
+                label: (
+                  <>
+                    {text} ({n})
+                  </>
+                ),
+              }))}
+              active={view}
+              onSelect={setView}
+            />
+            <Spacer />
+            <SearchBox
               name="search"
               value={search}
               placeholder={t('inv_search_ph', 'Search by product name, SKU or batch...')}
-              onChange={(e) => setSearch(e.target.value)}
+              onChange={setSearch}
             />
-          </label>
-          <span className={styles.counter} data-testid="inventory-counter">
-            SHOWING {showingCount} OF {loadedCount} {view === 'batches' ? 'BATCHES' : 'PRODUCTS'}
-          </span>
-        </div>
-
-        <div className={styles.tableWrap}>
+            <Counter testId="inventory-counter">
+              SHOWING {showingCount} OF {loadedCount} {view === 'batches' ? 'BATCHES' : 'PRODUCTS'}
+            </Counter>
+          </>
+        }
+      >
+        <TableWrap>
           {view === 'batches' ? (
-            <table className={styles.table} data-testid="batches-table">
-              <thead>
-                <tr>
-                  <th>{t('inv_col_batch', 'Batch Number')}</th>
-                  <th>{t('inv_col_product', 'Product')}</th>
-                  <th>{t('inv_col_sku', 'SKU Code')}</th>
-                  <th>{t('inv_col_expiry', 'Expiry Date')}</th>
-                  <th className={styles.num}>{t('inv_col_qty', 'Qty in Stock')}</th>
-                  <th className={styles.num}>{t('inv_col_purchase_cost', 'Purchase Cost')}</th>
-                  <th>{t('col_status', 'Status')}</th>
-                </tr>
-              </thead>
-              <tbody>
-                {shownBatches.length === 0 && (
-                  <tr>
-                    <td colSpan={7} className={styles.emptyRow}>
-                      {t('inv_no_batches', 'No batches to show.')}
-                    </td>
-                  </tr>
-                )}
-                {shownBatches.map((b) => {
-                  const status = expiryStatus(b.expiry_date);
-                  return (
-                    <tr key={b.id} data-batch={b.batch_number}>
-                      <td className={styles.mono}>{b.batch_number}</td>
-                      <td>{b.item_name}</td>
-                      <td className={styles.mono}>{b.item_sku}</td>
-                      <td className={styles.mono}>{b.expiry_date}</td>
-                      <td className={styles.num}>{b.quantity}</td>
-                      <td className={styles.num}>
-                        {currency} {money(b.purchase_price)}
-                      </td>
-                      <td>
-                        <span className={`${styles.chip} ${statusChip(status)}`}>{status ?? '—'}</span>
-                      </td>
-                    </tr>
-                  );
-                })}
-              </tbody>
-            </table>
+            <DataTable
+              testId="batches-table"
+              columns={batchColumns}
+              rows={shownBatches}
+              rowKey={(b) => b.id}
+              rowAttributes={(b) => ({ 'data-batch': b.batch_number })}
+              emptyText={t('inv_no_batches', 'No batches to show.')}
+            />
           ) : (
-            <table className={styles.table} data-testid="products-table">
-              <thead>
-                <tr>
-                  <th>ID</th>
-                  <th>{t('inv_col_sku', 'SKU Code')}</th>
-                  <th>{t('inv_col_desc', 'Product Description')}</th>
-                  <th>{t('inv_col_unit', 'Unit')}</th>
-                  <th className={styles.num}>{t('inv_col_price', 'Base Selling Price')}</th>
-                  <th className={styles.num}>{t('inv_col_stock', 'Physical Stock')}</th>
-                  <th>{t('col_actions', 'Actions')}</th>
-                </tr>
-              </thead>
-              <tbody>
-                {productRows.length === 0 && (
-                  <tr>
-                    <td colSpan={7} className={styles.emptyRow}>
-                      {t('inv_no_products', 'No products to show.')}
-                    </td>
-                  </tr>
-                )}
-                {productRows.map((i) => (
-                  <tr key={i.id} data-sku={i.sku}>
-                    <td className={styles.mono}>{i.id}</td>
-                    <td className={styles.mono}>{i.sku}</td>
-                    <td>{i.name}</td>
-                    <td>{i.unit}</td>
-                    <td className={styles.num}>
-                      {currency} {money(i.base_price)}
-                    </td>
-                    <td className={`${styles.num} ${i.total_stock < STOCK_WARNING_BELOW ? styles.warnText : ''}`} data-col="stock">
-                      {i.total_stock}
-                    </td>
-                    <td>
-                      <button
-                        type="button"
-                        className={styles.btnSmall}
-                        onClick={() => {
-                          setSearch(i.sku);
-                          setView('batches');
-                        }}
-                      >
-                        {t('btn_batches', 'Batches')}
-                      </button>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <DataTable
+              testId="products-table"
+              columns={productColumns}
+              rows={productRows}
+              rowKey={(i) => i.id}
+              rowAttributes={(i) => ({ 'data-sku': i.sku })}
+              emptyText={t('inv_no_products', 'No products to show.')}
+            />
           )}
-        </div>
-      </section>
+        </TableWrap>
+      </Panel>
 
       {productOpen && (
-        <div className={styles.backdrop}>
-          <form className={styles.dialog} onSubmit={saveProduct} role="dialog" aria-modal="true" aria-label="add-product">
-            <div className={styles.dialogHeader}>
-              <PackagePlus size={16} />
-              <span className={styles.spacer}>{t('inv_register_product', 'Register New Product SKU')}</span>
-              <button type="button" className={styles.btnIcon} aria-label="Close" onClick={() => setProductOpen(false)}>
-                <X size={15} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              {error && <div className={styles.errorLine}>{error}</div>}
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_name', 'Product Name *')}</span>
-                <input
-                  className={styles.input}
-                  name="name"
-                  required
-                  value={product.name}
-                  onChange={(e) => setProduct({ ...product, name: e.target.value })}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_sku', 'SKU Code *')}</span>
-                <input
-                  className={styles.input}
-                  name="sku"
-                  required
-                  value={product.sku}
-                  onChange={(e) => setProduct({ ...product, sku: e.target.value })}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_unit', 'Unit')}</span>
-                <select
-                  className={styles.select}
-                  name="unit"
-                  value={product.unit}
-                  onChange={(e) => setProduct({ ...product, unit: e.target.value })}
-                >
-                  {UNITS.map((u) => (
-                    <option key={u} value={u}>
-                      {u}
-                    </option>
-                  ))}
-                </select>
-              </label>
-              <div className={styles.field}>
-                <span className={styles.label}>{t('inv_f_supplier', 'Supplier / Principal')}</span>
-                <SearchableSelect
-                  options={supplierOptions}
-                  value={product.supplierId}
-                  onChange={(v) => setProduct({ ...product, supplierId: v })}
-                  placeholder={t('inv_f_supplier_none', 'No supplier')}
-                  ariaLabel="supplier"
-                />
-              </div>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_base_price', 'Base Price *')}</span>
-                <input
-                  className={styles.input}
-                  name="basePrice"
-                  type="number"
-                  step="0.01"
-                  required
-                  value={product.basePrice}
-                  onChange={(e) => setProduct({ ...product, basePrice: e.target.value })}
-                />
-              </label>
-            </div>
-            <div className={styles.dialogFooter}>
-              <button type="button" className={styles.btn} onClick={() => setProductOpen(false)}>
-                {t('btn_cancel', 'Cancel')}
-              </button>
-              <button type="submit" className={styles.btnPrimary} disabled={saving}>
-                {t('inv_save_sku', 'Save SKU Item')}
-              </button>
-            </div>
-          </form>
-        </div>
+        <FormDialog
+          icon={PackagePlus}
+          title={t('inv_register_product', 'Register New Product SKU')}
+          label="add-product"
+          onSubmit={saveProduct}
+          onClose={() => setProductOpen(false)}
+          submitLabel={t('inv_save_sku', 'Save SKU Item')}
+          error={error}
+          busy={saving}
+        >
+          <Field label={t('inv_f_name', 'Product Name *')}>
+            <Input name="name" required value={product.name} onChange={(e) => setProduct({ ...product, name: e.target.value })} />
+          </Field>
+          <Field label={t('inv_f_sku', 'SKU Code *')}>
+            <Input name="sku" required value={product.sku} onChange={(e) => setProduct({ ...product, sku: e.target.value })} />
+          </Field>
+          <Field label={t('inv_f_unit', 'Unit')}>
+            <Select name="unit" value={product.unit} onChange={(e) => setProduct({ ...product, unit: e.target.value })}>
+              <TextOptions values={UNITS} />
+            </Select>
+          </Field>
+          <Field as="div" label={t('inv_f_supplier', 'Supplier / Principal')}>
+            <SearchableSelect
+              options={supplierOptions}
+              value={product.supplierId}
+              onChange={(v) => setProduct({ ...product, supplierId: v })}
+              placeholder={t('inv_f_supplier_none', 'No supplier')}
+              ariaLabel="supplier"
+            />
+          </Field>
+          <Field label={t('inv_f_base_price', 'Base Price *')}>
+            <Input
+              name="basePrice"
+              type="number"
+              step="0.01"
+              required
+              value={product.basePrice}
+              onChange={(e) => setProduct({ ...product, basePrice: e.target.value })}
+            />
+          </Field>
+        </FormDialog>
       )}
 
       {batchOpen && (
-        <div className={styles.backdrop}>
-          <form className={styles.dialog} onSubmit={saveBatch} role="dialog" aria-modal="true" aria-label="add-batch">
-            <div className={styles.dialogHeader}>
-              <Layers size={16} />
-              <span className={styles.spacer}>{t('inv_add_batch_title', 'Add Product Batch & Expiry')}</span>
-              <button type="button" className={styles.btnIcon} aria-label="Close" onClick={() => setBatchOpen(false)}>
-                <X size={15} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              {error && <div className={styles.errorLine}>{error}</div>}
-              <div className={styles.field}>
-                <span className={styles.label}>{t('inv_f_product', 'Product *')}</span>
-                <SearchableSelect
-                  options={itemOptions}
-                  value={batch.itemId}
-                  onChange={(v) => setBatch({ ...batch, itemId: v })}
-                  placeholder={t('inv_f_product_ph', 'Select product...')}
-                  ariaLabel="product"
-                />
-              </div>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_batch', 'Batch Number *')}</span>
-                <input
-                  className={styles.input}
-                  name="batchNumber"
-                  required
-                  value={batch.batchNumber}
-                  onChange={(e) => setBatch({ ...batch, batchNumber: e.target.value })}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_expiry', 'Expiry Date *')}</span>
-                <input
-                  className={styles.input}
-                  name="expiryDate"
-                  type="date"
-                  placeholder="YYYY-MM-DD"
-                  required
-                  value={batch.expiryDate}
-                  onChange={(e) => setBatch({ ...batch, expiryDate: e.target.value })}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_qty', 'Quantity *')}</span>
-                <input
-                  className={styles.input}
-                  name="quantity"
-                  type="number"
-                  min="1"
-                  step="1"
-                  required
-                  value={batch.quantity}
-                  onChange={(e) => setBatch({ ...batch, quantity: e.target.value })}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('inv_f_purchase_price', 'Purchase Price *')}</span>
-                <input
-                  className={styles.input}
-                  name="purchasePrice"
-                  type="number"
-                  step="0.01"
-                  required
-                  value={batch.purchasePrice}
-                  onChange={(e) => setBatch({ ...batch, purchasePrice: e.target.value })}
-                />
-              </label>
-            </div>
-            <div className={styles.dialogFooter}>
-              <button type="button" className={styles.btn} onClick={() => setBatchOpen(false)}>
-                {t('btn_cancel', 'Cancel')}
-              </button>
-              <button type="submit" className={styles.btnPrimary} disabled={saving}>
-                {t('inv_register_batch', 'Register Batch')}
-              </button>
-            </div>
-          </form>
-        </div>
+        <FormDialog
+          icon={Layers}
+          title={t('inv_add_batch_title', 'Add Product Batch & Expiry')}
+          label="add-batch"
+          onSubmit={saveBatch}
+          onClose={() => setBatchOpen(false)}
+          submitLabel={t('inv_register_batch', 'Register Batch')}
+          error={error}
+          busy={saving}
+        >
+          <Field as="div" label={t('inv_f_product', 'Product *')}>
+            <SearchableSelect
+              options={itemOptions}
+              value={batch.itemId}
+              onChange={(v) => setBatch({ ...batch, itemId: v })}
+              placeholder={t('inv_f_product_ph', 'Select product...')}
+              ariaLabel="product"
+            />
+          </Field>
+          <Field label={t('inv_f_batch', 'Batch Number *')}>
+            <Input
+              name="batchNumber"
+              required
+              value={batch.batchNumber}
+              onChange={(e) => setBatch({ ...batch, batchNumber: e.target.value })}
+            />
+          </Field>
+          <Field label={t('inv_f_expiry', 'Expiry Date *')}>
+            <Input
+              name="expiryDate"
+              type="date"
+              placeholder="YYYY-MM-DD"
+              required
+              value={batch.expiryDate}
+              onChange={(e) => setBatch({ ...batch, expiryDate: e.target.value })}
+            />
+          </Field>
+          <Field label={t('inv_f_qty', 'Quantity *')}>
+            <Input
+              name="quantity"
+              type="number"
+              min="1"
+              step="1"
+              required
+              value={batch.quantity}
+              onChange={(e) => setBatch({ ...batch, quantity: e.target.value })}
+            />
+          </Field>
+          <Field label={t('inv_f_purchase_price', 'Purchase Price *')}>
+            <Input
+              name="purchasePrice"
+              type="number"
+              step="0.01"
+              required
+              value={batch.purchasePrice}
+              onChange={(e) => setBatch({ ...batch, purchasePrice: e.target.value })}
+            />
+          </Field>
+        </FormDialog>
       )}
-    </div>
+    </Page>
   );
 }

@@ -1,4 +1,5 @@
-import { batchArgs, expiryStatus, filterBatches, filterItems, lowStock, productArgs, type Item, type StockRow } from './stock';
+import type { Item, StockRow } from '../../shared/records';
+import { batchArgs, expiryStatus, filterBatches, filterItems, lowStock, productArgs } from './stock';
 
 const item = (over: Partial<Item>): Item => ({
   id: 1,

@@ -1,30 +1,6 @@
 // Pure helpers of the inventory page: filters, expiry status and the save arguments.
-
-export interface Item {
-  id: number;
-  name: string;
-  sku: string;
-  unit: string;
-  supplier_id: number | null;
-  base_price: number;
-  total_stock: number;
-  generic_name: string | null;
-  strength: string | null;
-  trade_price: number;
-  retail_price: number;
-}
-
-export interface StockRow {
-  id: number;
-  item_id: number;
-  item_name: string;
-  item_sku: string;
-  store_id: number;
-  batch_number: string;
-  expiry_date: string;
-  quantity: number;
-  purchase_price: number;
-}
+import type { CommandArgs } from '../../shared/commands';
+import type { Item, StockRow } from '../../shared/records';
 
 export type ExpiryStatus = 'EXPIRED' | 'NEAR EXPIRY' | 'OK';
 
@@ -87,7 +63,7 @@ export interface BatchForm {
 }
 
 /** `add_item` arguments from the product form: what was entered, the supplier or null. */
-export function productArgs(f: ProductForm): Record<string, unknown> {
+export function productArgs(f: ProductForm): CommandArgs<'add_item'> {
   return {
     name: f.name,
     sku: f.sku,
@@ -98,7 +74,7 @@ export function productArgs(f: ProductForm): Record<string, unknown> {
 }
 
 /** `add_batch` arguments from the batch form; no store, so the batch goes to store 1. */
-export function batchArgs(f: BatchForm): Record<string, unknown> {
+export function batchArgs(f: BatchForm): CommandArgs<'add_batch'> {
   return {
     itemId: Number(f.itemId),
     batchNumber: f.batchNumber,

@@ -1,9 +1,17 @@
 import { useCallback, useEffect, useState, type FormEvent } from 'react';
-import { KeyRound, ShieldCheck, Trash2, UserPlus, X } from 'lucide-react';
+import { KeyRound, ShieldCheck, UserPlus } from 'lucide-react';
+import Button from '../../components/Button';
+import DataTable, { type Column } from '../../components/DataTable';
+import DeleteButton from '../../components/DeleteButton';
+import Field, { FieldLabel, Input, Select } from '../../components/Field';
+import FormDialog from '../../components/FormDialog';
+import { InfoCard, Page, PageHeader, Toolbar, cardGridClass } from '../../components/Page';
+import { Counter, Panel, PanelBody, Spacer, TableWrap } from '../../components/Panel';
+import StatusChip, { toneText, type ChipTone } from '../../components/StatusChip';
+import type { User } from '../../shared/records';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import styles from '../coding/masterPage.module.css';
 import {
   COMPUTED_LINES,
   PERMISSION_TOTAL,
@@ -17,19 +25,12 @@ import {
   roleLabel,
 } from './roles';
 
-interface User {
-  id: number;
-  username: string;
-  role: string;
-  created_at: string;
-}
-
-const ROLE_CHIP: Record<string, string> = {
-  admin: styles.chipDanger,
-  accountant: styles.chipInfo,
-  pharmacist: styles.chipSuccess,
-  warehouse_officer: styles.chipWarning,
-  auditor: styles.chipPurple,
+const ROLE_TONE: Record<string, ChipTone> = {
+  admin: 'danger',
+  accountant: 'info',
+  pharmacist: 'success',
+  warehouse_officer: 'warning',
+  auditor: 'purple',
 };
 
 const PRESETS: { label: string; role: string; word: string }[] = [
@@ -73,7 +74,7 @@ export default function UsersPage() {
 
   const loadUsers = useCallback(async () => {
     try {
-      const list = await invokeCommand<User[]>('get_users');
+      const list = await invokeCommand('get_users');
       setUsers(Array.isArray(list) ? list : []);
     } catch {
       setUsers([]);
@@ -178,18 +179,58 @@ export default function UsersPage() {
 
   const selectedPerms = permissionsOf(role);
 
+  const columns: Column<User>[] = [
+    { key: 'id', header: t('usr_col_id', 'ID'), kind: 'mono', cell: (u) => `#${u.id}` },
+    {
+      key: 'username',
+      header: t('usr_col_username', 'Operator Username'),
+      cell: (u) => (
+        <>
+          <strong>{u.username}</strong> {isRootAccount(u) && <StatusChip tone="danger">ROOT</StatusChip>}
+        </>
+      ),
+    },
+    {
+      key: 'role',
+      header: t('usr_col_role', 'Role & System Designation'),
+      cell: (u) => <StatusChip tone={ROLE_TONE[u.role] ?? 'muted'}>{label(u.role).toUpperCase()}</StatusChip>,
+    },
+    {
+      key: 'perms',
+      header: t('usr_col_perms', 'Permissions Granted'),
+      cell: (u) => (
+        <>
+          {grantedCount(u.role)}/{PERMISSION_TOTAL} Privileges ({u.role === 'admin' ? 'Full Control' : `${label(u.role)} Scope`})
+        </>
+      ),
+    },
+    { key: 'created', header: t('usr_col_created', 'Created Timestamp'), kind: 'mono', cell: (u) => createdStamp(u.created_at) },
+    {
+      key: 'actions',
+      header: t('col_actions', 'Actions'),
+      cell: (u) => (
+        <Toolbar>
+          <Button
+            variant="small"
+            title={t('usr_reset_tip', 'Reset Login Password / PIN')}
+            onClick={() => {
+              setNewPassword('');
+              setResetTarget(u);
+            }}
+          >
+            <KeyRound size={12} /> {t('usr_reset_pin', 'Reset PIN')}
+          </Button>
+          {!isRootAccount(u) && <DeleteButton label={t('usr_delete_tip', 'Delete Account')} onClick={() => void deleteUser(u)} />}
+        </Toolbar>
+      ),
+    },
+  ];
+
   return (
-    <div className={styles.page} data-page="users">
-      <div className={styles.topBar}>
-        <h1 className={styles.title}>
-          <ShieldCheck size={18} />
-          {t('usr_title', 'STAFF ROLES & ROLE-BASED ACCESS CONTROL (RBAC)')}
-        </h1>
-        <span className={styles.badge}>[09] USR-ADM</span>
-        <span className={styles.spacer} />
-        <button
-          type="button"
-          className={styles.btnPrimary}
+    <Page name="users">
+      <PageHeader icon={ShieldCheck} title={t('usr_title', 'STAFF ROLES & ROLE-BASED ACCESS CONTROL (RBAC)')} badge="[09] USR-ADM">
+        <Button
+          variant="primary"
           onClick={() => {
             setCreateError('');
             setCreateOpen(true);
@@ -197,222 +238,120 @@ export default function UsersPage() {
         >
           <UserPlus size={14} />
           {t('usr_add_operator', 'Add Operator / Officer')}
-        </button>
-      </div>
+        </Button>
+      </PageHeader>
 
-      <section className={styles.panel}>
-        <div className={styles.panelHeader}>
-          <span>{t('usr_table_title', 'REGISTERED SYSTEM OPERATORS & ACCESS ROLES')}</span>
-          <span className={styles.spacer} />
-          <span className={styles.counter} data-testid="user-count">
-            {users.length}
-            {t('usr_registered_accounts', ' REGISTERED ACCOUNTS')}
-          </span>
-        </div>
-        <div className={styles.tableWrap}>
-          <table className={styles.table}>
-            <thead>
-              <tr>
-                <th>{t('usr_col_id', 'ID')}</th>
-                <th>{t('usr_col_username', 'Operator Username')}</th>
-                <th>{t('usr_col_role', 'Role & System Designation')}</th>
-                <th>{t('usr_col_perms', 'Permissions Granted')}</th>
-                <th>{t('usr_col_created', 'Created Timestamp')}</th>
-                <th>{t('col_actions', 'Actions')}</th>
-              </tr>
-            </thead>
-            <tbody>
-              {users.length === 0 && (
-                <tr>
-                  <td colSpan={6} className={styles.emptyRow}>
-                    {t('usr_none', 'No operator accounts to show.')}
-                  </td>
-                </tr>
-              )}
-              {users.map((u) => {
-                const root = isRootAccount(u);
-                return (
-                  <tr key={u.id} data-username={u.username}>
-                    <td className={styles.mono}>#{u.id}</td>
-                    <td>
-                      <strong>{u.username}</strong>{' '}
-                      {root && <span className={`${styles.chip} ${styles.chipDanger}`}>ROOT</span>}
-                    </td>
-                    <td>
-                      <span className={`${styles.chip} ${ROLE_CHIP[u.role] ?? styles.chipMuted}`}>
-                        {label(u.role).toUpperCase()}
-                      </span>
-                    </td>
-                    <td>
-                      {grantedCount(u.role)}/{PERMISSION_TOTAL} Privileges (
-                      {u.role === 'admin' ? 'Full Control' : `${label(u.role)} Scope`})
-                    </td>
-                    <td className={styles.mono}>{createdStamp(u.created_at)}</td>
-                    <td>
-                      <div className={styles.toolbar}>
-                        <button
-                          type="button"
-                          className={styles.btnSmall}
-                          title={t('usr_reset_tip', 'Reset Login Password / PIN')}
-                          onClick={() => {
-                            setNewPassword('');
-                            setResetTarget(u);
-                          }}
-                        >
-                          <KeyRound size={12} /> {t('usr_reset_pin', 'Reset PIN')}
-                        </button>
-                        {!root && (
-                          <button
-                            type="button"
-                            className={styles.btnIcon}
-                            title={t('usr_delete_tip', 'Delete Account')}
-                            aria-label={t('usr_delete_tip', 'Delete Account')}
-                            onClick={() => void deleteUser(u)}
-                          >
-                            <Trash2 size={14} />
-                          </button>
-                        )}
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-        </div>
-      </section>
+      <Panel
+        header={
+          <>
+            <span>{t('usr_table_title', 'REGISTERED SYSTEM OPERATORS & ACCESS ROLES')}</span>
+            <Spacer />
+            <Counter testId="user-count">
+              {users.length}
+              {t('usr_registered_accounts', ' REGISTERED ACCOUNTS')}
+            </Counter>
+          </>
+        }
+      >
+        <TableWrap>
+          <DataTable
+            columns={columns}
+            rows={users}
+            rowKey={(u) => u.id}
+            rowAttributes={(u) => ({ 'data-username': u.username })}
+            emptyText={t('usr_none', 'No operator accounts to show.')}
+          />
+        </TableWrap>
+      </Panel>
 
-      <section className={styles.panel}>
-        <div className={styles.panelHeader}>
-          {t('usr_matrix_title', 'Standard Enterprise RBAC Roles & Permissions Matrix')}
-        </div>
-        <div className={`${styles.panelBody} ${styles.cards}`}>
+      <Panel header={t('usr_matrix_title', 'Standard Enterprise RBAC Roles & Permissions Matrix')}>
+        <PanelBody className={cardGridClass}>
           {ROLE_CARDS.map((c) => (
-            <div key={c.title} className={styles.card}>
-              <div className={styles.cardTitle}>{c.title}</div>
+            <InfoCard key={c.title} title={c.title}>
               <div>{c.text}</div>
-            </div>
+            </InfoCard>
           ))}
-        </div>
-      </section>
+        </PanelBody>
+      </Panel>
 
       {createOpen && (
-        <div className={styles.backdrop}>
-          <form className={styles.dialog} onSubmit={submitCreate} role="dialog" aria-modal="true" aria-label="create-user">
-            <div className={styles.dialogHeader}>
-              <UserPlus size={16} />
-              <span className={styles.spacer}>
-                {t('usr_create_title', 'Create System Operator & Role Assignment')}
-              </span>
-              <button type="button" className={styles.btnIcon} aria-label="Close" onClick={() => setCreateOpen(false)}>
-                <X size={15} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              {createError && <div className={styles.errorLine}>{createError}</div>}
-              <div className={styles.toolbar}>
-                <span className={styles.label}>{t('usr_presets', 'QUICK ROLE PRESETS:')}</span>
-                {PRESETS.map((p) => (
-                  <button key={p.word} type="button" className={styles.btnSmall} onClick={() => applyPreset(p)}>
-                    {p.label}
-                  </button>
-                ))}
+        <FormDialog
+          icon={UserPlus}
+          title={t('usr_create_title', 'Create System Operator & Role Assignment')}
+          label="create-user"
+          onSubmit={submitCreate}
+          onClose={() => setCreateOpen(false)}
+          submitLabel={t('usr_create_submit', 'Create Operator Account')}
+          error={createError}
+        >
+          <Toolbar>
+            <FieldLabel>{t('usr_presets', 'QUICK ROLE PRESETS:')}</FieldLabel>
+            {PRESETS.map((p) => (
+              <Button key={p.word} variant="small" onClick={() => applyPreset(p)}>
+                {p.label}
+              </Button>
+            ))}
+          </Toolbar>
+          <Field label={t('usr_username_label', 'Operator Username *')}>
+            <Input name="username" value={username} autoComplete="off" onChange={(e) => setUsername(e.target.value)} />
+          </Field>
+          <Field label={t('usr_password_label', 'Login Password / Security PIN *')}>
+            <Input
+              type="password"
+              name="password"
+              value={password}
+              autoComplete="new-password"
+              placeholder={t('usr_password_ph', 'Enter secure password (min. 4 chars)')}
+              onChange={(e) => setPassword(e.target.value)}
+            />
+          </Field>
+          <Field label={t('usr_role_label', 'Permission Designation & Role')}>
+            <Select name="role" value={role} onChange={(e) => setRole(e.target.value)}>
+              {ROLE_CHOICES.map((r) => (
+                <option key={r} value={r}>
+                  {label(r)}
+                </option>
+              ))}
+            </Select>
+          </Field>
+          <InfoCard title={t('usr_computed', 'Computed Role Permissions Matrix:')}>
+            {COMPUTED_LINES.map(([text, key]) => (
+              <div key={key}>
+                {text}:{' '}
+                <strong className={toneText(selectedPerms[key] ? 'success' : 'danger')}>
+                  {selectedPerms[key] ? 'Granted' : 'Restricted'}
+                </strong>
               </div>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('usr_username_label', 'Operator Username *')}</span>
-                <input
-                  className={styles.input}
-                  name="username"
-                  value={username}
-                  autoComplete="off"
-                  onChange={(e) => setUsername(e.target.value)}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('usr_password_label', 'Login Password / Security PIN *')}</span>
-                <input
-                  className={styles.input}
-                  type="password"
-                  name="password"
-                  value={password}
-                  autoComplete="new-password"
-                  placeholder={t('usr_password_ph', 'Enter secure password (min. 4 chars)')}
-                  onChange={(e) => setPassword(e.target.value)}
-                />
-              </label>
-              <label className={styles.field}>
-                <span className={styles.label}>{t('usr_role_label', 'Permission Designation & Role')}</span>
-                <select className={styles.select} name="role" value={role} onChange={(e) => setRole(e.target.value)}>
-                  {ROLE_CHOICES.map((r) => (
-                    <option key={r} value={r}>
-                      {label(r)}
-                    </option>
-                  ))}
-                </select>
-              </label>
-              <div className={styles.card}>
-                <div className={styles.cardTitle}>{t('usr_computed', 'Computed Role Permissions Matrix:')}</div>
-                {COMPUTED_LINES.map(([text, key]) => (
-                  <div key={key}>
-                    {text}:{' '}
-                    <strong className={selectedPerms[key] ? styles.chipSuccess : styles.chipDanger}>
-                      {selectedPerms[key] ? 'Granted' : 'Restricted'}
-                    </strong>
-                  </div>
-                ))}
-              </div>
-            </div>
-            <div className={styles.dialogFooter}>
-              <button type="button" className={styles.btn} onClick={() => setCreateOpen(false)}>
-                {t('btn_cancel', 'Cancel')}
-              </button>
-              <button type="submit" className={styles.btnPrimary}>
-                {t('usr_create_submit', 'Create Operator Account')}
-              </button>
-            </div>
-          </form>
-        </div>
+            ))}
+          </InfoCard>
+        </FormDialog>
       )}
 
       {resetTarget && (
-        <div className={styles.backdrop}>
-          <form className={styles.dialog} onSubmit={submitReset} role="dialog" aria-modal="true" aria-label="reset-password">
-            <div className={styles.dialogHeader}>
-              <KeyRound size={16} />
-              <span className={styles.spacer}>
-                {t('usr_reset_dialog', 'Reset Password / PIN: ')}
-                {resetTarget.username}
-              </span>
-              <button type="button" className={styles.btnIcon} aria-label="Close" onClick={() => setResetTarget(null)}>
-                <X size={15} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              <label className={styles.field}>
-                <span className={styles.label}>
-                  {t('usr_new_password_label', 'New Password / Security PIN (Min. 4 Chars) *')}
-                </span>
-                <input
-                  className={styles.input}
-                  type="password"
-                  name="newPassword"
-                  value={newPassword}
-                  autoComplete="new-password"
-                  onChange={(e) => setNewPassword(e.target.value)}
-                />
-              </label>
-            </div>
-            <div className={styles.dialogFooter}>
-              <button type="button" className={styles.btn} onClick={() => setResetTarget(null)}>
-                {t('btn_cancel', 'Cancel')}
-              </button>
-              <button type="submit" className={styles.btnPrimary}>
-                {t('usr_update_password', 'Update Password')}
-              </button>
-            </div>
-          </form>
-        </div>
+        <FormDialog
+          icon={KeyRound}
+          title={
+            <>
+              {t('usr_reset_dialog', 'Reset Password / PIN: ')}
+              {resetTarget.username}
+            </>
+          }
+          label="reset-password"
+          onSubmit={submitReset}
+          onClose={() => setResetTarget(null)}
+          submitLabel={t('usr_update_password', 'Update Password')}
+        >
+          <Field label={t('usr_new_password_label', 'New Password / Security PIN (Min. 4 Chars) *')}>
+            <Input
+              type="password"
+              name="newPassword"
+              value={newPassword}
+              autoComplete="new-password"
+              onChange={(e) => setNewPassword(e.target.value)}
+            />
+          </Field>
+        </FormDialog>
       )}
-    </div>
+    </Page>
   );
 }

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { NotificationProvider, toast, useToast, type ToastApi } from './NotificationProvider';
+import { flush } from '../../testSupport/harness';
 
 let api: ToastApi;
 function Grab() {
@@ -84,8 +85,7 @@ describe('confirm dialog', () => {
     return () => answer;
   }
 
-  const flush = () => act(async () => {});
-
+  
   it('a danger confirm opens on Cancel: Enter there answers no', async () => {
     mount();
     const answer = await ask({ type: 'danger', message: 'Lock?' });

@@ -1,0 +1,20 @@
+// What page and shell tests render inside: the providers the pages find around them in the app.
+import { act } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { LanguageProvider } from '../shared/i18n/LanguageProvider';
+import { NotificationProvider } from '../shared/toast/NotificationProvider';
+import { RouterProvider } from '../shell/router';
+
+/** Router, language and notifications around the children. */
+export function Harness({ children }: { children: ReactNode }) {
+  return (
+    <RouterProvider>
+      <LanguageProvider>
+        <NotificationProvider>{children}</NotificationProvider>
+      </LanguageProvider>
+    </RouterProvider>
+  );
+}
+
+/** Lets pending replies and the renders they cause finish. */
+export const flush = () => act(async () => {});
