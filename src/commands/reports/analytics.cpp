@@ -76,7 +76,7 @@ std::vector<RevenueTrendPoint> revenue_trend(db::Database& db) {
         if (!s.read(0, date) || !s.read(1, p.revenue)) return false;
         const auto ymd = detail::parse_ymd(date);
         if (!ymd) return false;
-        char label[16];
+        char label[64];
         std::snprintf(label, sizeof label, "%02d-%s", ymd->day, timeutil::month_abbrev(ymd->month));
         p.date_label = label;
         return true;

@@ -39,7 +39,7 @@ std::string_view date_part(std::string_view created) {
 }
 
 void append_money(std::string& out, double value) {
-    char buf[64];
+    char buf[400];  // room for the largest double in fixed notation
     std::snprintf(buf, sizeof buf, "%.2f", value);
     out += buf;
 }

@@ -89,7 +89,7 @@ std::string utc_start_of_local_day(int year, int month, int day) {
     const std::time_t t = ::mktime(&tm);
     std::tm utc{};
     ::gmtime_r(&t, &utc);
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                   utc.tm_hour, utc.tm_min, utc.tm_sec);
     return buf;

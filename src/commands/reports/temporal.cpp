@@ -132,7 +132,7 @@ std::vector<TemporalPoint> day_series(db::Database& db, double& total) {
         if (!s.read(0, date) || !s.read(1, b.sales) || !s.read(2, b.count) || !s.read(3, paid)) return false;
         const auto ymd = detail::parse_ymd(date);
         if (!ymd) return false;
-        char label[32];
+        char label[64];
         std::snprintf(label, sizeof label, "%02d-%s (%s)", ymd->day, timeutil::month_abbrev(ymd->month),
                       detail::weekday_abbrev(detail::weekday(ymd->year, ymd->month, ymd->day)));
         p = point(date, label, b);
