@@ -401,6 +401,12 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+    // The lines of one invoice: details, deletion and the dummy lock read
+    // them by invoice, which would otherwise scan every line.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");
+    // One customer's invoices: the sale's last-24-hours look-up and the
+    // customer's invoice list by exact name.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)");
 
     // Purchases and returns: a purchase's lines (the register's line counts,
     // the cascade of a deletion), the lines of one return, the returns of one
