@@ -7,7 +7,6 @@ import { formatCount, formatMoney, mergeCounters, ALERT_KEYS } from './RightAler
 import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
 import { flush } from '../testSupport/harness';
 
-
 let settings: Record<string, string>;
 let alerts: Record<string, number>;
 let invoke: FakeInvoke;
@@ -26,7 +25,6 @@ beforeEach(() => {
     return [];
   });
 });
-
 
 describe('frame', () => {
   it('renders the four bars around the page and applies the stored theme and size', async () => {
@@ -174,7 +172,9 @@ describe('frame helpers', () => {
 
   it('merges only the keys a reply carries and formats money with two to three decimals', () => {
     const zero = Object.fromEntries(ALERT_KEYS.map((k) => [k, 0])) as never;
-    const merged = mergeCounters(mergeCounters(zero, { unprinted_invoices: 4, cash_balance: 10 }), { cash_balance: 'x' });
+    const merged = mergeCounters(mergeCounters(zero, { unprinted_invoices: 4, cash_balance: 10 }), {
+      cash_balance: 'x',
+    });
     expect(merged).toMatchObject({ unprinted_invoices: 4, cash_balance: 10, bank_balance: 0 });
     expect(formatMoney(1234.5, 'en-US')).toBe('Rs. 1,234.50');
     expect(formatMoney(1234.5678, 'en-US')).toBe('Rs. 1,234.568');
