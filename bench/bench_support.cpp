@@ -1,9 +1,9 @@
 #include "bench_support.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace orvanta::bench {
 

@@ -37,7 +37,9 @@ void fill(orvanta::db::Database& db) {
             st.reset();
             const double price = 10.0 + (i % 977) * 0.37;
             st.bind(1, "Product " + std::to_string(i)).bind(2, "SKU-" + std::to_string(100000 + i));
-            st.bind(3, static_cast<std::int64_t>(1 + i % 50)).bind(4, price).bind(5, "Generic " + std::to_string(i % 300));
+            st.bind(3, static_cast<std::int64_t>(1 + i % 50))
+                .bind(4, price)
+                .bind(5, "Generic " + std::to_string(i % 300));
             st.bind(6, price * 1.05).bind(7, price * 1.15);
             st.run();
         }
@@ -120,8 +122,8 @@ void run_bare(benchmark::State& state, const char* sql) {
     std::int64_t rows = 0;
     for (auto _ : state) {
         sqlite3* h = nullptr;
-        sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                             SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(path.c_str(), &h,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_timeout(h, 5000);
         sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);

@@ -3,7 +3,8 @@
 namespace orvanta {
 
 void ArgReader::fail(std::string_view key, std::string_view detail) const {
-    throw ArgumentError("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(detail));
+    throw ArgumentError("invalid args `" + std::string(key) + "` for command `" + command_ +
+                        "`: " + std::string(detail));
 }
 
 const nlohmann::json* ArgReader::find(std::string_view key) const {
@@ -42,9 +43,7 @@ std::optional<std::int64_t> ArgReader::opt_integer(std::string_view key) const {
     return convert<std::int64_t>(key, *v, decode::as_i64);
 }
 
-double ArgReader::number(std::string_view key) const {
-    return convert<double>(key, require(key), decode::as_f64);
-}
+double ArgReader::number(std::string_view key) const { return convert<double>(key, require(key), decode::as_f64); }
 
 std::optional<double> ArgReader::opt_number(std::string_view key) const {
     const auto* v = find(key);
@@ -52,9 +51,7 @@ std::optional<double> ArgReader::opt_number(std::string_view key) const {
     return convert<double>(key, *v, decode::as_f64);
 }
 
-bool ArgReader::boolean(std::string_view key) const {
-    return convert<bool>(key, require(key), decode::as_bool);
-}
+bool ArgReader::boolean(std::string_view key) const { return convert<bool>(key, require(key), decode::as_bool); }
 
 std::uint16_t ArgReader::port(std::string_view key) const {
     return convert<std::uint16_t>(key, require(key), decode::as_u16);

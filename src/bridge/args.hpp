@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bridge/decode.hpp"
-#include "util/errors.hpp"
 #include "bridge/payload.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta {
 

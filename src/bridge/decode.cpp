@@ -56,8 +56,7 @@ std::int64_t as_i64(const Json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
     if (v.is_number_unsigned()) {
         auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            invalid_value(describe(v), "i64");
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) invalid_value(describe(v), "i64");
         return static_cast<std::int64_t>(u);
     }
     invalid_type(v, "i64");

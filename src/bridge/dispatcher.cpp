@@ -38,9 +38,7 @@ std::vector<std::string> CommandTable::names() const {
     return out;
 }
 
-std::string not_found_text(std::string_view name) {
-    return "Command " + std::string(name) + " not found";
-}
+std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 std::optional<Reply> command_dispatcher(std::string_view name, const Payload& payload) {
     const Handler* handler = command_table().find(name);

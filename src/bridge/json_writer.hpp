@@ -29,7 +29,9 @@ inline void write_value(std::string& out, std::nullptr_t) { out += "null"; }
 // A record is written by its free write_json(out, record), found next to the
 // record's type (bridge/records/).
 template <class T>
-concept JsonRecord = requires(const T& r, std::string& out) { write_json(out, r); };
+concept JsonRecord = requires(const T& r, std::string& out) {
+    write_json(out, r);
+};
 
 template <JsonRecord T>
 void write_value(std::string& out, const T& record) {

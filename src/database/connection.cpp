@@ -13,8 +13,8 @@ namespace orvanta::db {
 std::string error_text(sqlite3* h, int rc, std::string_view sql) {
     int primary = rc & 0xFF;
     const char* msg = h ? sqlite3_errmsg(h) : nullptr;
-    if (!sql.empty() && h && (primary == SQLITE_ERROR || primary == SQLITE_EMPTY || primary == SQLITE_FORMAT ||
-                              primary > SQLITE_NOTADB)) {
+    if (!sql.empty() && h &&
+        (primary == SQLITE_ERROR || primary == SQLITE_EMPTY || primary == SQLITE_FORMAT || primary > SQLITE_NOTADB)) {
         int offset = sqlite3_error_offset(h);
         if (offset >= 0 && msg)
             return std::string(msg) + " in " + std::string(sql) + " at offset " + std::to_string(offset);
@@ -44,9 +44,9 @@ Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), sql_(
     o.stmt_ = nullptr;
 }
 
-#define ORV_CHECK_BIND(expr)                                  \
-    do {                                                      \
-        int rc_ = (expr);                                     \
+#define ORV_CHECK_BIND(expr)                                       \
+    do {                                                           \
+        int rc_ = (expr);                                          \
         if (rc_ != SQLITE_OK) throw DbError(error_text(db_, rc_)); \
     } while (0)
 
@@ -237,8 +237,8 @@ std::filesystem::path database_path() { return data_dir() / "orvanta.db"; }
 Database open_database_at(const std::filesystem::path& file) {
     const std::string path = file.string();
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &h,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(
+        path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::string prefix = "Failed to open SQLite database: ";
     if (rc != SQLITE_OK) {
         std::string text;

@@ -1,9 +1,9 @@
 #include "database/schema.hpp"
 
-#include "util/errors.hpp"
 #include "database/connection.hpp"
 #include "database/paths.hpp"
 #include "security/password.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta::db {
 
@@ -422,8 +422,8 @@ std::optional<std::string> init_database() {
         ensure_indexes(db);
 
         if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
-            Statement st = db.prepare(
-                "INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
+            Statement st =
+                db.prepare("INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
             st.bind(1, security::hash_password(security::initial_admin_password()));
             st.run();
         }

@@ -64,8 +64,8 @@ bool looks_like_html(std::string_view b) {
     while (!b.empty() && (b[0] == ' ' || b[0] == '\t' || b[0] == '\n' || b[0] == '\r' || b[0] == '\f'))
         b.remove_prefix(1);
     static constexpr std::string_view kTags[] = {
-        "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font",
-        "<table", "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--"};
+        "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+        "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
     for (std::string_view tag : kTags) {
         if (!starts_with_icase(b, tag)) continue;
         if (b.size() == tag.size()) continue;
@@ -76,7 +76,9 @@ bool looks_like_html(std::string_view b) {
 }
 
 std::string_view sniff(std::string_view b) {
-    auto has = [&](std::size_t at, std::string_view magic) { return b.size() >= at + magic.size() && b.substr(at, magic.size()) == magic; };
+    auto has = [&](std::size_t at, std::string_view magic) {
+        return b.size() >= at + magic.size() && b.substr(at, magic.size()) == magic;
+    };
     if (has(0, "\x89PNG\r\n\x1A\n")) return "image/png";
     if (has(0, std::string_view("\x00\x00\x01\x00", 4))) return "image/vnd.microsoft.icon";
     if (has(0, "\xFF\xD8\xFF")) return "image/jpeg";
@@ -99,17 +101,27 @@ std::string_view extension(std::string_view path) {
 
 std::string_view type_by_extension(std::string_view ext) {
     static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-        {"html", "text/html"},          {"htm", "text/html"},
-        {"js", "text/javascript"},      {"mjs", "text/javascript"},
-        {"css", "text/css"},            {"txt", "text/plain"},
-        {"json", "application/json"},   {"map", "application/json"},
-        {"svg", "image/svg+xml"},       {"png", "image/png"},
+        {"html", "text/html"},
+        {"htm", "text/html"},
+        {"js", "text/javascript"},
+        {"mjs", "text/javascript"},
+        {"css", "text/css"},
+        {"txt", "text/plain"},
+        {"json", "application/json"},
+        {"map", "application/json"},
+        {"svg", "image/svg+xml"},
+        {"png", "image/png"},
         {"ico", "image/vnd.microsoft.icon"},
-        {"jpg", "image/jpeg"},          {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},           {"webp", "image/webp"},
-        {"woff2", "application/font-woff"}, {"woff", "application/font-woff"},
-        {"ttf", "font/ttf"},            {"otf", "font/otf"},
-        {"wasm", "application/wasm"},   {"webmanifest", "application/manifest+json"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},
+        {"webp", "image/webp"},
+        {"woff2", "application/font-woff"},
+        {"woff", "application/font-woff"},
+        {"ttf", "font/ttf"},
+        {"otf", "font/otf"},
+        {"wasm", "application/wasm"},
+        {"webmanifest", "application/manifest+json"},
     };
     for (auto [e, type] : kTypes)
         if (e == ext) return type;
@@ -246,8 +258,7 @@ Response serve(std::string_view target, const Table& table, spdlog::logger* log)
             if (r.key.ends_with(".html")) r.csp = page_policy(table, *file);
             return r;
         }
-        if (i + 1 < std::size(candidates))
-            log->debug("Asset `{}` not found; fallback to {}", path, candidates[i + 1]);
+        if (i + 1 < std::size(candidates)) log->debug("Asset `{}` not found; fallback to {}", path, candidates[i + 1]);
     }
     log->error("Asset `{}` not found and no fallback page exists", path);
     r.status = 404;

@@ -15,9 +15,9 @@ namespace orvanta::assets {
 
 // One file of the page build, brotli-compressed.
 struct File {
-    std::string_view path;                      // "/invoices/index.html": leading "/", case-sensitive
-    std::string_view brotli;                    // one brotli stream
-    std::size_t size = 0;                       // unpacked size
+    std::string_view path;                          // "/invoices/index.html": leading "/", case-sensitive
+    std::string_view brotli;                        // one brotli stream
+    std::size_t size = 0;                           // unpacked size
     std::span<const std::string_view> page_hashes;  // 'sha256-…' of each inline script (HTML pages only)
 };
 

@@ -1,7 +1,7 @@
 // orvanta: the desktop program. Prepares the web view's profile folder and
 // the database, then runs the one window until it is closed.
-#include <iostream>
 #include <spdlog/spdlog.h>
+#include <iostream>
 
 #include "database/schema.hpp"
 #include "main/logging.hpp"

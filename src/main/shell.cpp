@@ -71,14 +71,17 @@ void unpack_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
 
 void finish_request(GObject* source, GAsyncResult* result, gpointer) {
     auto* request = WEBKIT_URI_SCHEME_REQUEST(source);
-    std::unique_ptr<assets::Response> r(static_cast<assets::Response*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
+    std::unique_ptr<assets::Response> r(
+        static_cast<assets::Response*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
 
     auto* body = new std::string(std::move(r->body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(r->status), r->status == 200 ? "OK" : "Not Found");
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(r->status),
+                                          r->status == 200 ? "OK" : "Not Found");
     webkit_uri_scheme_response_set_content_type(response, r->content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(app::kOrigin).c_str());
@@ -122,7 +125,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     const char* uri = shell->view ? webkit_web_view_get_uri(shell->view) : nullptr;
     if (!own_page(uri)) {
         spdlog::warn("command call refused from a page outside {}: {}", app::kOrigin, uri ? uri : "(none)");
-        webkit_script_message_reply_return_error_message(reply, "Command calls are accepted from the application's own pages only");
+        webkit_script_message_reply_return_error_message(
+            reply, "Command calls are accepted from the application's own pages only");
         return TRUE;
     }
     if (!jsc_value_is_string(value)) {
@@ -136,8 +140,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     std::string message(text ? text : "");
     g_free(text);
 
-    auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                     JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
+    auto* pending = new PendingReply{
+        webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
     shell->worker.submit(std::move(message), [pending](std::string envelope) {
         pending->envelope = std::move(envelope);
         g_idle_add(deliver_reply, pending);  // answered on the window's thread
@@ -180,11 +184,14 @@ gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) {
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer) {
     if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
     switch (event->keyval) {
-        case GDK_KEY_plus: case GDK_KEY_minus: case GDK_KEY_equal: case GDK_KEY_0:
-        case GDK_KEY_KP_Add: case GDK_KEY_KP_Subtract: case GDK_KEY_KP_0:
-            return TRUE;
-        default:
-            return FALSE;
+        case GDK_KEY_plus:
+        case GDK_KEY_minus:
+        case GDK_KEY_equal:
+        case GDK_KEY_0:
+        case GDK_KEY_KP_Add:
+        case GDK_KEY_KP_Subtract:
+        case GDK_KEY_KP_0: return TRUE;
+        default: return FALSE;
     }
 }
 

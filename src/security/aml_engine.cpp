@@ -33,9 +33,7 @@ bool is_ascii(std::string_view s) {
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool ascii_alnum(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Letter or decimal digit (Unicode general categories L* and Nd).
 bool is_word_char(UChar32 cp) {
@@ -89,7 +87,8 @@ bool is_cash(std::string_view method) {
         return true;
     }
     // Full Unicode mapping: some non-ASCII letters upper-case to ASCII ones.
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(method.data(), static_cast<int32_t>(method.size())));
+    icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(method.data(), static_cast<int32_t>(method.size())));
     u.toUpper(icu::Locale::getRoot());
     std::string upper;
     u.toUTF8String(upper);

@@ -77,9 +77,7 @@ bool is_legacy_digest(std::string_view s) {
 
 std::string password_prefix() { return env_or("ORVANTA_PASSWORD_PREFIX", kDefaultPasswordPrefix); }
 
-std::string initial_admin_password() {
-    return env_or("ORVANTA_INITIAL_ADMIN_PASSWORD", kDefaultInitialAdminPassword);
-}
+std::string initial_admin_password() { return env_or("ORVANTA_INITIAL_ADMIN_PASSWORD", kDefaultInitialAdminPassword); }
 
 std::vector<unsigned char> random_bytes(std::size_t n) {
     std::vector<unsigned char> out(n);

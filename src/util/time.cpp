@@ -83,8 +83,8 @@ TimeBuckets time_buckets(const CivilTime& t) {
 
 std::string rfc3339(const CivilTime& t) {
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                          t.minute, t.second);
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                          t.second);
     std::string out(buf, static_cast<size_t>(n));
     if (t.nanos != 0) {
         if (t.nanos % 1'000'000 == 0) n = std::snprintf(buf, sizeof buf, ".%03d", t.nanos / 1'000'000);
@@ -101,8 +101,8 @@ std::string rfc3339(const CivilTime& t) {
 
 std::string format_ymd_hms(const CivilTime& t) {
     char buf[48];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                          t.minute, t.second);
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                          t.second);
     return std::string(buf, static_cast<size_t>(n));
 }
 
@@ -114,8 +114,8 @@ const char* month_abbrev(int month) {
 
 std::string format_dmy_hms(const CivilTime& t) {
     char buf[48];
-    int n = std::snprintf(buf, sizeof buf, "%02d-%s-%04d %02d:%02d:%02d", t.day, month_abbrev(t.month), t.year,
-                          t.hour, t.minute, t.second);
+    int n = std::snprintf(buf, sizeof buf, "%02d-%s-%04d %02d:%02d:%02d", t.day, month_abbrev(t.month), t.year, t.hour,
+                          t.minute, t.second);
     return std::string(buf, static_cast<size_t>(n));
 }
 

@@ -10,13 +10,13 @@ namespace orvanta::timeutil {
 // Broken-down civil time with the sub-second part and the offset from UTC.
 struct CivilTime {
     int year = 1970;
-    int month = 1;   // 1-12
-    int day = 1;     // 1-31
-    int hour = 0;    // 0-23
+    int month = 1;  // 1-12
+    int day = 1;    // 1-31
+    int hour = 0;   // 0-23
     int minute = 0;
     int second = 0;
-    std::int32_t nanos = 0;      // 0-999,999,999
-    std::int32_t utc_offset = 0; // seconds east of UTC
+    std::int32_t nanos = 0;       // 0-999,999,999
+    std::int32_t utc_offset = 0;  // seconds east of UTC
 };
 
 // The reporting buckets of a civil date and time. `year` is the calendar

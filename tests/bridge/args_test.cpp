@@ -125,8 +125,9 @@ TEST(ArgFailures, TextsByteForByte) {
          [](const ArgReader& a) { a.record("items", inputs::decode_invoice_items); },
          "invalid args `items` for command `create_invoice_atomic`: command create_invoice_atomic missing "
          "required key items"},
-        {"create_purchase_atomic", R"({"items":[{"item_id":1,"expiry_date":"2027-01-01","quantity":1,)"
-                                   R"("purchase_price":2}]})",
+        {"create_purchase_atomic",
+         R"({"items":[{"item_id":1,"expiry_date":"2027-01-01","quantity":1,)"
+         R"("purchase_price":2}]})",
          [](const ArgReader& a) { a.record("items", inputs::decode_purchase_items); },
          "invalid args `items` for command `create_purchase_atomic`: missing field `batch_number`"},
         {"create_invoice_atomic", R"({"items":{}})",
@@ -144,7 +145,8 @@ TEST(ArgFailures, TextsByteForByte) {
          "invalid args `data` for command `complete_first_run_wizard`: command complete_first_run_wizard expected "
          "a value for key data but the IPC call used a bytes payload"},
     };
-    for (const auto& c : cases) EXPECT_EQ(failure_of(c), c.text) << c.command << " " << (c.payload ? c.payload : "<bytes>");
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_of(c), c.text) << c.command << " " << (c.payload ? c.payload : "<bytes>");
 }
 
 TEST(ArgFailures, DescriptionsOfTheValueMet) {
@@ -169,9 +171,9 @@ TEST(ArgFailures, DescriptionsOfTheValueMet) {
 }
 
 TEST(ArgReading, ValuesThatPass) {
-    Payload p = Payload::parse(
-        R"({"id":-9223372036854775808,"amount":1500,"rate":2.5,"code":null,"port":8080,"flag":false,)"
-        R"("settings":{},"name":""})");
+    Payload p =
+        Payload::parse(R"({"id":-9223372036854775808,"amount":1500,"rate":2.5,"code":null,"port":8080,"flag":false,)"
+                       R"("settings":{},"name":""})");
     ArgReader a("any_command", p);
     EXPECT_EQ(a.integer("id"), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(a.number("amount"), 1500.0);
@@ -192,8 +194,10 @@ TEST(ArgFailures, ThroughTheDispatcher) {
         const char* payload;
         const char* text;
     } cases[] = {
-        {"delete_user", "{}", "invalid args `id` for command `delete_user`: command delete_user missing required key id"},
-        {"delete_user", "[1]", "invalid args `id` for command `delete_user`: command delete_user missing required key id"},
+        {"delete_user", "{}",
+         "invalid args `id` for command `delete_user`: command delete_user missing required key id"},
+        {"delete_user", "[1]",
+         "invalid args `id` for command `delete_user`: command delete_user missing required key id"},
         {"delete_user", R"({"id":1.0})",
          "invalid args `id` for command `delete_user`: invalid type: floating point `1.0`, expected i64"},
         {"create_user", R"({"username":1,"passwordPass":2})",

@@ -12,12 +12,9 @@ TEST(Dispatcher, OnlyTheExactNameIsKnown) {
         const char* name;
         const char* text;
     } cases[] = {
-        {"Get_users", "Command Get_users not found"},
-        {"GET_USERS", "Command GET_USERS not found"},
-        {" get_users", "Command  get_users not found"},
-        {"get_users ", "Command get_users  not found"},
-        {"get_user", "Command get_user not found"},
-        {"", "Command  not found"},
+        {"Get_users", "Command Get_users not found"},   {"GET_USERS", "Command GET_USERS not found"},
+        {" get_users", "Command  get_users not found"}, {"get_users ", "Command get_users  not found"},
+        {"get_user", "Command get_user not found"},     {"", "Command  not found"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(command_dispatcher(c.name, Payload::parse("{}")), std::nullopt) << c.name;
@@ -40,8 +37,8 @@ TEST(Dispatcher, CommandWithoutArgumentsIgnoresThePayload) {
     ASSERT_EQ(db::init_database(), std::nullopt);
     auto expected = command_dispatcher("get_users", Payload::parse("{}"));
     ASSERT_TRUE(expected && expected->ok) << (expected ? expected->text : "");
-    for (const Payload& p : {Payload::parse(R"({"id":5,"x":null})"), Payload::parse("[1,2]"), Payload::parse("7"),
-                             Payload::raw_bytes()}) {
+    for (const Payload& p :
+         {Payload::parse(R"({"id":5,"x":null})"), Payload::parse("[1,2]"), Payload::parse("7"), Payload::raw_bytes()}) {
         auto r = command_dispatcher("get_users", p);
         ASSERT_TRUE(r.has_value());
         EXPECT_TRUE(r->ok);

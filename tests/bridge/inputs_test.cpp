@@ -30,9 +30,9 @@ TEST(Inputs, InvoiceItemObjectAndArrayForms) {
     EXPECT_EQ(a.disc2_rate, std::nullopt);
     EXPECT_EQ(a.total_price, 20.0);
 
-    auto b = decode_invoice_item(Json::parse(
-        R"({"bonus_quantity":null,"item_id":-1,"item_name":"x","packing":[1],"quantity":2,"unit_price":10,)"
-        R"("total_price":20,"disc2_rate":1.5})"));
+    auto b = decode_invoice_item(
+        Json::parse(R"({"bonus_quantity":null,"item_id":-1,"item_name":"x","packing":[1],"quantity":2,"unit_price":10,)"
+                    R"("total_price":20,"disc2_rate":1.5})"));
     EXPECT_EQ(b.item_id, -1);
     EXPECT_EQ(b.bonus_quantity, std::nullopt);
     EXPECT_EQ(b.disc2_rate, 1.5);
@@ -64,8 +64,7 @@ TEST(Inputs, FailureDetails) {
         {decode_invoice_item, R"({"quantity":"2","item_id":"1"})", "invalid type: string \"1\", expected i64"},
         {decode_invoice_item, R"({"item_id":1.5})", "invalid type: floating point `1.5`, expected i64"},
         {decode_invoice_item, R"({"item_id":1,"unit_price":1})", "missing field `quantity`"},
-        {decode_invoice_item, R"({"itemId":1,"quantity":2,"unit_price":1,"total_price":2})",
-         "missing field `item_id`"},
+        {decode_invoice_item, R"({"itemId":1,"quantity":2,"unit_price":1,"total_price":2})", "missing field `item_id`"},
         {decode_invoice_item, R"({"ITEM_ID":1,"quantity":2,"unit_price":1,"total_price":2})",
          "missing field `item_id`"},
         {decode_invoice_item, "{}", "missing field `item_id`"},
@@ -123,9 +122,9 @@ TEST(Inputs, ListsAndOtherRecords) {
     EXPECT_EQ(w.company_name, "a");
     EXPECT_EQ(w.owner_signature, "h");
     EXPECT_EQ(w.guidelines, "");
-    auto o = decode_first_run_wizard_data(Json::parse(
-        R"({"company_name":"","company_urdu_name":"","business_type":"","ntn_strn":"","drug_license":"",)"
-        R"("phone":"","address":"","owner_signature":"","invoice_terms":"","guidelines":"","extra":1})"));
+    auto o = decode_first_run_wizard_data(
+        Json::parse(R"({"company_name":"","company_urdu_name":"","business_type":"","ntn_strn":"","drug_license":"",)"
+                    R"("phone":"","address":"","owner_signature":"","invoice_terms":"","guidelines":"","extra":1})"));
     EXPECT_EQ(o.phone, "");
 }
 
@@ -141,10 +140,8 @@ struct AllKinds {
 
 TEST(Inputs, GenericDecoderFieldTypes) {
     static constexpr std::array kFields = {
-        record_field<&AllKinds::name>("name"),
-        record_field<&AllKinds::port>("port"),
-        record_field<&AllKinds::flag>("flag"),
-        record_field<&AllKinds::list>("list"),
+        record_field<&AllKinds::name>("name"), record_field<&AllKinds::port>("port"),
+        record_field<&AllKinds::flag>("flag"), record_field<&AllKinds::list>("list"),
         record_field<&AllKinds::rate>("rate"),
     };
     auto decode = [](const char* text) { return decode_record(Json::parse(text), "AllKinds", kFields); };

@@ -34,7 +34,9 @@ TEST(JsonWriter, FloatForms) {
 }
 
 TEST(JsonWriter, StringEscapes) {
-    EXPECT_EQ(to_json(std::string("a\"b\\c\nd\te\x01" "f/\xD8\xA7")), "\"a\\\"b\\\\c\\nd\\te\\u0001f/\xD8\xA7\"");
+    EXPECT_EQ(to_json(std::string("a\"b\\c\nd\te\x01"
+                                  "f/\xD8\xA7")),
+              "\"a\\\"b\\\\c\\nd\\te\\u0001f/\xD8\xA7\"");
     EXPECT_EQ(to_json(std::string("\x1b\b\f\r\x7f")), "\"\\u001b\\b\\f\\r\x7f\"");
 }
 

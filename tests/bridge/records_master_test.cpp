@@ -51,7 +51,10 @@ TEST(MasterRecords, NumbersTextsAndLists) {
     c.is_filer = 0;
     const std::string text = json::to_json(c);
     EXPECT_NE(text.find(R"("id":-7,)"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("name":"Al \"Shifa\"\\\n\t\u0001/)" "\u0645\""), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("name":"Al \"Shifa\"\\\n\t\u0001/)"
+                        "\u0645\""),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find(R"("credit_limit":null,)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("is_filer":0})"), std::string::npos) << text;
 

@@ -63,17 +63,18 @@ TEST(Connection, DisplayTextsOfDatabaseErrors) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
-    db.exec("INSERT INTO items (name, sku, unit, base_price) VALUES ('A', 'SKU-1', 'box', 1.0);"
-            "INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) "
-            "VALUES (1, 'B1', '2027-01-01', 5, 1.0)");
+    db.exec(
+        "INSERT INTO items (name, sku, unit, base_price) VALUES ('A', 'SKU-1', 'box', 1.0);"
+        "INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) "
+        "VALUES (1, 'B1', '2027-01-01', 5, 1.0)");
 
     EXPECT_EQ(db_error([&] { db.prepare("SELECT nope FROM users"); }),
               "no such column: nope in SELECT nope FROM users at offset 7");
     EXPECT_EQ(db_error([&] { db.prepare("SELEC 1"); }), "near \"SELEC\": syntax error in SELEC 1 at offset 0");
-    EXPECT_EQ(db_error([&] { db.exec("INSERT INTO items (name, sku, unit, base_price) VALUES ('B', 'SKU-1', 'box', 1)"); }),
-              "UNIQUE constraint failed: items.sku");
-    EXPECT_EQ(db_error([&] { db.prepare("DELETE FROM stores WHERE id = 1").run(); }),
-              "FOREIGN KEY constraint failed");
+    EXPECT_EQ(
+        db_error([&] { db.exec("INSERT INTO items (name, sku, unit, base_price) VALUES ('B', 'SKU-1', 'box', 1)"); }),
+        "UNIQUE constraint failed: items.sku");
+    EXPECT_EQ(db_error([&] { db.prepare("DELETE FROM stores WHERE id = 1").run(); }), "FOREIGN KEY constraint failed");
 
     struct Read {
         const char* sql;
@@ -125,8 +126,9 @@ TEST(Connection, RowLoopSkipsUnreadableRowsAndFailsOnAFailedStep) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
-    db.exec("CREATE TABLE t (n, s); INSERT INTO t VALUES (1, 'a'), ('x', 'b'), (3, NULL), (4, CAST(X'FF' AS TEXT)), "
-            "(5, 'e'), (6.5, 'f')");
+    db.exec(
+        "CREATE TABLE t (n, s); INSERT INTO t VALUES (1, 'a'), ('x', 'b'), (3, NULL), (4, CAST(X'FF' AS TEXT)), "
+        "(5, 'e'), (6.5, 'f')");
     struct Row {
         std::int64_t n = 0;
         std::optional<std::string> s;

@@ -17,6 +17,7 @@ using Columns = std::vector<std::string>;
 
 // Every table with its columns in order, as a current file must hold them.
 const std::map<std::string, Columns>& expected_tables() {
+    // clang-format off
     static const std::map<std::string, Columns> t = {
         {"system_config", {"key", "value"}},
         {"users", {"id", "username", "password_hash", "role", "can_add_products", "can_add_batches", "created_at"}},
@@ -68,6 +69,7 @@ const std::map<std::string, Columns>& expected_tables() {
           "violation_codes", "reason_narrative", "operator_username", "timestamp", "hour", "day", "week", "month",
           "quarter", "year", "is_reported_ctr", "is_reported_str", "integrity_hash"}},
     };
+    // clang-format on
     return t;
 }
 
@@ -145,8 +147,9 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
 
     EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
     // Only the one secondary index; no views or triggers.
-    EXPECT_EQ(text_of(db, "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
-                          "AND name NOT LIKE 'sqlite_autoindex_%'"),
+    EXPECT_EQ(text_of(db,
+                      "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
+                      "AND name NOT LIKE 'sqlite_autoindex_%'"),
               "idx_batches_item_expiry");
 
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
@@ -213,25 +216,26 @@ TEST(Schema, BaseLayoutFileGainsEveryColumnAndKeepsItsRows) {
         Database db = open_database();
         db.exec(base_layout_script());
         EXPECT_EQ(columns_of(db, "stores"), (Columns{"id", "name", "location", "store_type", "created_at"}));
-        EXPECT_EQ(columns_of(db, "customers"),
-                  (Columns{"id", "code", "name", "phone", "address", "created_at"}));
-        db.exec("INSERT INTO stores (name, location, store_type) VALUES ('Old Store', 'Yard', 'general');"
-                "INSERT INTO customers (code, name) VALUES ('C-1', 'Old Pharmacy');"
-                "INSERT INTO users (username, password_hash, role) VALUES ('old', 'x', 'auditor');");
+        EXPECT_EQ(columns_of(db, "customers"), (Columns{"id", "code", "name", "phone", "address", "created_at"}));
+        db.exec(
+            "INSERT INTO stores (name, location, store_type) VALUES ('Old Store', 'Yard', 'general');"
+            "INSERT INTO customers (code, name) VALUES ('C-1', 'Old Pharmacy');"
+            "INSERT INTO users (username, password_hash, role) VALUES ('old', 'x', 'auditor');");
     }
     ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
     for (const auto& [name, cols] : expected_tables()) {
         auto have = columns_of(db, name);
-        for (const auto& c : cols)
-            EXPECT_NE(std::find(have.begin(), have.end(), c), have.end()) << name << "." << c;
+        for (const auto& c : cols) EXPECT_NE(std::find(have.begin(), have.end(), c), have.end()) << name << "." << c;
         EXPECT_EQ(have.size(), cols.size()) << name;
     }
-    EXPECT_EQ(text_of(db, "SELECT name || '|' || drug_license || '|' || license_expiry || '|' || is_active "
-                          "FROM stores"),
+    EXPECT_EQ(text_of(db,
+                      "SELECT name || '|' || drug_license || '|' || license_expiry || '|' || is_active "
+                      "FROM stores"),
               "Old Store|DSL-WH-2026-BRK|2027-12-31|1");
-    EXPECT_EQ(text_of(db, "SELECT license_expiry || '|' || is_filer || '|' || credit_limit || '|' || town || "
-                          "'|' || route || '|' || is_suspicious FROM customers"),
+    EXPECT_EQ(text_of(db,
+                      "SELECT license_expiry || '|' || is_filer || '|' || credit_limit || '|' || town || "
+                      "'|' || route || '|' || is_suspicious FROM customers"),
               "2027-12-31|1|50000.0|Central|R-01|0");
     // A users table with any row gets no administrator; stores were not empty.
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
@@ -275,8 +279,9 @@ TEST(Schema, SeedsAgainOnlyWhatIsEmpty) {
     ASSERT_EQ(init_database(), std::nullopt);
     {
         Database db = open_database();
-        db.exec("DELETE FROM stores; DELETE FROM users; INSERT INTO users (id, username, password_hash, role) "
-                "VALUES (5, 'clerk', 'x', 'auditor')");
+        db.exec(
+            "DELETE FROM stores; DELETE FROM users; INSERT INTO users (id, username, password_hash, role) "
+            "VALUES (5, 'clerk', 'x', 'auditor')");
     }
     ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
@@ -290,17 +295,19 @@ TEST(Schema, FailedSeedInsertEndsTheStartWithTheEngineText) {
     ASSERT_EQ(init_database(), std::nullopt);
     {
         Database db = open_database();
-        db.exec("DELETE FROM users; DELETE FROM stores;"
-                "CREATE TRIGGER users_locked BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'users locked'); END;");
+        db.exec(
+            "DELETE FROM users; DELETE FROM stores;"
+            "CREATE TRIGGER users_locked BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'users locked'); END;");
     }
     // The administrator cannot be written: the stores are not seeded either.
     EXPECT_EQ(init_database(), std::optional<std::string>("users locked"));
     {
         Database db = open_database();
         EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM stores"), 0);
-        db.exec("DROP TRIGGER users_locked;"
-                "CREATE TRIGGER third_store BEFORE INSERT ON stores WHEN NEW.name = 'Regional Distribution Depot' "
-                "BEGIN SELECT RAISE(ABORT, 'no third store'); END;");
+        db.exec(
+            "DROP TRIGGER users_locked;"
+            "CREATE TRIGGER third_store BEFORE INSERT ON stores WHEN NEW.name = 'Regional Distribution Depot' "
+            "BEGIN SELECT RAISE(ABORT, 'no third store'); END;");
     }
     // The first store insert that fails ends the start; the rows before it stay.
     EXPECT_EQ(init_database(), std::optional<std::string>("no third store"));
@@ -324,9 +331,10 @@ TEST(Schema, ConstraintsHoldOnEveryConnection) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);
     Database db = open_database();
-    db.exec("INSERT INTO items (name, sku, unit, base_price) VALUES ('Panadol', 'PAN-1', 'box', 10.0);"
-            "INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) "
-            "VALUES (1, 'B1', '2027-01-01', 5, 7.5)");
+    db.exec(
+        "INSERT INTO items (name, sku, unit, base_price) VALUES ('Panadol', 'PAN-1', 'box', 10.0);"
+        "INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) "
+        "VALUES (1, 'B1', '2027-01-01', 5, 7.5)");
     EXPECT_EQ(int_of(db, "SELECT store_id FROM batches"), 1);
 
     struct Case {

@@ -49,7 +49,8 @@ std::string csp_hash(std::string_view bytes) {
     unsigned int len = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
     std::string b64(64, '\0');
-    b64.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), digest, static_cast<int>(len))));
+    b64.resize(static_cast<std::size_t>(
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), digest, static_cast<int>(len))));
     return "'sha256-" + b64 + "'";
 }
 
@@ -88,9 +89,11 @@ TEST(AssetLookup, PathsFallbacksAndTheirDebugRecords) {
         {"/index.html", "/index.html", ""},
         {"/invoices/", "/invoices/index.html", fallbacks("invoices", {"invoices.html", "invoices/index.html"})},
         {"/invoices", "/invoices/index.html", fallbacks("invoices", {"invoices.html", "invoices/index.html"})},
-        {"/invoices?action=new", "/invoices/index.html", fallbacks("invoices", {"invoices.html", "invoices/index.html"})},
+        {"/invoices?action=new", "/invoices/index.html",
+         fallbacks("invoices", {"invoices.html", "invoices/index.html"})},
         {"/invoices/index.html#top", "/invoices/index.html", ""},
-        {"/onboarding", "/onboarding/index.html", fallbacks("onboarding", {"onboarding.html", "onboarding/index.html"})},
+        {"/onboarding", "/onboarding/index.html",
+         fallbacks("onboarding", {"onboarding.html", "onboarding/index.html"})},
         {"/404", "/404.html", fallbacks("404", {"404.html"})},
         {"/404/index.html", "/404/index.html", ""},
         {"/nothing-here", "/index.html",
@@ -100,7 +103,8 @@ TEST(AssetLookup, PathsFallbacksAndTheirDebugRecords) {
         {"/docs/a%20b.txt", "/docs/a b.txt", ""},
         {"/docs/a b.txt", "/docs/a b.txt", ""},
         {"/assets/app-abc123.js?v=2#x", "/assets/app-abc123.js", ""},
-        {"/Index.html", "/index.html", fallbacks("Index.html", {"Index.html.html", "Index.html/index.html", "index.html"})},
+        {"/Index.html", "/index.html",
+         fallbacks("Index.html", {"Index.html.html", "Index.html/index.html", "index.html"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -130,7 +134,7 @@ TEST(AssetLookup, PercentDecodingReplacesInvalidUtf8) {
         {"%zz%2", "%zz%2"},
         {"%FF", "\xEF\xBF\xBD"},
         {"%C3%28", "\xEF\xBF\xBD("},
-        {"%E2%82", "\xEF\xBF\xBD"},       // a truncated sequence is one replacement
+        {"%E2%82", "\xEF\xBF\xBD"},                             // a truncated sequence is one replacement
         {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogates are not UTF-8
         {"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
     };
@@ -168,12 +172,12 @@ TEST(AssetLookup, PolicyCarriesFileHashesThenPageHashes) {
               "font-src 'self' https://fonts.gstatic.com; img-src 'self' data: https:; "
               "connect-src 'self' https://updates.brisknell.com https://api.github.com");
 
-    const std::string files = csp_hash(fixture_file("/assets/app-abc123.js")) + " " +
-                              csp_hash(fixture_file("/assets/chunk-def456.js"));
+    const std::string files =
+        csp_hash(fixture_file("/assets/app-abc123.js")) + " " + csp_hash(fixture_file("/assets/chunk-def456.js"));
     // Inline scripts only: not the one with src, not the commented one; line
     // breaks as the browser sees them (CR LF becomes LF).
-    const std::string index_pages = csp_hash(R"(window.__DATA__ = {"route":"/"};)") + " " +
-                                    csp_hash("\nself.ready = true;\n");
+    const std::string index_pages =
+        csp_hash(R"(window.__DATA__ = {"route":"/"};)") + " " + csp_hash("\nself.ready = true;\n");
     const std::string invoices_pages = csp_hash(R"(window.__DATA__ = {"route":"/invoices"};)");
 
     struct Case {
@@ -229,8 +233,7 @@ TEST(AssetLookup, DamagedEntryCountsAsMissingAndNoIndexFails) {
 TEST(AssetLookup, EmbeddedTableIsSortedAndHoldsTheStartPage) {
     for (const Table* table : {&orvanta::assets::embedded_table(), &fixture_table()}) {
         ASSERT_FALSE(table->files.empty());
-        for (std::size_t i = 1; i < table->files.size(); ++i)
-            EXPECT_LT(table->files[i - 1].path, table->files[i].path);
+        for (std::size_t i = 1; i < table->files.size(); ++i) EXPECT_LT(table->files[i - 1].path, table->files[i].path);
         const File* index = table->find("/index.html");
         ASSERT_NE(index, nullptr);
         std::string bytes;

@@ -49,7 +49,9 @@ TEST(TestHostGate, RefusesForeignHostsAndOriginsBeforeAnyCommandRuns) {
         {"rebound host name", {{"Host", "evil.example:" + std::to_string(host.port)}}, 403},
         {"localhost name", {{"Host", "localhost:" + std::to_string(host.port)}}, 403},
         {"host without port", {{"Host", "127.0.0.1"}}, 403},
-        {"own and foreign origin", {{"Host", host.authority()}, {"Origin", own}, {"Origin", "http://evil.example"}}, 403},
+        {"own and foreign origin",
+         {{"Host", host.authority()}, {"Origin", own}, {"Origin", "http://evil.example"}},
+         403},
     };
     auto client = host.client();
     int created = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-using orvanta::security::assess_aml_risk;
 using orvanta::security::AmlRiskAssessment;
+using orvanta::security::assess_aml_risk;
 
 namespace {
 
@@ -33,6 +33,8 @@ const char* kOff = "OFF_HOURS_MIDNIGHT_TRADE";
 const char* kUnlic = "UNLICENSED_HIGH_VOLUME_PARTY";
 
 // A plain party at noon, licensed, with no history: only the column under test moves.
+// One case a line, as a table.
+// clang-format off
 const Case kCases[] = {
     {"nothing fires", "City Pharmacy", 1000, "CASH", 12, true, 0, 0, {}, "LOW", 0, false, false, false, false},
     // keyword rule: whole words of the lower-cased name, "9999" anywhere
@@ -83,14 +85,15 @@ const Case kCases[] = {
     {"smurfing and off hours", "City Pharmacy", 400000, "CASH", 23, true, 0, 0, {kSmurf, kOff}, "HIGH", 60, true, false, false, true},
     {"all rules", "Demo Store", 600000, "CASH", 2, false, 4, 1000000, {kDummy, kCtr, kRapid, kOff, kUnlic}, "CRITICAL", 100, true, true, true, true},
 };
+// clang-format on
 
 }  // namespace
 
 TEST(AmlEngine, RuleTable) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.label);
-        AmlRiskAssessment r = assess_aml_risk("INVOICE", c.party, c.amount, c.method, c.hour, c.licensed,
-                                              c.recent_count, c.recent_total);
+        AmlRiskAssessment r =
+            assess_aml_risk("INVOICE", c.party, c.amount, c.method, c.hour, c.licensed, c.recent_count, c.recent_total);
         std::vector<std::string> codes(r.violation_codes.begin(), r.violation_codes.end());
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r.risk_level, c.level);
@@ -100,8 +103,8 @@ TEST(AmlEngine, RuleTable) {
         EXPECT_EQ(r.ctr_reportable, c.ctr);
         EXPECT_EQ(r.str_reportable, c.str);
         // The same inputs as a voucher give the same result.
-        AmlRiskAssessment v = assess_aml_risk("VOUCHER", c.party, c.amount, c.method, c.hour, c.licensed,
-                                              c.recent_count, c.recent_total);
+        AmlRiskAssessment v =
+            assess_aml_risk("VOUCHER", c.party, c.amount, c.method, c.hour, c.licensed, c.recent_count, c.recent_total);
         EXPECT_EQ(v.reason_narrative, r.reason_narrative);
         EXPECT_EQ(v.risk_score, r.risk_score);
     }

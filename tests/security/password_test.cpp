@@ -54,11 +54,11 @@ TEST(Password, LegacyDigestUsesTheInstallationPrefix) {
 
 TEST(Password, DamagedStoredValuesNeverMatch) {
     const std::string good = hash_password("pw", 10);
-    for (const std::string& bad : {std::string(), std::string("pw"), std::string("pbkdf2_sha256$10$$"),
-                                   std::string("pbkdf2_sha256$0$00$00"), std::string("pbkdf2_sha256$-1$00$00"),
-                                   std::string("pbkdf2_sha256$99999999999$00$00"),
-                                   std::string("pbkdf2_sha256$10$zz$00"), std::string("md5$10$00$00"),
-                                   good.substr(0, good.size() - 1), std::string(63, 'A'), std::string(64, 'G')})
+    for (const std::string& bad :
+         {std::string(), std::string("pw"), std::string("pbkdf2_sha256$10$$"), std::string("pbkdf2_sha256$0$00$00"),
+          std::string("pbkdf2_sha256$-1$00$00"), std::string("pbkdf2_sha256$99999999999$00$00"),
+          std::string("pbkdf2_sha256$10$zz$00"), std::string("md5$10$00$00"), good.substr(0, good.size() - 1),
+          std::string(63, 'A'), std::string(64, 'G')})
         EXPECT_FALSE(verify_password("pw", bad).ok) << bad;
 }
 

@@ -254,15 +254,16 @@ int embed_dist(const fs::path& dist, const fs::path& out_path, const std::string
     if (!ns.empty()) os << "namespace " << ns << " {\n";
     os << "const orvanta::assets::Table& " << name << "();\n"
        << "const orvanta::assets::Table& " << name << "() {\n"
-       << "    static const orvanta::assets::Table table{std::span<const File>(kFiles), std::span<const std::string_view>(kScriptHashes)};\n"
+       << "    static const orvanta::assets::Table table{std::span<const File>(kFiles), std::span<const "
+          "std::string_view>(kScriptHashes)};\n"
        << "    return table;\n}\n";
     if (!ns.empty()) os << "}  // namespace " << ns << "\n";
 
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
     out << os.str();
     if (!out) throw std::runtime_error("cannot write " + out_path.string());
-    std::cout << "orvanta-embed: " << entries.size() << " files, " << packed_total << " bytes packed ("
-              << raw_total << " unpacked), " << script_hashes.size() << " script hashes\n";
+    std::cout << "orvanta-embed: " << entries.size() << " files, " << packed_total << " bytes packed (" << raw_total
+              << " unpacked), " << script_hashes.size() << " script hashes\n";
     return 0;
 }
 
@@ -307,7 +308,8 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || function.empty() || dist.empty() == blob.empty()) {
-        std::cerr << "usage: orvanta-embed (--dist DIR | --blob FILE) --out FILE.cpp --function ns::name [--quality 0-11]\n";
+        std::cerr
+            << "usage: orvanta-embed (--dist DIR | --blob FILE) --out FILE.cpp --function ns::name [--quality 0-11]\n";
         return 2;
     }
     try {

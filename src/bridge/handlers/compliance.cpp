@@ -1,6 +1,6 @@
+#include "bridge/records/compliance.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
-#include "bridge/records/compliance.hpp"
 #include "commands/compliance/compliance.hpp"
 
 namespace orvanta {

@@ -1,9 +1,9 @@
 // Handlers of the master-data commands: each reads its arguments in the
 // command's declaration order, runs the body and writes the reply.
+#include "bridge/records/master.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
-#include "bridge/records/master.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta {
@@ -30,7 +30,8 @@ void register_master_commands(CommandTable& t) {
         return to_json(master::add_customer(in));
     });
     t.add("get_customers", [](const ArgReader&) {
-        return sized_list_reply<Customer>([](const auto& sink, const auto& hint) { master::each_customer(sink, hint); });
+        return sized_list_reply<Customer>(
+            [](const auto& sink, const auto& hint) { master::each_customer(sink, hint); });
     });
     t.add("delete_customer", [](const ArgReader& a) { return to_json(master::delete_customer(a.integer("id"))); });
     t.add("get_next_customer_code", [](const ArgReader&) { return to_json(master::get_next_customer_code()); });
@@ -105,7 +106,8 @@ void register_master_commands(CommandTable& t) {
     });
     t.add("get_item_batches", [](const ArgReader& a) {
         const std::int64_t item_id = a.integer("itemId");
-        return list_reply<StockRow>([&](const master::RowSink<StockRow>& sink) { master::each_item_batch(item_id, sink); });
+        return list_reply<StockRow>(
+            [&](const master::RowSink<StockRow>& sink) { master::each_item_batch(item_id, sink); });
     });
 }
 

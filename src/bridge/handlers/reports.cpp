@@ -2,8 +2,6 @@
 
 namespace orvanta {
 
-void register_report_commands(CommandTable& t) {
-    (void)t;
-}
+void register_report_commands(CommandTable& t) { (void)t; }
 
 }  // namespace orvanta

@@ -2,8 +2,6 @@
 
 namespace orvanta {
 
-void register_sales_commands(CommandTable& t) {
-    (void)t;
-}
+void register_sales_commands(CommandTable& t) { (void)t; }
 
 }  // namespace orvanta

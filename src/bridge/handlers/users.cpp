@@ -1,7 +1,7 @@
+#include "bridge/records/users.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
-#include "bridge/records/users.hpp"
 #include "commands/audit/audit.hpp"
 #include "commands/users/users.hpp"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bridge/json_writer.hpp"
-#include "commands/users/records.hpp"
 #include "commands/audit/records.hpp"
+#include "commands/users/records.hpp"
 
 namespace orvanta {
 

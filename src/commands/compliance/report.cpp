@@ -1,7 +1,7 @@
-#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
-#include "util/text.hpp"
 #include "security/integrity_digest.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::compliance {
 

@@ -1,5 +1,5 @@
-#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::compliance {
 
@@ -32,12 +32,14 @@ double number_or_zero(db::Database& db, const char* sql) {
 AmlComplianceSummary compliance_summary(db::Database& db) {
     AmlComplianceSummary r;
     r.total_audited_transactions = count_or_zero(db, "SELECT COUNT(*) FROM invoices");
-    r.high_cash_ctr_count = count_or_zero(
-        db, "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%CTR%' OR violation_codes LIKE "
-            "'%HIGH_CASH%'");
+    r.high_cash_ctr_count =
+        count_or_zero(db,
+                      "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%CTR%' OR violation_codes LIKE "
+                      "'%HIGH_CASH%'");
     r.structuring_alerts_count = count_or_zero(
-        db, "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%STRUCTURING%' OR violation_codes "
-            "LIKE '%SMURFING%'");
+        db,
+        "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%STRUCTURING%' OR violation_codes "
+        "LIKE '%SMURFING%'");
     r.off_hours_trades_count =
         count_or_zero(db, "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%OFF_HOURS%'");
     r.dummy_invoices_count = count_or_zero(db, "SELECT COUNT(*) FROM invoices WHERE is_dummy = 1");

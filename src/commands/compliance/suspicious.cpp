@@ -1,7 +1,7 @@
-#include "util/errors.hpp"
-#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
+#include "util/errors.hpp"
 #include "util/text.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::compliance {
 
@@ -57,24 +57,25 @@ void toggle_suspicious_status(const std::string& entity_type, const std::string&
 std::vector<SuspiciousEntity> get_suspicious_entities() {
     db::Database db = db::open_database();
     std::vector<SuspiciousEntity> out;
-    collect(db, "SELECT code, name, is_suspicious, suspicious_reason, created_at FROM customers WHERE is_suspicious = 1",
+    collect(db,
+            "SELECT code, name, is_suspicious, suspicious_reason, created_at FROM customers WHERE is_suspicious = 1",
             out, [](const db::Statement& s, SuspiciousEntity& e) {
                 e.entity_type = "CUSTOMER";
                 return s.read(0, e.entity_id) && s.read(1, e.name) && s.read(2, e.is_suspicious) &&
                        s.read(3, e.suspicious_reason) && s.read(4, e.updated_at);
             });
-    collect(db, "SELECT id, name, is_suspicious, suspicious_reason FROM salesmen WHERE is_suspicious = 1", out,
-            [](const db::Statement& s, SuspiciousEntity& e) {
-                std::int64_t id = 0;
-                if (!(s.read(0, id) && s.read(1, e.name) && s.read(2, e.is_suspicious) &&
-                      s.read(3, e.suspicious_reason)))
-                    return false;
-                e.entity_type = "SALESMAN";
-                e.entity_id = std::to_string(id);
-                // Salesmen keep no timestamp; the moment of reading stands in.
-                e.updated_at = timeutil::rfc3339_utc_now();
-                return true;
-            });
+    collect(
+        db, "SELECT id, name, is_suspicious, suspicious_reason FROM salesmen WHERE is_suspicious = 1", out,
+        [](const db::Statement& s, SuspiciousEntity& e) {
+            std::int64_t id = 0;
+            if (!(s.read(0, id) && s.read(1, e.name) && s.read(2, e.is_suspicious) && s.read(3, e.suspicious_reason)))
+                return false;
+            e.entity_type = "SALESMAN";
+            e.entity_id = std::to_string(id);
+            // Salesmen keep no timestamp; the moment of reading stands in.
+            e.updated_at = timeutil::rfc3339_utc_now();
+            return true;
+        });
     collect(db,
             "SELECT invoice_number, customer_name, is_suspicious, suspicious_reason, created_at FROM invoices "
             "WHERE is_suspicious = 1",

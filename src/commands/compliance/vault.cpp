@@ -1,9 +1,9 @@
-#include "util/errors.hpp"
-#include "util/time.hpp"
 #include "commands/compliance/compliance.hpp"
 #include "commands/compliance/vault_writer.hpp"
-#include "util/text.hpp"
 #include "security/integrity_digest.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::compliance {
 
@@ -18,10 +18,10 @@ constexpr const char* kVaultSelect =
 
 bool read_vault_row(const db::Statement& s, AmlVaultRecord& r) {
     return s.read(0, r.id) && s.read(1, r.reference_no) && s.read(2, r.entity_type) && s.read(3, r.party_name) &&
-           s.read(4, r.amount) && s.read(5, r.risk_level) && s.read(6, r.risk_score) &&
-           s.read(7, r.violation_codes) && s.read(8, r.reason_narrative) && s.read(9, r.operator_username) &&
-           s.read(10, r.timestamp) && s.read(11, r.hour) && s.read(12, r.day) && s.read(13, r.week) &&
-           s.read(14, r.month) && s.read(15, r.quarter) && s.read(16, r.year) && s.read(17, r.is_reported_ctr) &&
+           s.read(4, r.amount) && s.read(5, r.risk_level) && s.read(6, r.risk_score) && s.read(7, r.violation_codes) &&
+           s.read(8, r.reason_narrative) && s.read(9, r.operator_username) && s.read(10, r.timestamp) &&
+           s.read(11, r.hour) && s.read(12, r.day) && s.read(13, r.week) && s.read(14, r.month) &&
+           s.read(15, r.quarter) && s.read(16, r.year) && s.read(17, r.is_reported_ctr) &&
            s.read(18, r.is_reported_str) && s.read(19, r.integrity_hash);
 }
 
@@ -104,8 +104,7 @@ void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
     }
 
     const timeutil::CivilTime now = timeutil::local_now();
-    const std::string digest =
-        security::vault_integrity_hash(number, customer, net, timeutil::rfc3339(now), "ADMIN");
+    const std::string digest = security::vault_integrity_hash(number, customer, net, timeutil::rfc3339(now), "ADMIN");
 
     VaultEntry lock;
     lock.reference_no = number;

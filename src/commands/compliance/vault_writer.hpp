@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "util/time.hpp"
 #include "database/connection.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::compliance {
 

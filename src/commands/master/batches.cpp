@@ -1,16 +1,16 @@
-#include "util/errors.hpp"
-#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::master {
 
 namespace {
 
 bool read_stock_row(const db::Statement& r, StockRow& s) {
-    return r.read(0, s.id) && r.read(1, s.item_id) && r.read(2, s.item_name) &&
-           r.read(3, s.item_sku) && r.read(4, s.store_id) && r.read(5, s.batch_number) &&
-           r.read(6, s.expiry_date) && r.read(7, s.quantity) && r.read(8, s.purchase_price);
+    return r.read(0, s.id) && r.read(1, s.item_id) && r.read(2, s.item_name) && r.read(3, s.item_sku) &&
+           r.read(4, s.store_id) && r.read(5, s.batch_number) && r.read(6, s.expiry_date) && r.read(7, s.quantity) &&
+           r.read(8, s.purchase_price);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ Batch add_batch(const NewBatch& in) {
     b.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "BATCH", b.batch_number,
-                            "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
-                            "Inward Stock Batch Created");
+                               "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
+                               "Inward Stock Batch Created");
     return b;
 }
 

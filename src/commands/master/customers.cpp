@@ -1,8 +1,8 @@
+#include "commands/master/internal.hpp"
+#include "commands/master/master.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 #include "util/time.hpp"
-#include "commands/master/internal.hpp"
-#include "commands/master/master.hpp"
 
 namespace orvanta::master {
 
@@ -75,10 +75,9 @@ void each_customer(const RowSink<Customer>& sink, const CountHint& hint) {
     db::each_row<Customer>(
         st,
         [](const db::Statement& r, Customer& c) {
-            return r.read(0, c.id) && r.read(1, c.code) && r.read(2, c.name) &&
-                   r.read(3, c.phone) && r.read(4, c.address) && r.read(5, c.created_at) &&
-                   r.read(6, c.is_suspicious) && r.read(7, c.suspicious_reason) &&
-                   r.read(8, c.credit_limit) && r.read(9, c.drug_license) &&
+            return r.read(0, c.id) && r.read(1, c.code) && r.read(2, c.name) && r.read(3, c.phone) &&
+                   r.read(4, c.address) && r.read(5, c.created_at) && r.read(6, c.is_suspicious) &&
+                   r.read(7, c.suspicious_reason) && r.read(8, c.credit_limit) && r.read(9, c.drug_license) &&
                    r.read(10, c.license_expiry) && r.read(11, c.ntn_strn) && r.read(12, c.town) &&
                    r.read(13, c.route) && r.read(14, c.cnic) && r.read(15, c.ntc_no) &&
                    r.read(16, c.is_filer.emplace());

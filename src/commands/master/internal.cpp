@@ -3,9 +3,9 @@
 #include <charconv>
 #include <limits>
 
-#include "util/errors.hpp"
 #include "commands/audit/audit.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta::master {
 
@@ -75,8 +75,8 @@ std::int64_t highest_code_number(db::Database& db, std::string_view table, std::
     std::string upper_bound(prefix);
     upper_bound.back() = static_cast<char>(upper_bound.back() + 1);
     const std::string col(column);
-    auto st = db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col +
-                         " < ?2");
+    auto st =
+        db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col + " < ?2");
     st.bind(1, prefix).bind(2, upper_bound);
     std::int64_t best = 0;
     while (st.step()) {

@@ -1,8 +1,8 @@
-#include "util/errors.hpp"
-#include "util/text.hpp"
 #include "commands/db_failures.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::master {
 
@@ -39,10 +39,10 @@ Item add_item(const NewItem& in) {
     });
     it.id = db.last_insert_rowid();
 
-    detail::write_create_audit(db, "ITEM", it.sku,
-                            "Name: " + it.name + ", TP: " + detail::fixed2(it.trade_price) +
-                                ", RP: " + detail::fixed2(it.retail_price),
-                            "Created Product SKU");
+    detail::write_create_audit(
+        db, "ITEM", it.sku,
+        "Name: " + it.name + ", TP: " + detail::fixed2(it.trade_price) + ", RP: " + detail::fixed2(it.retail_price),
+        "Created Product SKU");
     return it;
 }
 
@@ -53,10 +53,10 @@ void each_item(const RowSink<Item>& sink, const CountHint& hint) {
     db::each_row<Item>(
         st,
         [](const db::Statement& r, Item& it) {
-            return r.read(0, it.id) && r.read(1, it.name) && r.read(2, it.sku) &&
-                   r.read(3, it.unit) && r.read(4, it.supplier_id) && r.read(5, it.base_price) &&
-                   r.read(6, it.total_stock) && r.read(7, it.generic_name) &&
-                   r.read(8, it.strength) && r.read(9, it.trade_price) && r.read(10, it.retail_price);
+            return r.read(0, it.id) && r.read(1, it.name) && r.read(2, it.sku) && r.read(3, it.unit) &&
+                   r.read(4, it.supplier_id) && r.read(5, it.base_price) && r.read(6, it.total_stock) &&
+                   r.read(7, it.generic_name) && r.read(8, it.strength) && r.read(9, it.trade_price) &&
+                   r.read(10, it.retail_price);
         },
         sink);
 }

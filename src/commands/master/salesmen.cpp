@@ -1,7 +1,7 @@
-#include "util/errors.hpp"
-#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::master {
 
@@ -36,9 +36,8 @@ void each_salesman(const RowSink<Salesman>& sink) {
     db::each_row<Salesman>(
         st,
         [](const db::Statement& r, Salesman& s) {
-            return r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.phone) &&
-                   r.read(3, s.commission_rate) && r.read(4, s.is_suspicious) &&
-                   r.read(5, s.suspicious_reason);
+            return r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.phone) && r.read(3, s.commission_rate) &&
+                   r.read(4, s.is_suspicious) && r.read(5, s.suspicious_reason);
         },
         sink);
 }
@@ -58,9 +57,7 @@ void each_booker(const RowSink<Booker>& sink) {
     auto st = db.prepare("SELECT id, name, phone FROM bookers ORDER BY id ASC");
     db::each_row<Booker>(
         st,
-        [](const db::Statement& r, Booker& b) {
-            return r.read(0, b.id) && r.read(1, b.name) && r.read(2, b.phone);
-        },
+        [](const db::Statement& r, Booker& b) { return r.read(0, b.id) && r.read(1, b.name) && r.read(2, b.phone); },
         sink);
 }
 

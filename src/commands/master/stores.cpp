@@ -1,7 +1,7 @@
-#include "util/errors.hpp"
-#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::master {
 
@@ -39,8 +39,7 @@ void each_store(const RowSink<Store>& sink) {
     db::each_row<Store>(
         st,
         [](const db::Statement& r, Store& s) {
-            if (!(r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.location) &&
-                  r.read(3, s.store_type)))
+            if (!(r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.location) && r.read(3, s.store_type)))
                 return false;
             // The licence fields and the flag read leniently: a value of another
             // type shows as null instead of dropping the store.

@@ -1,9 +1,9 @@
 #include <limits>
 
-#include "util/errors.hpp"
-#include "util/text.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::master {
 
@@ -32,8 +32,8 @@ void each_supplier(const RowSink<Supplier>& sink) {
     db::each_row<Supplier>(
         st,
         [](const db::Statement& r, Supplier& s) {
-            return r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.contact) &&
-                   r.read(3, s.is_suspicious) && r.read(4, s.suspicious_reason);
+            return r.read(0, s.id) && r.read(1, s.name) && r.read(2, s.contact) && r.read(3, s.is_suspicious) &&
+                   r.read(4, s.suspicious_reason);
         },
         sink);
 }

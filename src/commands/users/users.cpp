@@ -3,19 +3,19 @@
 #include <array>
 #include <string_view>
 
-#include "util/errors.hpp"
 #include "commands/audit/audit.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 #include "database/connection.hpp"
 #include "security/password.hpp"
+#include "util/errors.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::users {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kRoles = {"admin",         "auditor",       "accountant",       "pharmacist",
-                                                    "sales_agent",   "invoice_maker", "warehouse_officer"};
+constexpr std::array<std::string_view, 7> kRoles = {"admin",       "auditor",       "accountant",       "pharmacist",
+                                                    "sales_agent", "invoice_maker", "warehouse_officer"};
 
 constexpr const char* kBadPassword = "INVALID_PASSWORD: Password must be at least 4 characters.";
 constexpr const char* kBadCredentials = "Invalid username or password credentials.";
@@ -24,9 +24,7 @@ void check_password(const std::string& password) {
     if (password.size() < 4) throw CommandError(kBadPassword);
 }
 
-User read_user(const db::Statement& st) {
-    return User{st.get_i64(0), st.get_text(1), st.get_text(2), st.get_text(3)};
-}
+User read_user(const db::Statement& st) { return User{st.get_i64(0), st.get_text(1), st.get_text(2), st.get_text(3)}; }
 
 }  // namespace
 

@@ -13,8 +13,9 @@ protected:
     std::int64_t invoice(const std::string& number, const std::string& customer, double net,
                          const std::string& extra_cols = "", const std::string& extra_vals = "") {
         sql("INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
-            "net_amount" + extra_cols + ") VALUES ('" + number + "', '" + customer + "', " + std::to_string(net) +
-            ", 0, 0, " + std::to_string(net) + extra_vals + ")");
+            "net_amount" +
+            extra_cols + ") VALUES ('" + number + "', '" + customer + "', " + std::to_string(net) + ", 0, 0, " +
+            std::to_string(net) + extra_vals + ")");
         return conn().last_insert_rowid();
     }
 
@@ -29,7 +30,6 @@ protected:
         s.bind(7, std::int64_t{str}).bind(8, std::string(64, 'A'));
         s.run();
     }
-
 };
 
 }  // namespace orvanta::testing

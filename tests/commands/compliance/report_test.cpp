@@ -20,7 +20,8 @@ const std::string kRule(100, '-');
 std::string header(const std::string& type_upper) {
     return kRule + "\nPAKISTAN ORVANTA \xE2\x80\x94 AML & REGULATORY FORENSICS AUDIT REPORT (" + type_upper +
            ")\nGenerated: DATE\nRegulatory Standard: FBR & SECP Cash Transaction Reporting (CTR) & Suspicious "
-           "Activity (STR)\n" + kRule +
+           "Activity (STR)\n" +
+           kRule +
            "\n\nRef_No,Type,Party_Name,Amount,Risk_Level,Score,Violation_Flags,Operator,Timestamp,SHA256_Hash\n";
 }
 
@@ -36,7 +37,9 @@ TEST_F(ReportTest, EmptyVaultIsTheHeaderAlone) {
     EXPECT_EQ(without_time(report("CTR")), header("CTR"));
     EXPECT_EQ(without_time(report("str")), header("STR"));
     EXPECT_EQ(without_time(report("")), header(""));
-    EXPECT_EQ(without_time(report("stra\xC3\x9F" "e")), header("STRASSE"));  // full Unicode mapping
+    EXPECT_EQ(without_time(report("stra\xC3\x9F"
+                                  "e")),
+              header("STRASSE"));  // full Unicode mapping
 }
 
 TEST_F(ReportTest, RowsNewestFirstQuotedPerRfc4180) {
@@ -50,9 +53,12 @@ TEST_F(ReportTest, RowsNewestFirstQuotedPerRfc4180) {
     const std::string h(64, 'A');
     const std::string expected_rows =
         "\"R-2\",\"VOUCHER\",\"Shah \"\"Best\"\", Pharmacy\",1234.50,\"MEDIUM\",45.0,\"A,B\",\"ADMIN\","
-        "\"2026-03-02 11:00:00\",\"" + h + "\"\n"
+        "\"2026-03-02 11:00:00\",\"" +
+        h +
+        "\"\n"
         "\"R-1\",\"INVOICE\",\"City Pharmacy\",500000.00,\"HIGH\",95.0,\"CTR_HIGH_CASH_THRESHOLD\",\"ADMIN\","
-        "\"2026-03-01 10:15:00\",\"" + h + "\"\n";
+        "\"2026-03-01 10:15:00\",\"" +
+        h + "\"\n";
     const std::string ctr = without_time(report("CTR"));
     EXPECT_EQ(ctr, header("CTR") + expected_rows);
     // Both report types list the same rows.

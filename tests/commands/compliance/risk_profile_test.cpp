@@ -12,7 +12,9 @@ protected:
         sql("INSERT INTO sales_returns (return_number, customer_name, total_amount, reason) VALUES ('" + number +
             "', '" + customer + "', " + std::to_string(amount) + ", 'damaged')");
     }
-    nlohmann::json profile(const std::string& name) { return ok("get_customer_risk_profile", {{"customerName", name}}); }
+    nlohmann::json profile(const std::string& name) {
+        return ok("get_customer_risk_profile", {{"customerName", name}});
+    }
 };
 
 }  // namespace

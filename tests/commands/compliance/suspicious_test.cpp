@@ -41,7 +41,7 @@ TEST_F(SuspiciousTest, EachEntityTypeAndAlias) {
         const char* expected;
     } cases[] = {
         {"CUSTOMER", "C-001", "customers", "name", "City Pharmacy:r;"},
-        {"customer", "2", "customers", "name", "Shadow:r;"},           // by id
+        {"customer", "2", "customers", "name", "Shadow:r;"},               // by id
         {"STORE", "1", "customers", "name", "City Pharmacy:r;Shadow:r;"},  // id 1 and code '1'
         {"SUPPLIER", "2", "suppliers", "name", "Abbott:r;"},
         {"Vendor", "Getz", "suppliers", "name", "Getz:r;"},
@@ -81,14 +81,16 @@ TEST_F(SuspiciousTest, ClearingAndUnknownTypes) {
               true);
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs"), logs + 1);
 
-    Reply r = call("toggle_suspicious_status", {{"entityType", "customer "}, {"entityId", "1"}, {"isSuspicious", true}});
+    Reply r =
+        call("toggle_suspicious_status", {{"entityType", "customer "}, {"entityId", "1"}, {"isSuspicious", true}});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, "Unknown entity type: customer ");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs"), logs + 1);
 
-    EXPECT_EQ(call("toggle_suspicious_status", {{"entityType", "CUSTOMER"}, {"entityId", "1"}, {"isSuspicious", 1}}).text,
-              "invalid args `isSuspicious` for command `toggle_suspicious_status`: invalid type: integer `1`, "
-              "expected a boolean");
+    EXPECT_EQ(
+        call("toggle_suspicious_status", {{"entityType", "CUSTOMER"}, {"entityId", "1"}, {"isSuspicious", 1}}).text,
+        "invalid args `isSuspicious` for command `toggle_suspicious_status`: invalid type: integer `1`, "
+        "expected a boolean");
 }
 
 TEST_F(SuspiciousTest, FailedAuditInsertKeepsTheFlag) {
@@ -122,9 +124,11 @@ TEST_F(SuspiciousTest, ListsCustomersThenSalesmenThenInvoices) {
     EXPECT_EQ(list[2]["is_suspicious"], 1);
     EXPECT_EQ(list[2]["updated_at"], scalar_text("SELECT created_at FROM invoices WHERE invoice_number = 'SOB-2'"));
     // Key order of the record.
-    EXPECT_EQ(call("get_suspicious_entities").text.rfind(
-                  "[{\"entity_type\":\"CUSTOMER\",\"entity_id\":\"C-001\",\"name\":\"City Pharmacy\",\"is_suspicious\":1,"
-                  "\"suspicious_reason\":\"bounce\",\"updated_at\":\"",
-                  0),
-              0u);
+    EXPECT_EQ(
+        call("get_suspicious_entities")
+            .text.rfind(
+                "[{\"entity_type\":\"CUSTOMER\",\"entity_id\":\"C-001\",\"name\":\"City Pharmacy\",\"is_suspicious\":1,"
+                "\"suspicious_reason\":\"bounce\",\"updated_at\":\"",
+                0),
+        0u);
 }

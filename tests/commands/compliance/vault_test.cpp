@@ -47,11 +47,12 @@ TEST_F(VaultTest, RecordFormAndStrictRows) {
     auto rows = nlohmann::json::parse(r.text);
     ASSERT_EQ(rows.size(), 1u);  // the row with a NULL column is left out
     EXPECT_TRUE(std::regex_search(
-        r.text, std::regex(R"(^\[\{"id":1,"reference_no":"I-1","entity_type":"INVOICE","party_name":"City Pharmacy",)"
-                           R"("amount":500000\.0,"risk_level":"HIGH","risk_score":45\.0,"violation_codes":)"
-                           R"("CTR_HIGH_CASH_THRESHOLD","reason_narrative":"why","operator_username":"ADMIN",)"
-                           R"("timestamp":"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d","hour":0,"day":1,"week":1,"month":1,)"
-                           R"("quarter":1,"year":2026,"is_reported_ctr":0,"is_reported_str":0,"integrity_hash":"A{64}"\}\]$)")))
+        r.text,
+        std::regex(R"(^\[\{"id":1,"reference_no":"I-1","entity_type":"INVOICE","party_name":"City Pharmacy",)"
+                   R"("amount":500000\.0,"risk_level":"HIGH","risk_score":45\.0,"violation_codes":)"
+                   R"("CTR_HIGH_CASH_THRESHOLD","reason_narrative":"why","operator_username":"ADMIN",)"
+                   R"("timestamp":"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d","hour":0,"day":1,"week":1,"month":1,)"
+                   R"("quarter":1,"year":2026,"is_reported_ctr":0,"is_reported_str":0,"integrity_hash":"A{64}"\}\]$)")))
         << r.text;
 }
 
@@ -76,9 +77,9 @@ protected:
         // A sale of 10 + 2 bonus drawn from A (5) and B (7), and 3 more from B.
         sale_ = invoice("SOB-1", "City Pharmacy", 1500.5);
         sql("INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, bonus_quantity, unit_price, "
-            "total_price) VALUES (" + std::to_string(sale_) + ", 1, 10, 5, 2, 100, 500), (" +
-            std::to_string(sale_) + ", 1, 11, 7, 2, 100, 700), (" + std::to_string(sale_) +
-            ", 1, 11, 3, 0, 100, 300)");
+            "total_price) VALUES (" +
+            std::to_string(sale_) + ", 1, 10, 5, 2, 100, 500), (" + std::to_string(sale_) +
+            ", 1, 11, 7, 2, 100, 700), (" + std::to_string(sale_) + ", 1, 11, 3, 0, 100, 300)");
     }
     std::vector<std::int64_t> stock() {
         std::vector<std::int64_t> q;
@@ -98,7 +99,8 @@ TEST_F(DummyLockTest, LocksInvoiceReturnsStockOnceAndWritesVaultRow) {
                std::to_string(b.month) + "/" + std::to_string(b.quarter) + "/" + std::to_string(b.year);
     };
     const std::string stored = scalar_text(
-        "SELECT hour || '/' || day || '/' || week || '/' || month || '/' || quarter || '/' || year FROM aml_audit_vault");
+        "SELECT hour || '/' || day || '/' || week || '/' || month || '/' || quarter || '/' || year FROM "
+        "aml_audit_vault");
     EXPECT_TRUE(stored == bucket_text(before) || stored == bucket_text(after)) << stored;
     EXPECT_EQ(stock(), (std::vector<std::int64_t>{5, 23, 40}));
     EXPECT_EQ(scalar_text("SELECT is_dummy || is_voided || is_suspicious || ' ' || suspicious_reason FROM invoices"),
@@ -109,8 +111,8 @@ TEST_F(DummyLockTest, LocksInvoiceReturnsStockOnceAndWritesVaultRow) {
                           "'|' || operator_username || '|' || is_reported_ctr || is_reported_str FROM aml_audit_vault"),
               "SOB-1|INVOICE|City Pharmacy|1500.5|CRITICAL|95.0|MANUAL_DUMMY_LOCK|Admin flagged as immutable "
               "simulation memo: Operator locked via Context Menu|ADMIN|01");
-    EXPECT_TRUE(std::regex_match(scalar_text("SELECT integrity_hash FROM aml_audit_vault"),
-                                 std::regex("[0-9A-F]{64}")));
+    EXPECT_TRUE(
+        std::regex_match(scalar_text("SELECT integrity_hash FROM aml_audit_vault"), std::regex("[0-9A-F]{64}")));
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs"), 0);
 
     // Locking again: another vault row, no second return of stock.

@@ -1,6 +1,6 @@
 #include "commands/master/master.hpp"
-#include "support/command_test.hpp"
 #include "database/schema.hpp"
+#include "support/command_test.hpp"
 
 namespace orvanta::testing {
 namespace {
@@ -16,7 +16,10 @@ protected:
     }
     json batch(std::int64_t item, const std::string& number, const std::string& expiry, std::int64_t qty,
                std::optional<std::int64_t> store = std::nullopt) {
-        json args{{"itemId", item}, {"batchNumber", number}, {"expiryDate", expiry}, {"quantity", qty},
+        json args{{"itemId", item},
+                  {"batchNumber", number},
+                  {"expiryDate", expiry},
+                  {"quantity", qty},
                   {"purchasePrice", 1.5}};
         if (store) args["storeId"] = *store;
         return ok("add_batch", args);
@@ -29,7 +32,7 @@ TEST_F(BatchTest, AddPreparesNumberDefaultsStoreAndWritesAuditRow) {
               R"({"id":1,"item_id":1,"store_id":1,"batch_number":"LOT-2026-A1","expiry_date":"2027-06-30",)"
               R"("quantity":120,"purchase_price":286.87})");
     EXPECT_EQ(scalar_text("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
-                      "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'BATCH'"),
+                          "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'BATCH'"),
               "BATCH|LOT-2026-A1|CREATE|Qty: 120, Expiry: 2027-06-30|ADMIN|Inward Stock Batch Created");
     EXPECT_EQ(scalar_text("SELECT batch_number FROM batches WHERE id = 1"), "LOT-2026-A1");
     // The same number again makes a second batch.
@@ -66,7 +69,10 @@ TEST_F(BatchTest, ValidationOrderAndBounds) {
     };
     int accepted = 0;
     for (const auto& c : cases) {
-        json args{{"itemId", 1}, {"batchNumber", c.number}, {"expiryDate", c.expiry}, {"quantity", c.qty},
+        json args{{"itemId", 1},
+                  {"batchNumber", c.number},
+                  {"expiryDate", c.expiry},
+                  {"quantity", c.qty},
                   {"purchasePrice", c.price}};
         Reply r = dispatch_text("add_batch", args.dump());
         if (c.text) {
@@ -108,7 +114,8 @@ protected:
         db::Database d = db::open_database();
         if (GetParam()) {
             db::ensure_indexes(d);  // idempotent
-            EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"), 1);
+            EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"),
+                      1);
         } else {
             d.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
         }

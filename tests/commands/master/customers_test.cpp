@@ -30,11 +30,11 @@ TEST_F(CustomerTest, AddStoresTrimmedValuesDefaultsAndAuditRow) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["id"], c["id"]);
     EXPECT_EQ(list[0]["town"], "");
-    EXPECT_TRUE(std::regex_match(list[0]["created_at"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(
+        std::regex_match(list[0]["created_at"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
 
     EXPECT_EQ(scalar_text("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
-                      "modified_by || '|' || notes || '|' || COALESCE(old_values, 'NULL') FROM audit_logs"),
+                          "modified_by || '|' || notes || '|' || COALESCE(old_values, 'NULL') FROM audit_logs"),
               "CUSTOMER|CUST-001|CREATE|Shifa Pharmacy|ADMIN|Created Customer Profile|NULL");
 }
 
@@ -43,10 +43,9 @@ TEST_F(CustomerTest, JsonFormKeepsEveryKeyInOrder) {
     const std::string expected_prefix = R"({"id":1,"code":"C-1","name":"A","phone":null,"address":null,"created_at":")";
     EXPECT_EQ(text.substr(0, expected_prefix.size()), expected_prefix);
     const auto tail = text.substr(text.find("\"is_suspicious\""));
-    EXPECT_EQ(tail,
-              R"("is_suspicious":0,"suspicious_reason":null,"credit_limit":1500.0,"drug_license":null,)"
-              R"("license_expiry":"2027-12-31","ntn_strn":null,"town":"Central","route":"R-01","cnic":null,)"
-              R"("ntc_no":null,"is_filer":1})");
+    EXPECT_EQ(tail, R"("is_suspicious":0,"suspicious_reason":null,"credit_limit":1500.0,"drug_license":null,)"
+                    R"("license_expiry":"2027-12-31","ntn_strn":null,"town":"Central","route":"R-01","cnic":null,)"
+                    R"("ntc_no":null,"is_filer":1})");
 }
 
 TEST_F(CustomerTest, NameBoundsCountBytesAndRefuseBeforeWriting) {
@@ -137,9 +136,9 @@ TEST_F(CustomerTest, LicenceExpiryMustBeARealDate) {
         bool accepted;
     };
     const Case cases[] = {
-        {"2028-02-29", true}, {"2029-12-31", true},  {"2027", false},       {"20271231", false},
-        {"2027-02-29", false}, {"2027-13-01", false}, {"2027-00-10", false}, {"2027-04-31", false},
-        {"27-12-31", false},  {"2027-1-01", false},  {"", false},           {" 2027-12-31", false},
+        {"2028-02-29", true},   {"2029-12-31", true},  {"2027", false},       {"20271231", false},
+        {"2027-02-29", false},  {"2027-13-01", false}, {"2027-00-10", false}, {"2027-04-31", false},
+        {"27-12-31", false},    {"2027-1-01", false},  {"", false},           {" 2027-12-31", false},
         {"2027-12-31x", false}, {"2027/12/31", false}, {"0000-01-01", false}, {"1900-02-29", false},
         {"2000-02-29", true},
     };

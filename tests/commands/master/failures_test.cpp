@@ -11,10 +11,10 @@ class MasterFailureTest : public CommandTest {};
 
 TEST_F(MasterFailureTest, MissingTableGivesEngineTextForListsAndPrefixedTextForWrites) {
     struct Case {
-        const char* drop;     // table made unreachable before the call
+        const char* drop;  // table made unreachable before the call
         const char* command;
         const char* args;
-        const char* expected; // the reply must start with this
+        const char* expected;  // the reply must start with this
     };
     const Case cases[] = {
         {"customers", "get_customers", "{}", "no such table: customers"},

@@ -20,7 +20,7 @@ TEST_F(ItemTest, AddPreparesInputsAppliesPriceDefaultsAndWritesAuditRow) {
               R"("total_stock":0,"generic_name":" Paracetamol ","strength":null,"trade_price":100.0,)"
               R"("retail_price":114.99999999999999})");
     EXPECT_EQ(scalar_text("SELECT entity_type || '|' || entity_id || '|' || action || '|' || new_values || '|' || "
-                      "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'ITEM'"),
+                          "modified_by || '|' || notes FROM audit_logs WHERE entity_type = 'ITEM'"),
               "ITEM|PN-500SS|CREATE|Name: Panadol, TP: 100.00, RP: 115.00|ADMIN|Created Product SKU");
     json it = ok("add_item", R"({"name":"B","sku":"b2","unit":"INJ","basePrice":200,"tradePrice":-5,)"
                              R"("retailPrice":250.5})");
@@ -28,7 +28,7 @@ TEST_F(ItemTest, AddPreparesInputsAppliesPriceDefaultsAndWritesAuditRow) {
     EXPECT_EQ(it["retail_price"], 250.5);
     EXPECT_TRUE(it["supplier_id"].is_null());
     EXPECT_EQ(ok_text("add_item", R"({"name":"C","sku":"c3","unit":"INJ","basePrice":200})")
-                  .find(R"("retail_price":229.99999999999997)") != std::string::npos,
+                      .find(R"("retail_price":229.99999999999997)") != std::string::npos,
               true);
     EXPECT_EQ(ok("get_items").size(), 3u);
     // The stored row holds the prepared SKU.
@@ -39,7 +39,8 @@ TEST_F(ItemTest, ZeroBasePriceGivesZeroTradeAndRetailPrices) {
     EXPECT_EQ(ok_text("add_item", R"({"name":"Free","sku":"F0","unit":"T","basePrice":0})"),
               R"({"id":1,"name":"Free","sku":"F0","unit":"T","supplier_id":null,"base_price":0.0,"total_stock":0,)"
               R"("generic_name":null,"strength":null,"trade_price":0.0,"retail_price":0.0})");
-    EXPECT_EQ(scalar_text("SELECT new_values FROM audit_logs WHERE entity_id = 'F0'"), "Name: Free, TP: 0.00, RP: 0.00");
+    EXPECT_EQ(scalar_text("SELECT new_values FROM audit_logs WHERE entity_id = 'F0'"),
+              "Name: Free, TP: 0.00, RP: 0.00");
     EXPECT_EQ(ok_text("get_items"),
               R"([{"id":1,"name":"Free","sku":"F0","unit":"T","supplier_id":null,"base_price":0.0,"total_stock":0,)"
               R"("generic_name":null,"strength":null,"trade_price":0.0,"retail_price":0.0}])");
@@ -113,7 +114,8 @@ TEST_F(ItemTest, ListSumsStockOverAllStoresAndLeavesOutUnreadableRows) {
                     R"("purchasePrice":1})");
     ok("add_batch", R"({"itemId":2,"storeId":2,"batchNumber":"y","expiryDate":"2020-01-01","quantity":5,)"
                     R"("purchasePrice":1})");
-    sql("INSERT INTO items (name, sku, unit, base_price, trade_price, retail_price) VALUES ('C', 'C', 'T', 3, NULL, NULL);"
+    sql("INSERT INTO items (name, sku, unit, base_price, trade_price, retail_price) VALUES ('C', 'C', 'T', 3, NULL, "
+        "NULL);"
         "INSERT INTO items (name, sku, unit, base_price) VALUES ('D', 'D', 'T', 'cheap');");
     json list = ok("get_items");
     ASSERT_EQ(list.size(), 3u);
@@ -128,7 +130,10 @@ TEST_F(ItemTest, DeleteCascadesToBatchesButIsRefusedWhileDocumentLinesNameTheIte
     ok("add_item", R"({"name":"A","sku":"A","unit":"T","basePrice":1})");
     ok("add_item", R"({"name":"B","sku":"B","unit":"T","basePrice":1})");
     for (int item : {1, 2})
-        ok("add_batch", json{{"itemId", item}, {"batchNumber", "L"}, {"expiryDate", "2027-01-01"}, {"quantity", 3},
+        ok("add_batch", json{{"itemId", item},
+                             {"batchNumber", "L"},
+                             {"expiryDate", "2027-01-01"},
+                             {"quantity", 3},
                              {"purchasePrice", 1}});
     sql("INSERT INTO invoices (id, invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
         "net_amount) VALUES (1, 'SOB-1', 'x', 1, 0, 0, 1);"

@@ -60,8 +60,7 @@ TEST_F(SalesmanTest, BookersAreListedInIdOrder) {
     EXPECT_EQ(ok_text("get_bookers"), "[]");
     sql("INSERT INTO bookers (id, name, phone) VALUES (3, 'Zaid', NULL), (1, 'Asad', '0311');"
         "INSERT INTO bookers (id, name) VALUES (2, x'41');");  // a blob name is left out
-    EXPECT_EQ(ok_text("get_bookers"),
-              R"([{"id":1,"name":"Asad","phone":"0311"},{"id":3,"name":"Zaid","phone":null}])");
+    EXPECT_EQ(ok_text("get_bookers"), R"([{"id":1,"name":"Asad","phone":"0311"},{"id":3,"name":"Zaid","phone":null}])");
 }
 
 TEST_F(SalesmanTest, ArgumentsAreDecodedBeforeTheBodyRuns) {

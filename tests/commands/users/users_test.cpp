@@ -9,8 +9,8 @@
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 #include "security/password.hpp"
-#include "support/scoped_env.hpp"
 #include "support/command_test.hpp"
+#include "support/scoped_env.hpp"
 
 namespace orvanta {
 namespace {
@@ -41,8 +41,8 @@ TEST_F(UsersTest, CreateNormalisesNameAndRoleAndAnswersRfc3339Time) {
     json list = json::parse(r.text);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1]["username"], "alice");
-    EXPECT_TRUE(std::regex_match(list[1]["created_at"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(
+        std::regex_match(list[1]["created_at"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
 
     json g = ok("create_user", {{"username", "ÉMILE"}, {"passwordPass", "    "}, {"role", "warehouse_officer"}});
     EXPECT_EQ(g["username"], "émile");
@@ -51,8 +51,8 @@ TEST_F(UsersTest, CreateNormalisesNameAndRoleAndAnswersRfc3339Time) {
 }
 
 TEST_F(UsersTest, RoleNamesAreExactOrBecomeInvoiceMaker) {
-    for (const char* r : {"admin", "auditor", "accountant", "pharmacist", "sales_agent", "invoice_maker",
-                          "warehouse_officer"})
+    for (const char* r :
+         {"admin", "auditor", "accountant", "pharmacist", "sales_agent", "invoice_maker", "warehouse_officer"})
         EXPECT_TRUE(users::is_role(r)) << r;
     for (const char* r : {"Admin", "", "boss", " admin", "ADMIN"}) EXPECT_FALSE(users::is_role(r)) << r;
 }
@@ -66,11 +66,8 @@ TEST_F(UsersTest, CreateRefusesBadInputBeforeTouchingTheDatabase) {
     struct Case {
         std::string username, password, text;
     } cases[] = {
-        {"   ", "pass", bad_name},
-        {"", "pass", bad_name},
-        {std::string(33, 'a'), "pass", bad_name},
-        {seventeen, "pass", bad_name},
-        {"bob", "abc", bad_pw},
+        {"   ", "pass", bad_name},     {"", "pass", bad_name}, {std::string(33, 'a'), "pass", bad_name},
+        {seventeen, "pass", bad_name}, {"bob", "abc", bad_pw},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fail("create_user", {{"username", c.username}, {"passwordPass", c.password}, {"role", "admin"}}),
@@ -102,9 +99,10 @@ TEST_F(UsersTest, ExistingUsernameIsRefusedAndNothingChanges) {
 TEST_F(UsersTest, ListIsByIdAndSkipsUnreadableRows) {
     {
         db::Database db = db::open_database();
-        db.exec("INSERT INTO users (id, username, password_hash, role) VALUES (5, 'e', 'x', 'auditor');"
-                "INSERT INTO users (id, username, password_hash, role) VALUES (3, 'c', 'x', 'auditor');"
-                "INSERT INTO users (id, username, password_hash, role, created_at) VALUES (4, 'd', 'x', 'auditor', NULL);");
+        db.exec(
+            "INSERT INTO users (id, username, password_hash, role) VALUES (5, 'e', 'x', 'auditor');"
+            "INSERT INTO users (id, username, password_hash, role) VALUES (3, 'c', 'x', 'auditor');"
+            "INSERT INTO users (id, username, password_hash, role, created_at) VALUES (4, 'd', 'x', 'auditor', NULL);");
     }
     json list = ok("get_users");
     std::vector<int> ids;
@@ -117,8 +115,7 @@ TEST_F(UsersTest, LoginNormalisesTheNameButNotThePasswordAndIsAudited) {
     json u = ok("login", {{"username", "  DAVE "}, {"passwordPass", "s3cret"}});
     EXPECT_EQ(u["username"], "dave");
     EXPECT_EQ(u["role"], "pharmacist");
-    EXPECT_TRUE(std::regex_match(u["created_at"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(std::regex_match(u["created_at"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
     ok("login", {{"username", "dave"}, {"passwordPass", "s3cret"}});
 
     const std::string bad = "Invalid username or password credentials.";
@@ -218,9 +215,12 @@ TEST_F(UsersTest, FailuresOfTheAccountTableCarryEachCommandsText) {
         json args;
         std::string starts_with;
     } cases[] = {
-        {"create_user", {{"username", "gina"}, {"passwordPass", "pw-gina"}, {"role", "auditor"}},
+        {"create_user",
+         {{"username", "gina"}, {"passwordPass", "pw-gina"}, {"role", "auditor"}},
          "Failed to create user: no such table: users"},
-        {"reset_user_password", {{"id", 2}, {"newPassword", "pw-gina"}}, "Failed to reset password: no such table: users"},
+        {"reset_user_password",
+         {{"id", 2}, {"newPassword", "pw-gina"}},
+         "Failed to reset password: no such table: users"},
         {"delete_user", {{"id", 2}}, "Failed to delete user: no such table: users"},
         {"login", {{"username", "gina"}, {"passwordPass", "pw-gina"}}, "Invalid username or password credentials."},
         {"get_users", json::object(), "no such table: users"},
@@ -242,12 +242,15 @@ TEST_F(UsersTest, ValidationComesBeforeTheOpenExceptInDeleteUser) {
         json args;
         std::string starts_with;
     } cases[] = {
-        {"create_user", {{"username", "  "}, {"passwordPass", "pw"}, {"role", "x"}},
+        {"create_user",
+         {{"username", "  "}, {"passwordPass", "pw"}, {"role", "x"}},
          "INVALID_USERNAME: Username must be 1\u201332 characters."},
-        {"create_user", {{"username", "hana"}, {"passwordPass", "abc"}, {"role", "x"}},
+        {"create_user",
+         {{"username", "hana"}, {"passwordPass", "abc"}, {"role", "x"}},
          "INVALID_PASSWORD: Password must be at least 4 characters."},
         {"create_user", {{"username", "hana"}, {"passwordPass", "abcd"}, {"role", "x"}}, open_failure},
-        {"reset_user_password", {{"id", 2}, {"newPassword", "abc"}},
+        {"reset_user_password",
+         {{"id", 2}, {"newPassword", "abc"}},
          "INVALID_PASSWORD: Password must be at least 4 characters."},
         {"reset_user_password", {{"id", 2}, {"newPassword", "abcd"}}, open_failure},
         {"delete_user", {{"id", 1}}, open_failure},
@@ -290,10 +293,11 @@ TEST_F(UsersTest, LogAuditEntryStoresWhatItIsGiven) {
     // Rows that cannot be read are left out; the others still come.
     {
         db::Database db = db::open_database();
-        db.exec("INSERT INTO audit_logs (entity_type, entity_id, action, modified_at) "
-                "VALUES ('ITEM', '42', 'BROKEN', NULL);"
-                "INSERT INTO audit_logs (entity_type, entity_id, action, notes) VALUES ('ITEM', '42', 'ODD', x'07');"
-                "INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('ITEM', 42, 'NUMERIC');");
+        db.exec(
+            "INSERT INTO audit_logs (entity_type, entity_id, action, modified_at) "
+            "VALUES ('ITEM', '42', 'BROKEN', NULL);"
+            "INSERT INTO audit_logs (entity_type, entity_id, action, notes) VALUES ('ITEM', '42', 'ODD', x'07');"
+            "INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('ITEM', 42, 'NUMERIC');");
     }
     h = ok("get_audit_history", {{"entityType", "ITEM"}, {"entityId", "42"}});
     ASSERT_EQ(h.size(), 3u);
