@@ -295,7 +295,7 @@ export default function RightAlertBar() {
           )}
           <div className={styles.rule} />
           <Card
-            label={t('alert_cash_in_hand', 'Cash In Hand (روکڑ)')}
+            label={t('alert_cash_in_hand', 'Cash In Hand')}
             value={formatMoney(c.cash_balance)}
             icon={Wallet}
             iconColor="var(--accent-secondary)"
