@@ -2,22 +2,47 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+
+#include "database/connection.hpp"
+#include "database/schema.hpp"
 
 namespace orvanta::bench {
 
-BenchDataDir::BenchDataDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
+namespace {
+std::map<std::string, std::filesystem::path>& folders() {
+    static std::map<std::string, std::filesystem::path> f;
+    return f;
+}
+}  // namespace
+
+std::filesystem::path use_data_folder(const std::string& name, void (*fill)()) {
+    auto it = folders().find(name);
+    if (it != folders().end()) {
+        ::setenv("LOCALAPPDATA", it->second.c_str(), 1);
+        return db::database_path();
+    }
+    std::string tmpl = (std::filesystem::temp_directory_path() / ("orvanta-bench-" + name + "-XXXXXX")).string();
     if (!::mkdtemp(tmpl.data())) std::abort();
-    root_ = tmpl;
-    ::setenv("LOCALAPPDATA", root_.c_str(), 1);
+    folders().emplace(name, tmpl);
+    ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
+    if (auto err = db::init_database()) {
+        std::fprintf(stderr, "bench: init_database: %s\n", err->c_str());
+        std::abort();
+    }
+    if (fill) fill();
+    return db::database_path();
 }
 
-BenchDataDir::~BenchDataDir() {
-    ::unsetenv("LOCALAPPDATA");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+void remove_data_folders() {
+    for (const auto& [name, root] : folders()) {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    folders().clear();
 }
 
 sqlite3* bare_open(const std::filesystem::path& file) {

@@ -1,6 +1,11 @@
 #pragma once
-// Shared pieces of the benchmarks: a private data folder and the bare
-// SQLite connection that the floors measure against.
+// Shared pieces of the benchmarks: a data folder per benchmark file and the
+// bare SQLite connection that the floors measure against.
+//
+// Naming: every benchmark is <Case>_<Kind>. <Case>_Command runs the command
+// as a page calls it; <Case>_Floor does the SQLite work it cannot avoid,
+// straight through the C API, and the runner prints the two side by side
+// with their ratio. <Case>_Alone measures a piece that has no floor.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -8,16 +13,14 @@
 
 namespace orvanta::bench {
 
-// Points LOCALAPPDATA at a fresh temporary folder until destroyed.
-class BenchDataDir {
-public:
-    BenchDataDir();
-    ~BenchDataDir();
-    std::filesystem::path db_path() const { return root_ / "Orvanta" / "orvanta.db"; }
+// Points LOCALAPPDATA at the data folder named `name`, made and filled once:
+// init_database, then `fill` on the first use. Every benchmark calls it
+// first, since the benchmarks of other files point LOCALAPPDATA elsewhere.
+// The folders are removed when the runner ends. Returns the database file.
+std::filesystem::path use_data_folder(const std::string& name, void (*fill)());
 
-private:
-    std::filesystem::path root_;
-};
+// Removes every data folder made so far (the runner calls it at the end).
+void remove_data_folders();
 
 // Opened exactly as the commands open theirs: same flags, extended codes,
 // busy timeout and foreign keys, straight through the C API.

@@ -1,44 +1,60 @@
-// Runs every benchmark, then prints each <Case>_Command beside its
-// <Case>_Floor as a ratio of real times (the median when repeated:
-//   orvanta_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true).
+// The one benchmark runner: runs every benchmark (all of bench/*_bench.cpp),
+// then prints the ratio table: each <Case>_Command beside its <Case>_Floor
+// with the ratio of their real times, and each <Case>_Alone by itself. With
+// repetitions the median stands for the case:
+//   orvanta_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "bench_support.hpp"
+
 namespace {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median stands for the case.
         for (const auto& r : runs) {
             if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!single && !median) continue;
+            std::string name = r.run_name.str();
+            const auto slash = name.find('/');  // arguments, if any, stay part of the case
+            const auto kind_at = name.rfind('_', slash);
+            if (kind_at == std::string::npos) continue;
+            std::string kind = name.substr(kind_at + 1, slash == std::string::npos ? slash : slash - kind_at - 1);
+            std::string key = name.substr(0, kind_at) + (slash == std::string::npos ? "" : name.substr(slash));
+            Case& c = cases_[key];
+            c.unit = benchmark::GetTimeUnitString(r.time_unit);
+            if (kind == "Command") c.command = r.GetAdjustedRealTime();
+            else if (kind == "Floor") c.floor = r.GetAdjustedRealTime();
+            else if (kind == "Alone") c.alone = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void PrintRatios() const {
-        std::printf("\n%-32s %14s %14s %8s\n", "case", "command", "floor", "ratio");
-        for (const auto& [name, t] : times_) {
-            auto pos = name.find("_Command");
-            if (pos == std::string::npos) continue;
-            std::string floor_name = name;
-            floor_name.replace(pos, 8, "_Floor");
-            auto it = times_.find(floor_name);
-            if (it == times_.end()) continue;
-            std::printf("%-32s %14.1f %14.1f %8.3f\n", name.substr(0, pos).c_str(), t, it->second, t / it->second);
+        std::printf("\n%-34s %14s %14s %8s %5s\n", "case", "command", "floor", "ratio", "unit");
+        for (const auto& [name, c] : cases_) {
+            if (c.command >= 0 && c.floor > 0)
+                std::printf("%-34s %14.1f %14.1f %8.3f %5s\n", name.c_str(), c.command, c.floor, c.command / c.floor,
+                            c.unit.c_str());
+            else if (c.command >= 0)
+                std::printf("%-34s %14.1f %14s %8s %5s\n", name.c_str(), c.command, "-", "-", c.unit.c_str());
+            else if (c.alone >= 0)
+                std::printf("%-34s %14.1f %14s %8s %5s\n", name.c_str(), c.alone, "-", "-", c.unit.c_str());
         }
-        std::printf("(times in the benchmarks' own units)\n");
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Case {
+        double command = -1, floor = -1, alone = -1;
+        std::string unit;
+    };
+    std::map<std::string, Case> cases_;
 };
 
 }  // namespace
@@ -50,5 +66,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    orvanta::bench::remove_data_folders();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.hpp"
 #include "bridge/dispatcher.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
@@ -20,10 +21,8 @@ constexpr int kItems = 20000;
 constexpr int kBatchesPerItem = 10;  // 200,000 batches
 constexpr int kCustomers = 10000;
 
-std::filesystem::path g_root;
-
 void fill(orvanta::db::Database& db) {
-    orvanta::db::Transaction tx(db);
+    orvanta::db::Transaction tx(db, orvanta::db::Begin::Immediate);
     for (int s = 1; s <= 50; ++s) {
         auto st = db.prepare("INSERT INTO suppliers (name, contact) VALUES (?1, ?2)");
         st.bind(1, "Supplier " + std::to_string(s)).bind(2, "021-" + std::to_string(s));
@@ -80,23 +79,16 @@ void fill(orvanta::db::Database& db) {
     tx.commit();
 }
 
-void setup_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
-    g_root = ::mkdtemp(tmpl.data());
-    ::setenv("LOCALAPPDATA", g_root.c_str(), 1);
-    if (auto err = orvanta::db::init_database()) {
-        std::fprintf(stderr, "init_database failed: %s\n", err->c_str());
-        std::exit(1);
-    }
+void fill_master() {
     auto db = orvanta::db::open_database();
     fill(db);
     if (std::getenv("ORVANTA_BENCH_NO_INDEXES")) db.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
     if (const char* extra = std::getenv("ORVANTA_BENCH_EXTRA_SQL")) db.exec(extra);
     db.exec("ANALYZE");
 }
+
+// The database file of the master-data folder.
+std::filesystem::path setup_once() { return orvanta::bench::use_data_folder("master", fill_master); }
 
 void run_command(benchmark::State& state, const char* name) {
     setup_once();
@@ -115,46 +107,45 @@ void run_command(benchmark::State& state, const char* name) {
 }
 
 // The floor: open a connection as every command does, then prepare, step and
-// read every column of every row through the C API, nothing else.
-void run_bare(benchmark::State& state, const char* sql) {
-    setup_once();
-    const std::string path = orvanta::db::database_path().string();
+// read every column of every row through the C API, nothing else. `item`,
+// when not 0, is bound as ?1.
+std::int64_t bare_rows(const std::filesystem::path& path, const char* sql, std::int64_t item = 0) {
+    sqlite3* h = orvanta::bench::bare_open(path);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (item) sqlite3_bind_int64(st, 1, item);
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(path.c_str(), &h,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_extended_result_codes(h, 1);
-        sqlite3_busy_timeout(h, 5000);
-        sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-        rows = 0;
-        std::int64_t sink = 0;
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                    case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(st, c)); break;
-                    case SQLITE_TEXT:
-                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                        sink += sqlite3_column_bytes(st, c);
-                        break;
-                    default: break;
-                }
+    std::int64_t sink = 0;
+    const int cols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(st, c)); break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    sink += sqlite3_column_bytes(st, c);
+                    break;
+                default: break;
             }
-            ++rows;
         }
-        sqlite3_finalize(st);
-        sqlite3_close_v2(h);
-        benchmark::DoNotOptimize(sink);
+        ++rows;
     }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(h);
+    benchmark::DoNotOptimize(sink);
+    return rows;
+}
+
+void run_bare(benchmark::State& state, const char* sql) {
+    const auto path = setup_once();
+    std::int64_t rows = 0;
+    for (auto _ : state) rows = bare_rows(path, sql);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
 // One item's stock as the invoice page asks for it, over every item in turn.
-void BM_get_item_batches(benchmark::State& state) {
+void GetItemBatches_Command(benchmark::State& state) {
     setup_once();
     std::int64_t item = 0;
     for (auto _ : state) {
@@ -163,32 +154,29 @@ void BM_get_item_batches(benchmark::State& state) {
         benchmark::DoNotOptimize(reply.text.data());
     }
 }
-BENCHMARK(BM_get_item_batches)->Unit(benchmark::kMicrosecond);
+void GetItemBatches_Floor(benchmark::State& state) {
+    const auto path = setup_once();
+    std::int64_t item = 0;
+    for (auto _ : state) {
+        item = item % kItems + 1;
+        benchmark::DoNotOptimize(bare_rows(path, orvanta::master::detail::kItemBatchesSql, item));
+    }
+}
+BENCHMARK(GetItemBatches_Command)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GetItemBatches_Floor)->Unit(benchmark::kMicrosecond);
 
-void BM_get_items(benchmark::State& s) { run_command(s, "get_items"); }
-void BM_get_items_bare(benchmark::State& s) { run_bare(s, orvanta::master::detail::kItemsSql); }
-void BM_get_batches(benchmark::State& s) { run_command(s, "get_batches"); }
-void BM_get_batches_bare(benchmark::State& s) { run_bare(s, orvanta::master::detail::kBatchesSql); }
-void BM_get_customers(benchmark::State& s) { run_command(s, "get_customers"); }
-void BM_get_customers_bare(benchmark::State& s) { run_bare(s, orvanta::master::detail::kCustomersSql); }
+void GetItems_Command(benchmark::State& s) { run_command(s, "get_items"); }
+void GetItems_Floor(benchmark::State& s) { run_bare(s, orvanta::master::detail::kItemsSql); }
+void GetBatches_Command(benchmark::State& s) { run_command(s, "get_batches"); }
+void GetBatches_Floor(benchmark::State& s) { run_bare(s, orvanta::master::detail::kBatchesSql); }
+void GetCustomers_Command(benchmark::State& s) { run_command(s, "get_customers"); }
+void GetCustomers_Floor(benchmark::State& s) { run_bare(s, orvanta::master::detail::kCustomersSql); }
 
-BENCHMARK(BM_get_items)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_get_items_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_get_batches)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_get_batches_bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_get_customers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_get_customers_bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetItems_Command)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetItems_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetBatches_Command)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetBatches_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetCustomers_Command)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetCustomers_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!g_root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_root, ec);
-    }
-    return 0;
-}

@@ -24,39 +24,33 @@ constexpr const char* kAuditInsert =
     "INSERT INTO audit_logs (entity_type, entity_id, action, old_values, new_values, modified_by, notes) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
-struct Env {
-    BenchDataDir dir;
-    Env() {
-        if (db::init_database()) std::abort();
-        db::Database db = db::open_database();
-        db::Transaction tx(db);
-        // Cheap digests for the listed accounts; only the login account pays
-        // for the full key derivation.
-        const std::string quick = security::hash_password("pw", 1);
-        auto st = db.prepare("INSERT INTO users (username, password_hash, role) VALUES (?1, ?2, 'auditor')");
-        for (int i = 0; i < 998; ++i) {
-            st.bind(1, "user" + std::to_string(i)).bind(2, quick);
-            st.run();
-            st.reset();
-        }
-        st.bind(1, "bench").bind(2, security::hash_password("bench-pass"));
+void fill_users() {
+    db::Database db = db::open_database();
+    db::Transaction tx(db);
+    // Cheap digests for the listed accounts; only the login account pays
+    // for the full key derivation.
+    const std::string quick = security::hash_password("pw", 1);
+    auto st = db.prepare("INSERT INTO users (username, password_hash, role) VALUES (?1, ?2, 'auditor')");
+    for (int i = 0; i < 998; ++i) {
+        st.bind(1, "user" + std::to_string(i)).bind(2, quick);
         st.run();
-        tx.commit();
+        st.reset();
     }
-};
+    st.bind(1, "bench").bind(2, security::hash_password("bench-pass"));
+    st.run();
+    tx.commit();
+}
+
+// The database file of the users' data folder (1,000 accounts).
+std::filesystem::path data() { return use_data_folder("users", fill_users); }
 
 void count_faults(benchmark::State& state, long before) {
     state.counters["faults"] =
         benchmark::Counter(static_cast<double>(minor_faults() - before), benchmark::Counter::kAvgIterations);
 }
 
-Env& env() {
-    static Env e;
-    return e;
-}
-
 void GetUsers_Command(benchmark::State& state) {
-    env();
+    data();
     const long f0 = minor_faults();
     for (auto _ : state) {
         Reply r = dispatch_text("get_users", "{}");
@@ -67,7 +61,7 @@ void GetUsers_Command(benchmark::State& state) {
 }
 
 void GetUsers_Floor(benchmark::State& state) {
-    const auto path = env().dir.db_path();
+    const auto path = data();
     const long f0 = minor_faults();
     for (auto _ : state) {
         sqlite3* h = bare_open(path);
@@ -89,7 +83,7 @@ void GetUsers_Floor(benchmark::State& state) {
 }
 
 void Login_Command(benchmark::State& state) {
-    env();
+    data();
     const long f0 = minor_faults();
     for (auto _ : state) {
         Reply r = dispatch_text("login", R"({"username":"bench","passwordPass":"bench-pass"})");
@@ -101,7 +95,7 @@ void Login_Command(benchmark::State& state) {
 
 // The same statements and the same key derivation, without the command layer.
 void Login_Floor(benchmark::State& state) {
-    const auto path = env().dir.db_path();
+    const auto path = data();
     const long f0 = minor_faults();
     for (auto _ : state) {
         sqlite3* h = bare_open(path);
@@ -139,7 +133,7 @@ void Login_Floor(benchmark::State& state) {
 }
 
 void InitDatabase_Command(benchmark::State& state) {
-    env();
+    data();
     const long f0 = minor_faults();
     for (auto _ : state) {
         auto err = db::init_database();
@@ -149,7 +143,7 @@ void InitDatabase_Command(benchmark::State& state) {
 }
 
 void InitDatabase_Floor(benchmark::State& state) {
-    const auto path = env().dir.db_path();
+    const auto path = data();
     const std::string script(db::schema_script());
     std::vector<std::string> migrations;
     for (const auto& m : db::column_migrations()) migrations.push_back(db::migration_sql(m));

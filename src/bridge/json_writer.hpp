@@ -84,10 +84,24 @@ public:
     explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
     template <class T>
     ObjectWriter& field(std::string_view key, const T& value) {
-        out_.append(first_ ? "\"" : ",\"");
+        // `,"key":` in one append: the writer's hot path on long lists.
+        char buf[80];
+        std::size_t n = 0;
+        if (!first_) buf[n++] = ',';
         first_ = false;
-        out_.append(key);
-        out_.append("\":");
+        if (key.size() + 4 <= sizeof buf) {
+            buf[n++] = '"';
+            key.copy(buf + n, key.size());
+            n += key.size();
+            buf[n++] = '"';
+            buf[n++] = ':';
+            out_.append(buf, n);
+        } else {
+            out_.append(buf, n);
+            out_ += '"';
+            out_.append(key);
+            out_.append("\":");
+        }
         write_value(out_, value);
         return *this;
     }

@@ -251,12 +251,8 @@ Database open_database_at(const std::filesystem::path& file) {
     Database db(h);
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 5000);
-    try {
-        // Debian's SQLite leaves enforcement off by default.
-        db.exec("PRAGMA foreign_keys = ON");
-    } catch (const DbError& e) {
-        throw CommandError(prefix + e.what());
-    }
+    // Debian's SQLite leaves enforcement off by default.
+    with_prefix(prefix, [&] { db.exec("PRAGMA foreign_keys = ON"); });
     return db;
 }
 

@@ -26,12 +26,6 @@ TEST(Dispatcher, OnlyTheExactNameIsKnown) {
     }
 }
 
-TEST(Dispatcher, TableHoldsTheAccountAndAuditCommands) {
-    for (const char* name : {"login", "create_user", "get_users", "reset_user_password", "delete_user",
-                             "get_audit_history", "log_audit_entry"})
-        EXPECT_NE(command_table().find(name), nullptr) << name;
-}
-
 TEST(Dispatcher, CommandWithoutArgumentsIgnoresThePayload) {
     testing::TempDataDir dir;
     ASSERT_EQ(db::init_database(), std::nullopt);

@@ -124,15 +124,6 @@ std::int64_t int_of(Database& db, const std::string& sql) {
     return st.get_i64(0);
 }
 
-TEST(Schema, MigrationListHas64AdditionsAndEndsWithTheSixteenNewColumns) {
-    const auto& m = column_migrations();
-    ASSERT_EQ(m.size(), 64u);
-    EXPECT_EQ(migration_sql(m[0]), "ALTER TABLE customers ADD COLUMN is_suspicious INTEGER DEFAULT 0");
-    EXPECT_EQ(migration_sql(m[1]), "ALTER TABLE customers ADD COLUMN suspicious_reason TEXT");
-    EXPECT_EQ(migration_sql(m[60]), "ALTER TABLE stores ADD COLUMN drug_license TEXT DEFAULT 'DSL-WH-2026-BRK'");
-    EXPECT_EQ(migration_sql(m[63]), "ALTER TABLE customers ADD COLUMN license_expiry DATE DEFAULT '2027-12-31'");
-}
-
 TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);

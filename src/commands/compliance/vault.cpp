@@ -68,7 +68,7 @@ std::vector<AmlVaultRecord> get_aml_vault_records(const std::optional<std::strin
 
 void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
     db::Database db = db::open_database();
-    db::Transaction tx(db);
+    db::Transaction tx(db, db::Begin::Immediate);
 
     std::string number, customer;
     double net = 0.0;

@@ -58,7 +58,8 @@ void count_hint(db::Database& db, const char* count_sql, const std::function<voi
     if (!hint) return;
     try {
         auto st = db.prepare(count_sql);
-        if (st.step() && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER) hint(st.get_i64(0));
+        std::int64_t n = 0;
+        if (st.step() && st.read(0, n)) hint(n);
     } catch (const db::DbError&) {
     }
 }
@@ -79,10 +80,10 @@ std::int64_t highest_code_number(db::Database& db, std::string_view table, std::
         db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col + " < ?2");
     st.bind(1, prefix).bind(2, upper_bound);
     std::int64_t best = 0;
+    std::string text;
     while (st.step()) {
-        if (sqlite3_column_type(st.handle(), 0) != SQLITE_TEXT) continue;
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0));
-        std::string_view code(p, static_cast<size_t>(sqlite3_column_bytes(st.handle(), 0)));
+        if (!st.read(0, text)) continue;
+        const std::string_view code = text;
         if (code.size() <= prefix.size() || code.substr(0, prefix.size()) != prefix) continue;
         std::string_view digits = code.substr(prefix.size());
         std::int64_t n = 0;

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "util/time.hpp"
 
@@ -122,6 +124,20 @@ TEST_F(DummyLockTest, LocksInvoiceReturnsStockOnceAndWritesVaultRow) {
     EXPECT_EQ(scalar_text("SELECT suspicious_reason FROM invoices"), "LOCKED DUMMY RECORD: ");
     EXPECT_EQ(scalar_text("SELECT reason_narrative FROM aml_audit_vault WHERE id = 2"),
               "Admin flagged as immutable simulation memo: ");
+}
+
+TEST_F(DummyLockTest, WaitsForAnotherWriterAndKeepsItsChange) {
+    // Another connection is in the middle of a write. The lock must wait for
+    // it (the busy timeout) rather than read first and then fail to write.
+    sql("BEGIN IMMEDIATE; UPDATE batches SET quantity = quantity + 100 WHERE id = 12");
+    std::thread other([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sql("COMMIT");
+    });
+    const auto reply = call("flag_dummy_invoice", {{"invoiceId", sale_}, {"reason", "r"}});
+    other.join();
+    EXPECT_TRUE(reply.ok) << reply.text;
+    EXPECT_EQ(stock(), (std::vector<std::int64_t>{5, 23, 140}));
 }
 
 TEST_F(DummyLockTest, DummyMemoMovesNoStock) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.hpp"
 #include "commands/compliance/compliance.hpp"
 #include "database/connection.hpp"
 #include "database/schema.hpp"
@@ -18,50 +19,36 @@ namespace {
 
 using orvanta::security::assess_aml_risk;
 
-void BM_AssessAmlRisk_Clean(benchmark::State& state) {
+void AmlRiskClean_Alone(benchmark::State& state) {
     for (auto _ : state) {
         auto r = assess_aml_risk("INVOICE", "Al-Shifa Medical Store", 125000.0, "BANK", 14, true, 1, 40000.0);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_AssessAmlRisk_Clean);
+BENCHMARK(AmlRiskClean_Alone);
 
-void BM_AssessAmlRisk_AllRules(benchmark::State& state) {
+void AmlRiskAllRules_Alone(benchmark::State& state) {
     for (auto _ : state) {
         auto r = assess_aml_risk("INVOICE", "Demo Pharmacy", 600000.0, "cash", 2, false, 4, 1000000.0);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_AssessAmlRisk_AllRules);
+BENCHMARK(AmlRiskAllRules_Alone);
 
-void BM_AssessAmlRisk_NonAsciiName(benchmark::State& state) {
+void AmlRiskNonAsciiName_Alone(benchmark::State& state) {
     for (auto _ : state) {
         auto r = assess_aml_risk("VOUCHER", "Ünited Médical Dépôt", 50000.0, "CASH", 10, true, 0, 0.0);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_AssessAmlRisk_NonAsciiName);
+BENCHMARK(AmlRiskNonAsciiName_Alone);
 
 // ---- a vault of 200,000 rows in a temporary data folder ----
 
 constexpr int kVaultRows = 200000;
 constexpr int kInvoices = 20000;
 
-std::filesystem::path g_dir;
-
-void fill_database() {
-    if (!g_dir.empty()) return;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
-    g_dir = ::mkdtemp(tmpl.data());
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_dir, ec);
-    });
-    ::setenv("LOCALAPPDATA", g_dir.c_str(), 1);
-    if (auto err = orvanta::db::init_database()) {
-        fprintf(stderr, "init_database: %s\n", err->c_str());
-        std::abort();
-    }
+void fill_vault() {
     auto db = orvanta::db::open_database();
     db.exec("BEGIN");
     static const char* const codes[] = {
@@ -107,20 +94,22 @@ void fill_database() {
     db.exec("COMMIT");
 }
 
-void BM_ComplianceSummary_Command(benchmark::State& state) {
-    fill_database();
+// The database file of the compliance data folder.
+std::filesystem::path vault() { return orvanta::bench::use_data_folder("compliance", fill_vault); }
+
+void ComplianceSummary_Command(benchmark::State& state) {
+    vault();
     for (auto _ : state) {
         auto s = orvanta::compliance::get_aml_compliance_summary();
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(BM_ComplianceSummary_Command)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComplianceSummary_Command)->Unit(benchmark::kMillisecond);
 
 // The same eight statements on a connection opened with the same settings,
 // read with the bare C API.
-void BM_ComplianceSummary_BareSqlite(benchmark::State& state) {
-    fill_database();
-    const std::string path = (g_dir / "Orvanta" / "orvanta.db").string();
+void ComplianceSummary_Floor(benchmark::State& state) {
+    const auto path = vault();
     static const char* const counts[] = {
         "SELECT COUNT(*) FROM invoices",
         "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%CTR%' OR violation_codes LIKE '%HIGH_CASH%'",
@@ -135,12 +124,7 @@ void BM_ComplianceSummary_BareSqlite(benchmark::State& state) {
         "SELECT COALESCE(AVG(risk_score), 0.0) FROM aml_audit_vault",
     };
     for (auto _ : state) {
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(path.c_str(), &h,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_extended_result_codes(h, 1);
-        sqlite3_busy_timeout(h, 5000);
-        sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        sqlite3* h = orvanta::bench::bare_open(path);
         std::int64_t total = 0;
         double sum = 0;
         for (const char* sql : counts) {
@@ -160,8 +144,6 @@ void BM_ComplianceSummary_BareSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_ComplianceSummary_BareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComplianceSummary_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
