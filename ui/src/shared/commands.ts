@@ -192,8 +192,10 @@ interface HostCommands {
   get_dashboard_stats: Row<NoArgs, R.DashboardStats>;
   get_expiry_report: Row<NoArgs, R.ExpiryRow[]>;
   get_hourly_velocity_report: Row<NoArgs, R.TemporalPoint[]>;
+  get_latest_invoices: Row<{ limit: number }, R.InvoiceHead[]>;
   get_product_reports: Row<NoArgs, R.ProductReport[]>;
   get_salesman_reports: Row<NoArgs, R.SalesmanReport[]>;
+  get_stock_position: Row<{ dateFrom: string; dateTo: string }, R.StockPositionRow[]>;
   get_store_reports: Row<NoArgs, R.StoreReport[]>;
   get_temporal_analytics: Row<{ dimension: string; dateFrom?: Opt<string>; dateTo?: Opt<string> }, R.TemporalAnalytics>;
 

@@ -45,11 +45,49 @@ export interface DateTimeText {
   full: string;
 }
 
-/** A stored timestamp as 05-Jan-2026 and 02:05 PM, shown as written (no zone conversion). */
+const pad2 = (n: number) => String(n).padStart(2, '0');
+
+function clock(hour: number, minutes: string): string {
+  const h12 = hour % 12 === 0 ? 12 : hour % 12;
+  return `${pad2(h12)}:${minutes} ${hour < 12 ? 'AM' : 'PM'}`;
+}
+
+// A stored timestamp with a date and a clock time. The database writes UTC without a zone mark; an
+// explicit "Z" or offset is honoured.
+const TIMESTAMP = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?$/i;
+
+/** The timestamp in the local zone, or null when the text is no full timestamp. */
+function localTimestamp(text: string): DateTimeText | null {
+  const m = TIMESTAMP.exec(text);
+  if (!m) return null;
+  const [, y, mo, d, h, mi, s, zone] = m;
+  const [year, month, day, hour, minute] = [Number(y), Number(mo), Number(d), Number(h), Number(mi)];
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59) return null;
+  // A day the month does not have (30 February) is no timestamp.
+  if (new Date(Date.UTC(year, month - 1, day)).getUTCDate() !== day) return null;
+  let offsetMinutes = 0;
+  if (zone && zone.toUpperCase() !== 'Z') {
+    const digits = zone.replace(':', '');
+    offsetMinutes = (digits[0] === '-' ? -1 : 1) * (Number(digits.slice(1, 3)) * 60 + Number(digits.slice(3, 5)));
+  }
+  const local = new Date(Date.UTC(year, month - 1, day, hour, minute, Number(s ?? 0)) - offsetMinutes * 60000);
+  if (Number.isNaN(local.getTime())) return null;
+  const date = `${pad2(local.getDate())}-${MONTHS[local.getMonth()]}-${local.getFullYear()}`;
+  const time = clock(local.getHours(), pad2(local.getMinutes()));
+  return { date, time, full: `${date} ${time}` };
+}
+
+/**
+ * A stored timestamp as 05-Jan-2026 and 02:05 PM. The database keeps UTC: a full timestamp is shown in
+ * the local zone; other texts are read as written.
+ */
 export function formatDateTime(value?: unknown): DateTimeText {
   if (value === undefined || value === null || value === '') return { date: '-', time: '', full: '-' };
   const own = String(value);
   try {
+    const local = localTimestamp(own.trim());
+    if (local) return local;
+
     const parts = own.trim().replace('T', ' ').split(' ');
     const datePart = parts[0];
     const timePart = parts.length > 1 ? parts[1] : undefined;
@@ -67,11 +105,7 @@ export function formatDateTime(value?: unknown): DateTimeText {
     if (timePart !== undefined && timePart.includes(':')) {
       const pieces = timePart.split(':');
       const hour = parseInt(pieces[0], 10);
-      const minutes = (pieces[1] ?? '00').padStart(2, '0');
-      if (!Number.isNaN(hour)) {
-        const h12 = hour % 12 === 0 ? 12 : hour % 12;
-        time = `${String(h12).padStart(2, '0')}:${minutes} ${hour < 12 ? 'AM' : 'PM'}`;
-      }
+      if (!Number.isNaN(hour)) time = clock(hour, (pieces[1] ?? '00').padStart(2, '0'));
     }
     return { date, time, full: time ? `${date} ${time}` : date };
   } catch {

@@ -209,6 +209,8 @@ const EMPTY_LIST_COMMANDS: readonly CommandName[] = [
   'get_supplier_ledger',
   'get_stock_valuation',
   'get_expiry_report',
+  'get_latest_invoices',
+  'get_stock_position',
   'get_cash_book',
   'get_audit_history',
   'get_item_batches',

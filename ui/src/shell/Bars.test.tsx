@@ -44,7 +44,7 @@ describe('RightAlertBar', () => {
     ['AML Risk Triggers', '/audit/?tab=records'],
     ['Isolated Dummy Memos', '/audit/?tab=dummy_vault'],
     ['Cash In Hand', '/reports/?tab=cashbook'],
-    ['Bank Current Balances', '/reports/?tab=trial'],
+    ['Bank Current Balances', '/reports/?tab=cashbook'],
   ])('the "%s" card goes to %s', async (label, target) => {
     invoke.mockResolvedValue({ suspicious_entities_count: 1, aml_alerts_count: 2, dummy_memos_count: 3 });
     render(

@@ -308,7 +308,7 @@ export default function RightAlertBar() {
             icon={Building2}
             iconColor="var(--accent-secondary)"
             className={styles.cardBank}
-            target="/reports?tab=trial"
+            target="/reports?tab=cashbook"
           />
         </div>
       )}
