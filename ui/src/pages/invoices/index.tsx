@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import { APP_EVENTS, emit, takePendingPrintPreview, type PrintInvoicePreviewDetail } from '../../shared/events';
@@ -22,6 +22,7 @@ import {
   documentFromDetails,
   expiredStoreText,
   filterMemos,
+  loadMemoWindows,
   findCustomer,
   itemPrice,
   ledgerSummary,
@@ -88,7 +89,7 @@ function MemoTable({
   symbol,
   onInspect,
 }: {
-  memos: Invoice[];
+  memos: readonly Invoice[];
   symbol: string;
   onInspect: (inv: Invoice) => void;
 }) {
@@ -227,12 +228,23 @@ export default function InvoicesPage() {
   const storeIsExpired = storeExpired(store, today);
 
   // ---- loading ----
+  // The newest memos show at once; the rest of the list follows window by window. A newer load
+  // (reload, save) takes over from one still running.
+  const memoLoad = useRef(0);
   const loadMemos = useCallback(async () => {
+    const load = ++memoLoad.current;
+    const live = () => memoLoad.current === load;
     try {
-      const list = await invokeCommand('get_recent_invoices');
-      setMemos(Array.isArray(list) ? list : []);
+      await loadMemoWindows(
+        async (args) => {
+          const list = await invokeCommand('get_recent_invoices', args);
+          return Array.isArray(list) ? list : [];
+        },
+        setMemos,
+        live,
+      );
     } catch {
-      setMemos([]);
+      if (live()) setMemos([]);
     }
   }, []);
 
@@ -599,7 +611,9 @@ export default function InvoicesPage() {
     [salesmen],
   );
 
-  const shownMemos = useMemo(() => filterMemos(memos, search, posting), [memos, search, posting]);
+  // The list follows the typed text at a lower priority, so the box takes every key at once.
+  const deferredSearch = useDeferredValue(search);
+  const shownMemos = useMemo(() => filterMemos(memos, deferredSearch, posting), [memos, deferredSearch, posting]);
 
   const customerMatches = useMemo(() => {
     const q = customerQuery.trim().toLowerCase();

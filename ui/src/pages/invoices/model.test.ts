@@ -9,6 +9,10 @@ import {
   documentFromDetails,
   drawnBatches,
   filterMemos,
+  loadMemoWindows,
+  MEMO_FIRST_WINDOW,
+  MEMO_WINDOW,
+  type MemoWindow,
   ledgerSummary,
   lineTotal,
   localStamp,
@@ -275,6 +279,55 @@ describe('memo search and party ledger', () => {
     expect(filterMemos(list, 'dum-', 'ALL').map((i) => i.id)).toEqual([3]);
     expect(filterMemos(list, '', 'UNPOSTED').map((i) => i.id)).toEqual([2, 3]);
     expect(filterMemos(list, '', 'POSTED').map((i) => i.id)).toEqual([1]);
+    expect(filterMemos(list, '  GREEN leaf PHARMACY ', 'UNPOSTED').map((i) => i.id)).toEqual([2]);
+    // The number and the name are searched apart: text running across both matches nothing.
+    expect(filterMemos(list, '093015green', 'ALL')).toEqual([]);
+  });
+
+  it('reads the memo list newest first, a small window then large ones, until a short window', async () => {
+    const stored = Array.from({ length: MEMO_FIRST_WINDOW + MEMO_WINDOW + 7 }, (_, i) => invoice({ id: 20000 - i }));
+    const asked: MemoWindow[] = [];
+    const shown: number[] = [];
+    await loadMemoWindows(
+      async (args) => {
+        asked.push(args);
+        const below = stored.filter((inv) => args.beforeId === undefined || inv.id < args.beforeId);
+        return below.slice(0, args.limit);
+      },
+      (l) => shown.push(l.length),
+      () => true,
+    );
+    expect(asked).toEqual([
+      { limit: MEMO_FIRST_WINDOW },
+      { beforeId: 20000 - MEMO_FIRST_WINDOW + 1, limit: MEMO_WINDOW },
+      { beforeId: 20000 - MEMO_FIRST_WINDOW - MEMO_WINDOW + 1, limit: MEMO_WINDOW },
+    ]);
+    expect(shown).toEqual([MEMO_FIRST_WINDOW, MEMO_FIRST_WINDOW + MEMO_WINDOW, stored.length]);
+  });
+
+  it('stops a load that a newer one replaced, and fails with a failing window', async () => {
+    let live = true;
+    const shown: number[] = [];
+    await loadMemoWindows(
+      async (args) => {
+        live = false; // a reload starts while this window is read
+        return Array.from({ length: args.limit }, (_, i) => invoice({ id: 1000 - i }));
+      },
+      (l) => shown.push(l.length),
+      () => live,
+    );
+    expect(shown).toEqual([]);
+
+    let calls = 0;
+    const failing = loadMemoWindows(
+      async (args) => {
+        if (++calls === 2) throw 'database is locked';
+        return Array.from({ length: args.limit }, (_, i) => invoice({ id: 1000 - i }));
+      },
+      () => {},
+      () => true,
+    );
+    await expect(failing).rejects.toBe('database is locked');
   });
 
   it("shows the chosen customer's own invoices only and counts an unpaid cash memo as collected", () => {
