@@ -105,6 +105,7 @@ function MemoTable({
       style={{ height: viewport }}
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
       data-testid="memo-list"
+      data-rows={memos.length}
     >
       <table className={styles.table}>
         <thead>
