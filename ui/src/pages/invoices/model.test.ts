@@ -8,6 +8,7 @@ import {
   documentAfterSave,
   documentFromDetails,
   drawnBatches,
+  catalogFilter,
   filterMemos,
   loadMemoWindows,
   MEMO_FIRST_WINDOW,
@@ -23,6 +24,7 @@ import {
   type Customer,
   type Invoice,
   type InvoiceItemRow,
+  type Item,
   type MemoLine,
 } from './model';
 import { warrantyText } from './PrintPreview';
@@ -257,6 +259,38 @@ describe('print documents', () => {
       'I Acme , being',
     );
     expect(warrantyText({ company_name: 'Acme' })).toContain('Business at Acme, Pakistan ,');
+  });
+});
+
+describe('catalogue dialog', () => {
+  const item = (id: number, name: string, sku: string, generic: string | null, company: string | null): Item => ({
+    id,
+    name,
+    sku,
+    unit: 'Box',
+    base_price: 10,
+    total_stock: 5,
+    generic_name: generic,
+    strength: null,
+    trade_price: null,
+    retail_price: null,
+    company_name: company,
+  });
+  const items = [
+    item(1, 'Amoxil 250mg', 'AMX-250', 'Amoxicillin', 'GSK'),
+    item(2, 'Panadol', 'PAN-500', null, null),
+    item(3, 'Augmentin', 'AUG-1', 'Amoxicillin + Clavulanate', 'GSK Pakistan'),
+  ];
+
+  it('finds every item whose name, SKU, generic name or company holds the text, case ignored', () => {
+    const ids = (q: string) => catalogFilter(items, q).map((i) => i.id);
+    expect(ids('  AMOXI ')).toEqual([1, 3]);
+    expect(ids('pan-5')).toEqual([2]);
+    expect(ids('gsk pak')).toEqual([3]);
+    expect(ids('null')).toEqual([]); // a missing field is no text
+    expect(catalogFilter(items, '')).toBe(items);
+    // Text running from one field into the next matches nothing.
+    expect(ids('250mgamx')).toEqual([]);
   });
 });
 

@@ -573,6 +573,28 @@ export function documentFromDetails(d: InvoiceDetails, customers: Customer[], se
   };
 }
 
+// ---- catalogue dialog ----
+
+// An item's searched fields lowered once, not once per keystroke; the break between them is never typed.
+const itemTexts = new WeakMap<Item, string>();
+function itemText(i: Item): string {
+  let text = itemTexts.get(i);
+  if (text === undefined) {
+    text = [i.name, i.sku, i.generic_name, i.company_name]
+      .map((v) => v ?? '')
+      .join('\u0001')
+      .toLowerCase();
+    itemTexts.set(i, text);
+  }
+  return text;
+}
+
+/** Every item whose name, SKU, generic name or company holds the search text (case ignored). */
+export function catalogFilter(items: readonly Item[], search: string): readonly Item[] {
+  const q = search.trim().toLowerCase();
+  return q === '' ? items : items.filter((i) => itemText(i).includes(q));
+}
+
 // ---- memo search and party ledger ----
 
 export type PostingFilter = 'ALL' | 'POSTED' | 'UNPOSTED';
