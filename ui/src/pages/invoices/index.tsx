@@ -74,6 +74,17 @@ const DEFAULT_TOWN = 'Town on file';
 const DEFAULT_BANK = 'Bank on file';
 const ROW_HEIGHT = 38;
 
+const EMPTY_IDENTITY: Identity = { cnic: '', ntn: '', ntc: '', dsl: '', filer: true };
+
+const readInt = (v: string, fallback: number) => {
+  const n = parseInt(v, 10);
+  return Number.isNaN(n) ? fallback : n;
+};
+const readNum = (v: string) => {
+  const n = parseFloat(v);
+  return Number.isNaN(n) ? 0 : n;
+};
+
 const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'sku', header: 'SKU Code', kind: 'mono', cell: (i) => i.sku },
   {
@@ -90,17 +101,6 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${itemPrice(i).toFixed(2)}` },
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
 ];
-
-const EMPTY_IDENTITY: Identity = { cnic: '', ntn: '', ntc: '', dsl: '', filer: true };
-
-const readInt = (v: string, fallback: number) => {
-  const n = parseInt(v, 10);
-  return Number.isNaN(n) ? fallback : n;
-};
-const readNum = (v: string) => {
-  const n = parseFloat(v);
-  return Number.isNaN(n) ? 0 : n;
-};
 
 /** The memo list, rendering only the rows in view. */
 function MemoTable({
