@@ -1,4 +1,5 @@
 import type { Key, ReactNode } from 'react';
+import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
 import styles from './DataTable.module.css';
 
 /** How a column's cells look: plain text, monospace codes, or right-aligned figures. */
@@ -28,6 +29,8 @@ export interface DataTableProps<R> {
   /** The one row shown when there are no rows; without it an empty table has an empty body. */
   emptyText?: ReactNode;
   rowAttributes?: (row: R) => RowAttributes;
+  /** What a right click on the row opens in the shell's context menu; undefined leaves the row unmarked. */
+  rowContext?: (row: R) => ContextMarker | undefined;
   /** data-testid of the table. */
   testId?: string;
 }
@@ -45,7 +48,15 @@ function cellClass<R>(column: Column<R>, row: R): string | undefined {
  * document stays inside, so the table can later render only the rows in view without its callers
  * changing.
  */
-export default function DataTable<R>({ columns, rows, rowKey, emptyText, rowAttributes, testId }: DataTableProps<R>) {
+export default function DataTable<R>({
+  columns,
+  rows,
+  rowKey,
+  emptyText,
+  rowAttributes,
+  rowContext,
+  testId,
+}: DataTableProps<R>) {
   return (
     <table className={styles.table} data-testid={testId}>
       <thead>
@@ -60,7 +71,7 @@ export default function DataTable<R>({ columns, rows, rowKey, emptyText, rowAttr
       <tbody>
         {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
         {rows.map((row, i) => (
-          <tr key={rowKey(row, i)} {...rowAttributes?.(row)}>
+          <tr key={rowKey(row, i)} {...rowAttributes?.(row)} {...markedRow(rowContext?.(row))}>
             {columns.map((c) => (
               <td key={c.key} className={cellClass(c, row)} data-col={c.dataCol}>
                 {c.cell(row, i)}
@@ -71,6 +82,11 @@ export default function DataTable<R>({ columns, rows, rowKey, emptyText, rowAttr
       </tbody>
     </table>
   );
+}
+
+/** A row's context-menu markers and the pointer that tells the clerk a right click offers actions. */
+export function markedRow(marker: ContextMarker | undefined) {
+  return marker ? { ...contextAttributes(marker), className: styles.contextRow } : {};
 }
 
 /** The single row of an empty table body, spanning all its columns. */
