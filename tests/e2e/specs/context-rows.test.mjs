@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { routeAuditReads } from '../support/audit-reads.mjs';
 
 let app;
 const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
@@ -19,6 +20,11 @@ after(async () => { await app?.close(); });
 // Opens the menu on `row` and answers its header text and entry labels.
 async function menuOf(page, row) {
   await row.waitFor();
+  // Any click in the document closes an open menu first.
+  if (await page.getByRole('menu').count()) {
+    await page.evaluate(() => document.body.click());
+    await page.getByRole('menu').waitFor({ state: 'detached' });
+  }
   await row.locator('td').first().click({ button: 'right' });
   const menu = page.getByRole('menu');
   await menu.waitFor();
@@ -61,10 +67,9 @@ test('coding rows open the section of their kind', async () => {
     const menu = await menuOf(page, row);
     assert.equal(menu.header, header, tab);
     assert.ok(menu.entries[0].startsWith(firstEntry), `${tab}: ${menu.entries[0]}`);
-    await page.mouse.click(5, 5);
   }
   // A supplier row is marked as a vendor: the menu names it and offers no section of its own.
-  await page.locator('[role="tab"][data-tab="vendors"]').click();
+  await page.locator('[role="tab"][data-tab="suppliers"]').click();
   const vendor = page.locator('[data-testid="suppliers-table"] tbody tr[data-context-type="vendor"]').first();
   assert.deepEqual(await menuOf(page, vendor), { header: 'Acme Pharma#1', entries: [] });
   assert.deepEqual(page.pageErrors, []);
@@ -82,9 +87,8 @@ test('audit vault and dummy-vault rows open the invoice or voucher section by do
       hour: 10, day: 1, week: 9, month: 3, quarter: 1, year: 2026, is_reported_ctr: 0, is_reported_str: 0, integrity_hash: 'B'.repeat(64) },
   ];
   const dummies = [{ id: 4, invoice_number: 'DUM-1', customer_name: 'Test Party', net_amount: 10, created_at: '2026-03-01T09:00:00Z' }];
-  // No command makes vault rows on a fresh database yet: the two lists are answered here.
-  await p.route('**/__invoke/get_aml_vault_records', (r) => r.fulfill({ json: { ok: true, value: vault } }));
-  await p.route('**/__invoke/get_dummy_invoices', (r) => r.fulfill({ json: { ok: true, value: dummies } }));
+  // No command makes vault rows on a fresh database yet: the page's reads are answered here.
+  await routeAuditReads(p, vault, dummies);
   await p.goto(app.url + '/audit/?tab=records', { waitUntil: 'load' });
 
   const invoice = await menuOf(p, p.locator('tr[data-ref="SOB-9"]'));
