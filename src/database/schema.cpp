@@ -401,7 +401,36 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+
+    // Purchases and returns: a purchase's lines (the register's line counts,
+    // the cascade of a deletion), the lines of one return, the returns of one
+    // invoice, and every row that names a batch (whether a batch has moved,
+    // and the foreign-key check when a batch is deleted).
+    db.exec("CREATE INDEX IF NOT EXISTS idx_purchase_items_purchase ON purchase_items(purchase_id)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_batch ON invoice_items(batch_id)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items(return_id)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_sales_return_items_batch ON sales_return_items(batch_id)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_purchase_return_items_batch ON purchase_return_items(batch_id)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns(invoice_id)");
+
+    // The cash book's date range, and the party ledger's one party, matched
+    // whole without regard to ASCII case.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_created_at ON invoices(created_at)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_created_at ON vouchers(created_at)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer_nocase ON invoices(customer_name COLLATE NOCASE)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_party_nocase ON vouchers(party_name COLLATE NOCASE)");
 }
+
+namespace {
+
+// Columns of our own beyond the inherited layout: a purchase line keeps the
+// batch it created, so that deleting the purchase can take back exactly that
+// batch. Older lines have none.
+constexpr const char* kLinkColumns[] = {
+    "ALTER TABLE purchase_items ADD COLUMN batch_id INTEGER",
+};
+
+}  // namespace
 
 std::optional<std::string> init_database() {
     try {
@@ -417,6 +446,8 @@ std::optional<std::string> init_database() {
         // A column that already exists is the normal case on a current file;
         // any other failure means the file is not what the commands expect.
         for (const auto& sql : migration_statements())
+            if (auto err = add_column(db, sql)) return err;
+        for (const char* sql : kLinkColumns)
             if (auto err = add_column(db, sql)) return err;
 
         ensure_indexes(db);

@@ -48,7 +48,7 @@ const std::map<std::string, Columns>& expected_tables() {
         {"purchases", {"id", "purchase_number", "supplier_id", "store_id", "total_amount", "status", "created_at"}},
         {"purchase_items",
          {"id", "purchase_id", "item_id", "batch_number", "expiry_date", "quantity", "purchase_price",
-          "total_price"}},
+          "total_price", "batch_id"}},
         {"sales_returns",
          {"id", "return_number", "invoice_id", "customer_name", "salesman_id", "store_id", "total_amount", "reason",
           "created_at"}},
@@ -137,11 +137,14 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
     for (const auto& [name, cols] : expected_tables()) EXPECT_EQ(columns_of(db, name), cols) << name;
 
     EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
-    // Only the one secondary index; no views or triggers.
+    // Only the secondary indexes; no views or triggers.
     EXPECT_EQ(text_of(db,
                       "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
                       "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              "idx_batches_item_expiry");
+              "idx_batches_item_expiry,idx_purchase_items_purchase,idx_invoice_items_batch,"
+              "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
+              "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
+              "idx_invoices_customer_nocase,idx_vouchers_party_nocase");
 
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
     EXPECT_EQ(text_of(db, "SELECT username || '/' || role || '/' || id FROM users"), "admin/admin/1");

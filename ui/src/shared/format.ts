@@ -114,7 +114,7 @@ const TYPES: TypeRow[] = [
 ];
 
 /** The label and badge colours of a document or voucher type in the page's language. */
-export function formatTransactionType(type?: string | null, language: Language = 'en'): TransactionTypeStyle {
+export function formatTransactionType(type?: string | null, language: Language | string = 'en'): TransactionTypeStyle {
   const key = (type ?? '').trim().toUpperCase();
   const row = TYPES.find((r) => r.types.includes(key));
   if (!row) {

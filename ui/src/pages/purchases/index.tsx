@@ -1,3 +1,356 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { FilePlus2, FileText, History, Plus, Printer, ShoppingCart, Trash2 } from 'lucide-react';
+import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { APP_EVENTS, emit } from '../../shared/events';
+import { formatAmount } from '../../shared/format';
+import { readSystemSettings } from '../../shared/useSystemSettings';
+import { useToast } from '../../shared/toast/NotificationProvider';
+import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
+import { Page, PageHeader, TabBar } from '../../components/Page';
+import { Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import Button from '../../components/Button';
+import Field, { Input } from '../../components/Field';
+import DataTable, { type Column } from '../../components/DataTable';
+import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import { DateCell, DocumentSplit, StatusLine, TotalRow, documentStyles as ds, type StatusMessage } from '../../components/DocumentForm';
+import {
+  filterPurchases,
+  lineComplete,
+  nextBatchNumber,
+  orderTotals,
+  proposedCost,
+  purchaseItems,
+  type PurchaseLine,
+} from './model';
+
+type View = 'create' | 'history';
+
 export default function PurchasesPage() {
-  return <div data-page="purchases">Purchases</div>;
+  const toast = useToast();
+  const [view, setView] = useState<View>('create');
+  const [suppliers, setSuppliers] = useState<Supplier[]>([]);
+  const [stores, setStores] = useState<Store[]>([]);
+  const [items, setItems] = useState<Item[]>([]);
+  const [purchases, setPurchases] = useState<PurchaseView[]>([]);
+  const [currency, setCurrency] = useState('Rs.');
+
+  const [supplierId, setSupplierId] = useState('');
+  const [storeId, setStoreId] = useState('');
+  const [itemId, setItemId] = useState('');
+  const [batchNumber, setBatchNumber] = useState('');
+  const [expiryDate, setExpiryDate] = useState('');
+  const [quantity, setQuantity] = useState('1');
+  const [cost, setCost] = useState('0');
+  const [lines, setLines] = useState<PurchaseLine[]>([]);
+  const [search, setSearch] = useState('');
+  const [status, setStatus] = useState<StatusMessage | null>(null);
+  const [posting, setPosting] = useState(false);
+  const loadSeq = useRef(0);
+
+  // Every list in turn; the first failure ends the load and keeps what was read.
+  const load = useCallback(async () => {
+    const seq = ++loadSeq.current;
+    const current = () => seq === loadSeq.current;
+    try {
+      const supplierList = (await invokeCommand('get_suppliers')) ?? [];
+      if (!current()) return;
+      setSuppliers(supplierList);
+      if (supplierList.length > 0) setSupplierId(String(supplierList[0].id));
+      const storeList = (await invokeCommand('get_stores')) ?? [];
+      if (!current()) return;
+      setStores(storeList);
+      if (storeList.length > 0) setStoreId(String(storeList[0].id));
+      const itemList = (await invokeCommand('get_items')) ?? [];
+      if (!current()) return;
+      setItems(itemList);
+      if (itemList.length > 0) {
+        setItemId(String(itemList[0].id));
+        setCost(String(proposedCost(itemList[0].base_price)));
+      }
+      const settings = await readSystemSettings();
+      if (!current()) return;
+      if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
+      const purchaseList = (await invokeCommand('get_purchases')) ?? [];
+      if (!current()) return;
+      setPurchases(purchaseList);
+    } catch {
+      // keep the lists read so far
+    }
+  }, []);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const supplierOptions: SelectOption[] = useMemo(
+    () => suppliers.map((s) => ({ value: String(s.id), label: s.name, code: `SUP-${s.id}` })),
+    [suppliers],
+  );
+  const storeOptions: SelectOption[] = useMemo(
+    () => stores.map((s) => ({ value: String(s.id), label: s.name, storeType: s.store_type })),
+    [stores],
+  );
+  const itemOptions: SelectOption[] = useMemo(
+    () => items.map((i) => ({ value: String(i.id), label: i.name, code: i.sku, price: i.base_price })),
+    [items],
+  );
+  const totals = useMemo(() => orderTotals(lines), [lines]);
+  const shown = useMemo(() => filterPurchases(purchases, search), [purchases, search]);
+
+  function chooseProduct(value: string) {
+    setItemId(value);
+    const item = items.find((i) => String(i.id) === value);
+    if (item) setCost(String(proposedCost(item.base_price)));
+  }
+
+  function addLine() {
+    const qty = Number(quantity);
+    const item = items.find((i) => String(i.id) === itemId);
+    if (!item || !lineComplete(itemId, batchNumber, expiryDate, qty)) {
+      toast.warning('Please enter valid product, batch #, expiry date and quantity.', 'INCOMPLETE LINE ITEM');
+      return;
+    }
+    setLines((ls) => [
+      ...ls,
+      {
+        itemId: item.id,
+        itemName: item.name,
+        sku: item.sku,
+        batchNumber,
+        expiryDate,
+        quantity: qty,
+        cost: Number(cost) || 0,
+      },
+    ]);
+    setBatchNumber(nextBatchNumber());
+    setQuantity('50');
+  }
+
+  async function post() {
+    if (supplierId === '' || storeId === '' || lines.length === 0) {
+      setStatus({ text: 'Please add products and select both supplier and warehouse.', kind: 'error' });
+      return;
+    }
+    setPosting(true);
+    try {
+      await invokeCommand('create_purchase_atomic', {
+        supplierId: Number(supplierId),
+        storeId: Number(storeId),
+        items: purchaseItems(lines),
+      });
+      toast.success('Successfully posted inward purchase & updated warehouse stock.', 'PURCHASE RECORDED');
+      setStatus({ text: 'Successfully registered purchase order. Ledger balance and inventory updated.', kind: 'success' });
+      setLines([]);
+      void load();
+    } catch (err) {
+      const text = failureText(err);
+      toast.error(text, 'PURCHASE ERROR');
+      setStatus({ text: `Error recording purchase: ${text}`, kind: 'error' });
+    } finally {
+      setPosting(false);
+    }
+  }
+
+  async function remove(p: PurchaseView) {
+    const confirmed = await toast.confirm({
+      title: 'Delete Purchase Order',
+      message: `Are you sure you want to permanently delete Purchase Order ${p.purchase_number} from ${p.supplier_name}?`,
+      type: 'danger',
+    });
+    if (!confirmed) return;
+    try {
+      await invokeCommand('delete_purchase', { id: p.id });
+      toast.success(`Purchase ${p.purchase_number} deleted.`, 'PURCHASE DELETED');
+      void load();
+    } catch (err) {
+      toast.error(failureText(err), 'DELETE FAILED');
+    }
+  }
+
+  const lineColumns: Column<PurchaseLine>[] = [
+    { key: 'n', header: '#', cell: (_l, i) => i + 1, kind: 'mono' },
+    { key: 'product', header: 'Product Description', cell: (l) => `${l.itemName} (${l.sku})` },
+    { key: 'batch', header: 'Batch #', cell: (l) => l.batchNumber, kind: 'mono' },
+    { key: 'expiry', header: 'Expiry Date', cell: (l) => l.expiryDate, kind: 'mono' },
+    { key: 'qty', header: 'Quantity', cell: (l) => l.quantity, kind: 'num' },
+    { key: 'cost', header: 'Cost', cell: (l) => l.cost.toFixed(2), kind: 'num' },
+    { key: 'total', header: 'Total', cell: (l) => (l.quantity * l.cost).toFixed(2), kind: 'num' },
+    {
+      key: 'action',
+      header: 'Action',
+      cell: (_l, i) => (
+        <Button variant="icon" title="Remove Line" aria-label="Remove Line" onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}>
+          <Trash2 size={14} />
+        </Button>
+      ),
+    },
+  ];
+
+  const registerColumns: Column<PurchaseView>[] = [
+    { key: 'number', header: 'GRN / PO #', cell: (p) => p.purchase_number, kind: 'mono', dataCol: 'number' },
+    { key: 'supplier', header: 'Principal Supplier', cell: (p) => p.supplier_name },
+    { key: 'store', header: 'Receiving Store', cell: (p) => p.store_name },
+    { key: 'lines', header: 'SKUs Inward', cell: (p) => `${p.item_count} Lines` },
+    { key: 'date', header: 'Date Recorded', cell: (p) => <DateCell value={p.created_at} /> },
+    {
+      key: 'total',
+      header: 'Total Inward Valuation',
+      cell: (p) => `${currency} ${formatAmount(p.total_amount)}`,
+      kind: 'num',
+    },
+    {
+      key: 'actions',
+      header: 'Actions',
+      cell: (p) => (
+        <span className={`${ds.actions} ${ds.noPrint}`}>
+          <Button variant="small" onClick={() => emit(APP_EVENTS.openAuditHistory, { type: 'PURCHASE', id: p.purchase_number })}>
+            <History size={12} /> Audit
+          </Button>
+          <Button variant="small" onClick={() => void remove(p)}>
+            <Trash2 size={12} /> Delete
+          </Button>
+        </span>
+      ),
+    },
+  ];
+
+  return (
+    <Page name="purchases">
+      <PageHeader icon={ShoppingCart} title="Stock Purchase & Supplier Receiving (GRN)" badge="[04] PUR-REC">
+        <TabBar
+          active={view}
+          onSelect={setView}
+          tabs={[
+            { key: 'create', label: <><Plus size={13} /> New Purchase Order [F6]</> },
+            { key: 'history', label: <><FileText size={13} /> Inward Register ({purchases.length})</> },
+          ]}
+        />
+      </PageHeader>
+      <StatusLine status={status} />
+
+      {view === 'create' ? (
+        <DocumentSplit
+          main={
+            <>
+              <Panel header="Purchase Order">
+                <PanelBody>
+                  <div className={ds.grid}>
+                    <Field label="Select Manufacturer / Supplier" as="div">
+                      <SearchableSelect
+                        options={supplierOptions}
+                        value={supplierId}
+                        onChange={(v) => setSupplierId(v)}
+                        placeholder="Search and select supplier / principal..."
+                        ariaLabel="supplier"
+                      />
+                    </Field>
+                    <Field label="Receiving Store / Warehouse" as="div">
+                      <SearchableSelect
+                        options={storeOptions}
+                        value={storeId}
+                        onChange={(v) => setStoreId(v)}
+                        placeholder="Select warehouse..."
+                        ariaLabel="store"
+                      />
+                    </Field>
+                  </div>
+                </PanelBody>
+              </Panel>
+              <Panel header="Add Line">
+                <PanelBody>
+                  <div className={ds.grid}>
+                    <div className={ds.wide}>
+                      <Field label="Product" as="div">
+                        <SearchableSelect
+                          options={itemOptions}
+                          value={itemId}
+                          onChange={(v) => chooseProduct(v)}
+                          placeholder="Search product by title or SKU..."
+                          ariaLabel="product"
+                        />
+                      </Field>
+                    </div>
+                    <Field label="Batch #">
+                      <Input name="batchNumber" value={batchNumber} onChange={(e) => setBatchNumber(e.target.value)} />
+                    </Field>
+                    <Field label="Expiry Date">
+                      <Input name="expiryDate" type="date" value={expiryDate} onChange={(e) => setExpiryDate(e.target.value)} />
+                    </Field>
+                    <Field label="Quantity">
+                      <Input name="quantity" type="number" min={1} value={quantity} onChange={(e) => setQuantity(e.target.value)} />
+                    </Field>
+                    <Field label={`Cost (${currency})`}>
+                      <Input name="cost" type="number" step="0.01" value={cost} onChange={(e) => setCost(e.target.value)} />
+                    </Field>
+                    <Button variant="primary" onClick={addLine}>
+                      <FilePlus2 size={14} /> Add Line
+                    </Button>
+                  </div>
+                </PanelBody>
+                <TableWrap>
+                  <DataTable
+                    columns={lineColumns}
+                    rows={lines}
+                    rowKey={(_l, i) => i}
+                    emptyText="No purchase lines added. Select product and batch details above."
+                    testId="purchase-lines"
+                  />
+                </TableWrap>
+              </Panel>
+            </>
+          }
+          summary={
+            <Panel header="Purchase Valuation">
+              <PanelBody>
+                <div className={ds.totals}>
+                  <TotalRow label="Total Units:" testId="total-units">
+                    {totals.units}
+                  </TotalRow>
+                  <TotalRow label="Total Cost:" testId="total-cost">
+                    {currency} {totals.total.toFixed(2)}
+                  </TotalRow>
+                  <Button variant="primary" disabled={lines.length === 0 || posting} onClick={() => void post()}>
+                    Post Inward Stock
+                  </Button>
+                </div>
+              </PanelBody>
+            </Panel>
+          }
+        />
+      ) : (
+        <Panel
+          header={
+            <>
+              <SearchBox
+                name="registerSearch"
+                value={search}
+                placeholder="Search purchase number, principal supplier, warehouse..."
+                onChange={setSearch}
+              />
+              <Spacer />
+              <Button onClick={() => window.print()}>
+                <Printer size={14} /> Print Purchase Register
+              </Button>
+            </>
+          }
+        >
+          <TableWrap>
+            <DataTable
+              columns={registerColumns}
+              rows={shown}
+              rowKey={(p) => p.id}
+              emptyText={'No purchase orders recorded. Click "New Purchase Order" to receive stock.'}
+              rowAttributes={(p) => ({
+                'data-context-type': 'purchase',
+                'data-context-id': p.purchase_number,
+                'data-context-name': p.supplier_name,
+                'data-context-raw': JSON.stringify({ id: p.id }),
+              })}
+              testId="purchase-register"
+            />
+          </TableWrap>
+        </Panel>
+      )}
+    </Page>
+  );
 }

@@ -1,0 +1,63 @@
+#pragma once
+// Helpers shared by the purchasing bodies.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database/connection.hpp"
+#include "util/time.hpp"
+
+namespace orvanta::purchasing::detail {
+
+// The reads of the cash book (?1, ?2: the first and last day) and of the
+// party ledger (?1: the party), shared with the benchmark that runs them bare.
+//
+// The date filter of both cash-book reads: the range on the stored text lets
+// an index on created_at find the rows; date() then keeps exactly the rows
+// whose date part lies within the bounds.
+#define ORVANTA_CASH_BOOK_RANGE \
+    "created_at >= date(?1) AND created_at < date(?2, '+1 day') AND date(created_at) BETWEEN date(?1) AND date(?2)"
+inline constexpr const char* kCashMemosSql =
+    "SELECT created_at, 'CASH_MEMO', invoice_number, customer_name, 'Cash Sales Memo Settlement', net_amount, 0.0 "
+    "FROM invoices WHERE payment_method = 'CASH' AND " ORVANTA_CASH_BOOK_RANGE " AND COALESCE(is_dummy, 0) = 0";
+inline constexpr const char* kCashVouchersSql =
+    "SELECT created_at, voucher_type, voucher_number, party_name, "
+    "COALESCE(description, 'Day Book Voucher Transaction'), "
+    "CASE WHEN voucher_type IN ('CRV', 'CASH_RECEIPT', 'BRV', 'BANK_RECEIPT') THEN amount ELSE 0.0 END, "
+    "CASE WHEN voucher_type IN ('CPV', 'CASH_PAYMENT', 'BPV', 'BANK_PAYMENT') THEN amount ELSE 0.0 END "
+    "FROM vouchers WHERE " ORVANTA_CASH_BOOK_RANGE;
+#undef ORVANTA_CASH_BOOK_RANGE
+
+// A party is one name, matched whole and without regard to ASCII case; the
+// indexes on these columns use the same collation.
+#define ORVANTA_LEDGER_INVOICES                                                                                    \
+    "SELECT created_at, 'SALE_INVOICE', invoice_number, 'Sale Cash/Credit Memo - ' || customer_name, net_amount, " \
+    "CASE WHEN payment_method = 'CASH' THEN net_amount ELSE COALESCE(paid_amount, 0.0) END "                       \
+    "FROM invoices WHERE COALESCE(is_dummy, 0) = 0"
+#define ORVANTA_LEDGER_VOUCHERS                                                                                 \
+    "SELECT created_at, 'VOUCHER_' || voucher_type, voucher_number, "                                           \
+    "COALESCE(description, 'Khata Voucher Settlement') || ' [' || party_name || ']', "                          \
+    "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN 0.0 ELSE amount END, " \
+    "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN amount ELSE 0.0 END "  \
+    "FROM vouchers"
+inline constexpr const char* kLedgerInvoicesSql = ORVANTA_LEDGER_INVOICES;
+inline constexpr const char* kLedgerPartyInvoicesSql = ORVANTA_LEDGER_INVOICES " AND customer_name = ?1 COLLATE NOCASE";
+inline constexpr const char* kLedgerVouchersSql = ORVANTA_LEDGER_VOUCHERS;
+inline constexpr const char* kLedgerPartyVouchersSql = ORVANTA_LEDGER_VOUCHERS " WHERE party_name = ?1 COLLATE NOCASE";
+#undef ORVANTA_LEDGER_INVOICES
+#undef ORVANTA_LEDGER_VOUCHERS
+
+// "%Y%m%d%H%M%S" of a civil time: the clock part of every document number.
+std::string number_clock(const timeutil::CivilTime& t);
+
+// "INVALID_QTY: Line {n} quantity must be 1 to 1,000,000,000." unless in range.
+void require_line_quantity(std::int64_t quantity, std::size_t line);
+// "INVALID_PRICE: Line {n} {what} must be ..." unless finite, 0 to 10^12.
+void require_line_price(double price, std::size_t line, std::string_view what);
+
+// Refuses a line whose batch exists but holds another item or lies in another
+// store; a batch id that names no batch is left to the caller's own path.
+void require_batch_of(db::Database& db, std::int64_t batch_id, std::int64_t item_id, std::int64_t store_id,
+                      std::size_t line);
+
+}  // namespace orvanta::purchasing::detail

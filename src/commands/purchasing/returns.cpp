@@ -1,0 +1,245 @@
+// Sales returns put units back into named batches; purchase returns take
+// them out of named batches, never below zero.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands/common/document_number.hpp"
+#include "commands/db_failures.hpp"
+#include "commands/purchasing/internal.hpp"
+#include "commands/purchasing/purchasing.hpp"
+#include "util/errors.hpp"
+#include "util/time.hpp"
+
+namespace orvanta::purchasing {
+
+namespace {
+
+constexpr const char* kSalesReturnsSql =
+    "SELECT r.id, COALESCE(r.return_number, 'SR-' || r.id), r.invoice_id, i.invoice_number, NULL, "
+    "COALESCE(r.customer_name, 'Direct Customer'), r.total_amount, COALESCE(r.reason, 'Customer Return Claim'), "
+    "r.created_at FROM sales_returns r LEFT JOIN invoices i ON i.id = r.invoice_id ORDER BY r.id DESC";
+
+constexpr const char* kPurchaseReturnsSql =
+    "SELECT r.id, COALESCE(r.return_number, 'PR-' || r.id), r.supplier_id, COALESCE(s.name, 'Direct Principal'), "
+    "r.total_amount, COALESCE(r.reason, 'Expiry / Damage Debit Claim'), r.created_at "
+    "FROM purchase_returns r LEFT JOIN suppliers s ON s.id = r.supplier_id ORDER BY r.id DESC";
+
+bool read_sales_return_view(const db::Statement& st, SalesReturnView& r) {
+    return st.read(0, r.id) && st.read(1, r.return_number) && st.read(2, r.invoice_id) &&
+           st.read(3, r.invoice_number) && st.read(4, r.customer_id) && st.read(5, r.customer_name) &&
+           st.read(6, r.total_amount) && st.read(7, r.reason) && st.read(8, r.created_at);
+}
+
+bool read_purchase_return_view(const db::Statement& st, PurchaseReturnView& r) {
+    return st.read(0, r.id) && st.read(1, r.return_number) && st.read(2, r.supplier_id) &&
+           st.read(3, r.supplier_name) && st.read(4, r.total_amount) && st.read(5, r.reason) &&
+           st.read(6, r.created_at);
+}
+
+template <class Line>
+void validate_lines(const std::vector<Line>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        detail::require_line_quantity(items[i].quantity, i + 1);
+        detail::require_line_price(items[i].unit_price, i + 1, "unit price");
+    }
+}
+
+// What a sale still has out with the customer, item by item: the units its
+// lines took from stock less the units earlier returns brought back.
+class InvoiceAllowance {
+public:
+    InvoiceAllowance(db::Database& db, std::int64_t invoice_id) {
+        auto num = db.prepare("SELECT invoice_number FROM invoices WHERE id = ?1");
+        num.bind(1, invoice_id);
+        if (!num.step() || !num.read(0, number_)) number_ = "#" + std::to_string(invoice_id);
+
+        auto taken = db.prepare(
+            "SELECT item_id, SUM(quantity) FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL "
+            "GROUP BY item_id");
+        taken.bind(1, invoice_id);
+        while (taken.step())
+            if (!taken.is_null(0) && !taken.is_null(1)) left_[taken.get_i64(0)] += taken.get_i64(1);
+
+        auto returned = db.prepare(
+            "SELECT ri.item_id, SUM(ri.quantity) FROM sales_return_items ri "
+            "JOIN sales_returns r ON r.id = ri.return_id WHERE r.invoice_id = ?1 GROUP BY ri.item_id");
+        returned.bind(1, invoice_id);
+        while (returned.step())
+            if (!returned.is_null(0) && !returned.is_null(1)) left_[returned.get_i64(0)] -= returned.get_i64(1);
+    }
+
+    // Takes `quantity` of `item_id` off what is left, or refuses the line.
+    void take(std::int64_t item_id, std::int64_t quantity, std::size_t line) {
+        std::int64_t& left = left_[item_id];
+        if (quantity > left)
+            throw CommandError("INVALID_QTY: Line " + std::to_string(line) + " returns " + std::to_string(quantity) +
+                               " units of item " + std::to_string(item_id) + ", but invoice " + number_ + " has " +
+                               std::to_string(left < 0 ? 0 : left) + " left to return.");
+        left -= quantity;
+    }
+
+private:
+    std::string number_;
+    std::map<std::int64_t, std::int64_t> left_;
+};
+
+}  // namespace
+
+SalesReturn create_sales_return_atomic(const std::string& customer_name, std::optional<std::int64_t> salesman_id,
+                                       std::int64_t store_id, const std::vector<SalesReturnItemInput>& items,
+                                       const std::string& reason, std::optional<std::int64_t> invoice_id) {
+    if (items.empty()) throw CommandError("CANNOT SAVE EMPTY RETURN: Add at least 1 return item.");
+    validate_lines(items);
+
+    db::Database db = db::open_database();
+    db::Transaction tx(db, db::Begin::Immediate);
+
+    SalesReturn r;
+    r.invoice_id = invoice_id;
+    r.customer_name = customer_name;
+    r.salesman_id = salesman_id;
+    r.store_id = store_id;
+    r.reason = reason;
+    for (const auto& line : items) r.total_amount += static_cast<double>(line.quantity) * line.unit_price;
+
+    const std::string base = "SR-" + detail::number_clock(timeutil::utc_now());
+    r.return_number = db::with_prefix("Failed to record sales return: ", [&] {
+        auto st = db.prepare(
+            "INSERT INTO sales_returns (return_number, invoice_id, customer_name, salesman_id, store_id, "
+            "total_amount, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        return docnum::insert_numbered(db, base, "sales_returns.return_number", [&](const std::string& number) {
+            st.reset();
+            st.bind(1, number).bind(2, invoice_id).bind(3, customer_name).bind(4, salesman_id).bind(5, store_id);
+            st.bind(6, r.total_amount).bind(7, reason);
+            st.run();
+        });
+    });
+    r.id = db.last_insert_rowid();
+
+    std::optional<InvoiceAllowance> allowance;
+    if (invoice_id) allowance.emplace(db, *invoice_id);
+
+    auto restock = db::with_prefix(db_failures::kRestockBatch, [&] {
+        return db.prepare("UPDATE batches SET quantity = quantity + ?1 WHERE id = ?2");
+    });
+    auto record = db::with_prefix(db_failures::kReturnItemLine, [&] {
+        return db.prepare(
+            "INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& line = items[i];
+        detail::require_batch_of(db, line.batch_id, line.item_id, store_id, i + 1);
+        if (allowance) allowance->take(line.item_id, line.quantity, i + 1);
+        db::with_prefix(db_failures::kRestockBatch, [&] {
+            restock.reset();
+            restock.bind(1, line.quantity).bind(2, line.batch_id);
+            restock.run();
+        });
+        db::with_prefix(db_failures::kReturnItemLine, [&] {
+            record.reset();
+            record.bind(1, r.id).bind(2, line.item_id).bind(3, line.batch_id).bind(4, line.quantity);
+            record.bind(5, line.unit_price).bind(6, static_cast<double>(line.quantity) * line.unit_price);
+            record.run();
+        });
+    }
+
+    db::with_prefix(db_failures::kTransaction, [&] { tx.commit(); });
+    r.created_at = timeutil::rfc3339_utc_now();
+    return r;
+}
+
+void each_sales_return(const RowSink<SalesReturnView>& sink) {
+    db::Database db = db::open_database();
+    auto st = db.prepare(kSalesReturnsSql);
+    db::each_row<SalesReturnView>(st, read_sales_return_view, sink);
+}
+
+std::vector<SalesReturnView> get_sales_returns() {
+    std::vector<SalesReturnView> out;
+    each_sales_return([&](const SalesReturnView& r) { out.push_back(r); });
+    return out;
+}
+
+PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int64_t store_id,
+                                             const std::vector<PurchaseReturnItemInput>& items,
+                                             const std::string& reason) {
+    if (items.empty()) throw CommandError("CANNOT SAVE EMPTY RETURN: Add at least 1 item.");
+    validate_lines(items);
+
+    db::Database db = db::open_database();
+    db::Transaction tx(db, db::Begin::Immediate);
+
+    PurchaseReturn r;
+    r.supplier_id = supplier_id;
+    r.store_id = store_id;
+    r.reason = reason;
+    for (const auto& line : items) r.total_amount += static_cast<double>(line.quantity) * line.unit_price;
+
+    const std::string base = "PR-" + detail::number_clock(timeutil::utc_now());
+    r.return_number = db::with_prefix("Failed to record purchase return: ", [&] {
+        auto st = db.prepare(
+            "INSERT INTO purchase_returns (return_number, supplier_id, store_id, total_amount, reason) "
+            "VALUES (?1, ?2, ?3, ?4, ?5)");
+        return docnum::insert_numbered(db, base, "purchase_returns.return_number", [&](const std::string& number) {
+            st.reset();
+            st.bind(1, number).bind(2, supplier_id).bind(3, store_id).bind(4, r.total_amount).bind(5, reason);
+            st.run();
+        });
+    });
+    r.id = db.last_insert_rowid();
+
+    auto stock = db::with_prefix(db_failures::kBatchNotFound,
+                                 [&] { return db.prepare("SELECT quantity FROM batches WHERE id = ?1"); });
+    auto deduct = db::with_prefix(db_failures::kReturnBatchDeduct, [&] {
+        return db.prepare("UPDATE batches SET quantity = quantity - ?1 WHERE id = ?2");
+    });
+    auto record = db::with_prefix(db_failures::kPurchaseReturnItemLine, [&] {
+        return db.prepare(
+            "INSERT INTO purchase_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& line = items[i];
+        const std::int64_t available = db::with_prefix(db_failures::kBatchNotFound, [&] {
+            stock.reset();
+            stock.bind(1, line.batch_id);
+            stock.step_row();
+            return stock.get_i64(0);
+        });
+        detail::require_batch_of(db, line.batch_id, line.item_id, store_id, i + 1);
+        if (available < line.quantity)
+            throw CommandError("INSUFFICIENT BATCH STOCK: Available " + std::to_string(available) + ", returning " +
+                               std::to_string(line.quantity) + ".");
+        db::with_prefix(db_failures::kReturnBatchDeduct, [&] {
+            deduct.reset();
+            deduct.bind(1, line.quantity).bind(2, line.batch_id);
+            deduct.run();
+        });
+        db::with_prefix(db_failures::kPurchaseReturnItemLine, [&] {
+            record.reset();
+            record.bind(1, r.id).bind(2, line.item_id).bind(3, line.batch_id).bind(4, line.quantity);
+            record.bind(5, line.unit_price).bind(6, static_cast<double>(line.quantity) * line.unit_price);
+            record.run();
+        });
+    }
+
+    db::with_prefix(db_failures::kTransaction, [&] { tx.commit(); });
+    r.created_at = timeutil::rfc3339_utc_now();
+    return r;
+}
+
+void each_purchase_return(const RowSink<PurchaseReturnView>& sink) {
+    db::Database db = db::open_database();
+    auto st = db.prepare(kPurchaseReturnsSql);
+    db::each_row<PurchaseReturnView>(st, read_purchase_return_view, sink);
+}
+
+std::vector<PurchaseReturnView> get_purchase_returns() {
+    std::vector<PurchaseReturnView> out;
+    each_purchase_return([&](const PurchaseReturnView& r) { out.push_back(r); });
+    return out;
+}
+
+}  // namespace orvanta::purchasing

@@ -1,0 +1,89 @@
+// The /returns page against real commands: each line goes back to, or leaves, a real batch of
+// its item in the chosen store.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { startApp } from '../support/harness.mjs';
+
+let app;
+before(async () => { app = await startApp(); });
+after(async () => { await app?.close(); });
+
+const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
+
+async function toast(page, title) {
+  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
+  await card.waitFor({ timeout: 10000 });
+  return card.textContent();
+}
+
+async function pick(page, combobox, option) {
+  await page.getByRole('combobox', { name: combobox }).click();
+  await page.getByRole('option', { name: option }).click();
+}
+
+const quantityOf = async (batchNumber) =>
+  value(await app.invoke('get_batches')).find((b) => b.batch_number === batchNumber)?.quantity;
+
+test('a sales return and a purchase return move the batch the line names', async () => {
+  const supplier = value(await app.invoke('add_supplier', { name: 'Searle' }));
+  const item = value(await app.invoke('add_item', { name: 'Brufen 400mg', sku: 'BRU-400', unit: 'Box', basePrice: 80 }));
+  value(await app.invoke('add_customer', { name: 'City Pharmacy', town: 'Lahore' }));
+  value(await app.invoke('add_salesman', { name: 'Imran' }));
+  // One batch in the first store and one of the same item elsewhere.
+  for (const [store, number] of [[1, 'R-1'], [3, 'R-3']]) {
+    value(await app.invoke('create_purchase_atomic', {
+      supplierId: supplier.id, storeId: store,
+      items: [{ item_id: item.id, batch_number: number, expiry_date: '2030-05-31', quantity: 30, purchase_price: 50 }],
+    }));
+  }
+
+  const page = await app.open('/returns/');
+  await page.locator('select[name="batch"] option', { hasText: 'R-1' }).waitFor({ state: 'attached' });
+  assert.equal(await page.locator('select[name="batch"] option', { hasText: 'R-3' }).count(), 0);
+  assert.equal(await page.locator('[name="rate"]').inputValue(), '80');
+
+  // No customer or salesman is chosen for the user.
+  await page.locator('[name="quantity"]').fill('5');
+  await page.getByRole('button', { name: 'Add Item' }).click();
+  await page.getByRole('button', { name: 'Post Return Note' }).click();
+  await page.getByTestId('status-message').filter({ hasText: 'Please choose the customer and the salesman of this return.' }).waitFor();
+
+  await pick(page, 'customer', /City Pharmacy/);
+  await pick(page, 'salesman', /Imran/);
+  await page.locator('[name="reason"]').fill('Damaged seal');
+  await page.getByRole('button', { name: 'Post Return Note' }).click();
+  await toast(page, 'RETURN RECORDED');
+  assert.equal(await quantityOf('R-1'), 35);
+  assert.equal(await quantityOf('R-3'), 30);
+  const [sr] = value(await app.invoke('get_sales_returns'));
+  assert.deepEqual([sr.customer_name, sr.total_amount, sr.reason], ['City Pharmacy', 400, 'Damaged seal']);
+
+  // The purchase return leaves the same batch.
+  await page.locator('[name="nature"]').selectOption('purchase');
+  await page.locator('[name="quantity"]').fill('12');
+  await page.getByRole('button', { name: 'Add Item' }).click();
+  assert.match(await page.locator('[data-testid="return-lines"] [data-col="batch"]').textContent(), /R-1/);
+  await page.getByRole('button', { name: 'Post Return Note' }).click();
+  await page.getByTestId('status-message').filter({ hasText: 'Please choose the supplier of this return.' }).waitFor();
+  await pick(page, 'supplier', /Searle/);
+  await page.getByRole('button', { name: 'Post Return Note' }).click();
+  await toast(page, 'RETURN RECORDED');
+  assert.equal(await quantityOf('R-1'), 23);
+
+  // Returning more than the batch holds is refused and the lines stay.
+  await page.locator('[name="quantity"]').fill('24');
+  await page.getByRole('button', { name: 'Add Item' }).click();
+  await page.getByRole('button', { name: 'Post Return Note' }).click();
+  assert.match(await toast(page, 'RETURN FAILED'), /INSUFFICIENT BATCH STOCK: Available 23, returning 24\./);
+  assert.equal(await page.locator('[data-testid="return-lines"] [data-col="batch"]').count(), 1);
+  assert.equal(await quantityOf('R-1'), 23);
+
+  await page.getByRole('tab', { name: /Customer Claims \(1\)/ }).click();
+  await page.locator('[data-testid="sales-returns"]').getByText('City Pharmacy').waitFor();
+  await page.getByRole('tab', { name: /Supplier Claims \(1\)/ }).click();
+  await page.locator('[data-testid="purchase-returns"]').getByText('Searle').waitFor();
+  await page.locator('[name="registerSearch"]').fill('no such claim');
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="purchase-returns"] tbody tr').length === 0);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});

@@ -1,0 +1,63 @@
+// The return note being built, the batch each line goes to or leaves, and the
+// claims registers' search.
+import type { PurchaseReturnView, ReturnItemInput, SalesReturnView, StockRow } from '../../shared/records';
+
+export type Nature = 'sales' | 'purchase';
+
+export interface ReturnLine {
+  itemId: number;
+  itemName: string;
+  sku: string;
+  batchId: number;
+  batchNumber: string;
+  quantity: number;
+  rate: number;
+}
+
+/** The batches a line of this item may name: the item's own batches in the chosen store. */
+export function batchesInStore(rows: readonly StockRow[], itemId: number, storeId: number): StockRow[] {
+  return rows.filter((b) => b.item_id === itemId && b.store_id === storeId);
+}
+
+export function returnTotals(lines: readonly ReturnLine[]): { total: number; units: number } {
+  let total = 0;
+  let units = 0;
+  for (const l of lines) {
+    total += l.quantity * l.rate;
+    units += l.quantity;
+  }
+  return { total, units };
+}
+
+export function returnItems(lines: readonly ReturnLine[]): ReturnItemInput[] {
+  return lines.map((l) => ({ item_id: l.itemId, batch_id: l.batchId, quantity: l.quantity, unit_price: l.rate }));
+}
+
+/** Why the note cannot be posted yet, or null when it can. */
+export function postProblem(
+  nature: Nature,
+  form: { customerCode: string; salesmanId: string; supplierId: string; storeId: string },
+  lineCount: number,
+): string | null {
+  if (form.storeId === '' || lineCount === 0) return 'Please select warehouse and at least one return product.';
+  if (nature === 'sales' && (form.customerCode === '' || form.salesmanId === ''))
+    return 'Please choose the customer and the salesman of this return.';
+  if (nature === 'purchase' && form.supplierId === '') return 'Please choose the supplier of this return.';
+  return null;
+}
+
+function contains(needle: string, ...texts: (string | null | undefined)[]): boolean {
+  return texts.some((t) => (t ?? '').toLowerCase().includes(needle));
+}
+
+export function filterSalesReturns(rows: readonly SalesReturnView[], search: string): readonly SalesReturnView[] {
+  const needle = search.toLowerCase();
+  if (needle === '') return rows;
+  return rows.filter((r) => contains(needle, r.return_number, r.customer_name, r.reason));
+}
+
+export function filterPurchaseReturns(rows: readonly PurchaseReturnView[], search: string): readonly PurchaseReturnView[] {
+  const needle = search.toLowerCase();
+  if (needle === '') return rows;
+  return rows.filter((r) => contains(needle, r.return_number, r.supplier_name, r.reason));
+}

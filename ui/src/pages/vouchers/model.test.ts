@@ -1,0 +1,61 @@
+import { describe, expect, it } from 'vitest';
+import type { Customer, Supplier, Voucher } from '../../shared/records';
+import { canSave, filterVouchers, partyOptions, typeFromParam, voucherArgs, withVoucher } from './model';
+
+const v = (id: number, type: string, number: string, party: string) =>
+  ({ id, voucher_type: type, voucher_number: number, party_name: party }) as Voucher;
+const rows = [v(3, 'BPV', 'BPV-20260301', 'Bank Alfalah'), v(2, 'CRV', 'CRV-20260201', 'North Depot'), v(1, 'CRV', 'CRV-20260101', 'City')];
+
+describe('voucher list', () => {
+  it('reads the address type in any case and ignores others', () => {
+    expect(typeFromParam('bpv')).toBe('BPV');
+    expect(typeFromParam('all')).toBeNull();
+    expect(typeFromParam(null)).toBeNull();
+  });
+
+  it('filters by type and by a search in the party or number, blanks included', () => {
+    expect(filterVouchers(rows, 'CRV', '').map((r) => r.id)).toEqual([2, 1]);
+    expect(filterVouchers(rows, 'ALL', 'NORTH').map((r) => r.id)).toEqual([2]);
+    expect(filterVouchers(rows, 'ALL', '0301').map((r) => r.id)).toEqual([3]);
+    expect(filterVouchers(rows, 'ALL', ' north').map((r) => r.id)).toEqual([]);
+    expect(filterVouchers(rows, 'BPV', 'north')).toEqual([]);
+  });
+
+  it('puts a new voucher on top and a toggled one in its place', () => {
+    const changed = { ...rows[1], status: 'UNPOSTED' };
+    expect(withVoucher(rows, changed, 'replace')[1]).toBe(changed);
+    expect(withVoucher(rows, v(4, 'JV', 'JV-1', 'X'), 'prepend').map((r) => r.id)).toEqual([4, 3, 2, 1]);
+  });
+});
+
+describe('create dialog', () => {
+  it('sends the trimmed party, the amount as a number and no blank narration', () => {
+    expect(voucherArgs({ type: 'CRV', party: '  North Depot ', amount: '1500', narration: '   ' })).toEqual({
+      voucherType: 'CRV',
+      partyName: 'North Depot',
+      amount: 1500,
+    });
+    expect(voucherArgs({ type: 'JV', party: 'X', amount: 'abc', narration: ' ref 7 ' })).toEqual({
+      voucherType: 'JV',
+      partyName: 'X',
+      amount: 0,
+      description: 'ref 7',
+    });
+  });
+
+  it('saves only with a party and an amount, and not twice at once', () => {
+    expect(canSave({ type: 'CRV', party: ' ', amount: '5', narration: '' }, false)).toBe(false);
+    expect(canSave({ type: 'CRV', party: 'A', amount: '', narration: '' }, false)).toBe(false);
+    expect(canSave({ type: 'CRV', party: 'A', amount: '5', narration: '' }, true)).toBe(false);
+    expect(canSave({ type: 'CRV', party: 'A', amount: '0', narration: '' }, false)).toBe(true);
+  });
+
+  it('lists customers then suppliers with their badges', () => {
+    const customers = [{ name: 'City Pharmacy', code: 'C-1', town: 'Lahore', phone: '042' }] as Customer[];
+    const suppliers = [{ id: 9, name: 'Getz' }] as Supplier[];
+    expect(partyOptions(customers, suppliers)).toEqual([
+      expect.objectContaining({ value: 'City Pharmacy', code: 'C-1', town: 'Lahore', badge: 'CUSTOMER' }),
+      expect.objectContaining({ value: 'Getz', code: 'SUP-9', badge: 'SUPPLIER' }),
+    ]);
+  });
+});
