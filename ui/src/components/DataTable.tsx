@@ -2,7 +2,8 @@ import type { Key, ReactNode } from 'react';
 import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
 import styles from './DataTable.module.css';
 
-/** How a column's cells look: plain text, monospace codes, or right-aligned figures. */
+/** How a column's cells look: plain text, monospace codes, or right-aligned figures (codes and figures
+ * keep their left-to-right order inside right-to-left pages). */
 export type ColumnKind = 'text' | 'mono' | 'num';
 
 export interface Column<R> {
@@ -74,7 +75,7 @@ export default function DataTable<R>({
           <tr key={rowKey(row, i)} {...rowAttributes?.(row)} {...markedRow(rowContext?.(row))}>
             {columns.map((c) => (
               <td key={c.key} className={cellClass(c, row)} data-col={c.dataCol}>
-                {c.cell(row, i)}
+                {c.kind === 'mono' || c.kind === 'num' ? <bdi dir="ltr">{c.cell(row, i)}</bdi> : c.cell(row, i)}
               </td>
             ))}
           </tr>

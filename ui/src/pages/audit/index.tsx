@@ -30,6 +30,7 @@ import {
   type DummyInvoice,
 } from './model';
 import type { AmlComplianceSummary, AmlVaultRecord, TemporalAnalytics } from '../../shared/records';
+import BidiText, { Ltr } from '../../components/BidiText';
 
 const DIMENSIONS: { value: Dimension; label: string }[] = [
   { value: 'HOUR', label: 'Hourly Density (00-23h)' },
@@ -287,8 +288,12 @@ export default function AuditPage() {
           <div className={styles.cards}>
             {figures.map((f) => (
               <div key={f.note} className={styles.card}>
-                <div className={styles.cardLabel}>{f.label}</div>
-                <div className={styles.cardValue}>{f.value}</div>
+                <div className={styles.cardLabel}>
+                  <BidiText>{f.label}</BidiText>
+                </div>
+                <div className={styles.cardValue}>
+                  <Ltr>{f.value}</Ltr>
+                </div>
                 <div className={styles.cardNote}>{f.note}</div>
               </div>
             ))}
@@ -335,7 +340,7 @@ export default function AuditPage() {
             </label>
           </div>
           <div className={styles.tableWrap}>
-            <table className={styles.table}>
+            <table className={`${styles.table} ${styles.recordsTable}`} data-testid="vault-table">
               <thead>
                 <tr>
                   <th>Ref #</th>
@@ -376,7 +381,9 @@ export default function AuditPage() {
                         <RiskBadge level={r.risk_level} />
                       </td>
                       <td className={styles.num}>{Math.round(r.risk_score)}</td>
-                      <td title={r.reason_narrative}>{r.violation_codes || r.reason_narrative}</td>
+                      <td title={r.reason_narrative} className={styles.reasonCell}>
+                        {r.violation_codes || r.reason_narrative}
+                      </td>
                       <td>
                         {timeText(r.timestamp)}{' '}
                         <span className={styles.badge}>{'Q' + r.quarter + ' | ' + r.hour + ':00'}</span>
