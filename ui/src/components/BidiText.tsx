@@ -49,6 +49,26 @@ export default function BidiText({ children }: { children: string }): ReactNode 
   );
 }
 
+/**
+ * A one-line label as a span: wholly left to right when it holds no Urdu, else its English and figure
+ * runs isolated inside it.
+ */
+export function BidiLabel({ text, className }: { text: string; className?: string }) {
+  const parts = bidiParts(text);
+  if (parts.length === 1 && parts[0].ltr) {
+    return (
+      <span className={className} dir="ltr">
+        {text}
+      </span>
+    );
+  }
+  return (
+    <span className={className}>
+      <BidiText>{text}</BidiText>
+    </span>
+  );
+}
+
 /** A figure, code or time shown left to right whatever the page's direction. */
 export function Ltr({ children }: { children: ReactNode }) {
   return <bdi dir="ltr">{children}</bdi>;

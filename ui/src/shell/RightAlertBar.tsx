@@ -19,7 +19,7 @@ import { invokeCommand } from '../shared/invokeCommand';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useNavigate } from './router';
 import styles from './RightAlertBar.module.css';
-import BidiText, { Ltr } from '../components/BidiText';
+import { BidiLabel, Ltr } from '../components/BidiText';
 
 export const ALERT_KEYS = [
   'unprinted_invoices',
@@ -75,9 +75,7 @@ function Card({ label, value, icon: Icon, iconColor, className, target }: CardPr
   return (
     <div className={`${styles.alertCard} ${className ?? ''}`} role="link" tabIndex={0} onClick={() => navigate(target)}>
       <div className={styles.cardLabel}>
-        <span>
-          <BidiText>{label}</BidiText>
-        </span>
+        <BidiLabel text={label} />
         <Icon size={13} style={{ color: iconColor }} />
       </div>
       <div className={styles.cardValue}>
