@@ -401,6 +401,14 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+    // The lines of one invoice: details, deletion and the dummy lock read
+    // them by invoice, which would otherwise scan every line.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");
+    // One customer's invoices: the sale's last-24-hours look-up and the
+    // customer's invoice list by exact name.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)");
+    // One record's audit trail.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_audit_logs_entity ON audit_logs(entity_type, entity_id)");
 
     // Purchases and returns: a purchase's lines (the register's line counts,
     // the cascade of a deletion), the lines of one return, the returns of one
@@ -432,44 +440,52 @@ constexpr const char* kLinkColumns[] = {
 
 }  // namespace
 
-std::optional<std::string> init_database() {
+namespace {
+
+// Tables, columns, indexes and seed rows on an open connection.
+std::optional<std::string> init_on(Database& db) {
     try {
-        tighten_data_dir();
-        Database db = open_database();
+        db.exec(kSchemaScript);
+    } catch (const DbError& e) {
+        return prefixed("Failed to initialize database tables: ", e);
+    }
 
-        try {
-            db.exec(kSchemaScript);
-        } catch (const DbError& e) {
-            return prefixed("Failed to initialize database tables: ", e);
-        }
+    // A column that already exists is the normal case on a current file;
+    // any other failure means the file is not what the commands expect.
+    for (const auto& sql : migration_statements())
+        if (auto err = add_column(db, sql)) return err;
+    for (const char* sql : kLinkColumns)
+        if (auto err = add_column(db, sql)) return err;
 
-        // A column that already exists is the normal case on a current file;
-        // any other failure means the file is not what the commands expect.
-        for (const auto& sql : migration_statements())
-            if (auto err = add_column(db, sql)) return err;
-        for (const char* sql : kLinkColumns)
-            if (auto err = add_column(db, sql)) return err;
+    ensure_indexes(db);
 
-        ensure_indexes(db);
+    if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
+        Statement st =
+            db.prepare("INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
+        st.bind(1, security::hash_password(security::initial_admin_password()));
+        st.run();
+    }
 
-        if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
-            Statement st =
-                db.prepare("INSERT INTO users (id, username, password_hash, role) VALUES (1, 'admin', ?1, 'admin')");
-            st.bind(1, security::hash_password(security::initial_admin_password()));
-            st.run();
-        }
+    if (table_is_empty(db, "SELECT COUNT(*) FROM stores")) {
+        static constexpr const char* kStores[] = {
+            "INSERT INTO stores (name, location, store_type) VALUES "
+            "('Main Sales Warehouse', 'Central Facility', 'sales')",
+            "INSERT INTO stores (name, location, store_type) VALUES "
+            "('Quarantine & Returns Store', 'Section B', 'returns')",
+            "INSERT INTO stores (name, location, store_type) VALUES "
+            "('Regional Distribution Depot', 'Regional Bay 3', 'sales')",
+        };
+        for (const char* sql : kStores) db.prepare(sql).run();
+    }
+    return std::nullopt;
+}
 
-        if (table_is_empty(db, "SELECT COUNT(*) FROM stores")) {
-            static constexpr const char* kStores[] = {
-                "INSERT INTO stores (name, location, store_type) VALUES "
-                "('Main Sales Warehouse', 'Central Facility', 'sales')",
-                "INSERT INTO stores (name, location, store_type) VALUES "
-                "('Quarantine & Returns Store', 'Section B', 'returns')",
-                "INSERT INTO stores (name, location, store_type) VALUES "
-                "('Regional Distribution Depot', 'Regional Bay 3', 'sales')",
-            };
-            for (const char* sql : kStores) db.prepare(sql).run();
-        }
+// Opens with `open` and initializes; any failure answers its text.
+template <class Open>
+std::optional<std::string> init_with(Open open) {
+    try {
+        Database db = open();
+        return init_on(db);
     } catch (const CommandError& e) {
         return std::string(e.what());
     } catch (const DbError& e) {
@@ -477,7 +493,19 @@ std::optional<std::string> init_database() {
     } catch (const std::exception& e) {
         return std::string(e.what());
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> init_database() {
+    return init_with([] {
+        tighten_data_dir();
+        return open_database();
+    });
+}
+
+std::optional<std::string> init_database_at(const std::filesystem::path& file) {
+    return init_with([&] { return open_database_at(file); });
 }
 
 }  // namespace orvanta::db

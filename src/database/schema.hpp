@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,7 @@ void ensure_indexes(Database& db);
 // Creates the tables, adds missing columns and seeds the first rows.
 // Returns the failure text, or nullopt on success.
 std::optional<std::string> init_database();
+// The same on an explicit file (tools that build a database elsewhere).
+std::optional<std::string> init_database_at(const std::filesystem::path& file);
 
 }  // namespace orvanta::db

@@ -55,6 +55,25 @@ void balance_newest_first(std::vector<Entry>& rows) {
     }
 }
 
+// Room for at most `bound` rows, taken once: a long book then fills one
+// block instead of copying itself through ever larger ones (pages never
+// written cost nothing). The bound is a hint; when it cannot be read the list
+// simply grows.
+template <class Entry>
+void reserve_for(db::Database& db, std::vector<Entry>& rows, const char* count_sql, const std::string& p1,
+                 const std::string& p2) {
+    try {
+        auto st = db.prepare(count_sql);
+        if (!p1.empty()) st.bind(1, p1);
+        if (!p2.empty()) st.bind(2, p2);
+        if (st.step() && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER) {
+            const std::int64_t n = st.get_i64(0);
+            if (n > 0 && n < 50'000'000) rows.reserve(static_cast<std::size_t>(n));
+        }
+    } catch (const db::DbError&) {
+    }
+}
+
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
 
 }  // namespace
@@ -67,6 +86,11 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
     const std::string to = date_to.value_or(year_day(year, "12-31"));
 
     std::vector<CashBookEntry> rows;
+    reserve_for(
+        db, rows,
+        "SELECT (SELECT COUNT(*) FROM invoices WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day')) "
+        "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))",
+        from, to);
     const auto keep = [&rows](const CashBookEntry& e) { rows.push_back(e); };
     {
         auto st = db.prepare(detail::kCashMemosSql);
@@ -88,6 +112,12 @@ std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& part
     const bool one_party = !name.empty();
 
     std::vector<LedgerEntry> rows;
+    if (one_party)
+        reserve_for(db, rows,
+                    "SELECT (SELECT COUNT(*) FROM invoices WHERE customer_name = ?1 COLLATE NOCASE) "
+                    "+ (SELECT COUNT(*) FROM vouchers WHERE party_name = ?1 COLLATE NOCASE)",
+                    name, "");
+    else reserve_for(db, rows, "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)", "", "");
     const auto keep = [&rows](const LedgerEntry& e) { rows.push_back(e); };
     {
         auto st = db.prepare(one_party ? detail::kLedgerPartyInvoicesSql : detail::kLedgerInvoicesSql);

@@ -1,11 +1,16 @@
 #pragma once
-// Argument record of the first-run wizard: the company profile.
-#include <cstdint>
+// Records of the settings area: the settings map, the update information and
+// the LAN configuration record (NetworkConfig, defined with its file in
+// security/lan_config.hpp).
+#include <map>
 #include <optional>
 #include <string>
 
+#include "security/lan_config.hpp"
+
 namespace orvanta {
 
+// Argument record of the first-run wizard: the company profile.
 struct FirstRunWizardData {
     std::string company_name;
     std::string company_urdu_name;
@@ -17,6 +22,22 @@ struct FirstRunWizardData {
     std::string owner_signature;
     std::string invoice_terms;
     std::string guidelines;
+};
+
+// Setting key to text; flags are "true" and "false".
+using SettingsMap = std::map<std::string, std::string>;
+
+// What is known about the installed build and, when a source answered, the
+// latest one.
+struct UpdateInfo {
+    bool is_latest = false;
+    std::string current_version;
+    std::string latest_version;
+    std::string release_channel;
+    std::string build_hash;
+    std::string release_notes;
+    bool signature_verified = false;
+    std::optional<std::string> update_url;
 };
 
 }  // namespace orvanta

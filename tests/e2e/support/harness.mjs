@@ -80,9 +80,22 @@ export async function launchBrowser() {
 }
 
 // The test host and a browser whose pages get the bridge. `bridge: false`
-// opens the pages as an ordinary browser would (no desktop bridge).
-export async function startApp({ bridge = true, env = {} } = {}) {
+// opens the pages as an ordinary browser would (no desktop bridge). The
+// installation counts as set up (the first-run wizard stays closed) unless
+// `freshInstall: true`.
+export async function startApp({ bridge = true, env = {}, freshInstall = false } = {}) {
   const host = await startTestHost({ env });
+  if (!freshInstall) {
+    const r = await fetch(`${host.url}/__invoke/save_system_settings`, {
+      method: 'POST',
+      body: JSON.stringify({ settings: { first_run_completed: 'true', onboarding_completed: 'true' } }),
+    });
+    const reply = await r.json();
+    if (!reply.ok) {
+      await host.stop();
+      throw new Error(`could not mark the installation as set up: ${reply.error}`);
+    }
+  }
   let browser;
   try {
     browser = await launchBrowser();

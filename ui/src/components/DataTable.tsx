@@ -1,4 +1,5 @@
-import type { Key, ReactNode } from 'react';
+import { useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
 import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
 import styles from './DataTable.module.css';
 
@@ -44,10 +45,16 @@ function cellClass<R>(column: Column<R>, row: R): string | undefined {
   return base ? `${base} ${styles.warn}` : styles.warn;
 }
 
+/** Lists longer than this put only the rows in view (and a margin) into the document. */
+export const VIRTUAL_FROM_ROWS = 150;
+/** A row's height before it is measured (one line of text). */
+const ROW_ESTIMATE_PX = 29;
+const OVERSCAN_ROWS = 12;
+const FIRST_PAINT_ROWS = 40;
+
 /**
  * The pages' one list table. Callers describe columns and hand over rows; how the rows reach the
- * document stays inside, so the table can later render only the rows in view without its callers
- * changing.
+ * document stays inside: a long list renders only the rows in view of the page's scrolling area.
  */
 export default function DataTable<R>({
   columns,
@@ -58,8 +65,26 @@ export default function DataTable<R>({
   rowContext,
   testId,
 }: DataTableProps<R>) {
+  const body =
+    rows.length > VIRTUAL_FROM_ROWS ? (
+      <VirtualBody columns={columns} rows={rows} rowKey={rowKey} rowAttributes={rowAttributes} rowContext={rowContext} />
+    ) : (
+      <tbody>
+        {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
+        {rows.map((row, i) => (
+          <BodyRow
+            key={rowKey(row, i)}
+            columns={columns}
+            row={row}
+            index={i}
+            attributes={rowAttributes?.(row)}
+            context={rowContext?.(row)}
+          />
+        ))}
+      </tbody>
+    );
   return (
-    <table className={styles.table} data-testid={testId}>
+    <table className={styles.table} data-testid={testId} data-rows={rows.length}>
       <thead>
         <tr>
           {columns.map((c) => (
@@ -69,25 +94,108 @@ export default function DataTable<R>({
           ))}
         </tr>
       </thead>
-      <tbody>
-        {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
-        {rows.map((row, i) => (
-          <tr key={rowKey(row, i)} {...rowAttributes?.(row)} {...markedRow(rowContext?.(row))}>
-            {columns.map((c) => (
-              <td key={c.key} className={cellClass(c, row)} data-col={c.dataCol}>
-                {c.kind === 'mono' || c.kind === 'num' ? <bdi dir="ltr">{c.cell(row, i)}</bdi> : c.cell(row, i)}
-              </td>
-            ))}
-          </tr>
-        ))}
-      </tbody>
+      {body}
     </table>
   );
 }
 
-/** A row's context-menu markers and the pointer that tells the clerk a right click offers actions. */
-export function markedRow(marker: ContextMarker | undefined) {
-  return marker ? { ...contextAttributes(marker), className: styles.contextRow } : {};
+interface BodyRowProps<R> {
+  columns: readonly Column<R>[];
+  row: R;
+  index: number;
+  attributes?: RowAttributes;
+  context?: ContextMarker;
+  measure?: (el: HTMLTableRowElement | null) => void;
+}
+
+function BodyRow<R>({ columns, row, index, attributes, context, measure }: BodyRowProps<R>) {
+  const stripe = index % 2 === 0 ? styles.odd : styles.even;
+  return (
+    <tr
+      className={context ? `${stripe} ${styles.contextRow}` : stripe}
+      data-index={measure ? index : undefined}
+      ref={measure}
+      {...attributes}
+      {...(context ? contextAttributes(context) : {})}
+    >
+      {columns.map((c) => (
+        <td key={c.key} className={cellClass(c, row)} data-col={c.dataCol}>
+          {c.kind === 'mono' || c.kind === 'num' ? <bdi dir="ltr">{c.cell(row, index)}</bdi> : c.cell(row, index)}
+        </td>
+      ))}
+    </tr>
+  );
+}
+
+/** The nearest ancestor that scrolls vertically (the page's work area), else the document's. */
+function scrollParent(el: HTMLElement): HTMLElement {
+  for (let p = el.parentElement; p; p = p.parentElement) {
+    const overflow = getComputedStyle(p).overflowY;
+    if (overflow === 'auto' || overflow === 'scroll') return p;
+  }
+  return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
+}
+
+type VirtualBodyProps<R> = Pick<DataTableProps<R>, 'columns' | 'rows' | 'rowKey' | 'rowAttributes' | 'rowContext'>;
+
+function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext }: VirtualBodyProps<R>) {
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [margin, setMargin] = useState(0);
+
+  // Where the body starts inside the scrolling area: what lies above it (headers, forms) moves
+  // with the page, so it is read again after every render.
+  useLayoutEffect(() => {
+    const body = bodyRef.current;
+    if (!body) return;
+    const el = scroller ?? scrollParent(body);
+    if (el !== scroller) setScroller(el);
+    const top = el === document.scrollingElement ? 0 : el.getBoundingClientRect().top;
+    const offset = body.getBoundingClientRect().top - top + el.scrollTop;
+    setMargin((m) => (Math.abs(m - offset) > 0.5 ? offset : m));
+  });
+
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scroller,
+    estimateSize: () => ROW_ESTIMATE_PX,
+    overscan: OVERSCAN_ROWS,
+    scrollMargin: margin,
+    initialRect: { width: 0, height: 900 },
+  });
+  // Before the scrolling area has a size (the first paint, a document without layout) the first
+  // screenful stands in, so rows show at once.
+  let items: { index: number; start: number; end: number }[] = virtualizer.getVirtualItems();
+  if (items.length === 0) {
+    items = Array.from({ length: Math.min(rows.length, FIRST_PAINT_ROWS) }, (_, i) => ({
+      index: i,
+      start: margin + i * ROW_ESTIMATE_PX,
+      end: margin + (i + 1) * ROW_ESTIMATE_PX,
+    }));
+  }
+  const first = items.length > 0 ? items[0].start - margin : 0;
+  const last = items.length > 0 ? virtualizer.getTotalSize() - (items[items.length - 1].end - margin) : 0;
+
+  return (
+    <tbody ref={bodyRef}>
+      {first > 0 && <tr className={styles.spacer} style={{ height: first }} aria-hidden="true" />}
+      {items.map((it) => {
+        const row = rows[it.index];
+        return (
+          <BodyRow
+            key={rowKey(row, it.index)}
+            columns={columns}
+            row={row}
+            index={it.index}
+            attributes={rowAttributes?.(row)}
+            context={rowContext?.(row)}
+            measure={virtualizer.measureElement}
+          />
+        );
+      })}
+      {last > 0 && <tr className={styles.spacer} style={{ height: last }} aria-hidden="true" />}
+    </tbody>
+  );
 }
 
 /** The single row of an empty table body, spanning all its columns. */

@@ -219,7 +219,7 @@ describe('offline replies (no bridge)', () => {
   it('answer the fixed table, fresh objects each time, and the argument object otherwise', async () => {
     expect(await invokeCommand('get_customers')).toEqual([]);
     const net = await invokeCommand('get_network_config');
-    expect(net).toMatchObject({ port: 7860, secret_token: 'NET-ORB-KIPLE-7391', available_ips: ['127.0.0.1'] });
+    expect(net).toMatchObject({ port: 7860, secret_token: '', available_ips: ['127.0.0.1'] });
     const a = await typedInvoke('get_system_settings');
     const b = await typedInvoke('get_system_settings');
     expect(a).not.toBe(b);

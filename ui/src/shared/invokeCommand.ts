@@ -248,7 +248,7 @@ function buildOfflineTable(): Partial<Record<CommandName, OfflineReply>> {
       mode: 'server',
       host_ip: '127.0.0.1',
       port: 7860,
-      secret_token: 'NET-ORB-KIPLE-7391',
+      secret_token: '',
       is_listening: true,
       available_ips: ['127.0.0.1'],
     }),

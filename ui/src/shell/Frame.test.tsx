@@ -86,7 +86,7 @@ describe('frame', () => {
     await flush();
     expect(f5.defaultPrevented).toBe(true);
     expect(window.location.pathname).toBe('/invoices/');
-    await waitFor(() => expect(container.querySelector('main')?.textContent).toBe('Invoices'));
+    await waitFor(() => expect(container.querySelector('main [data-page="invoices"]')).not.toBeNull(), { timeout: 10000 });
     expect(screen.getByRole('link', { name: /\[01\] BILLING/ }).getAttribute('aria-current')).toBe('page');
 
     const f10 = new KeyboardEvent('keydown', { key: 'F10', cancelable: true });

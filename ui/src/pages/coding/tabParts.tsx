@@ -8,6 +8,9 @@ import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { isExpired } from './forms';
 
 /** True when the search is blank or one of the fields contains it (trimmed, any case). */
+/** The needle of the coding tabs' search: trimmed and lowered. */
+export const codingNeedle = (search: string) => search.trim().toLowerCase();
+
 export function contains(fields: (string | null | undefined)[], search: string): boolean {
   const needle = search.trim().toLowerCase();
   if (needle === '') return true;

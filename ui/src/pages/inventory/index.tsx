@@ -10,6 +10,7 @@ import StatusChip, { type ChipTone } from '../../components/StatusChip';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { APP_EVENTS } from '../../shared/events';
+import { useSearchFilter } from '../../shared/useSearchFilter';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchParams } from '../../shell/router';
@@ -17,9 +18,9 @@ import SearchableSelect, { type SelectOption } from '../../components/Searchable
 import {
   STOCK_WARNING_BELOW,
   batchArgs,
+  batchSearchFields,
   expiryStatus,
-  filterBatches,
-  filterItems,
+  itemSearchFields,
   lowStock,
   money,
   productArgs,
@@ -119,9 +120,10 @@ export default function InventoryPage() {
     setBatchOpen(true);
   }
 
-  const shownProducts = useMemo(() => filterItems(items, search), [items, search]);
-  const shownLow = useMemo(() => filterItems(lowStock(items), search), [items, search]);
-  const shownBatches = useMemo(() => filterBatches(batches, search), [batches, search]);
+  const lowItems = useMemo(() => lowStock(items), [items]);
+  const shownProducts = useSearchFilter(items, search, itemSearchFields);
+  const shownLow = useSearchFilter(lowItems, search, itemSearchFields);
+  const shownBatches = useSearchFilter(batches, search, batchSearchFields);
 
   const supplierOptions: SelectOption[] = useMemo(
     () => suppliers.map((s) => ({ value: String(s.id), label: s.name, phone: s.contact ?? undefined })),

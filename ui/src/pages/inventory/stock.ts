@@ -28,6 +28,10 @@ function contains(field: string | null | undefined, needle: string): boolean {
   return (field ?? '').toLowerCase().includes(needle);
 }
 
+/** The fields the page's search looks in (as filterItems and filterBatches do). */
+export const itemSearchFields = (i: Item) => [i.name, i.sku];
+export const batchSearchFields = (b: StockRow) => [b.item_name, b.batch_number, b.item_sku];
+
 export function filterItems(items: Item[], search: string): Item[] {
   const needle = search.toLowerCase();
   if (needle === '') return items;

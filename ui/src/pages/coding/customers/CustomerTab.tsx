@@ -6,7 +6,10 @@ import { SuspicionChip } from '../../../components/StatusChip';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
 import type { Customer } from '../../../shared/records';
 import type { CustomerForm } from '../forms';
-import { CodeField, ExpiryCell, contains, money } from '../tabParts';
+import { CodeField, ExpiryCell, codingNeedle, money } from '../tabParts';
+import { useSearchFilter } from '../../../shared/useSearchFilter';
+
+const customerFields = (c: Customer) => [c.name, c.code, c.address, c.town, c.drug_license];
 
 export function CustomerTab(props: {
   form: CustomerForm;
@@ -24,9 +27,7 @@ export function CustomerTab(props: {
   const { form, setForm } = props;
   const set = (patch: Partial<CustomerForm>) => setForm({ ...form, ...patch });
   const bound = { form, onChange: set };
-  const shown = props.customers.filter((c) =>
-    contains([c.name, c.code, c.address, c.town, c.drug_license], props.search),
-  );
+  const shown = useSearchFilter(props.customers, props.search, customerFields, codingNeedle);
   const columns: Column<Customer>[] = [
     { key: 'code', header: t('cod_col_code', 'Code'), kind: 'mono', cell: (c) => c.code },
     {

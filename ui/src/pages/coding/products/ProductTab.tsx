@@ -6,7 +6,10 @@ import SearchableSelect, { type SelectOption } from '../../../components/Searcha
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
 import type { Item } from '../../../shared/records';
 import type { ProductForm } from '../forms';
-import { CodeField, contains, money } from '../tabParts';
+import { CodeField, codingNeedle, money } from '../tabParts';
+import { useSearchFilter } from '../../../shared/useSearchFilter';
+
+const productFields = (i: Item) => [i.name, i.sku, i.generic_name];
 
 export function ProductTab(props: {
   form: ProductForm;
@@ -26,7 +29,7 @@ export function ProductTab(props: {
   const { form, setForm } = props;
   const set = (patch: Partial<ProductForm>) => setForm({ ...form, ...patch });
   const bound = { form, onChange: set };
-  const shown = props.items.filter((i) => contains([i.name, i.sku, i.generic_name], props.search));
+  const shown = useSearchFilter(props.items, props.search, productFields, codingNeedle);
   const columns: Column<Item>[] = [
     { key: 'sku', header: 'SKU', kind: 'mono', cell: (i) => i.sku },
     { key: 'name', header: t('cod_col_product', 'Product Title'), cell: (i) => <strong>{i.name}</strong> },

@@ -1,0 +1,251 @@
+// Reading stored invoices (lists, details) and the changes made after the
+// sale: posting, printing, deletion; and the totals calculator.
+#include <charconv>
+#include <chrono>
+#include <string>
+
+#include "commands/audit/audit.hpp"
+#include "commands/sales/invoice_rows.hpp"
+#include "commands/sales/sales.hpp"
+#include "util/errors.hpp"
+#include "util/json_text.hpp"
+#include "util/text.hpp"
+
+namespace orvanta::sales {
+
+namespace {
+
+// Runs one invoice list statement, handing each readable row to `sink`.
+void each_invoice(db::Statement& st, const InvoiceSink& sink) { db::each_row<Invoice>(st, read_invoice_row, sink); }
+
+// A LIKE pattern that finds `text` anywhere, with the user's % and _ taken
+// literally (ESCAPE '\').
+std::string contains_pattern(std::string_view text) {
+    std::string p = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') p += '\\';
+        p += c;
+    }
+    p += '%';
+    return p;
+}
+
+// A signed 64-bit decimal integer and nothing else ("007" is 7, "-0" is 0).
+std::optional<std::int64_t> parse_id(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    std::string_view digits = s;
+    if (digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (digits.empty() || digits.front() == '-' || digits.front() == '+') return std::nullopt;
+    }
+    std::int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    if (digits.front() == '-' && digits.size() == 1) return std::nullopt;
+    return v;
+}
+
+std::string not_found(std::int64_t id) { return "Invoice #" + std::to_string(id) + " not found"; }
+
+}  // namespace
+
+void get_invoices(const InvoiceSink& row) {
+    db::Database db = db::open_database();
+    auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices ORDER BY id DESC");
+    each_invoice(st, row);
+}
+
+void get_dummy_invoices(const InvoiceSink& row) {
+    db::Database db = db::open_database();
+    auto st =
+        db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE is_dummy = 1 OR is_voided = 1 ORDER BY id DESC");
+    each_invoice(st, row);
+}
+
+void get_customer_invoices_sorted(const std::string& customer_name, const InvoiceSink& row) {
+    db::Database db = db::open_database();
+    const std::string name = text::trim_ws(customer_name);
+    auto st =
+        db.prepare(std::string(kInvoiceSelect) +
+                   " FROM invoices WHERE customer_name = ?1 OR customer_name LIKE ?2 ESCAPE '\\' ORDER BY id DESC");
+    st.bind(1, name).bind(2, contains_pattern(name));
+    each_invoice(st, row);
+}
+
+InvoiceDetails get_invoice_details(const std::string& invoice_query) {
+    db::Database db = db::open_database();
+    const std::string q = text::trim_ws(invoice_query);
+    const std::string missing = "Invoice '" + invoice_query + "' not found in database.";
+
+    InvoiceDetails out;
+    bool found = false;
+    try {
+        if (auto id = parse_id(q)) {
+            auto st =
+                db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1 OR invoice_number = ?2 LIMIT 1");
+            st.bind(1, *id).bind(2, q);
+            found = st.step() && read_invoice_row(st, out.invoice);
+        } else {
+            auto st =
+                db.prepare(std::string(kInvoiceSelect) +
+                           " FROM invoices WHERE invoice_number = ?1 OR invoice_number LIKE ?2 ESCAPE '\\' LIMIT 1");
+            st.bind(1, q).bind(2, contains_pattern(q));
+            found = st.step() && read_invoice_row(st, out.invoice);
+        }
+    } catch (const db::DbError&) {
+        found = false;
+    }
+    if (!found) throw CommandError(missing);
+
+    auto lines = db.prepare(kInvoiceItemSelect);
+    lines.bind(1, out.invoice.id);
+    out.items = db::collect_rows<InvoiceItemRow>(lines, read_invoice_item_row);
+    return out;
+}
+
+Invoice toggle_invoice_posting(std::int64_t invoice_id) {
+    db::Database db = db::open_database();
+    db::Transaction tx(db, db::Begin::Immediate);
+
+    std::int64_t current = 0;
+    try {
+        auto st = db.prepare("SELECT COALESCE(is_posted, 1) FROM invoices WHERE id = ?1");
+        st.bind(1, invoice_id);
+        if (!st.step() || sqlite3_column_type(st.handle(), 0) != SQLITE_INTEGER)
+            throw CommandError(not_found(invoice_id));
+        current = st.get_i64(0);
+    } catch (const db::DbError&) {
+        throw CommandError(not_found(invoice_id));
+    }
+    const std::int64_t next = current == 1 ? 0 : 1;
+
+    try {
+        db.prepare("UPDATE invoices SET is_posted = ?1 WHERE id = ?2").bind(1, next).bind(2, invoice_id).run();
+    } catch (const db::DbError& e) {
+        throw CommandError(db::prefixed("Failed to update invoice status: ", e));
+    }
+
+    Invoice inv;
+    {
+        auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1");
+        st.bind(1, invoice_id);
+        if (!st.step() || !read_invoice_row(st, inv))
+            throw CommandError("Invoice #" + std::to_string(invoice_id) + " could not be read back after the change");
+    }
+
+    // The posting change stands even when its audit row cannot be written.
+    audit::Entry e;
+    e.entity_type = "INVOICE";
+    e.entity_id = inv.invoice_number;
+    e.action = next == 1 ? "POSTED" : "UNPOSTED";
+    e.new_values = "is_posted: " + std::to_string(next);
+    e.modified_by = "ADMIN";
+    e.notes = "Invoice posting state updated";
+    try {
+        db::Savepoint sp(db, "posting_audit");
+        audit::write(db, e);
+        sp.release();
+    } catch (const db::DbError&) {
+    }
+
+    tx.commit();
+    return inv;
+}
+
+void mark_invoice_printed(std::int64_t invoice_id) {
+    db::Database db = db::open_database();
+    db.prepare("UPDATE invoices SET is_printed = 1 WHERE id = ?1").bind(1, invoice_id).run();
+}
+
+PrintResult build_print_result(std::int64_t invoice_id) {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    PrintResult r;
+    r.success = true;
+    r.job_id = "PRINT-WIN-SPOOL-" + std::to_string(invoice_id) + "-" + std::to_string(ms);
+    r.printer_name = "Windows Default Thermal Spooler (POS-80)";
+    r.message = "Invoice #" + std::to_string(invoice_id) + " successfully submitted to printer spooler [" +
+                r.printer_name + "]";
+    return r;
+}
+
+PrintResult print_invoice(std::int64_t invoice_id) {
+    db::Database db = db::open_database();
+    {
+        auto st = db.prepare("SELECT 1 FROM invoices WHERE id = ?1");
+        st.bind(1, invoice_id);
+        if (!st.step()) throw CommandError(not_found(invoice_id));
+    }
+    db.prepare("UPDATE invoices SET is_printed = 1 WHERE id = ?1").bind(1, invoice_id).run();
+    return build_print_result(invoice_id);
+}
+
+void delete_invoice(std::int64_t invoice_id) {
+    db::Database db = db::open_database();
+    db::Transaction tx(db, db::Begin::Immediate);
+
+    std::string number, customer;
+    double net = 0.0;
+    bool is_dummy = false;
+    {
+        auto st = db.prepare(
+            "SELECT invoice_number, customer_name, net_amount, COALESCE(is_dummy, 0) FROM invoices WHERE id = ?1");
+        st.bind(1, invoice_id);
+        if (!st.step()) return;  // nothing to delete: true, and no audit row
+        number = st.get_text(0);
+        customer = st.get_text(1);
+        net = st.get_f64(2);
+        is_dummy = sqlite3_column_type(st.handle(), 3) != SQLITE_INTEGER || st.get_i64(3) != 0;
+    }
+
+    // Units the lines still hold out go back to their batches. Dummy memo
+    // lines took none, and an invoice locked as a dummy had its stock
+    // returned by the lock.
+    std::int64_t returned = 0;
+    if (!is_dummy) {
+        auto sum = db.prepare(
+            "SELECT COALESCE(SUM(quantity), 0) FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL");
+        sum.bind(1, invoice_id);
+        sum.step_row();
+        returned = sum.get_i64(0);
+        db.prepare(
+              "UPDATE batches SET quantity = quantity + "
+              "(SELECT COALESCE(SUM(ii.quantity), 0) FROM invoice_items ii "
+              "WHERE ii.invoice_id = ?1 AND ii.batch_id = batches.id) "
+              "WHERE id IN (SELECT batch_id FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL)")
+            .bind(1, invoice_id)
+            .run();
+    }
+
+    db.prepare("DELETE FROM invoice_items WHERE invoice_id = ?1").bind(1, invoice_id).run();
+    db.prepare("DELETE FROM invoices WHERE id = ?1").bind(1, invoice_id).run();
+
+    audit::Entry e;
+    e.entity_type = "INVOICE";
+    e.entity_id = number;
+    e.action = "DELETE";
+    std::string old_values = "{\"invoice_number\":";
+    jsontext::append_string(old_values, number);
+    old_values += ",\"customer\":";
+    jsontext::append_string(old_values, customer);
+    old_values += ",\"net_amount\":" + plain_number(net) + ",\"units_returned\":" + std::to_string(returned) + "}";
+    e.old_values = old_values;
+    e.modified_by = "ADMIN";
+    e.notes = "Invoice deleted with its lines; stock returned to batches";
+    audit::write(db, e);
+
+    tx.commit();
+}
+
+InvoiceTotals calculate_invoice_totals(const std::vector<InvoiceItemInput>& items, double tax_rate,
+                                       double discount_amount) {
+    InvoiceTotals t;
+    for (const InvoiceItemInput& l : items) t.subtotal += l.total_price;
+    t.tax_amount = tax_rate / 100.0 * t.subtotal;
+    t.discount_amount = discount_amount;
+    const double net = t.subtotal + t.tax_amount - discount_amount;
+    t.net_total = net > 0.0 ? net : 0.0;
+    return t;
+}
+
+}  // namespace orvanta::sales

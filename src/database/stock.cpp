@@ -1,0 +1,46 @@
+#include "database/stock.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace orvanta::db {
+
+std::vector<StockAllocation> deduct_stock_fefo(Database& db, std::int64_t item_id, std::int64_t store_id,
+                                               std::int64_t quantity, std::string_view today) {
+    std::vector<StockAllocation> taken;
+    if (quantity < 1) return taken;
+
+    // Every allocation is read before anything is written, so a shortfall
+    // leaves all batches as they were.
+    std::int64_t remaining = quantity;
+    {
+        Statement st = db.prepare(
+            "SELECT id, quantity FROM batches WHERE item_id = ?1 AND store_id = ?2 AND quantity > 0 "
+            "AND expiry_date >= ?3 ORDER BY expiry_date ASC, id ASC");
+        st.bind(1, item_id).bind(2, store_id).bind(3, today);
+        while (remaining > 0 && st.step()) {
+            const std::int64_t batch = st.get_i64(0);
+            const std::int64_t on_hand = st.get_i64(1);
+            const std::int64_t take = std::min(on_hand, remaining);
+            taken.push_back({batch, take});
+            remaining -= take;
+        }
+    }
+    if (remaining > 0)
+        throw DbError("INSUFFICIENT STOCK: Item ID " + std::to_string(item_id) + " lacks " + std::to_string(remaining) +
+                      " requested units in Store ID " + std::to_string(store_id) + ".");
+
+    Statement upd = db.prepare("UPDATE batches SET quantity = quantity - ?1 WHERE id = ?2");
+    for (const StockAllocation& a : taken) {
+        try {
+            upd.reset();
+            upd.bind(1, a.quantity).bind(2, a.batch_id);
+            upd.run();
+        } catch (const DbError& e) {
+            throw DbError(prefixed("Failed to update batch stock: ", e));
+        }
+    }
+    return taken;
+}
+
+}  // namespace orvanta::db

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real window of a new installation: its first start shows the first-run
+# wizard over the page; once the company profile is stored, the next start
+# opens without it and shows the company's name.
+#
+#   first_start_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
+fi
+shift
+ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
+mkdir -p "$ARTIFACTS"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+unset WEBVIEW2_USER_DATA_FOLDER
+export LOCALAPPDATA="$WORK/data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits (up to 20 s) for the wizard, or for the company name without it.
+cat > "$WORK/wizard.js" <<'JS'
+const wizard = () => document.querySelector('[role="dialog"][aria-labelledby="first-run-title"]');
+for (const end = Date.now() + 20000; !wizard() && Date.now() < end; ) await new Promise((r) => setTimeout(r, 100));
+const d = wizard();
+return { wizard: !!d, text: d ? d.innerText : '' };
+JS
+cat > "$WORK/settled.js" <<'JS'
+const shown = () => document.body.innerText.includes('Kestrel Pharma Traders');
+for (const end = Date.now() + 20000; !shown() && Date.now() < end; ) await new Promise((r) => setTimeout(r, 100));
+await new Promise((r) => setTimeout(r, 1000));
+return { company: shown(), wizard: !!document.querySelector('[aria-labelledby="first-run-title"]') };
+JS
+
+# Starts the window with a probe script; prints the probe's JSON result.
+run_window() {
+  local tag=$1 script=$2
+  ORVANTA_TEST_SCRIPT="$script" "$ORVANTA" >"$WORK/$tag.out" 2>"$WORK/$tag.err" &
+  local pid=$!
+  for _ in $(seq 1 120); do
+    grep -q '^ORVANTA_TEST_\(RESULT\|ERROR\)' "$WORK/$tag.out" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$WORK/$tag.err" >&2; fail "$tag: the program ended early"; }
+    sleep 0.5
+  done
+  grep -q '^ORVANTA_TEST_RESULT' "$WORK/$tag.out" || { cat "$WORK/$tag.out" "$WORK/$tag.err" >&2; fail "$tag: no probe result"; }
+  local win
+  win=$(xdotool search --name 'Enterprise Edition' | head -1)
+  [ -n "$win" ] || fail "$tag: no window"
+  sleep 2  # the window paints a little after the page has settled
+  import -window root "$ARTIFACTS/first-start-$tag.png"
+  "$CLOSE" "$win"
+  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$tag: still running after the window was closed"; fi
+  wait "$pid" || fail "$tag: exit code $?"
+  sed -n 's/^ORVANTA_TEST_RESULT //p' "$WORK/$tag.out"
+}
+
+first=$(run_window first "$WORK/wizard.js")
+node -e '
+const r = JSON.parse(process.argv[1]);
+if (!r.wizard) { console.error("no wizard on the first start"); process.exit(1); }
+for (const t of ["First-Run System Setup Wizard", "Step 1 of 4", "Company Profile"])
+  if (!r.text.includes(t)) { console.error("wizard lacks " + t + ": " + r.text); process.exit(1); }
+' "$first" || fail "first start: $first"
+
+"$INVOKE" complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null \
+  || fail "the wizard's command failed"
+
+second=$(run_window second "$WORK/settled.js")
+node -e '
+const r = JSON.parse(process.argv[1]);
+if (!r.company || r.wizard) { console.error(JSON.stringify(r)); process.exit(1); }
+' "$second" || fail "second start: $second"
+
+echo "first start window: ok (screenshots in $ARTIFACTS)"

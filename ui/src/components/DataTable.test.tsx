@@ -1,0 +1,60 @@
+import { describe, expect, it } from 'vitest';
+import { render, screen } from '@testing-library/react';
+import DataTable, { VIRTUAL_FROM_ROWS, type Column } from './DataTable';
+
+interface Row {
+  id: number;
+  name: string;
+}
+
+const columns: Column<Row>[] = [
+  { key: 'id', header: 'Id', kind: 'num', cell: (r) => r.id },
+  { key: 'name', header: 'Name', cell: (r) => r.name },
+];
+
+function rowsOf(n: number): Row[] {
+  return Array.from({ length: n }, (_, i) => ({ id: i + 1, name: `Row ${i + 1}` }));
+}
+
+function bodyRows(): HTMLTableRowElement[] {
+  return Array.from(document.querySelectorAll<HTMLTableRowElement>('tbody tr[data-row-id]'));
+}
+
+describe('DataTable', () => {
+  it.each([
+    ['a short list renders every row', VIRTUAL_FROM_ROWS, true],
+    ['a long list renders only a window of rows', 5_000, false],
+  ])('%s', (_name, count, whole) => {
+    render(
+      <DataTable
+        columns={columns}
+        rows={rowsOf(count)}
+        rowKey={(r) => r.id}
+        rowAttributes={(r) => ({ 'data-row-id': r.id })}
+        testId="t"
+      />,
+    );
+    const shown = bodyRows();
+    expect(screen.getByTestId('t').getAttribute('data-rows')).toBe(String(count));
+    if (whole) {
+      expect(shown).toHaveLength(count);
+    } else {
+      expect(shown.length).toBeGreaterThan(0);
+      expect(shown.length).toBeLessThan(200);
+      // the first rows, in order, striped by their place in the whole list
+      expect(shown[0].getAttribute('data-row-id')).toBe('1');
+      expect(shown[1].getAttribute('data-row-id')).toBe('2');
+      expect(shown[0].className).not.toBe(shown[1].className);
+    }
+  });
+
+  it('shows the empty text only for an empty list', () => {
+    const { rerender } = render(
+      <DataTable columns={columns} rows={[]} rowKey={(r) => r.id} emptyText="Nothing here" />,
+    );
+    expect(screen.getByText('Nothing here')).toBeTruthy();
+    rerender(<DataTable columns={columns} rows={rowsOf(1)} rowKey={(r) => r.id} emptyText="Nothing here" />);
+    expect(screen.queryByText('Nothing here')).toBeNull();
+    expect(screen.getByText('Row 1')).toBeTruthy();
+  });
+});

@@ -1,0 +1,434 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { X } from 'lucide-react';
+import CompanyLogo from '../../shared/CompanyLogo';
+import { downloadText } from '../../shared/download';
+import { numberToWordsEnglish } from '../../shared/numberToWords';
+import styles from './Invoices.module.css';
+import { NOT_SET, dateParts, fixed2, money, type PrintDocument, type Settings } from './model';
+
+export type Layout = 'pharma_memo' | 'a4' | '80mm';
+type Copy = 'customer' | 'office';
+
+const URDU_NOTICE =
+  'نوٹ: شارٹ ایکسپائری اسٹاک 6 ماہ قبل بمعہ انوائس واپس ہوگا اور اسٹاک کی کٹنگ ، بریکج اور سیلز مین سے لین دین موقع پر چیک کریں۔';
+const MEMO_NOTE =
+  ' this warranty does not apply for unani, homeopathic, biochemic system of medicine and any loose / unsealed items if mentioned in this invoice';
+const NBSP = '\u00a0\u00a0\u00a0';
+
+const set = (v: string | undefined | null) => (v ?? '').trim() !== '';
+const notData = (v: string | undefined | null) => (set(v) && !(v as string).startsWith('data:') ? (v as string) : '');
+
+/** The Form 2-A warranty paragraph. */
+export function warrantyText(s: Settings): string {
+  const custom = s.statutory_warranty_text ?? '';
+  if (set(custom) && !custom.includes('data:')) return custom;
+  const proprietor =
+    notData(s.proprietor_name) || notData(s.owner_signature) || notData(s.company_name) || 'Authorized Signatory';
+  const place = notData(s.company_address) || (set(s.company_name) ? `${s.company_name}, Pakistan` : 'Pakistan');
+  const firm = set(s.company_name) ? s.company_name : 'Distribution Agency';
+  return `FORM 2-A (see rule 19 and 30) warranty under section 23(1)(i) Of The Drugs Act 1976 , I ${proprietor} , being a person resident in Pakistan carrying on Business at ${place} , under the name of ${firm} , do hereby warranty that the drugs described as above sold by me do not contravene in any way the provision of 23 of the Drugs Act 1976 and rule 1988.`;
+}
+
+function Label({ children }: { children: ReactNode }) {
+  return (
+    <span className={styles.paperLabel}>
+      {children} {NBSP}
+    </span>
+  );
+}
+
+function Logo({ settings }: { settings: Settings }) {
+  return (
+    <div className={styles.paperLogo}>
+      <CompanyLogo logoId={settings.logo_id} customImage={settings.custom_logo_base64} />
+    </div>
+  );
+}
+
+function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings }) {
+  const d = dateParts(doc.date);
+  const company = settings.company_name || 'Distribution Agency';
+  const idParts = [
+    set(settings.company_ntn) ? `NTN: ${settings.company_ntn}` : '',
+    set(settings.company_strn) ? `STRN: ${settings.company_strn}` : '',
+    set(settings.company_drug_license) ? `DSL: ${settings.company_drug_license}` : '',
+  ].filter(Boolean);
+  const half = doc.discount_amount ? fixed2(doc.discount_amount / 2) : '0.00';
+  const closingVendor = doc.items[0]?.vendor_name || settings.company_name || 'MANUFACTURING PHARMA PRINCIPAL';
+  const signature = settings.custom_signature_base64 || settings.signature_base64;
+  return (
+    <div className={styles.paper} data-layout="pharma_memo">
+      <div className={styles.paperHead}>
+        <Logo settings={settings} />
+        <div>
+          <div className={styles.paperCompany}>{company}</div>
+          {set(settings.company_address) && <div>{settings.company_address}</div>}
+          {set(settings.company_phone) && <div>Ph: {settings.company_phone}</div>}
+          {idParts.length > 0 && <div>{idParts.join('  ')}</div>}
+        </div>
+      </div>
+      <div className={styles.paperBlocks}>
+        <div>
+          <div><Label>Code</Label>{doc.customer_code || NOT_SET}</div>
+          <div className={styles.paperStrong}>{doc.customer_name}</div>
+          {set(doc.customer_address) && <div>{doc.customer_address}</div>}
+          {set(doc.customer_city || doc.town_name) && <div>{doc.customer_city || doc.town_name}</div>}
+          <div><Label>Licence#:</Label>{doc.customer_dsl || doc.customer_license || NOT_SET}</div>
+          <div><Label>Expiry:</Label>{doc.customer_license_exp || NOT_SET}</div>
+          <div><Label>Booker:</Label>{doc.booker_name}</div>
+        </div>
+        <div>
+          <div><Label>Inv. #:</Label>{doc.invoice_number}</div>
+          <div><Label>Date:</Label>{d.date}</div>
+          <div><Label>Day:</Label>{d.day}</div>
+          <div><Label>Time:</Label>{d.time}</div>
+          <div><Label>Due Date:</Label>{doc.due_date || 'On Supply'}</div>
+          <div><Label>Salesman:</Label>{doc.salesman_name}</div>
+          <div><Label>Cell #:</Label>{doc.salesman_phone || doc.customer_phone}</div>
+        </div>
+      </div>
+      <div className={styles.paperTitle}>Sale Invoice</div>
+      <table className={styles.paperTable}>
+        <thead>
+          <tr>
+            {['Qty', 'Bon', 'Description', 'Packing', 'Batch Number', 'Expiry', 'Rate', 'Gross Amount', 'Disc1 Rate', 'Disc2 Rate', 'Sales Tax', 'Total Amount'].map((h) => (
+              <th key={h}>{h}</th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {doc.items.length === 0 ? (
+            <tr><td colSpan={12}>No product line items recorded on this invoice.</td></tr>
+          ) : (
+            doc.items.map((l) => (
+              <tr key={l.id}>
+                <td>{l.quantity}</td>
+                <td>{l.bonus_quantity ?? 0}</td>
+                <td>{l.item_name}</td>
+                <td>{l.packing || '2*10S'}</td>
+                <td>{l.batch_number}</td>
+                <td>{l.expiry_date}</td>
+                <td>{fixed2(l.unit_price)}</td>
+                <td>{fixed2(l.quantity * l.unit_price)}</td>
+                <td>{l.disc1_rate ? fixed2(l.disc1_rate) : ''}</td>
+                <td>{l.disc2_rate ? fixed2(l.disc2_rate) : ''}</td>
+                <td>{l.sales_tax ? fixed2(l.sales_tax) : ''}</td>
+                <td>{fixed2(l.total_price)}</td>
+              </tr>
+            ))
+          )}
+          <tr className={styles.paperStrong}>
+            <td colSpan={7}>{closingVendor}</td>
+            <td>{fixed2(doc.subtotal)}</td>
+            <td>0.00</td>
+            <td>0.00</td>
+            <td>{fixed2(doc.tax_amount)}</td>
+            <td>{fixed2(doc.net_amount)}</td>
+          </tr>
+        </tbody>
+      </table>
+      <div className={styles.paperBlocks}>
+        <div>
+          <div><Label>Total Items :</Label>{doc.items.length}</div>
+          <div><Label>Gross Amount:</Label>{fixed2(doc.subtotal)}</div>
+          <div><Label>Disc1:</Label>{half}</div>
+          <div><Label>Disc2:</Label>{half}</div>
+          <div><Label>Sales Tax:</Label>{fixed2(doc.tax_amount)}</div>
+          <div><Label>Net Amount:</Label>{money(doc.net_amount)}</div>
+        </div>
+        <div>
+          <div><Label>Total Amount:</Label>{fixed2(doc.subtotal)}</div>
+          <div><Label>Less:</Label>{fixed2(doc.discount_amount)}</div>
+          <div><Label>A/Tax 236H:</Label>{fixed2(doc.advance_tax_amount)}</div>
+          <div><Label>Cr.Note (1):</Label>{fixed2(doc.credit_note_amount)}</div>
+          <div><Label>Previous:</Label>{fixed2(doc.previous_balance)}</div>
+        </div>
+      </div>
+      <div className={styles.paperTotals}>
+        <div><Label>Net Amount:</Label><em>{numberToWordsEnglish(doc.net_amount)}</em></div>
+        <div className={styles.paperStrong}><Label>Total:</Label>{money(doc.net_amount)}</div>
+      </div>
+      {set(settings.invoice_terms) && <div><Label>Remarks:</Label>{settings.invoice_terms}</div>}
+      <div className={styles.paperSmall}><strong>NOTE:</strong>{MEMO_NOTE}</div>
+      <p className={styles.paperSmall}>{warrantyText(settings)}</p>
+      <div className={styles.signRow}>
+        <span>Store Incharge</span>
+        <span>Checked By</span>
+        <span>DBA<br />Prepared By</span>
+        <span>Accounts Officer</span>
+        <span>
+          {signature && signature.startsWith('data:image/') && <img src={signature} alt="" className={styles.signImage} />}
+          <br />For {settings.company_name || 'Company'}
+        </span>
+      </div>
+      <div className={styles.urdu} dir="rtl">{settings.urdu_notice_text || URDU_NOTICE}</div>
+      <div className={styles.paperFoot}>
+        <span>
+          {settings.company_name || 'Orvanta'}
+          {set(settings.company_phone) ? ` - ${settings.company_phone}` : ''}
+        </span>
+        <span>Page 1 of 1</span>
+      </div>
+    </div>
+  );
+}
+
+function A4Layout({ doc, settings, copy, symbol }: { doc: PrintDocument; settings: Settings; copy: Copy; symbol: string }) {
+  const d = dateParts(doc.date);
+  return (
+    <div className={styles.paper} data-layout="a4">
+      <div className={styles.paperHead}>
+        <Logo settings={settings} />
+        <div style={{ flex: 1 }}>
+          <div className={styles.paperCompany}>{settings.company_name || 'Pharmaceutical Distributors'}</div>
+          <div>{settings.company_address || 'Registered Business Address'}</div>
+          <div>
+            Contact: {settings.company_phone || NOT_SET} | NTN: {settings.company_ntn || NOT_SET}
+          </div>
+        </div>
+        <div className={styles.copyBadge}>
+          <div>COMMERCIAL SALES INVOICE</div>
+          <div>{copy === 'customer' ? 'ORIGINAL CUSTOMER COPY' : 'DUPLICATE OFFICE COPY'}</div>
+        </div>
+      </div>
+      <div className={styles.paperBlocks}>
+        <div>
+          <div className={styles.paperStrong}>Billed To Customer:</div>
+          <div>{doc.customer_name}</div>
+          <div>{doc.customer_address || 'Registered Commercial Outlet'}</div>
+          <div>Phone: {doc.customer_phone || 'N/A'}</div>
+          <div>Licence #: {doc.customer_dsl || doc.customer_license || NOT_SET}</div>
+        </div>
+        <div>
+          <div className={styles.paperStrong}>Dispatch &amp; Invoice Details:</div>
+          <div>Invoice No: {doc.invoice_number}</div>
+          <div>Date &amp; Time: {d.date} {d.time}</div>
+          <div>Sales Officer: {doc.salesman_name || 'Sales Officer'}</div>
+          <div>Dispatch Store: {doc.store_name || 'Main Warehouse'}</div>
+        </div>
+      </div>
+      <table className={styles.paperTable}>
+        <thead>
+          <tr>
+            {['SR#', 'SKU CODE', 'PRODUCT DESCRIPTION', 'BATCH #', 'EXPIRY', 'QTY', 'RATE', `NET (${symbol})`].map((h) => (
+              <th key={h}>{h}</th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {doc.items.length === 0 ? (
+            <tr><td colSpan={8}>No product line items recorded on this invoice.</td></tr>
+          ) : (
+            doc.items.map((l, i) => (
+              <tr key={l.id}>
+                <td>{i + 1}</td>
+                <td>{l.sku}</td>
+                <td>{l.item_name}</td>
+                <td>{l.batch_number}</td>
+                <td>{l.expiry_date}</td>
+                <td>{l.quantity}</td>
+                <td>{fixed2(l.unit_price)}</td>
+                <td>{fixed2(l.total_price)}</td>
+              </tr>
+            ))
+          )}
+        </tbody>
+      </table>
+      <div className={styles.paperBlocks}>
+        <div className={styles.paperSmall}>
+          <div className={styles.paperStrong}>Commercial Terms &amp; Conditions:</div>
+          <div>{settings.invoice_terms || 'Customer has to inform 6 months before expiry date with our invoice No. for reference.'}</div>
+          <div>FORM 2-A warranty under Section 23(1)(i) of The Drugs Act 1976 applies to all pharmaceutical items.</div>
+        </div>
+        <div>
+          <div>Gross Subtotal: {symbol} {money(doc.subtotal)}</div>
+          {doc.discount_amount > 0 && <div>Trade Discount: - {symbol} {money(doc.discount_amount)}</div>}
+          {doc.tax_amount > 0 && <div>Sales Tax (GST): + {symbol} {money(doc.tax_amount)}</div>}
+          <div className={styles.paperStrong}>TOTAL AMOUNT DUE: {symbol} {money(doc.net_amount)}</div>
+        </div>
+      </div>
+      <div className={styles.signRow}>
+        <span>Prepared By (DBA)</span>
+        <span>Store Incharge</span>
+        <span>Customer Receiving Stamp</span>
+      </div>
+    </div>
+  );
+}
+
+function ThermalLayout({ doc, settings }: { doc: PrintDocument; settings: Settings }) {
+  const d = dateParts(doc.date);
+  return (
+    <div className={`${styles.paper} ${styles.thermal}`} data-layout="80mm">
+      <Logo settings={settings} />
+      <div className={styles.paperCompany}>{settings.company_name || 'Pharmaceutical Distributors'}</div>
+      {set(settings.company_address) && <div>{settings.company_address}</div>}
+      <div>
+        Ph: {settings.company_phone || NOT_SET} | NTN: {settings.company_ntn || NOT_SET}
+      </div>
+      <div>INV: {doc.invoice_number}</div>
+      <div>DATE: {d.date}</div>
+      <div>CUSTOMER: {doc.customer_name}</div>
+      <div>SALESMAN: {doc.salesman_name || 'Direct Sales'}</div>
+      <div>STORE: {doc.store_name || 'Main Warehouse'}</div>
+      <table className={styles.paperTable}>
+        <thead>
+          <tr>
+            <th>ITEM / BATCH</th>
+            <th>QTY</th>
+            <th>RATE</th>
+            <th>AMT</th>
+          </tr>
+        </thead>
+        <tbody>
+          {doc.items.length === 0 ? (
+            <tr><td colSpan={4}>No items on receipt.</td></tr>
+          ) : (
+            doc.items.map((l) => (
+              <tr key={l.id}>
+                <td>
+                  {l.item_name}
+                  <br />B:{l.batch_number} Exp:{l.expiry_date}
+                </td>
+                <td>{l.quantity}</td>
+                <td>{fixed2(l.unit_price)}</td>
+                <td>{fixed2(l.total_price)}</td>
+              </tr>
+            ))
+          )}
+        </tbody>
+      </table>
+      <div>SUBTOTAL: {fixed2(doc.subtotal)}</div>
+      {doc.discount_amount > 0 && <div>DISCOUNT: - {fixed2(doc.discount_amount)}</div>}
+      {doc.tax_amount > 0 && <div>TAX / GST: + {fixed2(doc.tax_amount)}</div>}
+      <div className={styles.paperStrong}>NET PAYABLE: {fixed2(doc.net_amount)}</div>
+      <div>{settings.invoice_terms || 'Thank you for your business.'}</div>
+      <div>*** RECORDED ***</div>
+    </div>
+  );
+}
+
+const LAYOUT_TEXT: Record<Layout, string> = {
+  pharma_memo: 'Form 2-A Distribution Cash Memo (1:1 Specimen)',
+  a4: 'A4 Dual Copy',
+  '80mm': '80mm Thermal',
+};
+
+/** A standalone page holding the preview's markup, which prints itself on opening. */
+export function standaloneHtml(markup: string, number: string): string {
+  const title = number ? `Invoice-${number}` : 'Document';
+  const esc = title.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c] as string);
+  return (
+    `<!DOCTYPE html><html lang="en"><head><meta charset="UTF-8"><title>${esc}</title>` +
+    '<style>@page{size:A4 portrait;margin:6mm 8mm}body{font-family:Arial,Helvetica,sans-serif;color:#000;background:#fff;margin:0;padding:10px}' +
+    '@media print{body{padding:0}}table{width:100%;border-collapse:collapse}</style></head><body>' +
+    markup +
+    '<script>window.onload=function(){window.print()}</script></body></html>'
+  );
+}
+
+export interface PrintPreviewProps {
+  document: PrintDocument | null;
+  settings: Settings;
+  onClose: () => void;
+}
+
+export default function PrintPreview({ document: doc, settings, onClose }: PrintPreviewProps) {
+  const [layout, setLayout] = useState<Layout>('pharma_memo');
+  const [copy, setCopy] = useState<Copy>('customer');
+  const [saved, setSaved] = useState(false);
+  const area = useRef<HTMLDivElement>(null);
+  const symbol = settings.currency_symbol || 'Rs.';
+
+  useEffect(() => {
+    setLayout('pharma_memo');
+    setCopy('customer');
+  }, [doc]);
+
+  useEffect(() => {
+    if (!saved) return;
+    const t = window.setTimeout(() => setSaved(false), 3000);
+    return () => window.clearTimeout(t);
+  }, [saved]);
+
+  if (!doc) return null;
+
+  const download = () => {
+    const markup = area.current?.innerHTML;
+    if (!markup) {
+      window.print();
+      return;
+    }
+    try {
+      const customer = doc.customer_name.trim() ? doc.customer_name.trim().replace(/\s+/g, '_') : 'Client';
+      downloadText(
+        `Invoice_${doc.invoice_number || 'Doc'}_${customer}.html`,
+        standaloneHtml(markup, doc.invoice_number),
+        'text/html;charset=utf-8',
+      );
+      setSaved(true);
+    } catch {
+      window.print();
+    }
+  };
+
+  const firm = settings.company_name || 'Distribution';
+  return (
+    <div className={styles.backdrop} onClick={onClose} data-testid="print-preview">
+      <div className={styles.previewCard} onClick={(e) => e.stopPropagation()} role="dialog" aria-label="Print Preview">
+        <div className={styles.previewHeader}>
+          <strong>Print Preview &amp; Invoice Spooler</strong>
+          <span className={styles.badge}>[INV #{doc.invoice_number}]</span>
+          <span style={{ flex: 1 }} />
+          <button type="button" className={styles.iconBtn} aria-label="Close Preview" onClick={onClose}>
+            <X size={16} />
+          </button>
+        </div>
+        <div className={styles.layoutBar}>
+          <button type="button" className={layout === 'pharma_memo' ? styles.tabActive : styles.tab} onClick={() => setLayout('pharma_memo')}>
+            {firm} Standard Invoice (Form 2-A)
+          </button>
+          <button type="button" className={layout === 'a4' ? styles.tabActive : styles.tab} onClick={() => setLayout('a4')}>
+            A4 Commercial Dual-Copy
+          </button>
+          <button type="button" className={layout === '80mm' ? styles.tabActive : styles.tab} onClick={() => setLayout('80mm')}>
+            80mm Thermal POS
+          </button>
+        </div>
+        <div className={styles.previewBody}>
+          <div ref={area} id="invoice-print-area">
+            {layout === 'pharma_memo' && <MemoLayout doc={doc} settings={settings} />}
+            {layout === 'a4' && <A4Layout doc={doc} settings={settings} copy={copy} symbol={symbol} />}
+            {layout === '80mm' && <ThermalLayout doc={doc} settings={settings} />}
+          </div>
+        </div>
+        <div className={styles.previewFooter}>
+          {layout === 'a4' && (
+            <>
+              <button type="button" className={copy === 'customer' ? styles.tabActive : styles.tab} onClick={() => setCopy('customer')}>
+                Customer Copy
+              </button>
+              <button type="button" className={copy === 'office' ? styles.tabActive : styles.tab} onClick={() => setCopy('office')}>
+                Office Copy
+              </button>
+            </>
+          )}
+          <span className={styles.muted}>Layout: {LAYOUT_TEXT[layout]}</span>
+          <span style={{ flex: 1 }} />
+          <button type="button" className={styles.btn} onClick={onClose}>
+            Close
+          </button>
+          <button type="button" className={styles.btn} onClick={download}>
+            {saved ? 'Saved!' : 'Download HTML/Blob'}
+          </button>
+          <button type="button" className={styles.btn} onClick={() => window.print()}>
+            Export PDF
+          </button>
+          <button type="button" className={styles.btnPrimary} onClick={() => window.print()}>
+            Print Document (Ctrl+P)
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,268 @@
+import { describe, expect, it } from 'vitest';
+import {
+  NOT_SET,
+  altT,
+  autoTax,
+  customerIdentity,
+  dateParts,
+  documentAfterSave,
+  documentFromDetails,
+  drawnBatches,
+  filterMemos,
+  ledgerSummary,
+  lineTotal,
+  localStamp,
+  memoFigures,
+  paidFor,
+  saleArgs,
+  storeExpired,
+  type Customer,
+  type Invoice,
+  type InvoiceItemRow,
+  type MemoLine,
+} from './model';
+import { warrantyText } from './PrintPreview';
+
+const customer = (over: Partial<Customer> = {}): Customer => ({
+  id: 1,
+  code: '26-05-0001',
+  name: 'Green Leaf',
+  phone: null,
+  address: null,
+  is_suspicious: 0,
+  suspicious_reason: null,
+  credit_limit: 50000,
+  drug_license: null,
+  license_expiry: null,
+  ntn_strn: null,
+  town: null,
+  route: null,
+  cnic: null,
+  ntc_no: null,
+  is_filer: null,
+  ...over,
+});
+
+const invoice = (over: Partial<Invoice>): Invoice =>
+  ({
+    id: 1,
+    invoice_number: 'SOB-1',
+    customer_name: 'Green Leaf',
+    net_amount: 100,
+    paid_amount: 0,
+    payment_method: 'CASH',
+    is_posted: 1,
+    created_at: '2026-05-14 04:30:15',
+    ...over,
+  }) as Invoice;
+
+const memoLine = (over: Partial<MemoLine>): MemoLine => ({
+  item_id: 1,
+  item_name: 'Amoxil',
+  sku: 'AMX',
+  quantity: 1,
+  bonus_quantity: 0,
+  packing: 'box',
+  batch_number: 'CHOSEN-IN-ADDER',
+  expiry_date: '2027-12-31',
+  unit_price: 10,
+  disc1_rate: 0,
+  disc2_rate: 0,
+  total_price: 10,
+  vendor_name: '',
+  ...over,
+});
+
+const row = (over: Partial<InvoiceItemRow>): InvoiceItemRow => ({
+  id: 1,
+  item_id: 1,
+  item_name: 'Amoxil',
+  sku: 'AMX',
+  batch_id: 1,
+  batch_number: 'A',
+  expiry_date: '2027-01-31',
+  quantity: 1,
+  bonus_quantity: 0,
+  unit_price: 10,
+  disc1_rate: 0,
+  disc2_rate: 0,
+  total_price: 10,
+  ...over,
+});
+
+describe('memo figures and tax presets', () => {
+  it('taxes a filer and a non-filer by the automatic rates; Alt+T zeroes and restores', () => {
+    const lines = [{ total_price: 1000 }];
+    const filer = memoFigures(lines, autoTax(true), 0);
+    expect([filer.gst, filer.advance, filer.further, filer.net]).toEqual([180, 5, 0, 1185]);
+    const nonFiler = memoFigures(lines, autoTax(false), 0);
+    expect(nonFiler.net).toBe(1235);
+    const zeroed = altT(autoTax(true), true);
+    expect(zeroed.mode).toBe('EXEMPT');
+    expect(memoFigures(lines, zeroed, 0).net).toBe(1000);
+    expect(altT(zeroed, true)).toEqual(autoTax(true));
+    expect(memoFigures(lines, zeroed, 5000).net).toBe(0);
+  });
+
+  it('discounts cascade and the paid amount follows the method', () => {
+    expect(lineTotal(10, 50, 10, 5)).toBe(427.5);
+    expect(lineTotal(1, 10, 150, 0)).toBe(0);
+    expect(paidFor('CASH', 1185, 0)).toBe(1185);
+    expect(paidFor('CHEQUE', 900, 1185)).toBe(1185);
+    expect(paidFor('CREDIT', 1185, 1185)).toBe(0);
+    expect(paidFor('CHEQUE', 1185, 0)).toBe(0);
+  });
+
+  it('a customer without the filer flag is a filer exactly when it has an NTN', () => {
+    expect(customerIdentity(customer({ ntn_strn: 'NTN-1' })).filer).toBe(true);
+    expect(customerIdentity(customer()).filer).toBe(false);
+    expect(customerIdentity(customer({ is_filer: 0, ntn_strn: 'NTN-1' })).filer).toBe(false);
+  });
+
+  it('a store without an expiry, or one before the local today, is expired', () => {
+    const store = { id: 1, name: 'Main', location: '', store_type: 'sales', drug_license: 'D', license_expiry: '2026-05-14' };
+    expect(storeExpired(store, '2026-05-14')).toBe(false);
+    expect(storeExpired({ ...store, license_expiry: '2026-05-13' }, '2026-05-14')).toBe(true);
+    expect(storeExpired({ ...store, license_expiry: null }, '2026-05-14')).toBe(true);
+  });
+
+  it('sends the GST alone as the tax amount, the net as the paid amount of a cash sale, and empty identities as null', () => {
+    const args = saleArgs({
+      customerName: 'Green Leaf',
+      salesmanId: 2,
+      storeId: 3,
+      lines: [memoLine({ total_price: 1000, quantity: 10, unit_price: 100 })],
+      rates: autoTax(false),
+      discount: 0,
+      method: 'CASH',
+      paid: 0,
+      identity: { cnic: '', ntn: ' ', ntc: 'NTC-1', dsl: 'DL-1', filer: false },
+      dummy: false,
+    });
+    expect(args).toMatchObject({
+      taxAmount: 180,
+      furtherTaxAmount: 30,
+      advanceTaxAmount: 25,
+      paidAmount: 1235,
+      customerCnic: null,
+      customerNtn: null,
+      customerNtc: 'NTC-1',
+      isFiler: 0,
+      isDummy: 0,
+      bookerId: null,
+      userId: 1,
+    });
+    expect((args.items as unknown[])[0]).toEqual({
+      item_id: 1,
+      quantity: 10,
+      bonus_quantity: 0,
+      unit_price: 100,
+      disc1_rate: 0,
+      disc2_rate: 0,
+      total_price: 1000,
+    });
+  });
+});
+
+describe('print documents', () => {
+  it('prints the batches the sale drew, not the one shown in the adder', () => {
+    const lines = [memoLine({ quantity: 10, bonus_quantity: 2 }), memoLine({ quantity: 3 })];
+    const rows = [
+      row({ batch_number: 'A', expiry_date: '2026-06-30', quantity: 5, bonus_quantity: 2 }),
+      row({ batch_number: 'B', expiry_date: '2026-09-30', quantity: 7 }),
+      row({ batch_number: 'B', expiry_date: '2026-09-30', quantity: 3 }),
+    ];
+    expect(drawnBatches(lines, rows)).toEqual([
+      { batch_number: 'A, B', expiry_date: '2026-06-30, 2026-09-30' },
+      { batch_number: 'B', expiry_date: '2026-09-30' },
+    ]);
+    expect(drawnBatches([memoLine({ quantity: 2 })], [row({ batch_id: null, quantity: 2 })])).toEqual([
+      { batch_number: NOT_SET, expiry_date: NOT_SET },
+    ]);
+  });
+
+  it('never invents a licence, expiry or tax number', () => {
+    const doc = documentAfterSave({
+      reply: invoice({ invoice_number: 'SOB-260514093015' }),
+      lines: [memoLine({})],
+      figures: memoFigures([{ total_price: 10 }], autoTax(true), 0),
+      customer: customer({ route: 'R-9' }),
+      customerName: 'Green Leaf',
+      identity: { cnic: '', ntn: '', ntc: '', dsl: '', filer: true },
+      salesman: { id: 1, name: 'Asif', phone: null },
+      store: undefined,
+      method: 'CREDIT',
+      paid: 0,
+      discount: 0,
+      settings: {},
+      rows: null,
+    });
+    expect(doc.customer_license).toBe(NOT_SET);
+    expect(doc.customer_license_exp).toBe(NOT_SET);
+    expect(doc.customer_ntn).toBe(NOT_SET);
+    expect(doc.items[0].batch_number).toBe(NOT_SET);
+    expect(doc.booker_name).toBe('R-9');
+    expect(doc.store_name).toBe('Main Sales Warehouse');
+    expect(doc.due_balance).toBeCloseTo(11.85);
+  });
+
+  it('a stored line shows its charged units and its bonus apart', () => {
+    const doc = documentFromDetails(
+      { invoice: invoice({ total_amount: 450, tax_amount: 0, discount_amount: 0 } as Partial<Invoice>), items: [row({ quantity: 5, bonus_quantity: 2 }), row({ quantity: 7 })] },
+      [],
+      { company_name: 'Acme' },
+    );
+    expect(doc.items.map((l) => [l.quantity, l.bonus_quantity])).toEqual([
+      [3, 2],
+      [7, 0],
+    ]);
+    expect(doc.customer_code).toBe('Green Le');
+    expect(doc.items[0].vendor_name).toBe('Acme');
+  });
+
+  it('shows the stored UTC time in local time, and nothing invented for an unreadable date', () => {
+    const utc = '2026-05-14 04:30:15';
+    const local = new Date(Date.UTC(2026, 4, 14, 4, 30, 15));
+    const p = (n: number) => String(n).padStart(2, '0');
+    expect(dateParts(utc)).toEqual({
+      date: `${p(local.getDate())}/${p(local.getMonth() + 1)}/${local.getFullYear()}`,
+      day: ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'][local.getDay()],
+      time: `${p(local.getHours())}:${p(local.getMinutes())}`,
+    });
+    expect(localStamp(utc)).toBe(
+      `${local.getFullYear()}-${p(local.getMonth() + 1)}-${p(local.getDate())} ${p(local.getHours())}:${p(local.getMinutes())}:15`,
+    );
+    expect(dateParts('someday')).toEqual({ date: 'someday', day: NOT_SET, time: NOT_SET });
+  });
+
+  it('the warranty names the defaults when the company is not set up and skips picture data', () => {
+    expect(warrantyText({})).toContain('I Authorized Signatory , being a person resident in Pakistan carrying on Business at Pakistan , under the name of Distribution Agency');
+    expect(warrantyText({ company_name: 'Acme', proprietor_name: 'data:image/png;base64,xx' })).toContain('I Acme , being');
+    expect(warrantyText({ company_name: 'Acme' })).toContain('Business at Acme, Pakistan ,');
+  });
+});
+
+describe('memo search and party ledger', () => {
+  const list = [
+    invoice({ id: 1, invoice_number: 'SOB-260514093015', customer_name: 'Green Leaf', is_posted: 1 }),
+    invoice({ id: 2, invoice_number: 'SOB-260514093016', customer_name: 'Green Leaf Pharmacy', is_posted: 0, payment_method: 'CREDIT', paid_amount: 0 }),
+    invoice({ id: 3, invoice_number: 'DUM-260514093017', customer_name: 'City', is_posted: 0 }),
+  ];
+
+  it('matches number or customer in any case and filters by posting', () => {
+    expect(filterMemos(list, 'green leaf', 'ALL').map((i) => i.id)).toEqual([1, 2]);
+    expect(filterMemos(list, 'dum-', 'ALL').map((i) => i.id)).toEqual([3]);
+    expect(filterMemos(list, '', 'UNPOSTED').map((i) => i.id)).toEqual([2, 3]);
+    expect(filterMemos(list, '', 'POSTED').map((i) => i.id)).toEqual([1]);
+  });
+
+  it("shows the chosen customer's own invoices only and counts an unpaid cash memo as collected", () => {
+    const s = ledgerSummary(list, 'Green Leaf');
+    expect(s.invoices.map((i) => i.id)).toEqual([1]);
+    expect(s.billed).toBe(100);
+    expect(s.collected).toBe(100);
+    expect(s.balance).toBe(0);
+    const credit = ledgerSummary(list, 'Green Leaf Pharmacy');
+    expect([credit.billed, credit.collected, credit.balance]).toEqual([100, 0, 100]);
+  });
+});

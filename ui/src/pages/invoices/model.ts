@@ -1,0 +1,675 @@
+// Pure rules of the invoices page: memo figures, tax presets, line totals,
+// the sale's arguments, the print documents and the memo search.
+import type { CommandArgs } from '../../shared/commands';
+
+export interface Invoice {
+  id: number;
+  invoice_number: string;
+  customer_name: string;
+  salesman_id: number | null;
+  booker_id: number | null;
+  store_id: number;
+  total_amount: number;
+  tax_amount: number;
+  discount_amount: number;
+  net_amount: number;
+  created_by: number;
+  created_at: string;
+  is_posted: number;
+  is_printed: number;
+  is_suspicious: number;
+  suspicious_reason: string | null;
+  payment_method: string;
+  paid_amount: number;
+  due_balance: number;
+  is_dummy: number;
+  is_voided: number;
+  is_flagged_aml: number;
+  aml_risk_score: number;
+  aml_flags: string | null;
+  integrity_hash: string | null;
+  created_hour: number;
+  created_day: number;
+  created_week: number;
+  created_month: number;
+  created_quarter: number;
+  created_year: number;
+  further_tax_amount: number | null;
+  advance_tax_amount: number | null;
+  further_tax_rate: number | null;
+  advance_tax_rate: number | null;
+  customer_cnic: string | null;
+  customer_ntn: string | null;
+  customer_ntc: string | null;
+  customer_dsl: string | null;
+  is_filer: number | null;
+}
+
+export interface InvoiceItemRow {
+  id: number;
+  item_id: number;
+  item_name: string;
+  sku: string;
+  batch_id: number | null;
+  batch_number: string;
+  expiry_date: string;
+  quantity: number;
+  bonus_quantity: number;
+  unit_price: number;
+  disc1_rate: number;
+  disc2_rate: number;
+  total_price: number;
+}
+
+export interface InvoiceDetails {
+  invoice: Invoice;
+  items: InvoiceItemRow[];
+}
+
+export interface Customer {
+  id: number;
+  code: string;
+  name: string;
+  phone: string | null;
+  address: string | null;
+  is_suspicious: number;
+  suspicious_reason: string | null;
+  credit_limit: number | null;
+  drug_license: string | null;
+  license_expiry: string | null;
+  ntn_strn: string | null;
+  town: string | null;
+  route: string | null;
+  cnic: string | null;
+  ntc_no: string | null;
+  is_filer: number | null;
+}
+
+export interface Item {
+  id: number;
+  name: string;
+  sku: string;
+  unit: string;
+  base_price: number;
+  total_stock: number;
+  generic_name: string | null;
+  strength: string | null;
+  trade_price: number | null;
+  retail_price: number | null;
+  company_name?: string | null;
+  packing?: string | null;
+}
+
+export interface Store {
+  id: number;
+  name: string;
+  location: string;
+  store_type: string;
+  drug_license: string | null;
+  license_expiry: string | null;
+}
+
+export interface Salesman {
+  id: number;
+  name: string;
+  phone: string | null;
+}
+
+export interface StockRow {
+  id: number;
+  item_id: number;
+  batch_number: string;
+  expiry_date: string;
+  quantity: number;
+  store_id: number;
+}
+
+export interface CustomerRiskProfile {
+  customer_name: string;
+  is_high_return_risk: boolean;
+  has_pending_balance: boolean;
+  risk_alert_message: string;
+}
+
+export type Settings = Record<string, string>;
+
+/** A line of the memo being composed. */
+export interface MemoLine {
+  item_id: number;
+  item_name: string;
+  sku: string;
+  quantity: number;
+  bonus_quantity: number;
+  packing: string;
+  batch_number: string;
+  expiry_date: string;
+  unit_price: number;
+  disc1_rate: number;
+  disc2_rate: number;
+  total_price: number;
+  vendor_name: string;
+}
+
+export type TaxMode = 'AUTO_PK' | 'MANUAL' | 'EXEMPT';
+export type PaymentMethod = 'CASH' | 'CREDIT' | 'CHEQUE' | 'ONLINE' | 'SPLIT';
+
+export interface TaxRates {
+  mode: TaxMode;
+  gst: number;
+  further: number;
+  advance: number;
+}
+
+/** Placeholder printed where a document lacks a value: nothing is invented. */
+export const NOT_SET = 'NOT SET';
+
+// ---- composing ----
+
+/** Gross less the two cascading discounts, never below 0. */
+export function lineTotal(quantity: number, price: number, d1: number, d2: number): number {
+  const gross = quantity * price;
+  const first = (d1 / 100) * gross;
+  const second = (d2 / 100) * (gross - first);
+  return Math.max(0, gross - first - second);
+}
+
+export interface MemoFigures {
+  subtotal: number;
+  gst: number;
+  further: number;
+  advance: number;
+  taxes: number;
+  net: number;
+}
+
+export function memoFigures(lines: { total_price: number }[], rates: TaxRates, discount: number): MemoFigures {
+  const subtotal = lines.reduce((s, l) => s + l.total_price, 0);
+  const gst = (subtotal * rates.gst) / 100;
+  const further = (subtotal * rates.further) / 100;
+  const advance = (subtotal * rates.advance) / 100;
+  const taxes = gst + further + advance;
+  return { subtotal, gst, further, advance, taxes, net: Math.max(0, subtotal + taxes - discount) };
+}
+
+/** Standard GST with the filer's or the non-filer's withholding. */
+export function autoTax(filer: boolean): TaxRates {
+  return filer ? { mode: 'AUTO_PK', gst: 18, further: 0, advance: 0.5 } : { mode: 'AUTO_PK', gst: 18, further: 3, advance: 2.5 };
+}
+export const GST_ONLY: TaxRates = { mode: 'MANUAL', gst: 18, further: 0, advance: 0 };
+export const ZERO_TAX: TaxRates = { mode: 'EXEMPT', gst: 0, further: 0, advance: 0 };
+
+/** Alt+T: zero the taxes when any applies, else restore the automatic rates. */
+export function altT(rates: TaxRates, filer: boolean): TaxRates {
+  return rates.gst > 0 || rates.advance > 0 ? ZERO_TAX : autoTax(filer);
+}
+
+/** The paid amount after the method or the net changed. */
+export function paidFor(method: string, net: number, previous: number): number {
+  if (method === 'CASH') return net;
+  if (method === 'CREDIT') return 0;
+  return previous;
+}
+
+/** The item's selling price: trade price, else base price, else 0. */
+export function itemPrice(item: Item | undefined): number {
+  if (!item) return 0;
+  if (item.trade_price) return item.trade_price;
+  if (item.base_price) return item.base_price;
+  return 0;
+}
+
+/** The local date as YYYY-MM-DD (licence expiries are compared with it). */
+export function localToday(now: Date = new Date()): string {
+  const p = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${p(now.getMonth() + 1)}-${p(now.getDate())}`;
+}
+
+/** A store licence is expired when it has no expiry or one before today. */
+export function storeExpired(store: Store | undefined, today: string): boolean {
+  if (!store) return false;
+  const exp = (store.license_expiry ?? '').trim();
+  return exp === '' || exp < today;
+}
+
+export function customerLicenceExpired(c: Customer | undefined, today: string): boolean {
+  const exp = (c?.license_expiry ?? '').trim();
+  return exp !== '' && exp < today;
+}
+
+export interface Identity {
+  cnic: string;
+  ntn: string;
+  ntc: string;
+  dsl: string;
+  filer: boolean;
+}
+
+/** What a chosen customer fills in: identities and filer status (an NTN makes a filer when the flag is missing). */
+export function customerIdentity(c: Customer): Identity {
+  const filer = c.is_filer !== null && c.is_filer !== undefined ? c.is_filer !== 0 : (c.ntn_strn ?? '') !== '';
+  return { cnic: c.cnic ?? '', ntn: c.ntn_strn ?? '', ntc: c.ntc_no ?? '', dsl: c.drug_license ?? '', filer };
+}
+
+export function findCustomer(customers: Customer[], code: string, name: string): Customer | undefined {
+  return customers.find((c) => (code !== '' && c.code === code) || (name !== '' && c.name === name));
+}
+
+/** The page's own refusal of an expired store, or null. */
+export function expiredStoreText(store: Store | undefined, storeId: number): string {
+  const name = store?.name || `Store #${storeId}`;
+  return (
+    `Cannot issue invoice: Dispatch Store "${name}" Drug Sale License has expired (${store?.license_expiry || 'MISSING'}). ` +
+    'Invoicing restricted by DRAP statutory regulations. Update license in Master Coding or enable Admin Override in Settings.'
+  );
+}
+
+export interface SaleForm {
+  customerName: string;
+  salesmanId: number;
+  storeId: number;
+  lines: MemoLine[];
+  rates: TaxRates;
+  discount: number;
+  method: PaymentMethod;
+  paid: number;
+  identity: Identity;
+  dummy: boolean;
+}
+
+const orNull = (s: string) => (s.trim() === '' ? null : s);
+
+/** The arguments of create_invoice_atomic. */
+export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
+  const fig = memoFigures(f.lines, f.rates, f.discount);
+  return {
+    customerName: f.customerName,
+    salesmanId: f.salesmanId,
+    bookerId: null,
+    storeId: f.storeId,
+    items: f.lines.map((l) => ({
+      item_id: l.item_id,
+      quantity: l.quantity,
+      bonus_quantity: l.bonus_quantity,
+      unit_price: l.unit_price,
+      disc1_rate: l.disc1_rate,
+      disc2_rate: l.disc2_rate,
+      total_price: l.total_price,
+    })),
+    taxAmount: fig.gst,
+    discountAmount: f.discount,
+    userId: 1,
+    paymentMethod: f.method,
+    paidAmount: f.method === 'CASH' ? fig.net : f.paid,
+    furtherTaxAmount: fig.further,
+    advanceTaxAmount: fig.advance,
+    furtherTaxRate: f.rates.further,
+    advanceTaxRate: f.rates.advance,
+    customerCnic: orNull(f.identity.cnic),
+    customerNtn: orNull(f.identity.ntn),
+    customerNtc: orNull(f.identity.ntc),
+    customerDsl: orNull(f.identity.dsl),
+    isFiler: f.identity.filer ? 1 : 0,
+    isDummy: f.dummy ? 1 : 0,
+  };
+}
+
+// ---- print documents ----
+
+export interface PrintLine {
+  id: number;
+  item_name: string;
+  sku: string;
+  batch_number: string;
+  expiry_date: string;
+  quantity: number;
+  bonus_quantity: number;
+  packing: string;
+  unit_price: number;
+  disc1_rate: number;
+  disc2_rate: number;
+  sales_tax: number;
+  total_price: number;
+  vendor_name: string;
+}
+
+export interface PrintDocument {
+  invoice_number: string;
+  /** UTC date-time text: "YYYY-MM-DD HH:MM:SS" (or with T). */
+  date: string;
+  customer_name: string;
+  customer_code: string;
+  customer_phone: string;
+  customer_address: string;
+  customer_city: string;
+  town_name: string;
+  customer_license: string;
+  customer_license_exp: string;
+  customer_dsl: string;
+  customer_cnic: string;
+  customer_ntn: string;
+  customer_ntc: string;
+  is_filer: boolean;
+  salesman_name: string;
+  salesman_phone: string;
+  booker_name: string;
+  store_name: string;
+  items: PrintLine[];
+  subtotal: number;
+  tax_amount: number;
+  further_tax_amount: number;
+  advance_tax_amount: number;
+  discount_amount: number;
+  net_amount: number;
+  payment_method: string;
+  paid_amount: number;
+  due_balance: number;
+  due_date: string;
+  credit_note_amount?: number;
+  previous_balance?: number;
+}
+
+const p2 = (n: number) => String(n).padStart(2, '0');
+
+/** The current UTC time as "YYYY-MM-DD HH:MM:SS". */
+export function utcStamp(now: Date = new Date()): string {
+  return (
+    `${now.getUTCFullYear()}-${p2(now.getUTCMonth() + 1)}-${p2(now.getUTCDate())} ` +
+    `${p2(now.getUTCHours())}:${p2(now.getUTCMinutes())}:${p2(now.getUTCSeconds())}`
+  );
+}
+
+/** A stored UTC timestamp read as a Date, or null when it does not parse. */
+export function parseUtc(text: string): Date | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2}))?/.exec(text.trim());
+  if (!m) return null;
+  const d = new Date(Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], m[6] ? +m[6] : 0));
+  return Number.isNaN(d.getTime()) ? null : d;
+}
+
+/** A stored UTC timestamp as local "YYYY-MM-DD HH:MM:SS"; unparsable text comes back unchanged. */
+export function localStamp(text: string): string {
+  const d = parseUtc(text);
+  if (!d) return text;
+  return (
+    `${d.getFullYear()}-${p2(d.getMonth() + 1)}-${p2(d.getDate())} ` +
+    `${p2(d.getHours())}:${p2(d.getMinutes())}:${p2(d.getSeconds())}`
+  );
+}
+
+const DAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
+
+export interface DateParts {
+  date: string;
+  day: string;
+  time: string;
+}
+
+/** Date, weekday and time of a document's UTC date text, in local time. */
+export function dateParts(text: string): DateParts {
+  const d = parseUtc(text);
+  if (!d) return { date: text.slice(0, 10) || NOT_SET, day: NOT_SET, time: NOT_SET };
+  return {
+    date: `${p2(d.getDate())}/${p2(d.getMonth() + 1)}/${d.getFullYear()}`,
+    day: DAYS[d.getDay()],
+    time: `${p2(d.getHours())}:${p2(d.getMinutes())}`,
+  };
+}
+
+const text = (v: string | null | undefined) => (v ?? '').trim();
+const or = (...values: (string | null | undefined)[]) => values.map(text).find((v) => v !== '') ?? '';
+const orNotSet = (...values: (string | null | undefined)[]) => or(...values) || NOT_SET;
+
+/**
+ * The batches the sale actually drew, per memo line: the stored rows come in
+ * line order and each line's rows hold its quantity plus bonus.
+ */
+export function drawnBatches(lines: { quantity: number; bonus_quantity: number }[], rows: InvoiceItemRow[]) {
+  const out: { batch_number: string; expiry_date: string }[] = [];
+  let r = 0;
+  for (const l of lines) {
+    let need = l.quantity + l.bonus_quantity;
+    const numbers: string[] = [];
+    const expiries: string[] = [];
+    while (need > 0 && r < rows.length) {
+      const row = rows[r++];
+      need -= row.quantity;
+      if (row.batch_id !== null) {
+        numbers.push(row.batch_number);
+        expiries.push(row.expiry_date);
+      }
+    }
+    out.push({
+      batch_number: numbers.length ? numbers.join(', ') : NOT_SET,
+      expiry_date: expiries.length ? expiries.join(', ') : NOT_SET,
+    });
+  }
+  return out;
+}
+
+export interface SavedSaleContext {
+  reply: Invoice;
+  lines: MemoLine[];
+  figures: MemoFigures;
+  customer: Customer | undefined;
+  customerName: string;
+  identity: Identity;
+  salesman: Salesman | undefined;
+  store: Store | undefined;
+  method: string;
+  paid: number;
+  discount: number;
+  settings: Settings;
+  /** The stored rows of the saved invoice, when they could be read. */
+  rows: InvoiceItemRow[] | null;
+}
+
+/** The document printed right after a save. */
+export function documentAfterSave(s: SavedSaleContext): PrintDocument {
+  const c = s.customer;
+  const drawn = s.rows ? drawnBatches(s.lines, s.rows) : null;
+  const paid = s.method === 'CASH' ? s.figures.net : s.paid;
+  return {
+    invoice_number: s.reply.invoice_number,
+    date: utcStamp(),
+    customer_name: s.customerName,
+    customer_code: c?.code ?? '',
+    customer_phone: text(c?.phone),
+    customer_address: text(c?.address),
+    customer_city: text(c?.town),
+    town_name: text(c?.town),
+    customer_license: orNotSet(s.identity.dsl, c?.drug_license),
+    customer_license_exp: orNotSet(c?.license_expiry),
+    customer_dsl: orNotSet(s.identity.dsl, c?.drug_license),
+    customer_cnic: orNotSet(s.identity.cnic, c?.cnic),
+    customer_ntn: orNotSet(s.identity.ntn, c?.ntn_strn),
+    customer_ntc: orNotSet(s.identity.ntc, c?.ntc_no),
+    is_filer: s.identity.filer,
+    salesman_name: text(s.salesman?.name),
+    salesman_phone: text(s.salesman?.phone),
+    booker_name: or(c?.route, s.salesman?.name),
+    store_name: or(s.store?.name) || 'Main Sales Warehouse',
+    items: s.lines.map((l, i) => ({
+      id: i + 1,
+      item_name: l.item_name,
+      sku: l.sku,
+      batch_number: drawn ? drawn[i].batch_number : NOT_SET,
+      expiry_date: drawn ? drawn[i].expiry_date : NOT_SET,
+      quantity: l.quantity,
+      bonus_quantity: l.bonus_quantity,
+      packing: l.packing,
+      unit_price: l.unit_price,
+      disc1_rate: l.disc1_rate,
+      disc2_rate: l.disc2_rate,
+      sales_tax: 0,
+      total_price: l.total_price,
+      vendor_name: or(l.vendor_name, s.settings.company_name),
+    })),
+    subtotal: s.figures.subtotal,
+    tax_amount: s.figures.taxes,
+    further_tax_amount: s.figures.further,
+    advance_tax_amount: s.figures.advance,
+    discount_amount: s.discount,
+    net_amount: s.figures.net,
+    payment_method: s.method,
+    paid_amount: paid,
+    due_balance: s.method === 'CASH' ? 0 : Math.max(0, s.figures.net - paid),
+    due_date: 'On Supply',
+  };
+}
+
+/** The document of a stored invoice, from the detail dialog. */
+export function documentFromDetails(d: InvoiceDetails, customers: Customer[], settings: Settings): PrintDocument {
+  const inv = d.invoice;
+  const c = customers.find((x) => x.name === inv.customer_name);
+  const net = inv.net_amount;
+  return {
+    invoice_number: inv.invoice_number,
+    date: inv.created_at,
+    customer_name: inv.customer_name,
+    customer_code: c?.code ?? inv.customer_name.slice(0, 8),
+    customer_phone: text(c?.phone),
+    customer_address: text(c?.address),
+    customer_city: text(c?.town),
+    town_name: text(c?.town),
+    customer_license: orNotSet(inv.customer_dsl, c?.drug_license),
+    customer_license_exp: orNotSet(c?.license_expiry),
+    customer_dsl: orNotSet(inv.customer_dsl, c?.drug_license),
+    customer_cnic: orNotSet(inv.customer_cnic, c?.cnic),
+    customer_ntn: orNotSet(inv.customer_ntn, c?.ntn_strn),
+    customer_ntc: orNotSet(inv.customer_ntc, c?.ntc_no),
+    is_filer: inv.is_filer !== 0,
+    salesman_name: '',
+    salesman_phone: '',
+    booker_name: text(c?.route),
+    store_name: 'Main Sales Warehouse',
+    items: d.items.map((l) => ({
+      id: l.id,
+      item_name: l.item_name,
+      sku: l.sku || `SKU-${l.id}`,
+      batch_number: l.batch_id === null ? NOT_SET : l.batch_number,
+      expiry_date: l.batch_id === null ? NOT_SET : l.expiry_date,
+      quantity: Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
+      bonus_quantity: l.bonus_quantity ?? 0,
+      packing: "1'S",
+      unit_price: l.unit_price,
+      disc1_rate: l.disc1_rate ?? 0,
+      disc2_rate: l.disc2_rate ?? 0,
+      sales_tax: 0,
+      total_price: l.total_price,
+      vendor_name: text(settings.company_name),
+    })),
+    subtotal: inv.total_amount,
+    tax_amount: inv.tax_amount ?? 0,
+    further_tax_amount: inv.further_tax_amount ?? 0,
+    advance_tax_amount: inv.advance_tax_amount ?? 0,
+    discount_amount: inv.discount_amount,
+    net_amount: net,
+    payment_method: inv.payment_method || 'CASH',
+    paid_amount: inv.paid_amount || net,
+    due_balance: net - (inv.paid_amount ?? 0),
+    due_date: 'On Supply',
+  };
+}
+
+// ---- memo search and party ledger ----
+
+export type PostingFilter = 'ALL' | 'POSTED' | 'UNPOSTED';
+
+export function filterMemos(list: Invoice[], search: string, status: PostingFilter): Invoice[] {
+  const q = search.trim().toLowerCase();
+  return list.filter((inv) => {
+    if (status === 'UNPOSTED' && inv.is_posted !== 0) return false;
+    if (status === 'POSTED' && inv.is_posted !== 1) return false;
+    if (q === '') return true;
+    return inv.invoice_number.toLowerCase().includes(q) || inv.customer_name.toLowerCase().includes(q);
+  });
+}
+
+/** What a memo counts as collected: its paid amount, or the whole net of an unpaid cash memo. */
+export function collectedOf(inv: Invoice): number {
+  if (inv.paid_amount) return inv.paid_amount;
+  return (inv.payment_method || 'CASH') === 'CASH' ? inv.net_amount : 0;
+}
+
+export interface LedgerSummary {
+  invoices: Invoice[];
+  billed: number;
+  collected: number;
+  balance: number;
+}
+
+/** The chosen customer's own invoices (exact name), with the statement figures. */
+export function ledgerSummary(list: Invoice[], name: string): LedgerSummary {
+  const invoices = list.filter((i) => i.customer_name.trim() === name.trim());
+  const billed = invoices.reduce((s, i) => s + i.net_amount, 0);
+  const collected = invoices.reduce((s, i) => s + collectedOf(i), 0);
+  return { invoices, billed, collected, balance: Math.max(0, billed - collected) };
+}
+
+/** The printable party statement: one line for each of the first ten invoices. */
+export function statementDocument(
+  name: string,
+  customer: Customer | undefined,
+  summary: LedgerSummary,
+  now: Date = new Date(),
+): PrintDocument {
+  return {
+    invoice_number: `STMT-${String(now.getTime()).slice(-6)}`,
+    date: utcStamp(now),
+    customer_name: name,
+    customer_code: orNotSet(customer?.code),
+    customer_phone: orNotSet(customer?.phone),
+    customer_address: orNotSet(customer?.address),
+    customer_city: orNotSet(customer?.town),
+    town_name: orNotSet(customer?.town),
+    customer_license: orNotSet(customer?.drug_license),
+    customer_license_exp: orNotSet(customer?.license_expiry),
+    customer_dsl: orNotSet(customer?.drug_license),
+    customer_cnic: orNotSet(customer?.cnic),
+    customer_ntn: orNotSet(customer?.ntn_strn),
+    customer_ntc: orNotSet(customer?.ntc_no),
+    is_filer: (customer?.is_filer ?? 1) !== 0,
+    salesman_name: 'Field Sales Booker',
+    salesman_phone: '',
+    booker_name: 'Order Booker',
+    store_name: 'Main Sales Warehouse',
+    items: summary.invoices.slice(0, 10).map((inv, i) => ({
+      id: i + 1,
+      item_name: `Sale Memo #${inv.invoice_number}`,
+      sku: inv.invoice_number,
+      batch_number: inv.payment_method || 'CASH',
+      expiry_date: localStamp(inv.created_at).slice(0, 10),
+      quantity: 1,
+      bonus_quantity: 0,
+      packing: 'MEMO',
+      unit_price: inv.net_amount,
+      disc1_rate: 0,
+      disc2_rate: 0,
+      sales_tax: 0,
+      total_price: inv.net_amount,
+      vendor_name: '',
+    })),
+    subtotal: summary.billed,
+    tax_amount: 0,
+    further_tax_amount: 0,
+    advance_tax_amount: 0,
+    discount_amount: 0,
+    net_amount: summary.billed,
+    payment_method: 'STATEMENT',
+    paid_amount: summary.collected,
+    due_balance: summary.balance,
+    due_date: 'On Demand',
+  };
+}
+
+/** Money with two decimals and digit grouping. */
+export function money(n: number | null | undefined): string {
+  const v = typeof n === 'number' && Number.isFinite(n) ? n : 0;
+  return v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+}
+
+/** Money with two decimals, no grouping. */
+export function fixed2(n: number | null | undefined): string {
+  const v = typeof n === 'number' && Number.isFinite(n) ? n : 0;
+  return v.toFixed(2);
+}
