@@ -1,7 +1,42 @@
+#include "bridge/records/reports.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/json_writer.hpp"
+#include "commands/reports/reports.hpp"
 
 namespace orvanta {
 
-void register_report_commands(CommandTable& t) { (void)t; }
+void register_report_commands(CommandTable& t) {
+    t.add("get_dashboard_stats", [](const ArgReader&) { return json::to_json(reports::get_dashboard_stats()); });
+    t.add("get_alerts_summary", [](const ArgReader&) { return json::to_json(reports::get_alerts_summary()); });
+    t.add("get_expiry_report", [](const ArgReader&) { return json::to_json(reports::get_expiry_report()); });
+    t.add("get_store_reports", [](const ArgReader&) { return json::to_json(reports::get_store_reports()); });
+    t.add("get_company_reports", [](const ArgReader&) { return json::to_json(reports::get_company_reports()); });
+    t.add("get_product_reports", [](const ArgReader&) { return json::to_json(reports::get_product_reports()); });
+    t.add("get_salesman_reports", [](const ArgReader&) { return json::to_json(reports::get_salesman_reports()); });
+    t.add("get_analytics_summary", [](const ArgReader&) { return json::to_json(reports::get_analytics_summary()); });
+    t.add("get_temporal_analytics", [](const ArgReader& a) {
+        const std::string dimension = a.text("dimension");
+        auto from = a.opt_text("dateFrom");
+        auto to = a.opt_text("dateTo");
+        return json::to_json(reports::get_temporal_analytics(dimension, from, to));
+    });
+    t.add("get_hourly_velocity_report",
+          [](const ArgReader&) { return json::to_json(reports::get_hourly_velocity_report()); });
+    t.add("get_latest_invoices", [](const ArgReader& a) {
+        const std::int64_t limit = a.integer("limit");
+        return json::to_json(reports::get_latest_invoices(limit));
+    });
+    t.add("get_stock_position", [](const ArgReader& a) {
+        const std::string from = a.text("dateFrom");
+        const std::string to = a.text("dateTo");
+        return json::to_json(reports::get_stock_position(from, to));
+    });
+    t.add("export_ims_sas_data", [](const ArgReader& a) {
+        const std::string type = a.text("exportType");
+        const std::string from = a.text("dateFrom");
+        const std::string to = a.text("dateTo");
+        return json::to_json(reports::export_ims_sas_data(type, from, to));
+    });
+}
 
 }  // namespace orvanta

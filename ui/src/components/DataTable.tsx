@@ -67,7 +67,13 @@ export default function DataTable<R>({
 }: DataTableProps<R>) {
   const body =
     rows.length > VIRTUAL_FROM_ROWS ? (
-      <VirtualBody columns={columns} rows={rows} rowKey={rowKey} rowAttributes={rowAttributes} rowContext={rowContext} />
+      <VirtualBody
+        columns={columns}
+        rows={rows}
+        rowKey={rowKey}
+        rowAttributes={rowAttributes}
+        rowContext={rowContext}
+      />
     ) : (
       <tbody>
         {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
@@ -144,7 +150,8 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext }: Vi
   const [margin, setMargin] = useState(0);
 
   // Where the body starts inside the scrolling area: what lies above it (headers, forms) moves
-  // with the page, so it is read again after every render.
+  // with the page, so it is read again after every render (the state is set only when it changes).
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const body = bodyRef.current;
     if (!body) return;

@@ -18,7 +18,14 @@ interface Row<A, Reply> {
 interface HostCommands {
   // ---- database, users and master data ----
   add_batch: Row<
-    { itemId: number; storeId?: Opt<number>; batchNumber: string; expiryDate: string; quantity: number; purchasePrice: number },
+    {
+      itemId: number;
+      storeId?: Opt<number>;
+      batchNumber: string;
+      expiryDate: string;
+      quantity: number;
+      purchasePrice: number;
+    },
     R.Batch
   >;
   add_customer: Row<
@@ -185,8 +192,10 @@ interface HostCommands {
   get_dashboard_stats: Row<NoArgs, R.DashboardStats>;
   get_expiry_report: Row<NoArgs, R.ExpiryRow[]>;
   get_hourly_velocity_report: Row<NoArgs, R.TemporalPoint[]>;
+  get_latest_invoices: Row<{ limit: number }, R.InvoiceHead[]>;
   get_product_reports: Row<NoArgs, R.ProductReport[]>;
   get_salesman_reports: Row<NoArgs, R.SalesmanReport[]>;
+  get_stock_position: Row<{ dateFrom: string; dateTo: string }, R.StockPositionRow[]>;
   get_store_reports: Row<NoArgs, R.StoreReport[]>;
   get_temporal_analytics: Row<{ dimension: string; dateFrom?: Opt<string>; dateTo?: Opt<string> }, R.TemporalAnalytics>;
 

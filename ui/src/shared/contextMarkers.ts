@@ -18,7 +18,8 @@ export type ContextAttributes = {
   'data-context-raw'?: string;
 };
 
-const text = (v: string | number | null | undefined) => (v === null || v === undefined || v === '' ? undefined : String(v));
+const text = (v: string | number | null | undefined) =>
+  v === null || v === undefined || v === '' ? undefined : String(v);
 
 /** The data-context-* attributes of a marker; absent or empty parts are left off. */
 export function contextAttributes(marker: ContextMarker): ContextAttributes {

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from './format';
 import { numberToWordsEnglish } from './numberToWords';
 
@@ -37,6 +37,14 @@ describe('formatBalance', () => {
 });
 
 describe('formatDateTime', () => {
+  // The zone is switched through the environment, as the window's process would see it.
+  beforeEach(() => {
+    vi.stubEnv('TZ', 'UTC');
+  });
+  afterEach(() => {
+    vi.unstubAllEnvs();
+  });
+
   it.each([
     ['2026-03-09T18:45:00', { date: '09-Mar-2026', time: '06:45 PM', full: '09-Mar-2026 06:45 PM' }],
     ['2026-01-15 09:30:05', { date: '15-Jan-2026', time: '09:30 AM', full: '15-Jan-2026 09:30 AM' }],
@@ -49,6 +57,18 @@ describe('formatDateTime', () => {
     [undefined, { date: '-', time: '', full: '-' }],
   ])('%j', (value, expected) => {
     expect(formatDateTime(value)).toEqual(expected);
+  });
+
+  it('shows the stored UTC time in the local zone, east and west of UTC, across a year end', () => {
+    vi.stubEnv('TZ', 'Asia/Karachi'); // UTC+5
+    expect(formatDateTime('2026-12-31 21:30:00').full).toBe('01-Jan-2027 02:30 AM');
+    expect(formatDateTime('2026-01-05')).toEqual({ date: '05-Jan-2026', time: '', full: '05-Jan-2026' });
+    vi.stubEnv('TZ', 'America/New_York'); // UTC-5 in winter
+    expect(formatDateTime('2027-01-01 03:15:00').full).toBe('31-Dec-2026 10:15 PM');
+    // An explicit offset is honoured instead of reading the text as UTC.
+    expect(formatDateTime('2026-12-14T20:35:10.123+05:00').full).toBe('14-Dec-2026 10:35 AM');
+    // A date the calendar does not have is shown as written.
+    expect(formatDateTime('2026-02-30 10:00:00').full).toBe('30-Feb-2026 10:00 AM');
   });
 });
 
@@ -69,7 +89,11 @@ describe('formatTransactionType', () => {
   });
 
   it('spells an unknown type out and an absent one as empty', () => {
-    expect(formatTransactionType('stock_adjustment')).toMatchObject({ label: 'STOCK ADJUSTMENT', shortCode: 'STOC', isCredit: false });
+    expect(formatTransactionType('stock_adjustment')).toMatchObject({
+      label: 'STOCK ADJUSTMENT',
+      shortCode: 'STOC',
+      isCredit: false,
+    });
     expect(formatTransactionType(undefined)).toMatchObject({ label: '', shortCode: '' });
   });
 });
@@ -88,7 +112,10 @@ describe('numberToWordsEnglish', () => {
     [99, 'Rupees ninety-nine Only'],
     [5000, 'Rupees five thousand Only'],
     [0.75, 'Seventy-five paisas Only'],
-    [123456789012, 'Rupees twelve thousand three hundred and forty-five crore sixty-seven lakh eighty-nine thousand and twelve Only'],
+    [
+      123456789012,
+      'Rupees twelve thousand three hundred and forty-five crore sixty-seven lakh eighty-nine thousand and twelve Only',
+    ],
   ])('%d', (amount, words) => {
     expect(numberToWordsEnglish(amount)).toBe(words);
   });

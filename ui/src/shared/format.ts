@@ -45,11 +45,49 @@ export interface DateTimeText {
   full: string;
 }
 
-/** A stored timestamp as 05-Jan-2026 and 02:05 PM, shown as written (no zone conversion). */
+const pad2 = (n: number) => String(n).padStart(2, '0');
+
+function clock(hour: number, minutes: string): string {
+  const h12 = hour % 12 === 0 ? 12 : hour % 12;
+  return `${pad2(h12)}:${minutes} ${hour < 12 ? 'AM' : 'PM'}`;
+}
+
+// A stored timestamp with a date and a clock time. The database writes UTC without a zone mark; an
+// explicit "Z" or offset is honoured.
+const TIMESTAMP = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?$/i;
+
+/** The timestamp in the local zone, or null when the text is no full timestamp. */
+function localTimestamp(text: string): DateTimeText | null {
+  const m = TIMESTAMP.exec(text);
+  if (!m) return null;
+  const [, y, mo, d, h, mi, s, zone] = m;
+  const [year, month, day, hour, minute] = [Number(y), Number(mo), Number(d), Number(h), Number(mi)];
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59) return null;
+  // A day the month does not have (30 February) is no timestamp.
+  if (new Date(Date.UTC(year, month - 1, day)).getUTCDate() !== day) return null;
+  let offsetMinutes = 0;
+  if (zone && zone.toUpperCase() !== 'Z') {
+    const digits = zone.replace(':', '');
+    offsetMinutes = (digits[0] === '-' ? -1 : 1) * (Number(digits.slice(1, 3)) * 60 + Number(digits.slice(3, 5)));
+  }
+  const local = new Date(Date.UTC(year, month - 1, day, hour, minute, Number(s ?? 0)) - offsetMinutes * 60000);
+  if (Number.isNaN(local.getTime())) return null;
+  const date = `${pad2(local.getDate())}-${MONTHS[local.getMonth()]}-${local.getFullYear()}`;
+  const time = clock(local.getHours(), pad2(local.getMinutes()));
+  return { date, time, full: `${date} ${time}` };
+}
+
+/**
+ * A stored timestamp as 05-Jan-2026 and 02:05 PM. The database keeps UTC: a full timestamp is shown in
+ * the local zone; other texts are read as written.
+ */
 export function formatDateTime(value?: unknown): DateTimeText {
   if (value === undefined || value === null || value === '') return { date: '-', time: '', full: '-' };
   const own = String(value);
   try {
+    const local = localTimestamp(own.trim());
+    if (local) return local;
+
     const parts = own.trim().replace('T', ' ').split(' ');
     const datePart = parts[0];
     const timePart = parts.length > 1 ? parts[1] : undefined;
@@ -67,11 +105,7 @@ export function formatDateTime(value?: unknown): DateTimeText {
     if (timePart !== undefined && timePart.includes(':')) {
       const pieces = timePart.split(':');
       const hour = parseInt(pieces[0], 10);
-      const minutes = (pieces[1] ?? '00').padStart(2, '0');
-      if (!Number.isNaN(hour)) {
-        const h12 = hour % 12 === 0 ? 12 : hour % 12;
-        time = `${String(h12).padStart(2, '0')}:${minutes} ${hour < 12 ? 'AM' : 'PM'}`;
-      }
+      if (!Number.isNaN(hour)) time = clock(hour, (pieces[1] ?? '00').padStart(2, '0'));
     }
     return { date, time, full: time ? `${date} ${time}` : date };
   } catch {
@@ -102,15 +136,91 @@ interface TypeRow {
 }
 
 const TYPES: TypeRow[] = [
-  { types: ['SALE_INVOICE', 'INVOICE', 'SALE'], en: 'Sale Invoice', ur: 'سیل انوائس', shortCode: 'INV', rgb: '37, 99, 235', color: 'var(--accent-primary, #2563eb)', isCredit: false },
-  { types: ['VOUCHER_CRV', 'CRV', 'CASH_RECEIPT'], en: 'Cash Receipt (CRV)', ur: 'کیش وصولی (CRV)', roman_ur: 'Cash Wasooli (CRV)', shortCode: 'CRV', rgb: '16, 185, 129', color: 'var(--accent-success, #10b981)', isCredit: true },
-  { types: ['VOUCHER_CPV', 'CPV', 'CASH_PAYMENT'], en: 'Cash Payment (CPV)', ur: 'کیش ادائیگی (CPV)', roman_ur: 'Cash Adaigi (CPV)', shortCode: 'CPV', rgb: '239, 68, 68', color: 'var(--accent-danger, #ef4444)', isCredit: false },
-  { types: ['VOUCHER_BRV', 'BRV', 'BANK_RECEIPT'], en: 'Bank Receipt (BRV)', ur: 'بینک وصولی (BRV)', roman_ur: 'Bank Wasooli (BRV)', shortCode: 'BRV', rgb: '6, 182, 212', color: '#0891b2', isCredit: true },
-  { types: ['VOUCHER_BPV', 'BPV', 'BANK_PAYMENT'], en: 'Bank Payment (BPV)', ur: 'بینک ادائیگی (BPV)', roman_ur: 'Bank Adaigi (BPV)', shortCode: 'BPV', rgb: '217, 119, 6', color: '#d97706', isCredit: false },
-  { types: ['VOUCHER_JV', 'JV', 'JOURNAL'], en: 'Journal Voucher (JV)', ur: 'جرنل واؤچر (JV)', shortCode: 'JV', rgb: '139, 92, 246', color: '#7c3aed', isCredit: false },
-  { types: ['PURCHASE', 'PURCHASE_INWARD', 'GRN'], en: 'Purchase Inward', ur: 'مال آمد / خریداری', shortCode: 'GRN', rgb: '14, 165, 233', color: '#0284c7', isCredit: true },
-  { types: ['SALE_RETURN', 'SALES_RETURN', 'CLAIM'], en: 'Sale Return', ur: 'سیل واپسی / کلیم', shortCode: 'RET', rgb: '244, 63, 94', color: '#e11d48', isCredit: true },
-  { types: ['PURCHASE_RETURN', 'SUPPLIER_RETURN'], en: 'Purchase Return', ur: 'خریداری واپسی', shortCode: 'PRET', rgb: '245, 158, 11', color: '#b45309', isCredit: false },
+  {
+    types: ['SALE_INVOICE', 'INVOICE', 'SALE'],
+    en: 'Sale Invoice',
+    ur: 'سیل انوائس',
+    shortCode: 'INV',
+    rgb: '37, 99, 235',
+    color: 'var(--accent-primary, #2563eb)',
+    isCredit: false,
+  },
+  {
+    types: ['VOUCHER_CRV', 'CRV', 'CASH_RECEIPT'],
+    en: 'Cash Receipt (CRV)',
+    ur: 'کیش وصولی (CRV)',
+    roman_ur: 'Cash Wasooli (CRV)',
+    shortCode: 'CRV',
+    rgb: '16, 185, 129',
+    color: 'var(--accent-success, #10b981)',
+    isCredit: true,
+  },
+  {
+    types: ['VOUCHER_CPV', 'CPV', 'CASH_PAYMENT'],
+    en: 'Cash Payment (CPV)',
+    ur: 'کیش ادائیگی (CPV)',
+    roman_ur: 'Cash Adaigi (CPV)',
+    shortCode: 'CPV',
+    rgb: '239, 68, 68',
+    color: 'var(--accent-danger, #ef4444)',
+    isCredit: false,
+  },
+  {
+    types: ['VOUCHER_BRV', 'BRV', 'BANK_RECEIPT'],
+    en: 'Bank Receipt (BRV)',
+    ur: 'بینک وصولی (BRV)',
+    roman_ur: 'Bank Wasooli (BRV)',
+    shortCode: 'BRV',
+    rgb: '6, 182, 212',
+    color: '#0891b2',
+    isCredit: true,
+  },
+  {
+    types: ['VOUCHER_BPV', 'BPV', 'BANK_PAYMENT'],
+    en: 'Bank Payment (BPV)',
+    ur: 'بینک ادائیگی (BPV)',
+    roman_ur: 'Bank Adaigi (BPV)',
+    shortCode: 'BPV',
+    rgb: '217, 119, 6',
+    color: '#d97706',
+    isCredit: false,
+  },
+  {
+    types: ['VOUCHER_JV', 'JV', 'JOURNAL'],
+    en: 'Journal Voucher (JV)',
+    ur: 'جرنل واؤچر (JV)',
+    shortCode: 'JV',
+    rgb: '139, 92, 246',
+    color: '#7c3aed',
+    isCredit: false,
+  },
+  {
+    types: ['PURCHASE', 'PURCHASE_INWARD', 'GRN'],
+    en: 'Purchase Inward',
+    ur: 'مال آمد / خریداری',
+    shortCode: 'GRN',
+    rgb: '14, 165, 233',
+    color: '#0284c7',
+    isCredit: true,
+  },
+  {
+    types: ['SALE_RETURN', 'SALES_RETURN', 'CLAIM'],
+    en: 'Sale Return',
+    ur: 'سیل واپسی / کلیم',
+    shortCode: 'RET',
+    rgb: '244, 63, 94',
+    color: '#e11d48',
+    isCredit: true,
+  },
+  {
+    types: ['PURCHASE_RETURN', 'SUPPLIER_RETURN'],
+    en: 'Purchase Return',
+    ur: 'خریداری واپسی',
+    shortCode: 'PRET',
+    rgb: '245, 158, 11',
+    color: '#b45309',
+    isCredit: false,
+  },
 ];
 
 /** The label and badge colours of a document or voucher type in the page's language. */

@@ -507,6 +507,28 @@ export interface AnalyticsSummary {
   slow_moving_items_count: number;
 }
 
+/** The head of one invoice as the dashboard lists it (newest first). */
+export interface InvoiceHead {
+  id: number;
+  invoice_number: string;
+  customer_name: string;
+  created_at: string | null;
+  is_posted: number;
+  net_amount: number;
+}
+
+/** One item's units over a range of local dates: closing = opening + inward - dispatched. */
+export interface StockPositionRow {
+  item_id: number;
+  sku: string;
+  item_name: string;
+  unit: string;
+  opening_stock: number;
+  inward_qty: number;
+  dispatched_qty: number;
+  closing_stock: number;
+}
+
 // ---- settings, onboarding, network ----
 
 /** The stored settings: key → text. */

@@ -69,11 +69,36 @@ const CORRUPTION_CARDS = [
 ];
 
 const CORRUPTION_RULES = [
-  ['AC-KICKBACK-01', 'Unapproved Rebates & Price Deflation', 'Monitors manual invoice discount rates exceeding policy matrix', 'Max 5% Manual (Lock on > 15%)'],
-  ['AC-GHOST-COMM-02', 'Ghost Employee / Commission Skimming', 'Validates sales rep commission claims against dispatched goods gate passes', '100% Invoice-Dispatch Correlated'],
-  ['AC-OVERRIDE-03', 'Supervisor Credit & Cash Overrides', 'Mandates dual cryptographic biometric/PIN authorization for high-debt billings', 'Rs. 200,000 Mandatory Dual Auth'],
-  ['AC-OFFHOURS-04', 'Off-Hours / Weekend Ledger Modifications', 'Flags any retrospective voucher edits or invoice reversals between 20:00 and 07:00', '0 Unauthorized Off-Hours Edits'],
-  ['AC-THEFT-05', 'Stock Leakage & Unbilled Samples Removal', 'Reconciles warehouse dispatch scanning with inventory physical balances', '0.00% Variance Allowance'],
+  [
+    'AC-KICKBACK-01',
+    'Unapproved Rebates & Price Deflation',
+    'Monitors manual invoice discount rates exceeding policy matrix',
+    'Max 5% Manual (Lock on > 15%)',
+  ],
+  [
+    'AC-GHOST-COMM-02',
+    'Ghost Employee / Commission Skimming',
+    'Validates sales rep commission claims against dispatched goods gate passes',
+    '100% Invoice-Dispatch Correlated',
+  ],
+  [
+    'AC-OVERRIDE-03',
+    'Supervisor Credit & Cash Overrides',
+    'Mandates dual cryptographic biometric/PIN authorization for high-debt billings',
+    'Rs. 200,000 Mandatory Dual Auth',
+  ],
+  [
+    'AC-OFFHOURS-04',
+    'Off-Hours / Weekend Ledger Modifications',
+    'Flags any retrospective voucher edits or invoice reversals between 20:00 and 07:00',
+    '0 Unauthorized Off-Hours Edits',
+  ],
+  [
+    'AC-THEFT-05',
+    'Stock Leakage & Unbilled Samples Removal',
+    'Reconciles warehouse dispatch scanning with inventory physical balances',
+    '0.00% Variance Allowance',
+  ],
 ];
 
 function copyToClipboard(text: string): boolean {
@@ -124,9 +149,7 @@ function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () =
           <dt>Operator / User:</dt>
           <dd>{row.operator_username}</dd>
           <dt>Temporal Coordinates:</dt>
-          <dd>
-            {'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}
-          </dd>
+          <dd>{'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}</dd>
         </dl>
         <h4>Forensic AML Trigger Narrative:</h4>
         <p className={styles.narrative}>{row.reason_narrative}</p>
@@ -213,7 +236,7 @@ export default function AuditPage() {
   };
 
   const shown = useMemo(() => searchVault(records, search), [records, search]);
-  const series = analytics?.time_series ?? [];
+  const series = useMemo(() => analytics?.time_series ?? [], [analytics]);
   const percents = useMemo(() => velocityPercents(series), [series]);
 
   if (!prepared) {
@@ -234,12 +257,36 @@ export default function AuditPage() {
   ];
 
   const figures = [
-    { label: t('aml_high_cash', 'High Cash CTRs (>Rs. 500k)'), value: String(summary?.high_cash_ctr_count ?? 0), note: 'FBR Statutory Cash Threshold Alerts' },
-    { label: t('aml_smurfing', 'Smurfing / Structuring Alerts'), value: String(summary?.structuring_alerts_count ?? 0), note: 'Structured bills beneath reporting ceiling' },
-    { label: t('aml_off_hours', 'Off-Hours Trades (11 PM - 6 AM)'), value: String(summary?.off_hours_trades_count ?? 0), note: 'Unusual night trading execution' },
-    { label: t('aml_dummy_memos', 'Isolated Dummy Records'), value: String(summary?.dummy_invoices_count ?? 0), note: 'Locked immutable simulation records' },
-    { label: t('aml_avg_risk', 'Average Risk Score'), value: (summary?.average_risk_score ?? 0).toFixed(1) + ' / 100', note: 'Weighted systemic risk index' },
-    { label: 'Audited Volume (Rs.)', value: money(summary?.total_flagged_volume ?? 0), note: 'Flagged compliance transaction sum' },
+    {
+      label: t('aml_high_cash', 'High Cash CTRs (>Rs. 500k)'),
+      value: String(summary?.high_cash_ctr_count ?? 0),
+      note: 'FBR Statutory Cash Threshold Alerts',
+    },
+    {
+      label: t('aml_smurfing', 'Smurfing / Structuring Alerts'),
+      value: String(summary?.structuring_alerts_count ?? 0),
+      note: 'Structured bills beneath reporting ceiling',
+    },
+    {
+      label: t('aml_off_hours', 'Off-Hours Trades (11 PM - 6 AM)'),
+      value: String(summary?.off_hours_trades_count ?? 0),
+      note: 'Unusual night trading execution',
+    },
+    {
+      label: t('aml_dummy_memos', 'Isolated Dummy Records'),
+      value: String(summary?.dummy_invoices_count ?? 0),
+      note: 'Locked immutable simulation records',
+    },
+    {
+      label: t('aml_avg_risk', 'Average Risk Score'),
+      value: (summary?.average_risk_score ?? 0).toFixed(1) + ' / 100',
+      note: 'Weighted systemic risk index',
+    },
+    {
+      label: 'Audited Volume (Rs.)',
+      value: money(summary?.total_flagged_volume ?? 0),
+      note: 'Flagged compliance transaction sum',
+    },
   ];
 
   return (
@@ -248,14 +295,22 @@ export default function AuditPage() {
         <div>
           <h1 className={styles.title}>{t('aml_title', 'STATUTORY AUDIT & AML COMPLIANCE VAULT')}</h1>
           <p className={styles.subtitle}>
-            {t('aml_subtitle', 'SECP / FBR / FMU Statutory Compliance, Currency Transaction Reporting (CTR) & Audit Trail')}
+            {t(
+              'aml_subtitle',
+              'SECP / FBR / FMU Statutory Compliance, Currency Transaction Reporting (CTR) & Audit Trail',
+            )}
           </p>
         </div>
         <div className={styles.headerActions}>
           <span className={styles.badge} title={DIGEST_NOTE} data-testid="digest-badge">
             <ShieldCheck size={14} /> {DIGEST_BADGE}
           </span>
-          <button type="button" className={styles.button} title={t('btn_refresh', 'Refresh')} onClick={() => void load()}>
+          <button
+            type="button"
+            className={styles.button}
+            title={t('btn_refresh', 'Refresh')}
+            onClick={() => void load()}
+          >
             <RefreshCw size={14} className={loading ? styles.spin : undefined} /> {t('btn_refresh', 'Refresh')}
           </button>
         </div>
@@ -276,7 +331,11 @@ export default function AuditPage() {
           </button>
         ))}
       </nav>
-      {exportNote && <div className={styles.note} role="status">{exportNote}</div>}
+      {exportNote && (
+        <div className={styles.note} role="status">
+          {exportNote}
+        </div>
+      )}
       {loadError !== null && (
         <div className={styles.loadError} role="alert" data-testid="audit-load-error">
           {loadFailureMessage(loadError)}
@@ -537,7 +596,9 @@ export default function AuditPage() {
                       <td className={styles.num}>{money(p.average_bill_size)}</td>
                       <td>
                         {p.flagged_aml_count > 0 ? (
-                          <span className={`${styles.badge} ${styles.risk_critical}`}>{p.flagged_aml_count} Alert(s)</span>
+                          <span className={`${styles.badge} ${styles.risk_critical}`}>
+                            {p.flagged_aml_count} Alert(s)
+                          </span>
                         ) : (
                           <span className={`${styles.badge} ${styles.risk_low}`}>0</span>
                         )}

@@ -89,10 +89,38 @@ export function utcDate(now: Date = new Date()): string {
 
 const DOSSIER_ROWS: readonly (readonly string[])[] = [
   ['AC-01', 'Kickback & Off-Invoice Rebates', 'Customer Invoicing', '0.0%', 'ACTIVE [PASS]', 'SHA256:4f8e9a2b1c3d7e5f'],
-  ['AC-02', 'Ghost Employee Commission Skimming', 'Sales Personnel Ledger', '0.0%', 'ACTIVE [PASS]', 'SHA256:7b2a9c1e4f8d3e5a'],
-  ['AC-03', 'Unauthorized Credit Limit Overrides', 'Accounts Receivables', '0.0%', 'ACTIVE [PASS]', 'SHA256:9c1a3b5d7e2f4a8b'],
-  ['AC-04', 'Off-Hours Price & Ledger Tampering', 'Security Audit Trail', '0.0%', 'ACTIVE [PASS]', 'SHA256:1e3f5a7b9c2d4e6f'],
-  ['AC-05', 'Unrecorded Gate Pass Stock Drainage', 'Warehouse Godown Registers', '0.0%', 'ACTIVE [PASS]', 'SHA256:3d5f7a9b1c2e4f6a'],
+  [
+    'AC-02',
+    'Ghost Employee Commission Skimming',
+    'Sales Personnel Ledger',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:7b2a9c1e4f8d3e5a',
+  ],
+  [
+    'AC-03',
+    'Unauthorized Credit Limit Overrides',
+    'Accounts Receivables',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:9c1a3b5d7e2f4a8b',
+  ],
+  [
+    'AC-04',
+    'Off-Hours Price & Ledger Tampering',
+    'Security Audit Trail',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:1e3f5a7b9c2d4e6f',
+  ],
+  [
+    'AC-05',
+    'Unrecorded Gate Pass Stock Drainage',
+    'Warehouse Godown Registers',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:3d5f7a9b1c2e4f6a',
+  ],
 ];
 
 export function anticorruptionDossier(): string {
@@ -100,7 +128,6 @@ export function anticorruptionDossier(): string {
   for (const row of DOSSIER_ROWS) text += row.map((cell) => `"${cell}"`).join(',') + '\n';
   return text;
 }
-
 
 /** A vault row opens the menu of the document it audits (an invoice or a voucher), by its number. */
 export function vaultRowContext(r: Pick<AmlVaultRecord, 'entity_type' | 'reference_no' | 'party_name'>): ContextMarker {
@@ -121,7 +148,8 @@ export function dummyRowContext(d: DummyInvoice): ContextMarker {
 // written, but the text it was taken over (with its time) is not kept, so no digest can be recomputed.
 export const DIGEST_BADGE = 'SHA-256 DIGESTS RECORDED (NOT VERIFIED)';
 export const DIGEST_HEADING = 'Recorded SHA-256 Digest (not verified):';
-export const DIGEST_NOTE = 'A SHA-256 digest is recorded with each record when it is written; the system does not re-check it.';
+export const DIGEST_NOTE =
+  'A SHA-256 digest is recorded with each record when it is written; the system does not re-check it.';
 /** The value of a control card the system has no measure for. */
 export const NOT_COMPUTED = 'NOT COMPUTED';
 export const RECORDS_NOT_LOADED = 'The records could not be loaded. Press Refresh to try again.';

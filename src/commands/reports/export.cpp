@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <cmath>
+
+#include "commands/reports/internal.hpp"
+#include "commands/reports/reports.hpp"
+#include "util/text.hpp"
+
+namespace orvanta::reports {
+
+namespace {
+
+// A spreadsheet runs a cell that begins with one of these as a formula.
+bool formula_start(std::string_view text) {
+    return !text.empty() &&
+           (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' || text[0] == '\r');
+}
+
+void append_plain(std::string& out, std::string_view text) {
+    if (formula_start(text)) out += '\'';
+    out += text;
+}
+
+// RFC 4180: enclosed in double quotes, inner quotes doubled.
+void append_quoted(std::string& out, std::string_view text) {
+    out += '"';
+    if (formula_start(text)) out += '\'';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// The first 10 characters of the timestamp, never cutting a character.
+std::string_view date_part(std::string_view created) {
+    std::size_t n = std::min<std::size_t>(created.size(), 10);
+    while (n > 0 && n < created.size() && (static_cast<unsigned char>(created[n]) & 0xC0) == 0x80) --n;
+    return created.substr(0, n);
+}
+
+void append_money(std::string& out, double value) {
+    char buf[400];  // room for the largest double in fixed notation
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    out += buf;
+}
+
+// One sold line as the export reads it.
+struct ExportLine {
+    std::string number, created, customer, sku, product;
+    std::int64_t qty = 0;
+    double rate = 0.0, total = 0.0;
+};
+
+bool read_line(const db::Statement& s, ExportLine& l) {
+    return s.read(0, l.number) && s.read(1, l.created) && s.read(2, l.customer) && s.read(3, l.sku) &&
+           s.read(4, l.product) && s.read(5, l.qty) && s.read(6, l.rate) && s.read(7, l.total) &&
+           std::isfinite(l.rate) && std::isfinite(l.total);
+}
+
+}  // namespace
+
+std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
+                                const std::string& date_to) {
+    const bool pipe = text::to_upper(export_type) == "SAS";
+    db::Database db = db::open_database();
+    // The bounds compare as text with the stored UTC timestamps, both ends
+    // included.
+    db::Statement st = db.prepare(
+        "SELECT inv.invoice_number, inv.created_at, inv.customer_name, i.sku, i.name, ii.quantity, ii.unit_price, "
+        "ii.total_price FROM invoice_items ii JOIN invoices inv ON ii.invoice_id = inv.id "
+        "JOIN items i ON ii.item_id = i.id WHERE inv.created_at BETWEEN ?1 AND ?2 "
+        "AND COALESCE(inv.is_dummy, 0) = 0 ORDER BY inv.id ASC, ii.id ASC");
+    st.bind(1, date_from + " 00:00:00");
+    st.bind(2, date_to + " 23:59:59");
+
+    std::string out = pipe ? "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
+                           : "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
+    db::each_row<ExportLine>(st, read_line, [&](const ExportLine& l) {
+        const std::string qty_text = std::to_string(l.qty);
+        if (pipe) {
+            append_plain(out, l.number);
+            out += '|';
+            append_plain(out, date_part(l.created));
+            out += '|';
+            append_plain(out, l.customer);
+            out += '|';
+            append_plain(out, l.sku);
+            out += '|';
+            append_plain(out, l.product);
+            out += '|';
+            out += qty_text;
+            out += '|';
+            append_money(out, l.rate);
+            out += '|';
+            append_money(out, l.total);
+        } else {
+            append_quoted(out, l.number);
+            out += ',';
+            append_quoted(out, l.created);
+            out += ',';
+            append_quoted(out, l.customer);
+            out += ',';
+            append_quoted(out, l.sku);
+            out += ',';
+            append_quoted(out, l.product);
+            out += ',';
+            out += qty_text;
+            out += ',';
+            append_money(out, l.rate);
+            out += ',';
+            append_money(out, l.total);
+        }
+        out += '\n';
+    });
+    return out;
+}
+
+}  // namespace orvanta::reports

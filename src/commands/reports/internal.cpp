@@ -1,0 +1,157 @@
+#include "commands/reports/internal.hpp"
+
+#include <chrono>
+#include <ctime>
+
+namespace orvanta::reports::detail {
+
+std::int64_t count_or_zero(db::Database& db, const char* sql) {
+    try {
+        db::Statement s = db.prepare(sql);
+        std::int64_t v = 0;
+        if (!s.step() || !s.read(0, v)) return 0;
+        return v;
+    } catch (const db::DbError&) {
+        return 0;
+    }
+}
+
+double number_or_zero(db::Database& db, const char* sql) {
+    try {
+        db::Statement s = db.prepare(sql);
+        double v = 0.0;
+        if (!s.step() || !s.read(0, v)) return 0.0;
+        return v;
+    } catch (const db::DbError&) {
+        return 0.0;
+    }
+}
+
+const char* weekday_abbrev(int wday) {
+    static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    return wday >= 0 && wday <= 6 ? kNames[wday] : "";
+}
+
+const char* weekday_name(int wday) {
+    static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+    return wday >= 0 && wday <= 6 ? kNames[wday] : "";
+}
+
+std::optional<Ymd> parse_ymd(const std::string& text) {
+    // Four-digit year, one or two digits of month and day, nothing around.
+    auto digits = [&](std::size_t& pos, std::size_t min, std::size_t max, int& value) {
+        const std::size_t start = pos;
+        value = 0;
+        while (pos < text.size() && pos - start < max && text[pos] >= '0' && text[pos] <= '9')
+            value = value * 10 + (text[pos++] - '0');
+        return pos - start >= min;
+    };
+    std::size_t pos = 0;
+    int y = 0, m = 0, d = 0;
+    if (!digits(pos, 4, 4, y) || pos >= text.size() || text[pos++] != '-') return std::nullopt;
+    if (!digits(pos, 1, 2, m) || pos >= text.size() || text[pos++] != '-') return std::nullopt;
+    if (!digits(pos, 1, 2, d) || pos != text.size()) return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                          std::chrono::day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return std::nullopt;
+    return Ymd{y, m, d};
+}
+
+namespace {
+std::chrono::sys_days to_sys(int year, int month, int day) {
+    return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                                 std::chrono::day{static_cast<unsigned>(day)}};
+}
+}  // namespace
+
+std::int64_t days_from_civil(int year, int month, int day) {
+    return to_sys(year, month, day).time_since_epoch().count();
+}
+
+Ymd civil_from_days(std::int64_t days) {
+    const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{days}}};
+    return Ymd{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+               static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+int weekday(int year, int month, int day) {
+    return static_cast<int>(std::chrono::weekday{to_sys(year, month, day)}.c_encoding());
+}
+
+std::string utc_start_of_local_day(int year, int month, int day) {
+    ::tzset();  // the zone may have changed since the last reading
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_isdst = -1;
+    const std::time_t t = ::mktime(&tm);
+    std::tm utc{};
+    ::gmtime_r(&t, &utc);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return buf;
+}
+
+namespace {
+struct ItemLines {
+    std::int64_t id = 0;
+    ItemSales sales;
+};
+bool read_item_lines(const db::Statement& s, ItemLines& r) {
+    return s.read(0, r.id) && s.read(1, r.sales.quantity) && s.read(2, r.sales.revenue) && s.read(3, r.sales.lines);
+}
+}  // namespace
+
+std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db) {
+    // All lines per item in one pass over the item index, then the few lines
+    // of dummy memos taken back out: filtering every line by its invoice
+    // would cost a lookup per line.
+    std::unordered_map<std::int64_t, ItemSales> sales;
+    db::Statement all = db.prepare(
+        "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+        "WHERE item_id IS NOT NULL GROUP BY item_id");
+    db::each_row<ItemLines>(all, read_item_lines, [&](const ItemLines& r) { sales[r.id] = r.sales; });
+    db::Statement dummy = db.prepare(
+        "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
+        "JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
+        "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
+    db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) {
+        auto it = sales.find(r.id);
+        if (it == sales.end()) return;
+        ItemSales& left = it->second;
+        left.lines -= r.sales.lines;
+        if (left.lines <= 0) {
+            left = ItemSales{};
+        } else {
+            left.quantity -= r.sales.quantity;
+            left.revenue -= r.sales.revenue;
+        }
+    });
+    return sales;
+}
+
+PostedVouchers posted_vouchers(db::Database& db) {
+    PostedVouchers v;
+    try {
+        db::Statement s = db.prepare(
+            "SELECT voucher_type, COALESCE(SUM(amount), 0.0) FROM vouchers WHERE status = 'POSTED' AND "
+            "voucher_type IN ('CRV', 'CPV', 'BRV', 'BPV') GROUP BY voucher_type");
+        while (s.step()) {
+            std::string type;
+            double sum = 0.0;
+            if (!s.read(0, type) || !s.read(1, sum)) continue;
+            if (type == "CRV") v.crv = sum;
+            else if (type == "CPV") v.cpv = sum;
+            else if (type == "BRV") v.brv = sum;
+            else if (type == "BPV") v.bpv = sum;
+        }
+    } catch (const db::DbError&) {
+        return PostedVouchers{};
+    }
+    return v;
+}
+
+}  // namespace orvanta::reports::detail

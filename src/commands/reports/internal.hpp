@@ -1,0 +1,58 @@
+#pragma once
+// Helpers shared by the report bodies.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "database/connection.hpp"
+
+namespace orvanta::reports::detail {
+
+// One summary figure: 0 when its statement cannot be prepared or stepped,
+// gives no row, or a value of another type.
+std::int64_t count_or_zero(db::Database& db, const char* sql);
+double number_or_zero(db::Database& db, const char* sql);
+
+// English weekday names whatever the process locale, 0 = Sunday.
+const char* weekday_abbrev(int wday);  // "Sun"
+const char* weekday_name(int wday);    // "Sunday"
+
+// "YYYY-MM-DD" as a real calendar date (one or two digits of month and day
+// accepted); nothing else.
+struct Ymd {
+    int year;
+    int month;
+    int day;
+};
+std::optional<Ymd> parse_ymd(const std::string& text);
+// Days since 1970-01-01 and the weekday (0 = Sunday) of a civil date.
+std::int64_t days_from_civil(int year, int month, int day);
+Ymd civil_from_days(std::int64_t days);
+int weekday(int year, int month, int day);
+
+// The UTC time, as the database writes it ("YYYY-MM-DD HH:MM:SS"), at which
+// the given local date begins in the system zone.
+std::string utc_start_of_local_day(int year, int month, int day);
+
+// Units, line totals and line count of one item's lines on real invoices.
+struct ItemSales {
+    std::int64_t quantity = 0;
+    double revenue = 0.0;
+    std::int64_t lines = 0;
+};
+
+// Every item that has invoice lines, keyed by item id, with the lines of
+// dummy memos left out (an item sold only on dummy memos has 0 lines).
+std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db);
+
+// Sums of the posted vouchers of the four money types (0 on failure).
+struct PostedVouchers {
+    double crv = 0.0;
+    double cpv = 0.0;
+    double brv = 0.0;
+    double bpv = 0.0;
+};
+PostedVouchers posted_vouchers(db::Database& db);
+
+}  // namespace orvanta::reports::detail

@@ -1,0 +1,48 @@
+#pragma once
+// Bodies of the dashboard, alert, report, analytics and export commands. They
+// only read; each command opens its own connection.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/reports/records.hpp"
+#include "database/connection.hpp"
+#include "util/time.hpp"
+
+namespace orvanta::reports {
+
+DashboardStats get_dashboard_stats();
+AlertsSummary get_alerts_summary();
+
+std::vector<ExpiryRow> get_expiry_report();
+std::vector<StoreReport> get_store_reports();
+
+std::vector<CompanyReport> get_company_reports();
+std::vector<ProductReport> get_product_reports();
+std::vector<SalesmanReport> get_salesman_reports();
+
+AnalyticsSummary get_analytics_summary();
+
+TemporalAnalytics get_temporal_analytics(const std::string& dimension, const std::optional<std::string>& date_from,
+                                         const std::optional<std::string>& date_to);
+std::vector<TemporalPoint> get_hourly_velocity_report();
+
+std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
+                                const std::string& date_to);
+
+// The newest invoices, dummy memos included, newest first; `limit` 1 to 1000.
+std::vector<InvoiceHead> get_latest_invoices(std::int64_t limit);
+
+// Opening, inward, dispatched and closing units of every item over the local
+// dates `date_from` to `date_to` ("YYYY-MM-DD", both included).
+std::vector<StockPositionRow> get_stock_position(const std::string& date_from, const std::string& date_to);
+
+// The same bodies on an open connection and a given local "now", so that the
+// figures that depend on today's date or year can be checked at any date.
+DashboardStats dashboard_stats(db::Database& db);
+AlertsSummary alerts_summary(db::Database& db);
+std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today);
+AnalyticsSummary analytics_summary(db::Database& db);
+TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimension, const timeutil::CivilTime& now);
+
+}  // namespace orvanta::reports

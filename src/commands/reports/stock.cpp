@@ -1,0 +1,138 @@
+#include <unordered_map>
+
+#include "commands/reports/internal.hpp"
+#include "commands/reports/reports.hpp"
+#include "util/errors.hpp"
+
+namespace orvanta::reports {
+
+std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today) {
+    db::Statement st = db.prepare(
+        "SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, "
+        "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b JOIN items i ON b.item_id = i.id "
+        "WHERE b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC");
+    // One date for every row of the reply.
+    const std::int64_t today_days = detail::days_from_civil(today.year, today.month, today.day);
+    return db::collect_rows<ExpiryRow>(st, [&](const db::Statement& s, ExpiryRow& r) {
+        if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
+            !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
+            return false;
+        r.total_value = static_cast<double>(r.quantity) * r.trade_price;
+        const auto expiry = detail::parse_ymd(r.expiry_date);
+        r.days_remaining =
+            expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
+        return true;
+    });
+}
+
+std::vector<ExpiryRow> get_expiry_report() {
+    db::Database db = db::open_database();
+    return expiry_report(db, timeutil::local_now());
+}
+
+std::vector<StoreReport> get_store_reports() {
+    db::Database db = db::open_database();
+    // The batches are summed per store first, so each store is one lookup.
+    db::Statement st = db.prepare(
+        "SELECT st.id, st.name, st.store_type, COALESCE(b.n, 0), COALESCE(b.units, 0), COALESCE(b.value, 0.0) "
+        "FROM stores st LEFT JOIN (SELECT store_id, COUNT(*) AS n, SUM(quantity) AS units, "
+        "SUM(quantity * purchase_price) AS value FROM batches GROUP BY store_id) b ON b.store_id = st.id "
+        "ORDER BY st.id ASC");
+    return db::collect_rows<StoreReport>(st, [](const db::Statement& s, StoreReport& r) {
+        return s.read(0, r.store_id) && s.read(1, r.store_name) && s.read(2, r.store_type) &&
+               s.read(3, r.total_batches) && s.read(4, r.total_stock_items) && s.read(5, r.stock_valuation);
+    });
+}
+
+}  // namespace orvanta::reports
+
+namespace orvanta::reports {
+
+namespace {
+
+struct Movement {
+    std::int64_t within = 0;  // in the range
+    std::int64_t after = 0;   // after its end
+};
+
+struct ItemMovement {
+    std::int64_t item_id = 0;
+    Movement moved;
+};
+
+// Units moved per item by one kind of document from `from` on, split at `to`
+// (both UTC texts); added into `into`.
+void movements(db::Database& db, const char* sql, const std::string& from, const std::string& to,
+               std::unordered_map<std::int64_t, Movement>& into) {
+    db::Statement st = db.prepare(sql);
+    st.bind(1, from).bind(2, to);
+    db::each_row<ItemMovement>(
+        st,
+        [](const db::Statement& s, ItemMovement& r) {
+            return s.read(0, r.item_id) && s.read(1, r.moved.within) && s.read(2, r.moved.after);
+        },
+        [&](const ItemMovement& r) {
+            Movement& m = into[r.item_id];
+            m.within += r.moved.within;
+            m.after += r.moved.after;
+        });
+}
+
+// One statement per document kind: its lines from ?1 on, split at ?2.
+#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                              \
+    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty                                        \
+    " END), 0), "                                                                                                 \
+    "COALESCE(SUM(CASE WHEN h.created_at >= ?2 THEN " qty " END), 0) FROM " head " h JOIN " lines " l ON l." link \
+    " = h.id WHERE h.created_at >= ?1" extra " GROUP BY l.item_id"
+
+constexpr const char* kPurchased = ORVANTA_MOVES("l.quantity", "purchase_items", "purchases", "purchase_id", "");
+constexpr const char* kReturnedIn = ORVANTA_MOVES("l.quantity", "sales_return_items", "sales_returns", "return_id", "");
+// A sale takes its bonus units from stock too; dummy memos take none.
+constexpr const char* kSold = ORVANTA_MOVES("(l.quantity + COALESCE(l.bonus_quantity, 0))", "invoice_items", "invoices",
+                                            "invoice_id", " AND COALESCE(h.is_dummy, 0) = 0");
+constexpr const char* kReturnedOut =
+    ORVANTA_MOVES("l.quantity", "purchase_return_items", "purchase_returns", "return_id", "");
+#undef ORVANTA_MOVES
+
+}  // namespace
+
+std::vector<StockPositionRow> get_stock_position(const std::string& date_from, const std::string& date_to) {
+    const auto from = detail::parse_ymd(date_from);
+    const auto to = detail::parse_ymd(date_to);
+    if (!from) throw CommandError("INVALID_DATE: dateFrom must be a date written YYYY-MM-DD");
+    if (!to) throw CommandError("INVALID_DATE: dateTo must be a date written YYYY-MM-DD");
+    // The range runs from local midnight of its first day to local midnight
+    // after its last day, compared with the stored UTC times.
+    const std::string start = detail::utc_start_of_local_day(from->year, from->month, from->day);
+    const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to->year, to->month, to->day) + 1);
+    const std::string end = detail::utc_start_of_local_day(next.year, next.month, next.day);
+
+    db::Database db = db::open_database();
+    std::unordered_map<std::int64_t, Movement> in, out;
+    movements(db, kPurchased, start, end, in);
+    movements(db, kReturnedIn, start, end, in);
+    movements(db, kSold, start, end, out);
+    movements(db, kReturnedOut, start, end, out);
+
+    db::Statement st = db.prepare(
+        "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE(b.units, 0) FROM items i "
+        "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
+        "ORDER BY i.name ASC, i.id ASC");
+    return db::collect_rows<StockPositionRow>(st, [&](const db::Statement& s, StockPositionRow& r) {
+        std::int64_t on_hand = 0;
+        if (!s.read(0, r.item_id) || !s.read(1, r.sku) || !s.read(2, r.item_name) || !s.read(3, r.unit) ||
+            !s.read(4, on_hand))
+            return false;
+        const Movement i = in.count(r.item_id) ? in[r.item_id] : Movement{};
+        const Movement o = out.count(r.item_id) ? out[r.item_id] : Movement{};
+        // Walk back from the stock on hand: undo what came after the range,
+        // then what came within it.
+        r.closing_stock = on_hand - i.after + o.after;
+        r.inward_qty = i.within;
+        r.dispatched_qty = o.within;
+        r.opening_stock = r.closing_stock - r.inward_qty + r.dispatched_qty;
+        return true;
+    });
+}
+
+}  // namespace orvanta::reports

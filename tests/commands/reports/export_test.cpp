@@ -1,0 +1,72 @@
+// The sales data export in its two layouts.
+#include "commands/reports/reports_fixture.hpp"
+
+namespace orvanta::testing {
+namespace {
+
+using json = nlohmann::json;
+
+class ExportTest : public ReportsDb {
+protected:
+    std::string run(const std::string& type, const std::string& from = "2026-01-01",
+                    const std::string& to = "2026-12-31") {
+        return ok("export_ims_sas_data", {{"exportType", type}, {"dateFrom", from}, {"dateTo", to}});
+    }
+};
+
+TEST_F(ExportTest, BothLayoutsLineByLine) {
+    const auto a = item("Panadol 500mg", "SKU-1");
+    const auto b = item("Shah \"Best\", Syrup", "=SKU-2");
+    const auto inv = invoice("SOB-1", "City Pharmacy", 262.5, ", created_at", ", '2026-01-05 09:30:00'");
+    line(inv, a, 10, 25, 250);
+    line(inv, b, 3, 12.5, 12.5);
+    const auto last = invoice("SOB-2", "-Dash & Co", 1, ", created_at", ", '2026-12-31 23:59:59'");
+    line(last, a, 1, 0.125, -0.5);
+    const auto late = invoice("SOB-3", "Late", 1, ", created_at", ", '2027-01-01 00:00:00'");
+    line(late, a, 1, 1, 1);
+    const auto dum = invoice("DUM-1", "Dummy", 1, ", created_at, is_dummy", ", '2026-06-01 10:00:00', 1");
+    line(dum, a, 1, 1, 1);
+
+    EXPECT_EQ(run("SAS"),
+              "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
+              "SOB-1|2026-01-05|City Pharmacy|SKU-1|Panadol 500mg|10|25.00|250.00\n"
+              "SOB-1|2026-01-05|City Pharmacy|'=SKU-2|Shah \"Best\", Syrup|3|12.50|12.50\n"
+              "SOB-2|2026-12-31|'-Dash & Co|SKU-1|Panadol 500mg|1|0.12|-0.50\n");
+    EXPECT_EQ(
+        run("IMS"),
+        "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n"
+        "\"SOB-1\",\"2026-01-05 09:30:00\",\"City Pharmacy\",\"SKU-1\",\"Panadol 500mg\",10,25.00,250.00\n"
+        "\"SOB-1\",\"2026-01-05 09:30:00\",\"City Pharmacy\",\"'=SKU-2\",\"Shah \"\"Best\"\", Syrup\",3,12.50,12.50\n"
+        "\"SOB-2\",\"2026-12-31 23:59:59\",\"'-Dash & Co\",\"SKU-1\",\"Panadol 500mg\",1,0.12,-0.50\n");
+}
+
+TEST_F(ExportTest, LayoutChoiceAndEmptyRange) {
+    const std::string pipe = "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n";
+    const std::string quoted = "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
+    for (const char* type : {"SAS", "sas", "Sas"}) EXPECT_EQ(run(type), pipe) << type;
+    for (const char* type : {"IMS", "ims", "", "SAS ", "csv"}) EXPECT_EQ(run(type), quoted) << type;
+    // A range that is no range answers the header alone.
+    EXPECT_EQ(run("SAS", "2026-12-31", "2026-01-01"), pipe);
+}
+
+TEST_F(ExportTest, UnreadableRowsAreSkipped) {
+    const auto a = item("A", "SKU-A");
+    const auto inv = invoice("SOB-1", "X", 1, ", created_at", ", '2026-02-02 10:00:00'");
+    line(inv, a, 2, 1, 2);
+    // A fractional quantity cannot be read as a count; a line whose item is
+    // gone drops out of the join.
+    sql("INSERT INTO invoice_items (invoice_id, item_id, quantity, unit_price, total_price) VALUES (" +
+        std::to_string(inv) + ", " + std::to_string(a) + ", 1.5, 1, 1)");
+    sql("PRAGMA foreign_keys = OFF; INSERT INTO invoice_items (invoice_id, item_id, quantity, unit_price, "
+        "total_price) VALUES (" +
+        std::to_string(inv) + ", 999, 1, 1, 1)");
+    EXPECT_EQ(run("SAS"),
+              "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\nSOB-1|2026-02-02|X|SKU-A|A|2|1.00|2.00\n");
+    const Reply bad = call("export_ims_sas_data", {{"exportType", "SAS"}, {"dateFrom", "2026-01-01"}});
+    EXPECT_EQ(bad.text,
+              "invalid args `dateTo` for command `export_ims_sas_data`: command export_ims_sas_data missing required "
+              "key dateTo");
+}
+
+}  // namespace
+}  // namespace orvanta::testing
