@@ -76,6 +76,57 @@ test('coding rows open the section of their kind', async () => {
   await page.close();
 });
 
+test('invoice, sale line, purchase and voucher rows open the section of their kind', async () => {
+  const [item] = value(await app.invoke('get_items'));
+  const supplier = value(await app.invoke('get_suppliers'))[0];
+  const invoice = value(await app.invoke('create_invoice_atomic', {
+    customerName: 'Shifa Pharmacy', items: [{ item_id: item.id, quantity: 2, unit_price: 10, total_price: 20 }],
+    taxAmount: 0, discountAmount: 0, userId: 1,
+  }));
+  const purchase = value(await app.invoke('create_purchase_atomic', {
+    supplierId: supplier.id, storeId: 1,
+    items: [{ item_id: item.id, batch_number: 'K-1', expiry_date: '2031-01-31', quantity: 10, purchase_price: 5 }],
+  }));
+  const voucher = value(await app.invoke('add_voucher', { voucherType: 'CRV', partyName: 'Shifa Pharmacy', amount: 500 }));
+
+  const cases = [
+    ['/invoices/?tab=search', `[data-testid="memo-row"][data-context-id="${invoice.invoice_number}"]`,
+      `Shifa Pharmacy#${invoice.invoice_number}`, 'View / Inspect Invoice Details', { id: invoice.id }],
+    ['/purchases/', `[data-testid="purchase-register"] tr[data-context-id="${purchase.purchase_number}"]`,
+      `Acme Pharma#${purchase.purchase_number}`, 'View Purchase Audit Trail', { id: purchase.id }],
+    ['/vouchers/', `[data-testid="voucher-table"] tr[data-context-id="${voucher.voucher_number}"]`,
+      `Shifa Pharmacy#${voucher.voucher_number}`, 'Toggle Post / Un-Post', { id: voucher.id }],
+  ];
+  for (const [path, selector, header, firstEntry, raw] of cases) {
+    const page = await app.open(path);
+    if (path === '/purchases/') await page.getByRole('tab', { name: /Inward Register/ }).click();
+    const row = page.locator(selector);
+    const menu = await menuOf(page, row);
+    assert.equal(menu.header, header, path);
+    assert.ok(menu.entries[0].startsWith(firstEntry), `${path}: ${menu.entries[0]}`);
+    // The numeric id rides along for the posting toggles; the row shows it takes a right click.
+    assert.deepEqual(JSON.parse(await row.getAttribute('data-context-raw')), raw, path);
+    assert.equal(await row.evaluate((el) => getComputedStyle(el).cursor), 'context-menu', path);
+    assert.deepEqual(page.pageErrors, [], path);
+    await page.close();
+  }
+
+  // A line of the sale being composed opens the product section, titled with its batch.
+  const page = await app.open('/invoices/?action=new');
+  await page.getByRole('combobox', { name: 'Product' }).click();
+  const box = page.getByPlaceholder(/Type to search/);
+  await box.fill('panadol');
+  await box.press('Enter');
+  await page.getByLabel('Qty', { exact: true }).fill('1');
+  await page.getByRole('button', { name: 'Add Line' }).click();
+  const line = page.locator('[data-testid="memo-lines"] tbody tr[data-context-type="product"]');
+  const menu = await menuOf(page, line);
+  assert.match(menu.header, /^Panadol 500mg \(Batch: [^)]+\)#\d+$/);
+  assert.deepEqual(menu.entries, PRODUCT_SECTION);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
 test('audit vault and dummy-vault rows open the invoice or voucher section by document number', async () => {
   const p = await app.context.newPage();
   const vault = [
