@@ -14,7 +14,7 @@
 // never changed; skipped when unset), the windows the memo list reads:
 //   GenInvoicesFirstWindow: get_recent_invoices {limit: 100}, the rows the
 //     page shows first, beside the same statement with LIMIT 100 stepped bare.
-//   GenInvoicesWindow: a window of 5,000 rows below an id in the middle of
+//   GenInvoicesWindow: a window of 2,000 rows below an id in the middle of
 //     the list, as the page reads the rest, beside its statement stepped bare.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -326,10 +326,10 @@ const bool kWindowsRegistered = [] {
         window_floor(s, head + " ORDER BY id DESC LIMIT 100", {});
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GenInvoicesWindow_Command", [](benchmark::State& s) {
-        window_command(s, "{\"beforeId\":" + std::to_string(middle_id()) + ",\"limit\":5000}");
+        window_command(s, "{\"beforeId\":" + std::to_string(middle_id()) + ",\"limit\":2000}");
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GenInvoicesWindow_Floor", [head](benchmark::State& s) {
-        window_floor(s, head + " WHERE id < ?1 ORDER BY id DESC LIMIT 5000", {middle_id()});
+        window_floor(s, head + " WHERE id < ?1 ORDER BY id DESC LIMIT 2000", {middle_id()});
     })->Unit(benchmark::kMillisecond);
     return true;
 }();

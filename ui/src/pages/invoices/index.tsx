@@ -289,6 +289,9 @@ export default function InvoicesPage() {
 
   useEffect(() => {
     let live = true;
+    // The memo list's first window goes out first: the host answers calls in turn, and the
+    // newest memos are what a search-mode page shows first.
+    void loadMemos();
     (async () => {
       try {
         const itemList = await invokeCommand('get_items');
@@ -327,7 +330,6 @@ export default function InvoicesPage() {
         console.warn('Invoices page: loading stopped', err);
       }
     })();
-    void loadMemos();
     return () => {
       live = false;
     };

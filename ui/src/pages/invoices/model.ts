@@ -625,7 +625,7 @@ export function filterMemos(list: readonly Invoice[], search: string, status: Po
 /** The first window of the memo list: small, so the newest memos show at once. */
 export const MEMO_FIRST_WINDOW = 100;
 /** Each later window, read while the page stays in use. */
-export const MEMO_WINDOW = 5000;
+export const MEMO_WINDOW = 2000;
 
 export type MemoWindow = { limit: number; beforeId?: number };
 
