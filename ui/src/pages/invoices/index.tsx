@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import { contextAttributes, type ContextMarker } from '../../shared/contextMarkers';
 import { APP_EVENTS, emit, takePendingPrintPreview, type PrintInvoicePreviewDetail } from '../../shared/events';
 import { formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -71,6 +72,14 @@ const DEFAULT_TOWN = 'Town on file';
 const DEFAULT_BANK = 'Bank on file';
 const ROW_HEIGHT = 38;
 
+/** An invoice row opens the menu's invoice section; its numeric id lets the posting toggle reach the record. */
+const invoiceContext = (inv: Invoice): ContextMarker => ({
+  type: 'invoice',
+  id: inv.invoice_number,
+  name: inv.customer_name,
+  raw: { id: inv.id },
+});
+
 const EMPTY_IDENTITY: Identity = { cnic: '', ntn: '', ntc: '', dsl: '', filer: true };
 
 const readInt = (v: string, fallback: number) => {
@@ -125,10 +134,8 @@ function MemoTable({
               <tr
                 key={inv.id}
                 style={{ height: ROW_HEIGHT }}
-                data-context-type="invoice"
-                data-context-id={inv.invoice_number}
-                data-context-name={inv.customer_name}
-                data-context-raw={JSON.stringify({ id: inv.id })}
+                className={styles.contextRow}
+                {...contextAttributes(invoiceContext(inv))}
                 data-testid="memo-row"
               >
                 <td className={styles.mono}>{inv.invoice_number}</td>
@@ -971,10 +978,13 @@ export default function InvoicesPage() {
                   lines.map((l, i) => (
                     <tr
                       key={i}
-                      data-context-type="product"
-                      data-context-id={String(l.item_id)}
-                      data-context-name={l.item_name}
-                      data-context-title={`${l.item_name} (Batch: ${l.batch_number})`}
+                      className={styles.contextRow}
+                      {...contextAttributes({
+                        type: 'product',
+                        id: l.item_id,
+                        name: l.item_name,
+                        title: `${l.item_name} (Batch: ${l.batch_number})`,
+                      })}
                     >
                       <td>{i + 1}</td>
                       <td>
@@ -1284,13 +1294,7 @@ export default function InvoicesPage() {
                     </tr>
                   ) : (
                     ledger.invoices.map((inv) => (
-                      <tr
-                        key={inv.id}
-                        data-context-type="invoice"
-                        data-context-id={inv.invoice_number}
-                        data-context-name={inv.customer_name}
-                        data-context-raw={JSON.stringify({ id: inv.id })}
-                      >
+                      <tr key={inv.id} className={styles.contextRow} {...contextAttributes(invoiceContext(inv))}>
                         <td className={styles.mono}>{inv.invoice_number}</td>
                         <td>{localStamp(inv.created_at).slice(0, 16)}</td>
                         <td>{inv.payment_method || 'CASH'}</td>
