@@ -15,6 +15,7 @@
 
 #include "bench_support.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/reply_buffer.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/sales/invoice_rows.hpp"
@@ -37,8 +38,11 @@ struct ListCase {
 
 std::filesystem::path generated() { return use_database_copy("generated", std::getenv("ORVANTA_BENCH_DB")); }
 
+// Each case first answers once untimed: the window has answered calls
+// before, and its reply room is warm.
 void run_command(benchmark::State& state, const ListCase& c) {
     generated();
+    reply_buffer::give_back(std::move(dispatch_text(c.command, "{}").text));
     std::size_t bytes = 0;
     for (auto _ : state) {
         Reply r = dispatch_text(c.command, "{}");
@@ -48,6 +52,7 @@ void run_command(benchmark::State& state, const ListCase& c) {
         }
         bytes = r.text.size();
         benchmark::DoNotOptimize(r.text.data());
+        reply_buffer::give_back(std::move(r.text));
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
@@ -58,6 +63,7 @@ void run_command(benchmark::State& state, const ListCase& c) {
 void run_window(benchmark::State& state, const ListCase& c) {
     generated();
     const std::string message = std::string("{\"cmd\":\"") + c.command + "\",\"args\":{}}";
+    reply_buffer::give_back(shell::answer_message(message));
     for (auto _ : state) {
         std::string envelope = shell::answer_message(message);
         if (!envelope.starts_with("{\"ok\":true")) {
@@ -65,6 +71,7 @@ void run_window(benchmark::State& state, const ListCase& c) {
             break;
         }
         benchmark::DoNotOptimize(envelope.data());
+        reply_buffer::give_back(std::move(envelope));
     }
 }
 #endif

@@ -5,26 +5,26 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace orvanta::json {
 
 void write_string(std::string& out, std::string_view text) { jsontext::append_string(out, text); }
 
-void write_int(std::string& out, std::int64_t value) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
-}
+namespace detail {
 
-namespace {
+char* put_int(char* p, std::int64_t value) { return std::to_chars(p, p + 20, value).ptr; }
 
-// Appends the float form of a finite value; no allocation besides `out`.
-void append_float(std::string& out, double value) {
-    if (std::signbit(value)) out += '-';
+char* put_float(char* p, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    if (std::signbit(value)) *p++ = '-';
     const double mag = std::fabs(value);
     if (mag == 0.0) {
-        out += "0.0";
-        return;
+        std::memcpy(p, "0.0", 3);
+        return p + 3;
     }
     // Shortest round-trip digits in scientific form: d[.ddd]e[+-]X
     char buf[64];
@@ -44,48 +44,56 @@ void append_float(std::string& out, double value) {
     for (; q != sci_end; ++q) exp = exp * 10 + (*q - '0');
     if (neg_exp) exp = -exp;
 
+    const auto put = [&p](const char* from, int count) {
+        std::memcpy(p, from, static_cast<std::size_t>(count));
+        p += count;
+    };
+    const auto zeros = [&p](int count) {
+        std::memset(p, '0', static_cast<std::size_t>(count));
+        p += count;
+    };
     if (exp >= -5 && exp <= 15) {
         if (exp >= n - 1) {
-            out.append(digits, static_cast<size_t>(n));
-            out.append(static_cast<size_t>(exp - n + 1), '0');
-            out += ".0";
+            put(digits, n);
+            zeros(exp - n + 1);
+            put(".0", 2);
         } else if (exp >= 0) {
-            out.append(digits, static_cast<size_t>(exp + 1));
-            out += '.';
-            out.append(digits + exp + 1, static_cast<size_t>(n - exp - 1));
+            put(digits, exp + 1);
+            *p++ = '.';
+            put(digits + exp + 1, n - exp - 1);
         } else {
-            out += "0.";
-            out.append(static_cast<size_t>(-exp - 1), '0');
-            out.append(digits, static_cast<size_t>(n));
+            put("0.", 2);
+            zeros(-exp - 1);
+            put(digits, n);
         }
     } else {
-        out += digits[0];
+        *p++ = digits[0];
         if (n > 1) {
-            out += '.';
-            out.append(digits + 1, static_cast<size_t>(n - 1));
+            *p++ = '.';
+            put(digits + 1, n - 1);
         }
-        out += 'e';
-        out += exp < 0 ? '-' : '+';
-        char ebuf[8];
-        const auto er = std::to_chars(ebuf, ebuf + sizeof ebuf, exp < 0 ? -exp : exp);
-        out.append(ebuf, er.ptr);
+        *p++ = 'e';
+        *p++ = exp < 0 ? '-' : '+';
+        p = std::to_chars(p, p + 8, exp < 0 ? -exp : exp).ptr;
     }
+    return p;
 }
 
-}  // namespace
+}  // namespace detail
+
+void write_int(std::string& out, std::int64_t value) {
+    char buf[detail::kIntRoom];
+    out.append(buf, detail::put_int(buf, value));
+}
 
 std::string float_text(double value) {
-    std::string out;
-    append_float(out, value);
-    return out;
+    char buf[detail::kFloatRoom];
+    return std::string(buf, detail::put_float(buf, value));
 }
 
 void write_float(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    append_float(out, value);
+    char buf[detail::kFloatRoom];
+    out.append(buf, detail::put_float(buf, value));
 }
 
 void write_value(std::string& out, const std::map<std::string, std::string>& m) {

@@ -1,6 +1,7 @@
 #pragma once
 // Compact JSON writer with the exact number and escape forms the pages rely on.
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,7 +10,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "util/json_text.hpp"
+
 namespace orvanta::json {
+
+namespace detail {
+// One value written at `p`, which has room for it (see room()); the end.
+inline constexpr std::size_t kIntRoom = 20;    // "-9223372036854775808"
+inline constexpr std::size_t kFloatRoom = 32;  // "-1.2345678901234567e-308", "0.0000…" and "null"
+char* put_int(char* p, std::int64_t value);
+char* put_float(char* p, double value);  // the form of write_float
+}  // namespace detail
 
 void write_string(std::string& out, std::string_view text);
 void write_int(std::string& out, std::int64_t value);
@@ -76,6 +87,46 @@ private:
     bool first_ = true;
 };
 
+namespace detail {
+
+// The plain values a field writes in one piece: numbers, flags and texts,
+// and their optionals.
+template <class T>
+inline constexpr bool kPlain =
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, int> || std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>;
+template <class T>
+inline constexpr bool kPlain<std::optional<T>> = kPlain<T>;
+
+// The most characters put() may write for the value.
+inline std::size_t room(std::int64_t) { return kIntRoom; }
+inline std::size_t room(int) { return kIntRoom; }
+inline std::size_t room(double) { return kFloatRoom; }
+inline std::size_t room(bool) { return 5; }
+inline std::size_t room(std::string_view v) { return 6 * v.size() + 2; }
+template <class T>
+std::size_t room(const std::optional<T>& v) {
+    return v ? room(*v) : 4;
+}
+
+inline char* put(char* p, std::int64_t v) { return put_int(p, v); }
+inline char* put(char* p, int v) { return put_int(p, v); }
+inline char* put(char* p, double v) { return put_float(p, v); }
+inline char* put(char* p, bool v) {
+    std::memcpy(p, v ? "true" : "false", v ? 4 : 5);
+    return p + (v ? 4 : 5);
+}
+inline char* put(char* p, std::string_view v) { return jsontext::put_string(p, v); }
+inline char* put(char* p, const std::string& v) { return jsontext::put_string(p, v); }
+template <class T>
+char* put(char* p, const std::optional<T>& v) {
+    if (v) return put(p, *v);
+    std::memcpy(p, "null", 4);
+    return p + 4;
+}
+
+}  // namespace detail
+
 // Writes one object field by field, in call order. Keys are the program's
 // own field names, which need no escaping; a key taken from data goes
 // through key() instead.
@@ -84,7 +135,24 @@ public:
     explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
     template <class T>
     ObjectWriter& field(std::string_view key, const T& value) {
-        // `,"key":` in one append: the writer's hot path on long lists.
+        // A plain value goes in with its `,"key":` in one append: the
+        // writer's hot path on long lists.
+        if constexpr (detail::kPlain<T>) {
+            if (key.size() + 4 + detail::room(value) <= kPieceRoom) {
+                char piece[kPieceRoom];
+                char* p = piece;
+                if (!first_) *p++ = ',';
+                first_ = false;
+                *p++ = '"';
+                std::memcpy(p, key.data(), key.size());
+                p += key.size();
+                *p++ = '"';
+                *p++ = ':';
+                p = detail::put(p, value);
+                out_.append(piece, static_cast<std::size_t>(p - piece));
+                return *this;
+            }
+        }
         char buf[80];
         std::size_t n = 0;
         if (!first_) buf[n++] = ',';
@@ -117,6 +185,7 @@ public:
     void end() { out_ += '}'; }
 
 private:
+    static constexpr std::size_t kPieceRoom = 1024;
     std::string& out_;
     bool first_ = true;
 };

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "bridge/json_writer.hpp"
+#include "bridge/reply_buffer.hpp"
 
 namespace orvanta {
 
 // `each(sink)` hands every row to sink(const T&).
 template <class T, class Each>
 std::string list_reply(Each&& each) {
-    std::string out;
+    std::string out = reply_buffer::take();
     out.reserve(4096);
     json::ListWriter list(out);
     each([&list](const T& row) { list.item(row); });
@@ -26,7 +27,7 @@ std::string list_reply(Each&& each) {
 // of ever larger copies.
 template <class T, class Each>
 std::string sized_list_reply(Each&& each) {
-    std::string out;
+    std::string out = reply_buffer::take();
     out.reserve(4096);
     out += '[';
     std::int64_t expected = 0;

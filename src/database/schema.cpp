@@ -401,6 +401,9 @@ void ensure_indexes(Database& db) {
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+    // Every item's stock in one pass over the index instead of the batch rows:
+    // the item list's sum of batch quantities.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_quantity ON batches(item_id, quantity)");
     // The lines of one invoice: details, deletion and the dummy lock read
     // them by invoice, which would otherwise scan every line.
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");

@@ -7,11 +7,11 @@
 
 namespace orvanta::shell {
 
-std::string ok_envelope(std::string_view reply_json) {
-    std::string out = "{\"ok\":true,\"value\":";
-    out += reply_json;
-    out += '}';
-    return out;
+std::string ok_envelope(std::string reply_json) {
+    // Wrapped where it lies: a long list's text is not copied again.
+    reply_json.insert(0, "{\"ok\":true,\"value\":");
+    reply_json += '}';
+    return reply_json;
 }
 
 std::string error_envelope(std::string_view text) {
@@ -35,7 +35,7 @@ std::string answer_message(std::string_view message) {
     nlohmann::json args = msg.contains("args") ? std::move(msg["args"]) : nlohmann::json::object();
     auto reply = command_dispatcher(name, Payload::from_json(std::move(args)));
     if (!reply) return error_envelope(not_found_text(name));
-    return reply->ok ? ok_envelope(reply->text) : error_envelope(reply->text);
+    return reply->ok ? ok_envelope(std::move(reply->text)) : error_envelope(reply->text);
 }
 
 CommandWorker::CommandWorker() : thread_([this] { run(); }) {}

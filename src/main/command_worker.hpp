@@ -13,7 +13,7 @@ namespace orvanta::shell {
 
 // The reply envelope the page's bridge script unpacks:
 // {"ok":true,"value":<reply>} or {"ok":false,"error":"<failure text>"}.
-std::string ok_envelope(std::string_view reply_json);
+std::string ok_envelope(std::string reply_json);
 std::string error_envelope(std::string_view text);
 
 // Answers one call from its message text {"cmd": name, "args": {...}}:

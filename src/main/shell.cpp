@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/reply_buffer.hpp"
 #include "main/app_config.hpp"
 #include "main/assets.hpp"
 #include "main/command_worker.hpp"
@@ -117,6 +118,7 @@ gboolean deliver_reply(gpointer data) {
     g_object_unref(value);
     g_object_unref(p->context);
     webkit_script_message_reply_unref(p->reply);
+    reply_buffer::give_back(std::move(p->envelope));  // the room of the next reply
     return G_SOURCE_REMOVE;
 }
 

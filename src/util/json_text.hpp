@@ -10,4 +10,8 @@ namespace orvanta::jsontext {
 // characters as \u00XX, everything else (UTF-8 included) unchanged.
 void append_string(std::string& out, std::string_view text);
 
+// The same form written at `p`, which has room for 6 * text.size() + 2
+// characters (every character escaped, and the quotes); returns the end.
+char* put_string(char* p, std::string_view text);
+
 }  // namespace orvanta::jsontext

@@ -5,6 +5,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvanta::text {
 
 namespace {
@@ -23,8 +26,16 @@ UChar32 code_point_at(std::string_view s, std::size_t i, std::size_t& next) {
 
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
-    // Plain ASCII needs no decoding.
+    // Plain ASCII needs no decoding; eight bytes at a time where it lasts.
     while (i < s.size()) {
+        if (s.size() - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;

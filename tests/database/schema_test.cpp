@@ -141,7 +141,8 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
     EXPECT_EQ(text_of(db,
                       "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
                       "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              "idx_batches_item_expiry,idx_invoice_items_invoice,idx_invoices_customer,idx_audit_logs_entity,"
+              "idx_batches_item_expiry,idx_batches_item_quantity,idx_invoice_items_invoice,idx_invoices_customer,idx_"
+              "audit_logs_entity,"
               "idx_purchase_items_purchase,idx_invoice_items_batch,"
               "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
               "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"

@@ -37,5 +37,21 @@ TEST(Text, CaseMappingIsFullUnicodeAndIgnoresTheLocale) {
     std::setlocale(LC_ALL, "C");
 }
 
+TEST(Text, ValidUtf8FindsABadByteWhereverItStands) {
+    // Long plain runs are checked eight bytes at a time: a bad byte must be
+    // caught at every position of a run, before and after it.
+    const std::string bad[] = {"\x80", "\xC3\x28", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80"};
+    for (const auto& b : bad) {
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::string s = std::string(at, 'a') + b + std::string(17 - at, 'z');
+            EXPECT_FALSE(valid_utf8(s)) << "bad bytes after " << at << " plain bytes";
+        }
+    }
+    for (std::size_t at = 0; at <= 17; ++at)
+        EXPECT_TRUE(valid_utf8(std::string(at, 'a') + "\xD8\xA7\xF0\x9F\x98\x80" + std::string(17 - at, 'z')));
+    EXPECT_TRUE(valid_utf8(""));
+    EXPECT_TRUE(valid_utf8(std::string(64, '\x7f')));
+}
+
 }  // namespace
 }  // namespace orvanta::text

@@ -4,7 +4,6 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { startApp } from '../../tests/e2e/support/harness.mjs';
 
 const [build, data, runsText] = process.argv.slice(2);
 const runs = Number(runsText);
@@ -12,6 +11,9 @@ const runs = Number(runsText);
 const only = process.env.ORVANTA_PAGE_BENCH_ONLY ?? '';
 const chosen = (name) => name.includes(only);
 process.env.ORVANTA_TESTHOST ??= resolve(build, 'orvanta-testhost');
+// The harness takes the test host's path when it loads: loaded after the line above, it runs the
+// build's own host.
+const { startApp } = await import('../../tests/e2e/support/harness.mjs');
 
 // The pages and the list each one shows first; `search` names the box and
 // what is typed into it, one key at a time.

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
             envelope = orvanta::shell::answer_message(message);
         }
         res.set_header("Access-Control-Allow-Origin", origin);
-        res.set_content(envelope, "application/json");
+        res.body = std::move(envelope);  // a long list's reply is not copied again
+        res.set_header("Content-Type", "application/json");
     });
     server.Get(R"(.*)", [&](const httplib::Request& req, httplib::Response& res) {
         auto r = orvanta::assets::serve(req.target);

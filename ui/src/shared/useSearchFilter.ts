@@ -1,8 +1,9 @@
-import { useDeferredValue, useMemo } from 'react';
+import { useDeferredValue, useEffect, useMemo, useRef } from 'react';
 
 // Search over long lists: each row's searched fields are lowered once per list (not once per
-// keystroke), and the filtering follows the typed text at a lower priority, so the box takes every
-// key at once while a list of 200,000 rows catches up.
+// keystroke, and only once a list is searched), a longer needle looks only among the rows the
+// shorter one kept, only the list on view is filtered, and the filtering follows the typed text at a
+// lower priority, so the box takes every key at once while a list of 200,000 rows catches up.
 
 /** Stands between a row's fields in its search text; nothing typed contains it. */
 const FIELD_BREAK = '\u0001';
@@ -28,20 +29,66 @@ export function filterByTexts<R>(rows: readonly R[], texts: readonly string[], n
   return out;
 }
 
+/** The positions of the texts that hold a non-empty needle. */
+export interface Narrowed {
+  texts: readonly string[];
+  needle: string;
+  kept: number[];
+}
+
+/**
+ * The texts holding `needle` (non-empty, lowered): a needle that extends the last one looks only
+ * among the texts the last one kept, since every text holding it holds the last one too.
+ */
+export function narrow(texts: readonly string[], needle: string, last: Narrowed | null): Narrowed {
+  const kept: number[] = [];
+  if (last && last.texts === texts && needle.startsWith(last.needle)) {
+    for (const i of last.kept) if (texts[i].includes(needle)) kept.push(i);
+  } else {
+    for (let i = 0; i < texts.length; i++) if (texts[i].includes(needle)) kept.push(i);
+  }
+  return { texts, needle, kept };
+}
+
+// Search texts by list: made once for a list, whichever page or tab searches it.
+const textCache = new WeakMap<object, { fields: unknown; texts: string[] }>();
+
+function textsOf<R>(rows: readonly R[], fields: SearchFields<R>): string[] {
+  const hit = textCache.get(rows);
+  if (hit && hit.fields === fields) return hit.texts;
+  const texts = searchTexts(rows, fields);
+  textCache.set(rows, { fields, texts });
+  return texts;
+}
+
 /** The needle as the pages take it by default: lower-cased, not trimmed. */
 export const lowerNeedle = (search: string) => search.toLowerCase();
 
 /**
  * `rows` filtered by `search` (a row stays when one of its `fields` contains the needle that
- * `needle` makes of the text). `fields` and `needle` must be stable (module-level) functions.
+ * `needle` makes of the text). `fields` and `needle` must be stable (module-level) functions. A list
+ * that is not `shown` is left as it is (nothing is filtered for a hidden tab).
  */
 export function useSearchFilter<R>(
   rows: readonly R[],
   search: string,
   fields: SearchFields<R>,
   needle: (search: string) => string = lowerNeedle,
+  shown = true,
 ): readonly R[] {
   const deferred = useDeferredValue(search);
-  const texts = useMemo(() => searchTexts(rows, fields), [rows, fields]);
-  return useMemo(() => filterByTexts(rows, texts, needle(deferred)), [rows, texts, needle, deferred]);
+  const last = useRef<Narrowed | null>(null);
+  // The texts of a shown list are made while the page is idle, before the first key needs them.
+  useEffect(() => {
+    if (!shown || rows.length === 0) return;
+    const handle = setTimeout(() => textsOf(rows, fields), 200);
+    return () => clearTimeout(handle);
+  }, [rows, fields, shown]);
+  return useMemo(() => {
+    const n = shown ? needle(deferred) : '';
+    if (n === '') return rows;
+    const result = narrow(textsOf(rows, fields), n, last.current);
+    last.current = result;
+    return result.kept.map((i) => rows[i]);
+  }, [rows, fields, needle, deferred, shown]);
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Database, DatabaseZap, Trash } from 'lucide-react';
 import { failureText, invokeCommand, type CommandReply } from '../../shared/invokeCommand';
 import { APP_EVENTS } from '../../shared/events';
@@ -118,6 +118,9 @@ export default function CodingPage() {
     if (isTabKey(tabParam)) setTab(tabParam);
   }, [tabParam]);
 
+  // The batches (200,000 rows at a distributor's size) are read only for the tab that lists them.
+  const tabRef = useRef(tab);
+  tabRef.current = tab;
   const loadLists = useCallback(async () => {
     const [c, , i, s] = await Promise.all([
       readList('get_customers', setCustomers),
@@ -125,7 +128,7 @@ export default function CodingPage() {
       readList('get_items', setItems),
       readList('get_suppliers', setSuppliers),
       readList('get_stores', setStores),
-      readList('get_batches', setBatches),
+      tabRef.current === 'batches' ? readList('get_batches', setBatches) : null,
     ]);
     return { customers: c, items: i, suppliers: s };
   }, []);

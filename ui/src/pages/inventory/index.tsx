@@ -10,7 +10,7 @@ import StatusChip, { type ChipTone } from '../../components/StatusChip';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { APP_EVENTS } from '../../shared/events';
-import { useSearchFilter } from '../../shared/useSearchFilter';
+import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchParams } from '../../shell/router';
@@ -36,6 +36,8 @@ const UNITS = ['Box', 'Carton', 'Pack', 'Bottle', 'Piece', 'Kg'];
 
 const EXPIRY_TONE: Record<ExpiryStatus, ChipTone> = { EXPIRED: 'danger', 'NEAR EXPIRY': 'warning', OK: 'success' };
 
+const NO_BATCHES: StockRow[] = [];
+
 const EMPTY_PRODUCT: ProductForm = { name: '', sku: '', unit: 'Box', supplierId: '', basePrice: '0' };
 const EMPTY_BATCH: BatchForm = { itemId: '', batchNumber: '', expiryDate: '', quantity: '0', purchasePrice: '0' };
 
@@ -45,7 +47,9 @@ export default function InventoryPage() {
   const params = useSearchParams();
 
   const [items, setItems] = useState<Item[]>([]);
-  const [batches, setBatches] = useState<StockRow[]>([]);
+  // The batches are read when their view is first shown: 200,000 rows are not read for a page
+  // that shows products. null: not read since the last change.
+  const [batches, setBatches] = useState<StockRow[] | null>(null);
   const [suppliers, setSuppliers] = useState<Supplier[]>([]);
   const [currency, setCurrency] = useState('Rs.');
   const [view, setView] = useState<View>('products');
@@ -61,20 +65,17 @@ export default function InventoryPage() {
   const load = useCallback(async () => {
     const seq = ++loadSeq.current;
     const current = () => seq === loadSeq.current;
+    setBatches(null);
     try {
       const itemList = await invokeCommand('get_items');
       if (!current()) return;
       setItems(Array.isArray(itemList) ? itemList : []);
-      const batchList = await invokeCommand('get_batches');
-      if (!current()) return;
-      setBatches(Array.isArray(batchList) ? batchList : []);
       const supplierList = await invokeCommand('get_suppliers');
       if (!current()) return;
       setSuppliers(Array.isArray(supplierList) ? supplierList : []);
     } catch {
       if (!current()) return;
       setItems([]);
-      setBatches([]);
       return;
     }
     // The settings only give the currency symbol: when they cannot be read the lists stay and
@@ -84,6 +85,20 @@ export default function InventoryPage() {
       setCurrency(settings.currency_symbol);
     }
   }, []);
+
+  const batchesWanted = view === 'batches' && batches === null;
+  useEffect(() => {
+    if (!batchesWanted) return;
+    const seq = loadSeq.current;
+    invokeCommand('get_batches').then(
+      (list) => {
+        if (seq === loadSeq.current) setBatches(Array.isArray(list) ? list : []);
+      },
+      () => {
+        if (seq === loadSeq.current) setBatches([]);
+      },
+    );
+  }, [batchesWanted]);
 
   useEffect(() => {
     void load();
@@ -123,9 +138,10 @@ export default function InventoryPage() {
   }
 
   const lowItems = useMemo(() => lowStock(items), [items]);
-  const shownProducts = useSearchFilter(items, search, itemSearchFields);
-  const shownLow = useSearchFilter(lowItems, search, itemSearchFields);
-  const shownBatches = useSearchFilter(batches, search, batchSearchFields);
+  const batchList = batches ?? NO_BATCHES;
+  const shownProducts = useSearchFilter(items, search, itemSearchFields, lowerNeedle, view === 'products');
+  const shownLow = useSearchFilter(lowItems, search, itemSearchFields, lowerNeedle, view === 'low_stock');
+  const shownBatches = useSearchFilter(batchList, search, batchSearchFields, lowerNeedle, view === 'batches');
 
   const supplierOptions: SelectOption[] = useMemo(
     () => suppliers.map((s) => ({ value: String(s.id), label: s.name, phone: s.contact ?? undefined })),
@@ -190,7 +206,7 @@ export default function InventoryPage() {
 
   const showingCount =
     view === 'products' ? shownProducts.length : view === 'low_stock' ? shownLow.length : shownBatches.length;
-  const loadedCount = view === 'batches' ? batches.length : items.length;
+  const loadedCount = view === 'batches' ? batchList.length : items.length;
   const productRows = view === 'low_stock' ? shownLow : shownProducts;
 
   const batchColumns: Column<StockRow>[] = [
@@ -278,16 +294,12 @@ export default function InventoryPage() {
               tabs={(
                 [
                   ['products', t('inv_all_products', 'All Products'), items.length],
-                  ['batches', t('inv_batch_breakdown', 'Batch & Expiry Breakdown'), batches.length],
-                  ['low_stock', t('inv_low_stock', 'Low Stock Items'), lowStock(items).length],
-                ] as [View, string, number][]
+                  ['batches', t('inv_batch_breakdown', 'Batch & Expiry Breakdown'), batches?.length ?? null],
+                  ['low_stock', t('inv_low_stock', 'Low Stock Items'), lowItems.length],
+                ] as [View, string, number | null][]
               ).map(([key, text, n]) => ({
                 key,
-                label: (
-                  <>
-                    {text} ({n})
-                  </>
-                ),
+                label: n === null ? text : `${text} (${n})`,
               }))}
               active={view}
               onSelect={setView}
