@@ -295,7 +295,7 @@ function buildOfflineTable(): Partial<Record<CommandName, OfflineReply>> {
       total_flagged_volume: 0,
       average_risk_score: 0,
       unreviewed_alerts_count: 0,
-      system_integrity_status: 'SHA-256 INTEGRITY VERIFIED',
+      system_integrity_status: 'SHA-256 DIGESTS RECORDED (NOT VERIFIED)',
       last_audit_sync: '2026-08-17',
     }),
     get_temporal_analytics: () => ({
