@@ -14,6 +14,14 @@ export default tseslint.config(
       ...reactHooks.configs.recommended.rules,
       // A leading underscore marks a parameter a signature needs but the body does not use.
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
+      // The engine's own date control cannot be typed into in the desktop window: dates go through DateInput.
+      'no-restricted-syntax': [
+        'error',
+        {
+          selector: "JSXAttribute[name.name='type'][value.value=/^(date|datetime-local|month|week)$/]",
+          message: 'Use the shared DateInput (components/DateInput) for dates.',
+        },
+      ],
     },
   },
 );

@@ -51,7 +51,7 @@ struct Shell {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     CommandWorker worker;
-    std::string test_script;  // test-only: run once after the first load
+    std::string test_script;  // test-only: run after every finished page load
     bool first_load_done = false;
 };
 
@@ -170,9 +170,10 @@ void on_test_script_done(GObject* source, GAsyncResult* result, gpointer) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || shell->first_load_done) return;
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    if (!shell->first_load_done) spdlog::debug("first page loaded: {}", webkit_web_view_get_uri(view));
     shell->first_load_done = true;
-    spdlog::debug("first page loaded: {}", webkit_web_view_get_uri(view));
+    // Each page gets the script, so a window test can walk from page to page.
     if (!shell->test_script.empty())
         webkit_web_view_call_async_javascript_function(view, shell->test_script.c_str(), -1, nullptr, nullptr, nullptr,
                                                        nullptr, on_test_script_done, shell);

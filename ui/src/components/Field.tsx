@@ -1,4 +1,5 @@
 import type { InputHTMLAttributes, ReactNode, SelectHTMLAttributes } from 'react';
+import DateInput from './DateInput';
 import styles from './Field.module.css';
 
 export interface FieldProps {
@@ -78,6 +79,15 @@ export function TextField<F extends TextForm<F>>({
         onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)}
         {...input}
       />
+    </Field>
+  );
+}
+
+/** A labelled date field bound to one key of a text form (the key keeps YYYY-MM-DD). */
+export function DateField<F extends TextForm<F>>({ label, wide, form, name, onChange }: BoundProps<F>) {
+  return (
+    <Field label={label} wide={wide}>
+      <DateInput name={name} value={form[name]} onChange={(iso) => onChange({ [name]: iso } as Partial<F>)} />
     </Field>
   );
 }

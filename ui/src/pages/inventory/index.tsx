@@ -3,6 +3,7 @@ import { Boxes, Layers, PackagePlus } from 'lucide-react';
 import Button from '../../components/Button';
 import DataTable, { type Column } from '../../components/DataTable';
 import Field, { Input, Select, TextOptions } from '../../components/Field';
+import DateInput from '../../components/DateInput';
 import FormDialog from '../../components/FormDialog';
 import { Page, PageHeader, TabBar } from '../../components/Page';
 import { Counter, Panel, SearchBox, Spacer, TableWrap } from '../../components/Panel';
@@ -425,13 +426,11 @@ export default function InventoryPage() {
             />
           </Field>
           <Field label={t('inv_f_expiry', 'Expiry Date *')}>
-            <Input
+            <DateInput
               name="expiryDate"
-              type="date"
-              placeholder="YYYY-MM-DD"
               required
               value={batch.expiryDate}
-              onChange={(e) => setBatch({ ...batch, expiryDate: e.target.value })}
+              onChange={(iso) => setBatch({ ...batch, expiryDate: iso })}
             />
           </Field>
           <Field label={t('inv_f_qty', 'Quantity *')}>

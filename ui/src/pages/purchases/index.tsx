@@ -9,6 +9,7 @@ import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
 import { Page, PageHeader, TabBar } from '../../components/Page';
 import { Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
 import Button from '../../components/Button';
+import DateInput from '../../components/DateInput';
 import Field, { Input } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
@@ -306,12 +307,7 @@ export default function PurchasesPage() {
                       <Input name="batchNumber" value={batchNumber} onChange={(e) => setBatchNumber(e.target.value)} />
                     </Field>
                     <Field label="Expiry Date">
-                      <Input
-                        name="expiryDate"
-                        type="date"
-                        value={expiryDate}
-                        onChange={(e) => setExpiryDate(e.target.value)}
-                      />
+                      <DateInput name="expiryDate" value={expiryDate} onChange={setExpiryDate} />
                     </Field>
                     <Field label="Quantity">
                       <Input

@@ -166,6 +166,9 @@ export interface PageTexts {
   cod_vendor_required: 'Please enter Principal Company / Manufacturer Name.';
   cod_vendor_saved: 'Vendor profile saved successfully with statutory trade terms.';
   cod_vendor_saved_title: 'VENDOR REGISTERED';
+  date_incomplete: 'Enter the date as MM/DD/YYYY';
+  date_invalid: 'No such date: {date}';
+  date_placeholder: 'MM/DD/YYYY';
   inv_add_batch_title: 'Add Product Batch & Expiry';
   inv_batch_saved: 'Batch registered:';
   inv_batch_saved_title: 'BATCH SAVED';

@@ -1,5 +1,5 @@
 import DataTable, { type Column } from '../../../components/DataTable';
-import Field, { Select, TextField } from '../../../components/Field';
+import Field, { DateField, Select, TextField } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import SearchableSelect, { type SelectOption } from '../../../components/SearchableSelect';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
@@ -75,13 +75,7 @@ export function BatchTab(props: {
           </Select>
         </Field>
         <TextField label={t('cod_batch_number', 'Batch Number *')} {...bound} name="batchNumber" />
-        <TextField
-          label={t('cod_expiry_date', 'Expiry Date *')}
-          {...bound}
-          name="expiryDate"
-          type="date"
-          placeholder="YYYY-MM-DD"
-        />
+        <DateField label={t('cod_expiry_date', 'Expiry Date *')} {...bound} name="expiryDate" />
         <TextField
           label={t('cod_opening_qty', 'Opening Quantity *')}
           {...bound}

@@ -1,6 +1,6 @@
 import DataTable, { CellNote, type Column } from '../../../components/DataTable';
 import DeleteButton from '../../../components/DeleteButton';
-import { SelectField, TextField } from '../../../components/Field';
+import { DateField, SelectField, TextField } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import { SuspicionChip } from '../../../components/StatusChip';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
@@ -96,13 +96,7 @@ export function CustomerTab(props: {
           step="0.01"
         />
         <TextField label={t('cod_drug_license', 'Drug Sale Licence (DSL)')} {...bound} name="drugLicense" />
-        <TextField
-          label={t('cod_license_expiry', 'Licence Expiry')}
-          {...bound}
-          name="licenseExpiry"
-          type="date"
-          placeholder="YYYY-MM-DD"
-        />
+        <DateField label={t('cod_license_expiry', 'Licence Expiry')} {...bound} name="licenseExpiry" />
         <TextField label={t('cod_ntn', 'NTN / STRN')} {...bound} name="ntnStrn" />
         <TextField label={t('cod_cnic', 'CNIC')} {...bound} name="cnic" />
         <SelectField label={t('cod_filer', 'Tax Filer Status')} {...bound} name="isFiler">

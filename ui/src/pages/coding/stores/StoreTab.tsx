@@ -1,5 +1,5 @@
 import DataTable, { type Column } from '../../../components/DataTable';
-import { SelectField, TextField } from '../../../components/Field';
+import { DateField, SelectField, TextField } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
 import type { Store } from '../../../shared/records';
@@ -57,13 +57,7 @@ export function StoreTab(props: {
           ))}
         </SelectField>
         <TextField label={t('cod_drug_license', 'Drug Sale Licence (DSL)')} {...bound} name="drugLicense" />
-        <TextField
-          label={t('cod_license_expiry', 'Licence Expiry')}
-          {...bound}
-          name="licenseExpiry"
-          type="date"
-          placeholder="YYYY-MM-DD"
-        />
+        <DateField label={t('cod_license_expiry', 'Licence Expiry')} {...bound} name="licenseExpiry" />
       </FormPanel>
       <ListPanel title={t('cod_store_list', 'Warehouses & Stores')} count={props.stores.length}>
         <DataTable

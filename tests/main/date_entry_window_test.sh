@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Date entry from the keyboard in the real window under Xvfb: the /inventory
+# batch dialog's expiry field is empty and looks it, and dates typed with X key
+# events (digits alone, then with separators) are stored as typed after one
+# click on "Register Batch".
+#
+#   date_entry_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
+fi
+shift
+ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
+mkdir -p "$ARTIFACTS"
+WORK=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$WORK"' EXIT
+unset WEBVIEW2_USER_DATA_FOLDER
+export LOCALAPPDATA="$WORK/data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$INVOKE" complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null \
+  || fail "the wizard's command failed"
+"$INVOKE" add_item '{"name":"Panadol 500mg","sku":"PAN-500","unit":"Box","basePrice":100}' >/dev/null || fail "add_item failed"
+
+# Runs on every page the window loads. The start page moves on to the batch
+# dialog; there the script waits for the dialog and reports where its fields
+# are; once a batch is saved it opens the dialog again for the next round.
+cat > "$WORK/steps.js" <<'JS'
+const round = Number(new URLSearchParams(location.search).get('round') || 0);
+if (round === 0) {
+  location.assign('/inventory/?action=add_batch&round=1');
+  return { round };
+}
+const dialog = () => document.querySelector('[role="dialog"][aria-label="add-batch"]');
+const until = async (ok) => {
+  for (const end = Date.now() + 20000; !ok() && Date.now() < end; ) await new Promise((r) => setTimeout(r, 100));
+  return ok();
+};
+if (!(await until(dialog))) return { round, error: 'no dialog' };
+await new Promise((r) => setTimeout(r, 500));
+const d = dialog();
+const centre = (el) => {
+  if (!el) return null;
+  const r = el.getBoundingClientRect();
+  return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
+};
+const expiry = d.querySelector('[name="expiryDate"]');
+new MutationObserver(() => {
+  if (!dialog() && round < 2) location.assign('/inventory/?action=add_batch&round=' + (round + 1));
+}).observe(document.body, { childList: true, subtree: true });
+return {
+  round,
+  expiry: { type: expiry.type, value: expiry.value, placeholder: expiry.placeholder },
+  at: {
+    product: centre(d.querySelector('[role="combobox"][aria-label="product"]')),
+    batchNumber: centre(d.querySelector('[name="batchNumber"]')),
+    expiryDate: centre(expiry),
+    submit: centre([...d.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Register Batch')),
+  },
+};
+JS
+
+# Waits for the result line of the given round (the engine may reorder its keys); prints its JSON.
+result_of() {
+  local n=$1
+  for _ in $(seq 1 120); do
+    grep -Eq "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" && break
+    grep -q '^ORVANTA_TEST_ERROR' "$WORK/out" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$WORK/err" >&2; fail "the program ended early"; }
+    sleep 0.5
+  done
+  grep -E -m1 "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" | sed 's/^ORVANTA_TEST_RESULT //' \
+    || { cat "$WORK/out" "$WORK/err" >&2; fail "no result for round $n"; }
+}
+
+field() { node -e 'const r = JSON.parse(process.argv[1]); const p = r.at && r.at[process.argv[2]]; if (!p) process.exit(1); console.log(p.join(" "))' "$1" "$2"; }
+click_at() { xdotool mousemove --window "$win" $1 click 1; sleep 0.4; }
+
+ORVANTA_TEST_SCRIPT="$WORK/steps.js" "$ORVANTA" >"$WORK/out" 2>"$WORK/err" &
+pid=$!
+
+# Each round types a batch the way a clerk does: click a field, type, Tab on.
+enter_batch() {
+  local round=$1 batch=$2 date=$3 quantity=$4 price=$5
+  local r
+  r=$(result_of "$round")
+  node -e '
+const r = JSON.parse(process.argv[1]);
+const e = r.expiry || {};
+// Empty and looking it: a plain text field with the format as its hint, no date in it.
+if (e.type !== "text" || e.value !== "" || e.placeholder !== "MM/DD/YYYY") { console.error(JSON.stringify(r)); process.exit(1); }
+' "$r" || fail "round $round: the expiry field is not an empty typed field: $r"
+  win=$(xdotool search --name 'Enterprise Edition' | head -1)
+  [ -n "$win" ] || fail "no window"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  [ "$round" -eq 1 ] && import -window root "$ARTIFACTS/date-entry-empty.png"
+
+  click_at "$(field "$r" product)"
+  xdotool type --delay 60 'PAN-500'; sleep 0.3; xdotool key Return; sleep 0.3
+  click_at "$(field "$r" batchNumber)"
+  xdotool type --delay 60 "$batch"
+  click_at "$(field "$r" expiryDate)"
+  xdotool type --delay 60 "$date"
+  xdotool key Tab; xdotool type --delay 60 "$quantity"
+  xdotool key Tab; xdotool type --delay 60 "$price"
+  sleep 0.5
+  [ "$round" -eq 1 ] && import -window root "$ARTIFACTS/date-entry-typed.png"
+  # One click saves: the dialog is gone and the batch is stored.
+  click_at "$(field "$r" submit)"
+  for _ in $(seq 1 20); do
+    "$INVOKE" get_batches '{}' | grep -q "\"batch_number\":\"$batch\"" && return 0
+    sleep 0.5
+  done
+  import -window root "$ARTIFACTS/date-entry-round-$round-failed.png"
+  fail "round $round: one click on Register Batch stored no batch $batch"
+}
+
+enter_batch 1 B-31 07312029 25 90
+enter_batch 2 B-04 7/4/2031 12 80
+
+"$INVOKE" get_batches '{}' >"$WORK/batches.json"
+node -e '
+const rows = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+const got = Object.fromEntries(rows.map((b) => [b.batch_number, [b.expiry_date, b.quantity, b.purchase_price]]));
+const want = { "B-31": ["2029-07-31", 25, 90], "B-04": ["2031-07-04", 12, 80] };
+if (JSON.stringify(got) !== JSON.stringify(want)) { console.error("stored", JSON.stringify(got), "wanted", JSON.stringify(want)); process.exit(1); }
+' "$WORK/batches.json" || fail "the stored batches differ from the typed ones"
+
+"$CLOSE" "$win"
+for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$pid" 2>/dev/null; then fail "still running after the window was closed"; fi
+wait "$pid" || fail "exit code $?"
+pid=
+echo "date entry window: ok (screenshots in $ARTIFACTS)"

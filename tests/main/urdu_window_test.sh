@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The real window in Urdu under Xvfb: the Nastaliq web font is the one drawing,
+# and no Urdu text on the frame or on /inventory is cut by a box that hides its
+# overflow (the tall letter stacks above and below the line included). The
+# frame and /inventory are photographed.
+#
+#   urdu_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
+fi
+shift
+ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
+mkdir -p "$ARTIFACTS"
+WORK=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$WORK"' EXIT
+unset WEBVIEW2_USER_DATA_FOLDER
+export LOCALAPPDATA="$WORK/data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$INVOKE" complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null \
+  || fail "the wizard's command failed"
+
+# Runs on every page the window loads. The start page switches to Urdu and
+# loads again; the frame is measured, and once the test has added a product
+# (after its picture) the script moves on to /inventory and measures that.
+cat > "$WORK/steps.js" <<'JS'
+const round = Number(new URLSearchParams(location.search).get('round') || 0);
+if (round === 0) {
+  localStorage.setItem('orvanta_language', 'ur');
+  location.assign('/index.html?round=1');
+  return { round };
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const until = async (ok) => {
+  for (const end = Date.now() + 20000; !ok() && Date.now() < end; ) await sleep(100);
+  return ok();
+};
+const URDU = /[\u0600-\u06FF]/;
+const visibleText = (text) =>
+  [...document.querySelectorAll('body *')].some((e) => e.childElementCount === 0 && e.textContent.trim() === text && e.getClientRects().length > 0);
+
+// The drawn letters of a text node: its line's baseline (from a zero-size
+// marker set on it for the moment) and the ink above and below that baseline as
+// the engine's own text measuring gives it for the node's font. The box the
+// layout gives a text (its range) is the primary face's height, not the ink of
+// the tall Nastaliq letters drawn from the Urdu face.
+const pen = document.createElement('canvas').getContext('2d');
+function inkBoxes(node) {
+  const cs = getComputedStyle(node.parentElement);
+  pen.font = `${cs.fontStyle} ${cs.fontWeight} ${cs.fontSize} ${cs.fontFamily}`;
+  pen.direction = 'rtl';
+  const ink = pen.measureText(node.data.trim());
+  const wrap = document.createElement('span');
+  const marker = document.createElement('span');
+  marker.style.cssText = 'display:inline-block;width:0;height:0;vertical-align:baseline';
+  node.parentNode.insertBefore(wrap, node);
+  wrap.append(marker, node);
+  const baseline = marker.getBoundingClientRect().bottom;
+  const range = document.createRange();
+  range.selectNodeContents(node);
+  const rects = [...range.getClientRects()].filter((r) => r.width > 0 && r.height > 0);
+  wrap.replaceWith(node);
+  // A text on several lines: its first line against the baseline found, the others by their own box.
+  return rects.map((r, i) =>
+    i === 0
+      ? { left: r.left, right: r.right, top: Math.min(r.top, baseline - ink.actualBoundingBoxAscent), bottom: Math.max(r.bottom, baseline + ink.actualBoundingBoxDescent) }
+      : { left: r.left, right: r.right, top: r.top, bottom: r.bottom },
+  );
+}
+
+// Every Urdu text in view whose letters reach past an ancestor that clips its
+// overflow (hidden, clip or a scrolling box). A text wholly outside such a box
+// is hidden on purpose; one cut by its edge has lost letters.
+function cutTexts() {
+  const cut = [];
+  const nodes = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) if (URDU.test(walker.currentNode.data)) nodes.push(walker.currentNode);
+  for (const node of nodes) {
+    for (const r of inkBoxes(node)) {
+      if (r.right <= 0 || r.left >= innerWidth || r.bottom <= 0 || r.top >= innerHeight) continue;
+      for (let a = node.parentElement; a && a !== document.body; a = a.parentElement) {
+        const cs = getComputedStyle(a);
+        if (cs.overflowX === 'visible' && cs.overflowY === 'visible') continue;
+        const b = a.getBoundingClientRect();
+        const box = {
+          left: b.left + a.clientLeft,
+          top: b.top + a.clientTop,
+          right: b.left + a.clientLeft + a.clientWidth,
+          bottom: b.top + a.clientTop + a.clientHeight,
+        };
+        const outside = r.right <= box.left || r.left >= box.right || r.bottom <= box.top || r.top >= box.bottom;
+        const over = Math.max(box.left - r.left, r.right - box.right, box.top - r.top, r.bottom - box.bottom);
+        if (!outside && over > 1) {
+          cut.push({ text: node.data.trim(), by: `${a.tagName.toLowerCase()}.${String(a.className).split(' ')[0]}`, over: Math.round(over) });
+          break;
+        }
+      }
+    }
+  }
+  return cut;
+}
+
+// The label's glyph box against the box of its own element.
+function label(text) {
+  const el = [...document.querySelectorAll('body *')].find((e) => e.childElementCount === 0 && e.textContent.trim() === text);
+  if (!el) return null;
+  const range = document.createRange();
+  range.selectNodeContents(el);
+  const g = range.getBoundingClientRect();
+  return { width: Math.round(g.width), height: Math.round(g.height), font: getComputedStyle(el).fontFamily };
+}
+
+await until(() => document.documentElement.dir === 'rtl' && visibleText('اسٹاک و بیچز'));
+await document.fonts.ready;
+if (round === 2) await until(() => visibleText('بیچز'));
+await sleep(1000);
+const result = {
+  round,
+  dir: document.documentElement.dir,
+  // The Urdu face can be loaded and used in this engine (else letters come from a fallback face).
+  nastaliqLoaded: (await document.fonts.load('16px "Noto Nastaliq Urdu"', 'اسٹاک')).length > 0,
+  sidebar: label('اسٹاک و بیچز'),
+  rowButton: round === 2 ? label('بیچز') : null,
+  cut: cutTexts(),
+};
+if (round === 1) {
+  (async () => {
+    while ((await window.__ORVANTA__.invoke('get_items', {})).length === 0) await sleep(300);
+    location.assign('/inventory/?round=2');
+  })();
+}
+return result;
+JS
+
+result_of() {
+  local n=$1
+  for _ in $(seq 1 120); do
+    grep -Eq "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" && break
+    grep -q '^ORVANTA_TEST_ERROR' "$WORK/out" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$WORK/err" >&2; fail "the program ended early"; }
+    sleep 0.5
+  done
+  grep -E -m1 "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" | sed 's/^ORVANTA_TEST_RESULT //' \
+    || { cat "$WORK/out" "$WORK/err" >&2; fail "no result for round $n"; }
+}
+
+# The page's own findings: right to left, the Nastaliq face loaded, nothing cut.
+check() {
+  local name=$1 r=$2
+  echo "$name: $r"
+  node -e '
+const [name, text] = process.argv.slice(1);
+const r = JSON.parse(text);
+const problems = [];
+if (r.dir !== "rtl") problems.push("the page is not right to left");
+if (!r.nastaliqLoaded) problems.push("the Nastaliq web font did not load");
+if (!r.sidebar) problems.push("no sidebar label اسٹاک و بیچز");
+if (r.round === 2 && !r.rowButton) problems.push("no row button بیچز");
+for (const c of r.cut) problems.push(`"${c.text}" cut by ${c.by} (${c.over} px)`);
+if (problems.length) { console.error(name + ":\n  " + problems.join("\n  ")); process.exit(1); }
+' "$name" "$r"
+}
+
+ORVANTA_TEST_SCRIPT="$WORK/steps.js" "$ORVANTA" >"$WORK/out" 2>"$WORK/err" &
+pid=$!
+
+frame=$(result_of 1)
+win=$(xdotool search --name 'Enterprise Edition' | head -1)
+[ -n "$win" ] || fail "no window"
+import -window root "$ARTIFACTS/urdu-frame.png"
+"$INVOKE" add_item '{"name":"Panadol 500mg","sku":"PAN-500","unit":"Box","basePrice":100}' >/dev/null || fail "add_item failed"
+inventory=$(result_of 2)
+import -window root "$ARTIFACTS/urdu-inventory.png"
+
+status=0
+check frame "$frame" || status=1
+check inventory "$inventory" || status=1
+[ "$status" -eq 0 ] || fail "Urdu text is cut in the window (pictures in $ARTIFACTS)"
+
+"$CLOSE" "$win"
+for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$pid" 2>/dev/null; then fail "still running after the window was closed"; fi
+wait "$pid" || fail "exit code $?"
+pid=
+echo "urdu window: ok (screenshots in $ARTIFACTS)"

@@ -1,0 +1,74 @@
+import { dateEntryOf, formatDateEntry, readDateEntry } from './dateEntry';
+
+/** The field's text after the keys are typed one by one at its end, as the input event delivers them. */
+const typed = (keys: string) => [...keys].reduce((text, key) => formatDateEntry(text + key), '');
+
+describe('typing a date', () => {
+  it.each([
+    // Digits alone move on from part to part.
+    ['07312029', '07/31/2029'],
+    ['12252030', '12/25/2030'],
+    // A month of 2–9 or a day of 4–9 is whole at one digit.
+    ['7312029', '07/31/2029'],
+    ['2042031', '02/04/2031'],
+    // Separators of any common kind end a one-digit part.
+    ['7/31/2029', '07/31/2029'],
+    ['1/5/2030', '01/05/2030'],
+    ['1-2-2030', '01/02/2030'],
+    ['3.1.2030', '03/01/2030'],
+    ['07/31/2029', '07/31/2029'],
+    // A separator that ends nothing, letters and keys past the year are dropped.
+    ['07//31', '07/31'],
+    ['0x7a31', '07/31'],
+    ['073120291', '07/31/2029'],
+    // Part-way: a separator shows once the clerk has typed it or gone past it.
+    ['1', '1'],
+    ['07', '07'],
+    ['07/', '07/'],
+    ['073', '07/3'],
+    ['07312', '07/31/2'],
+  ])('%s reads %s', (keys, text) => {
+    expect(typed(keys)).toBe(text);
+  });
+
+  it.each([
+    // Backspace: the separator it removes does not come back.
+    ['07/', '07/'],
+    ['07', '07'],
+    ['07/31/', '07/31/'],
+    ['07/31', '07/31'],
+    // A whole ISO date pasted (or set by a script) turns into the typed form.
+    ['2030-06-30', '06/30/2030'],
+    ['2030/6/3', '06/03/2030'],
+    [' 2029-07-31 ', '07/31/2029'],
+  ])('the edit %j reads %s', (raw, text) => {
+    expect(formatDateEntry(raw)).toBe(text);
+  });
+});
+
+describe('reading the typed date', () => {
+  it.each([
+    ['', { kind: 'empty' }],
+    ['07/31/2029', { kind: 'date', iso: '2029-07-31' }],
+    ['02/29/2028', { kind: 'date', iso: '2028-02-29' }],
+    ['02/29/2000', { kind: 'date', iso: '2000-02-29' }],
+    ['12/31/2099', { kind: 'date', iso: '2099-12-31' }],
+    ['02/29/2029', { kind: 'invalid' }],
+    ['02/29/1900', { kind: 'invalid' }],
+    ['04/31/2030', { kind: 'invalid' }],
+    ['13/01/2029', { kind: 'invalid' }],
+    ['00/10/2029', { kind: 'invalid' }],
+    ['10/00/2029', { kind: 'invalid' }],
+    ['07/31/0000', { kind: 'invalid' }],
+    ['07/31/29', { kind: 'incomplete' }],
+    ['07/3', { kind: 'incomplete' }],
+  ])('%j is %j', (text, entry) => {
+    expect(readDateEntry(text)).toEqual(entry);
+  });
+
+  it('shows a stored ISO date in the typed form and anything else as if typed', () => {
+    expect(dateEntryOf('2029-07-31')).toBe('07/31/2029');
+    expect(dateEntryOf('')).toBe('');
+    expect(dateEntryOf('2029-7-3')).toBe('07/03/2029');
+  });
+});
