@@ -73,7 +73,8 @@ const DEFAULT_SETTINGS: Settings = {
 
 const DEFAULT_TOWN = 'Town on file';
 const DEFAULT_BANK = 'Bank on file';
-const ROW_HEIGHT = 38;
+const MEMO_VIEWPORT_PX = 520;
+const MEMO_ROW = { 'data-testid': 'memo-row' } as const;
 
 /** An invoice row opens the menu's invoice section; its numeric id lets the posting toggle reach the record. */
 const invoiceContext = (inv: Invoice): ContextMarker => ({
@@ -111,7 +112,7 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
 ];
 
-/** The memo list, rendering only the rows in view. */
+/** The memo list in the shared virtual table: only the rows in view are rendered. */
 function MemoTable({
   memos,
   symbol,
@@ -121,72 +122,66 @@ function MemoTable({
   symbol: string;
   onInspect: (inv: Invoice) => void;
 }) {
-  const [scrollTop, setScrollTop] = useState(0);
-  const viewport = 520;
-  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - 5);
-  const count = Math.ceil(viewport / ROW_HEIGHT) + 10;
-  const visible = memos.slice(first, first + count);
+  const columns: readonly Column<Invoice>[] = useMemo(
+    () => [
+      { key: 'number', header: 'Invoice No', kind: 'mono', cell: (inv) => inv.invoice_number },
+      {
+        key: 'customer',
+        header: 'Customer / Pharmacy',
+        cell: (inv) => (
+          <>
+            {inv.customer_name}
+            {inv.is_dummy === 1 && <span className={styles.badgeDanger}> IMMUTABLE DUMMY</span>}
+            {inv.is_flagged_aml === 1 && <span className={styles.badgeWarn}> AML ALERT</span>}
+            {inv.is_suspicious === 1 && inv.is_dummy !== 1 && inv.is_flagged_aml !== 1 && (
+              <span className={styles.badgeWarn}> [SUSPICIOUS]</span>
+            )}
+          </>
+        ),
+      },
+      {
+        key: 'date',
+        header: 'Date',
+        cell: (inv) => {
+          const when = formatDateTime(localStamp(inv.created_at));
+          return `${when.date} ${when.time} • Q${inv.created_quarter ?? 3}`;
+        },
+      },
+      { key: 'method', header: 'Payment Mode', cell: (inv) => inv.payment_method || 'CASH' },
+      { key: 'posting', header: 'Posting Status', cell: (inv) => (inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED') },
+      {
+        key: 'net',
+        header: 'Net Amount',
+        kind: 'num',
+        cell: (inv) => (inv.net_amount ? `${symbol} ${money(inv.net_amount)}` : '-'),
+      },
+      {
+        key: 'actions',
+        header: 'Actions',
+        cell: (inv) => (
+          <button type="button" className={styles.btnSmall} onClick={() => onInspect(inv)}>
+            Inspect Details
+          </button>
+        ),
+      },
+    ],
+    [symbol, onInspect],
+  );
   if (memos.length === 0) return <div className={styles.empty}>No matching invoices found.</div>;
   return (
     <div
       className={styles.memoScroll}
-      style={{ height: viewport }}
-      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+      style={{ height: MEMO_VIEWPORT_PX }}
       data-testid="memo-list"
       data-rows={memos.length}
     >
-      <table className={styles.table}>
-        <thead>
-          <tr>
-            <th>Invoice No</th>
-            <th>Customer / Pharmacy</th>
-            <th>Date</th>
-            <th>Payment Mode</th>
-            <th>Posting Status</th>
-            <th>Net Amount</th>
-            <th>Actions</th>
-          </tr>
-        </thead>
-        <tbody>
-          {first > 0 && <tr style={{ height: first * ROW_HEIGHT }} aria-hidden />}
-          {visible.map((inv) => {
-            const when = formatDateTime(localStamp(inv.created_at));
-            return (
-              <tr
-                key={inv.id}
-                style={{ height: ROW_HEIGHT }}
-                className={styles.contextRow}
-                {...contextAttributes(invoiceContext(inv))}
-                data-testid="memo-row"
-              >
-                <td className={styles.mono}>{inv.invoice_number}</td>
-                <td>
-                  {inv.customer_name}
-                  {inv.is_dummy === 1 && <span className={styles.badgeDanger}> IMMUTABLE DUMMY</span>}
-                  {inv.is_flagged_aml === 1 && <span className={styles.badgeWarn}> AML ALERT</span>}
-                  {inv.is_suspicious === 1 && inv.is_dummy !== 1 && inv.is_flagged_aml !== 1 && (
-                    <span className={styles.badgeWarn}> [SUSPICIOUS]</span>
-                  )}
-                </td>
-                <td>
-                  {when.date} {when.time} • Q{inv.created_quarter ?? 3}
-                </td>
-                <td>{inv.payment_method || 'CASH'}</td>
-                <td>{inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED'}</td>
-                <td className={styles.num}>{inv.net_amount ? `${symbol} ${money(inv.net_amount)}` : '-'}</td>
-                <td>
-                  <button type="button" className={styles.btnSmall} onClick={() => onInspect(inv)}>
-                    Inspect Details
-                  </button>
-                </td>
-              </tr>
-            );
-          })}
-          {first + count < memos.length && (
-            <tr style={{ height: (memos.length - first - count) * ROW_HEIGHT }} aria-hidden />
-          )}
-        </tbody>
-      </table>
+      <DataTable
+        columns={columns}
+        rows={memos}
+        rowKey={(inv) => inv.id}
+        rowContext={invoiceContext}
+        rowAttributes={() => MEMO_ROW}
+      />
     </div>
   );
 }
@@ -351,6 +346,8 @@ export default function InvoicesPage() {
       if (typeof inv !== 'string') setInspected({ invoice: inv, items: null });
     }
   }, []);
+
+  const inspectRow = useCallback((inv: Invoice) => void inspect(inv), [inspect]);
 
   const queryTab = params.get('tab');
   const querySearch = params.get('search');
@@ -1198,7 +1195,7 @@ export default function InvoicesPage() {
               <RefreshCw size={12} /> Reload
             </button>
           </div>
-          <MemoTable memos={shownMemos} symbol={symbol} onInspect={(inv) => void inspect(inv)} />
+          <MemoTable memos={shownMemos} symbol={symbol} onInspect={inspectRow} />
         </section>
       )}
 
