@@ -1,4 +1,4 @@
-import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
@@ -185,6 +185,90 @@ function MemoTable({
     </div>
   );
 }
+
+/** The memo's lines: drawn again only when the lines change, not on every key typed in the line adder. */
+const MemoLinesTable = memo(function MemoLinesTable({
+  lines,
+  symbol,
+  onRemove,
+}: {
+  lines: readonly MemoLine[];
+  symbol: string;
+  onRemove: (index: number) => void;
+}) {
+  return (
+    <table className={styles.table} data-testid="memo-lines">
+      <thead>
+        <tr>
+          {[
+            '#',
+            'Product Description',
+            'Batch No',
+            'Expiry',
+            'Qty',
+            'Bonus',
+            'Pack',
+            'Rate',
+            'D1%',
+            'D2%',
+            'Net Total',
+            'Action',
+          ].map((h) => (
+            <th key={h}>{h}</th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {lines.length === 0 ? (
+          <tr>
+            <td colSpan={12} className={styles.empty}>
+              No line items in billing batch yet. Use quick row adder above.
+            </td>
+          </tr>
+        ) : (
+          lines.map((l, i) => (
+            <tr
+              key={i}
+              className={styles.contextRow}
+              {...contextAttributes({
+                type: 'product',
+                id: l.item_id,
+                name: l.item_name,
+                title: `${l.item_name} (Batch: ${l.batch_number})`,
+              })}
+            >
+              <td>{i + 1}</td>
+              <td>
+                {l.item_name} <span className={styles.mono}>{l.sku}</span>
+              </td>
+              <td>{l.batch_number}</td>
+              <td>{l.expiry_date}</td>
+              <td>{l.quantity}</td>
+              <td>{l.bonus_quantity}</td>
+              <td>{l.packing}</td>
+              <td>{l.unit_price.toFixed(2)}</td>
+              <td>{l.disc1_rate}</td>
+              <td>{l.disc2_rate}</td>
+              <td className={styles.num}>
+                {symbol} {l.total_price.toFixed(2)}
+              </td>
+              <td>
+                <button
+                  type="button"
+                  className={styles.iconBtn}
+                  aria-label={`Remove line ${i + 1}`}
+                  onClick={() => onRemove(i)}
+                >
+                  <Trash2 size={14} />
+                </button>
+              </td>
+            </tr>
+          ))
+        )}
+      </tbody>
+    </table>
+  );
+});
 
 export default function InvoicesPage() {
   const { t } = useTranslation();
@@ -505,6 +589,8 @@ export default function InvoicesPage() {
     setQty(1);
     setBonus(0);
   };
+
+  const removeLine = useCallback((index: number) => setLines((ls) => ls.filter((_, j) => j !== index)), []);
 
   // ---- posting ----
   const post = async () => {
@@ -992,76 +1078,7 @@ export default function InvoicesPage() {
                 Add Line
               </button>
             </div>
-            <table className={styles.table} data-testid="memo-lines">
-              <thead>
-                <tr>
-                  {[
-                    '#',
-                    'Product Description',
-                    'Batch No',
-                    'Expiry',
-                    'Qty',
-                    'Bonus',
-                    'Pack',
-                    'Rate',
-                    'D1%',
-                    'D2%',
-                    'Net Total',
-                    'Action',
-                  ].map((h) => (
-                    <th key={h}>{h}</th>
-                  ))}
-                </tr>
-              </thead>
-              <tbody>
-                {lines.length === 0 ? (
-                  <tr>
-                    <td colSpan={12} className={styles.empty}>
-                      No line items in billing batch yet. Use quick row adder above.
-                    </td>
-                  </tr>
-                ) : (
-                  lines.map((l, i) => (
-                    <tr
-                      key={i}
-                      className={styles.contextRow}
-                      {...contextAttributes({
-                        type: 'product',
-                        id: l.item_id,
-                        name: l.item_name,
-                        title: `${l.item_name} (Batch: ${l.batch_number})`,
-                      })}
-                    >
-                      <td>{i + 1}</td>
-                      <td>
-                        {l.item_name} <span className={styles.mono}>{l.sku}</span>
-                      </td>
-                      <td>{l.batch_number}</td>
-                      <td>{l.expiry_date}</td>
-                      <td>{l.quantity}</td>
-                      <td>{l.bonus_quantity}</td>
-                      <td>{l.packing}</td>
-                      <td>{l.unit_price.toFixed(2)}</td>
-                      <td>{l.disc1_rate}</td>
-                      <td>{l.disc2_rate}</td>
-                      <td className={styles.num}>
-                        {symbol} {l.total_price.toFixed(2)}
-                      </td>
-                      <td>
-                        <button
-                          type="button"
-                          className={styles.iconBtn}
-                          aria-label={`Remove line ${i + 1}`}
-                          onClick={() => setLines((ls) => ls.filter((_, j) => j !== i))}
-                        >
-                          <Trash2 size={14} />
-                        </button>
-                      </td>
-                    </tr>
-                  ))
-                )}
-              </tbody>
-            </table>
+            <MemoLinesTable lines={lines} symbol={symbol} onRemove={removeLine} />
           </section>
 
           <section className={styles.card}>
