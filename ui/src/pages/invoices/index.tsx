@@ -1,4 +1,4 @@
-import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
@@ -73,7 +73,8 @@ const DEFAULT_SETTINGS: Settings = {
 
 const DEFAULT_TOWN = 'Town on file';
 const DEFAULT_BANK = 'Bank on file';
-const ROW_HEIGHT = 38;
+const MEMO_VIEWPORT_PX = 520;
+const MEMO_ROW = { 'data-testid': 'memo-row' } as const;
 
 /** An invoice row opens the menu's invoice section; its numeric id lets the posting toggle reach the record. */
 const invoiceContext = (inv: Invoice): ContextMarker => ({
@@ -111,7 +112,7 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
 ];
 
-/** The memo list, rendering only the rows in view. */
+/** The memo list in the shared virtual table: only the rows in view are rendered. */
 function MemoTable({
   memos,
   symbol,
@@ -121,75 +122,153 @@ function MemoTable({
   symbol: string;
   onInspect: (inv: Invoice) => void;
 }) {
-  const [scrollTop, setScrollTop] = useState(0);
-  const viewport = 520;
-  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - 5);
-  const count = Math.ceil(viewport / ROW_HEIGHT) + 10;
-  const visible = memos.slice(first, first + count);
+  const columns: readonly Column<Invoice>[] = useMemo(
+    () => [
+      { key: 'number', header: 'Invoice No', kind: 'mono', cell: (inv) => inv.invoice_number },
+      {
+        key: 'customer',
+        header: 'Customer / Pharmacy',
+        cell: (inv) => (
+          <>
+            {inv.customer_name}
+            {inv.is_dummy === 1 && <span className={styles.badgeDanger}> IMMUTABLE DUMMY</span>}
+            {inv.is_flagged_aml === 1 && <span className={styles.badgeWarn}> AML ALERT</span>}
+            {inv.is_suspicious === 1 && inv.is_dummy !== 1 && inv.is_flagged_aml !== 1 && (
+              <span className={styles.badgeWarn}> [SUSPICIOUS]</span>
+            )}
+          </>
+        ),
+      },
+      {
+        key: 'date',
+        header: 'Date',
+        cell: (inv) => {
+          const when = formatDateTime(localStamp(inv.created_at));
+          return `${when.date} ${when.time} • Q${inv.created_quarter ?? 3}`;
+        },
+      },
+      { key: 'method', header: 'Payment Mode', cell: (inv) => inv.payment_method || 'CASH' },
+      { key: 'posting', header: 'Posting Status', cell: (inv) => (inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED') },
+      {
+        key: 'net',
+        header: 'Net Amount',
+        kind: 'num',
+        cell: (inv) => (inv.net_amount ? `${symbol} ${money(inv.net_amount)}` : '-'),
+      },
+      {
+        key: 'actions',
+        header: 'Actions',
+        cell: (inv) => (
+          <button type="button" className={styles.btnSmall} onClick={() => onInspect(inv)}>
+            Inspect Details
+          </button>
+        ),
+      },
+    ],
+    [symbol, onInspect],
+  );
   if (memos.length === 0) return <div className={styles.empty}>No matching invoices found.</div>;
   return (
     <div
       className={styles.memoScroll}
-      style={{ height: viewport }}
-      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+      style={{ height: MEMO_VIEWPORT_PX }}
       data-testid="memo-list"
       data-rows={memos.length}
     >
-      <table className={styles.table}>
-        <thead>
-          <tr>
-            <th>Invoice No</th>
-            <th>Customer / Pharmacy</th>
-            <th>Date</th>
-            <th>Payment Mode</th>
-            <th>Posting Status</th>
-            <th>Net Amount</th>
-            <th>Actions</th>
-          </tr>
-        </thead>
-        <tbody>
-          {first > 0 && <tr style={{ height: first * ROW_HEIGHT }} aria-hidden />}
-          {visible.map((inv) => {
-            const when = formatDateTime(localStamp(inv.created_at));
-            return (
-              <tr
-                key={inv.id}
-                style={{ height: ROW_HEIGHT }}
-                className={styles.contextRow}
-                {...contextAttributes(invoiceContext(inv))}
-                data-testid="memo-row"
-              >
-                <td className={styles.mono}>{inv.invoice_number}</td>
-                <td>
-                  {inv.customer_name}
-                  {inv.is_dummy === 1 && <span className={styles.badgeDanger}> IMMUTABLE DUMMY</span>}
-                  {inv.is_flagged_aml === 1 && <span className={styles.badgeWarn}> AML ALERT</span>}
-                  {inv.is_suspicious === 1 && inv.is_dummy !== 1 && inv.is_flagged_aml !== 1 && (
-                    <span className={styles.badgeWarn}> [SUSPICIOUS]</span>
-                  )}
-                </td>
-                <td>
-                  {when.date} {when.time} • Q{inv.created_quarter ?? 3}
-                </td>
-                <td>{inv.payment_method || 'CASH'}</td>
-                <td>{inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED'}</td>
-                <td className={styles.num}>{inv.net_amount ? `${symbol} ${money(inv.net_amount)}` : '-'}</td>
-                <td>
-                  <button type="button" className={styles.btnSmall} onClick={() => onInspect(inv)}>
-                    Inspect Details
-                  </button>
-                </td>
-              </tr>
-            );
-          })}
-          {first + count < memos.length && (
-            <tr style={{ height: (memos.length - first - count) * ROW_HEIGHT }} aria-hidden />
-          )}
-        </tbody>
-      </table>
+      <DataTable
+        columns={columns}
+        rows={memos}
+        rowKey={(inv) => inv.id}
+        rowContext={invoiceContext}
+        rowAttributes={() => MEMO_ROW}
+      />
     </div>
   );
 }
+
+/** The memo's lines: drawn again only when the lines change, not on every key typed in the line adder. */
+const MemoLinesTable = memo(function MemoLinesTable({
+  lines,
+  symbol,
+  onRemove,
+}: {
+  lines: readonly MemoLine[];
+  symbol: string;
+  onRemove: (index: number) => void;
+}) {
+  return (
+    <table className={styles.table} data-testid="memo-lines">
+      <thead>
+        <tr>
+          {[
+            '#',
+            'Product Description',
+            'Batch No',
+            'Expiry',
+            'Qty',
+            'Bonus',
+            'Pack',
+            'Rate',
+            'D1%',
+            'D2%',
+            'Net Total',
+            'Action',
+          ].map((h) => (
+            <th key={h}>{h}</th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {lines.length === 0 ? (
+          <tr>
+            <td colSpan={12} className={styles.empty}>
+              No line items in billing batch yet. Use quick row adder above.
+            </td>
+          </tr>
+        ) : (
+          lines.map((l, i) => (
+            <tr
+              key={i}
+              className={styles.contextRow}
+              {...contextAttributes({
+                type: 'product',
+                id: l.item_id,
+                name: l.item_name,
+                title: `${l.item_name} (Batch: ${l.batch_number})`,
+              })}
+            >
+              <td>{i + 1}</td>
+              <td>
+                {l.item_name} <span className={styles.mono}>{l.sku}</span>
+              </td>
+              <td>{l.batch_number}</td>
+              <td>{l.expiry_date}</td>
+              <td>{l.quantity}</td>
+              <td>{l.bonus_quantity}</td>
+              <td>{l.packing}</td>
+              <td>{l.unit_price.toFixed(2)}</td>
+              <td>{l.disc1_rate}</td>
+              <td>{l.disc2_rate}</td>
+              <td className={styles.num}>
+                {symbol} {l.total_price.toFixed(2)}
+              </td>
+              <td>
+                <button
+                  type="button"
+                  className={styles.iconBtn}
+                  aria-label={`Remove line ${i + 1}`}
+                  onClick={() => onRemove(i)}
+                >
+                  <Trash2 size={14} />
+                </button>
+              </td>
+            </tr>
+          ))
+        )}
+      </tbody>
+    </table>
+  );
+});
 
 export default function InvoicesPage() {
   const { t } = useTranslation();
@@ -352,6 +431,8 @@ export default function InvoicesPage() {
     }
   }, []);
 
+  const inspectRow = useCallback((inv: Invoice) => void inspect(inv), [inspect]);
+
   const queryTab = params.get('tab');
   const querySearch = params.get('search');
   const queryAction = params.get('action');
@@ -508,6 +589,8 @@ export default function InvoicesPage() {
     setQty(1);
     setBonus(0);
   };
+
+  const removeLine = useCallback((index: number) => setLines((ls) => ls.filter((_, j) => j !== index)), []);
 
   // ---- posting ----
   const post = async () => {
@@ -995,76 +1078,7 @@ export default function InvoicesPage() {
                 Add Line
               </button>
             </div>
-            <table className={styles.table} data-testid="memo-lines">
-              <thead>
-                <tr>
-                  {[
-                    '#',
-                    'Product Description',
-                    'Batch No',
-                    'Expiry',
-                    'Qty',
-                    'Bonus',
-                    'Pack',
-                    'Rate',
-                    'D1%',
-                    'D2%',
-                    'Net Total',
-                    'Action',
-                  ].map((h) => (
-                    <th key={h}>{h}</th>
-                  ))}
-                </tr>
-              </thead>
-              <tbody>
-                {lines.length === 0 ? (
-                  <tr>
-                    <td colSpan={12} className={styles.empty}>
-                      No line items in billing batch yet. Use quick row adder above.
-                    </td>
-                  </tr>
-                ) : (
-                  lines.map((l, i) => (
-                    <tr
-                      key={i}
-                      className={styles.contextRow}
-                      {...contextAttributes({
-                        type: 'product',
-                        id: l.item_id,
-                        name: l.item_name,
-                        title: `${l.item_name} (Batch: ${l.batch_number})`,
-                      })}
-                    >
-                      <td>{i + 1}</td>
-                      <td>
-                        {l.item_name} <span className={styles.mono}>{l.sku}</span>
-                      </td>
-                      <td>{l.batch_number}</td>
-                      <td>{l.expiry_date}</td>
-                      <td>{l.quantity}</td>
-                      <td>{l.bonus_quantity}</td>
-                      <td>{l.packing}</td>
-                      <td>{l.unit_price.toFixed(2)}</td>
-                      <td>{l.disc1_rate}</td>
-                      <td>{l.disc2_rate}</td>
-                      <td className={styles.num}>
-                        {symbol} {l.total_price.toFixed(2)}
-                      </td>
-                      <td>
-                        <button
-                          type="button"
-                          className={styles.iconBtn}
-                          aria-label={`Remove line ${i + 1}`}
-                          onClick={() => setLines((ls) => ls.filter((_, j) => j !== i))}
-                        >
-                          <Trash2 size={14} />
-                        </button>
-                      </td>
-                    </tr>
-                  ))
-                )}
-              </tbody>
-            </table>
+            <MemoLinesTable lines={lines} symbol={symbol} onRemove={removeLine} />
           </section>
 
           <section className={styles.card}>
@@ -1198,7 +1212,7 @@ export default function InvoicesPage() {
               <RefreshCw size={12} /> Reload
             </button>
           </div>
-          <MemoTable memos={shownMemos} symbol={symbol} onInspect={(inv) => void inspect(inv)} />
+          <MemoTable memos={shownMemos} symbol={symbol} onInspect={inspectRow} />
         </section>
       )}
 
