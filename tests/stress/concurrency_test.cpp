@@ -80,6 +80,7 @@ TEST(Concurrency, FourTerminalsSavingAtOnceLoseNothingAndRepeatNoCode) {
     EXPECT_GT(reported.customers.size(), 0u);
     EXPECT_GT(reported.batches.size(), 0u);
     EXPECT_GT(reported.locks.size(), 0u);
+    EXPECT_GT(reported.sales.size(), 0u);
 
     check_database(db_path, reported);
     // Every saved row was reported (no call saved and then failed), and no
@@ -93,6 +94,8 @@ TEST(Concurrency, FourTerminalsSavingAtOnceLoseNothingAndRepeatNoCode) {
         EXPECT_EQ(db.one("SELECT COUNT(*) FROM vouchers"), std::to_string(reported.vouchers.size()));
         EXPECT_EQ(db.one("SELECT COUNT(*) FROM sales_returns"), std::to_string(reported.returns.size()));
     }
+    EXPECT_EQ(db.one("SELECT COUNT(*) FROM invoices WHERE invoice_number NOT LIKE 'SOB-STRESS-%'"),
+              std::to_string(reported.sales.size()));
     std::cout << "concurrent run: " << reported.saves << " saves by " << kProcesses << " terminals" << std::endl;
 }
 

@@ -7,6 +7,7 @@
 //   P <number> <batch number> <qty>   purchase received into a new batch
 //   V <number>                    voucher saved
 //   R <number> <batch id> <qty>   sales return put back into a batch
+//   S <number> <qty>              sale of one item (its batches chosen by the sale)
 //   F <op> <failure text>         a call failed
 //
 //   saver setup                   start-up plus the fixture the runs use
@@ -131,9 +132,11 @@ int run(unsigned seed, double seconds) {
     const bool purchases = orvanta::command_table().find("create_purchase_atomic") != nullptr;
     const bool vouchers = orvanta::command_table().find("add_voucher") != nullptr;
     const bool returns = orvanta::command_table().find("create_sales_return_atomic") != nullptr;
+    const bool sales = orvanta::command_table().find("create_invoice_atomic") != nullptr;
     for (long n = 0; seconds <= 0 || std::chrono::steady_clock::now() < until; ++n) {
-        unsigned op = rng() % 6;
-        if ((op == 3 && !purchases) || (op == 4 && !vouchers) || (op == 5 && !returns)) op = rng() % 3;
+        unsigned op = rng() % 7;
+        if ((op == 3 && !purchases) || (op == 4 && !vouchers) || (op == 5 && !returns) || (op == 6 && !sales))
+            op = rng() % 3;
         switch (op) {
             case 0: {
                 auto r = call("add_customer", {{"name", "Stress customer " + tag + "-" + std::to_string(n)}});
@@ -197,6 +200,23 @@ int run(unsigned seed, double seconds) {
                     report("R " + json::parse(r.text)["return_number"].get<std::string>() + " " + std::to_string(item) +
                            " " + std::to_string(qty));
                 else report("F create_sales_return_atomic " + one_line(r.text));
+                break;
+            }
+            case 6: {
+                const int qty = 1 + static_cast<int>(rng() % 5);
+                auto r = call("create_invoice_atomic",
+                              {{"customerName", "Stress Pharmacy"},
+                               {"storeId", 1},
+                               {"items", json::array({{{"item_id", 1 + static_cast<int>(rng() % kFixtureItems)},
+                                                       {"quantity", qty},
+                                                       {"unit_price", 10.0},
+                                                       {"total_price", 10.0 * qty}}})},
+                               {"taxAmount", 0},
+                               {"discountAmount", 0},
+                               {"userId", 1}});
+                if (r.ok)
+                    report("S " + json::parse(r.text)["invoice_number"].get<std::string>() + " " + std::to_string(qty));
+                else report("F create_invoice_atomic " + one_line(r.text));
                 break;
             }
             default: {

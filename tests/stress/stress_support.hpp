@@ -21,6 +21,7 @@ struct Reported {
     std::map<std::string, std::pair<std::string, long>> purchases;  // number → batch number, quantity
     std::set<std::string> vouchers;                                 // numbers
     std::map<std::string, std::pair<std::int64_t, long>> returns;   // number → batch id, quantity
+    std::map<std::string, long> sales;                              // invoice number → quantity
     std::vector<std::string> failures;                              // "op text"
     std::size_t saves = 0;
 
@@ -66,6 +67,12 @@ struct Reported {
                 long qty = 0;
                 line >> number >> batch >> qty;
                 EXPECT_TRUE(returns.emplace(number, std::make_pair(batch, qty)).second) << "number twice: " << number;
+                ++saves;
+            } else if (kind == "S") {
+                std::string number;
+                long qty = 0;
+                line >> number >> qty;
+                EXPECT_TRUE(sales.emplace(number, qty).second) << "invoice number twice: " << number;
                 ++saves;
             } else if (kind == "F") {
                 std::string rest;
@@ -154,6 +161,14 @@ inline void check_database(const std::string& path, const Reported& reported) {
             "UNION ALL SELECT 'voucher without audit row', voucher_number FROM vouchers v WHERE NOT EXISTS (SELECT 1 "
             "FROM audit_logs a WHERE a.entity_type = 'VOUCHER' AND a.action = 'CREATE' AND a.entity_id = "
             "v.voucher_number) ";
+    // A sale is written with its lines and its audit row (the fixture's
+    // invoices, written directly, have none).
+    documents +=
+        "UNION ALL SELECT 'sale without lines', invoice_number FROM invoices i WHERE NOT EXISTS (SELECT 1 FROM "
+        "invoice_items ii WHERE ii.invoice_id = i.id) "
+        "UNION ALL SELECT 'sale without audit row', invoice_number FROM invoices i WHERE invoice_number NOT LIKE "
+        "'SOB-STRESS-%' AND NOT EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_type = 'INVOICE' AND a.action = "
+        "'CREATE' AND a.entity_id = i.invoice_number) ";
     documents +=
         "UNION ALL SELECT 'return without lines', return_number FROM sales_returns r WHERE NOT EXISTS (SELECT 1 FROM "
         "sales_return_items ri WHERE ri.return_id = r.id) ";
@@ -186,7 +201,11 @@ inline void check_database(const std::string& path, const Reported& reported) {
     EXPECT_TRUE(lone.empty()) << "half-written saves:" << joined(lone);
 
     std::map<std::int64_t, std::pair<std::string, std::string>> batches;
-    for (auto& r : db.rows("SELECT id, batch_number, quantity FROM batches")) batches[std::stoll(r[0])] = {r[1], r[2]};
+    // What a batch received, from its create row: sales may since have drawn
+    // on it (the stock check below accounts for that).
+    for (auto& r : db.rows("SELECT b.id, b.batch_number, a.new_values FROM batches b LEFT JOIN audit_logs a ON "
+                           "a.entity_type = 'BATCH' AND a.action = 'CREATE' AND a.entity_id = b.batch_number"))
+        batches[std::stoll(r[0])] = {r[1], r[2]};
     for (const auto& [id, b] : reported.batches) {
         auto it = batches.find(id);
         if (it == batches.end()) {
@@ -194,13 +213,14 @@ inline void check_database(const std::string& path, const Reported& reported) {
             continue;
         }
         EXPECT_EQ(it->second.first, b.first) << "batch " << id;
-        EXPECT_EQ(it->second.second, std::to_string(b.second)) << "batch " << id;
+        EXPECT_TRUE(it->second.second.starts_with("Qty: " + std::to_string(b.second) + ","))
+            << "batch " << id << " received " << it->second.second;
     }
     for (const auto& [number, batch] : reported.purchases) {
         EXPECT_EQ(db.one("SELECT COUNT(*) FROM purchases p JOIN purchase_items pi ON pi.purchase_id = p.id JOIN "
                          "batches b ON b.id = pi.batch_id WHERE p.purchase_number = '" +
                          number + "' AND b.batch_number = '" + batch.first +
-                         "' AND b.quantity = " + std::to_string(batch.second)),
+                         "' AND pi.quantity = " + std::to_string(batch.second)),
                   "1")
             << "reported purchase lost or changed: " << number;
     }
@@ -214,6 +234,12 @@ inline void check_database(const std::string& path, const Reported& reported) {
                          " AND ri.quantity = " + std::to_string(line.second)),
                   "1")
             << "reported return lost: " << number;
+    for (const auto& [number, qty] : reported.sales)
+        EXPECT_EQ(db.one("SELECT COALESCE(SUM(ii.quantity), 0) FROM invoices i JOIN invoice_items ii ON ii.invoice_id "
+                         "= i.id WHERE i.invoice_number = '" +
+                         number + "'"),
+                  std::to_string(qty))
+            << "reported sale lost or changed: " << number;
     for (auto id : reported.locks)
         EXPECT_EQ(db.one("SELECT COALESCE(is_dummy, 0) FROM invoices WHERE id = " + std::to_string(id)), "1")
             << "reported lock lost: invoice " << id;
