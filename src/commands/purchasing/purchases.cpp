@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "commands/audit/audit.hpp"
-#include "commands/common/document_number.hpp"
 #include "commands/db_failures.hpp"
 #include "commands/master/master.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
+#include "database/document_number.hpp"
 #include "security/integrity_digest.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -66,7 +66,7 @@ Purchase create_purchase_atomic(std::int64_t supplier_id, std::int64_t store_id,
         auto st = db.prepare(
             "INSERT INTO purchases (purchase_number, supplier_id, store_id, total_amount, status) "
             "VALUES (?1, ?2, ?3, ?4, 'RECEIVED')");
-        return docnum::insert_numbered(db, base, "purchases.purchase_number", [&](const std::string& number) {
+        return db::insert_numbered(db, base, "purchases.purchase_number", [&](const std::string& number) {
             st.reset();
             st.bind(1, number).bind(2, supplier_id).bind(3, store_id).bind(4, p.total_amount);
             st.run();

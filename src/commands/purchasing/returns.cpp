@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/common/document_number.hpp"
 #include "commands/db_failures.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
+#include "database/document_number.hpp"
 #include "util/errors.hpp"
 #include "util/time.hpp"
 
@@ -108,7 +108,7 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
         auto st = db.prepare(
             "INSERT INTO sales_returns (return_number, invoice_id, customer_name, salesman_id, store_id, "
             "total_amount, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        return docnum::insert_numbered(db, base, "sales_returns.return_number", [&](const std::string& number) {
+        return db::insert_numbered(db, base, "sales_returns.return_number", [&](const std::string& number) {
             st.reset();
             st.bind(1, number).bind(2, invoice_id).bind(3, customer_name).bind(4, salesman_id).bind(5, store_id);
             st.bind(6, r.total_amount).bind(7, reason);
@@ -182,7 +182,7 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
         auto st = db.prepare(
             "INSERT INTO purchase_returns (return_number, supplier_id, store_id, total_amount, reason) "
             "VALUES (?1, ?2, ?3, ?4, ?5)");
-        return docnum::insert_numbered(db, base, "purchase_returns.return_number", [&](const std::string& number) {
+        return db::insert_numbered(db, base, "purchase_returns.return_number", [&](const std::string& number) {
             st.reset();
             st.bind(1, number).bind(2, supplier_id).bind(3, store_id).bind(4, r.total_amount).bind(5, reason);
             st.run();

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "commands/audit/audit.hpp"
-#include "commands/common/document_number.hpp"
 #include "commands/compliance/vault_writer.hpp"
 #include "commands/db_failures.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
+#include "database/document_number.hpp"
 #include "security/aml_engine.hpp"
 #include "security/integrity_digest.hpp"
 #include "util/bounds.hpp"
@@ -127,7 +127,7 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
             "is_flagged_aml, aml_risk_score, aml_flags, integrity_hash, created_hour, created_day, created_week, "
             "created_month, created_quarter, created_year) "
             "VALUES (?1, ?2, ?3, ?4, ?5, 'POSTED', ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
-        return docnum::insert_numbered(db, base, "vouchers.voucher_number", [&](const std::string& number) {
+        return db::insert_numbered(db, base, "vouchers.voucher_number", [&](const std::string& number) {
             v.integrity_hash = security::vault_integrity_hash(number, party_name, amount, time_text, "ADMIN");
             st.reset();
             st.bind(1, number).bind(2, type).bind(3, party_name).bind(4, amount).bind(5, v.description);

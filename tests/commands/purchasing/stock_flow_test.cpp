@@ -29,29 +29,22 @@ protected:
         return scalar_i64("SELECT id FROM batches WHERE batch_number = '" + number + "'");
     }
 
-    // A sale of item 1 from store 1, earliest expiry first, as the sale writes
-    // it: one line row per batch drawn from.
+    // A real sale of item 1 from store 1: the sale takes the units earliest
+    // expiry first and writes one line row per batch drawn from.
     bool sell(std::int64_t quantity) {
-        invoice_id =
-            invoice("SOB-" + std::to_string(quantity), "City Pharmacy", 10.0 * quantity, "2026-05-01 10:00:00");
-        std::vector<std::pair<std::int64_t, std::int64_t>> batches;
-        auto st = conn().prepare(
-            "SELECT id, quantity FROM batches WHERE item_id = 1 AND store_id = 1 AND quantity > 0 "
-            "ORDER BY expiry_date, id");
-        while (st.step()) batches.emplace_back(st.get_i64(0), st.get_i64(1));
-        std::int64_t left = quantity;
-        for (const auto& [id, held] : batches) {
-            const std::int64_t take = std::min(left, held);
-            if (take == 0) break;
-            sql("UPDATE batches SET quantity = quantity - " + std::to_string(take) +
-                " WHERE id = " + std::to_string(id));
-            sql("INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price) VALUES "
-                "(" +
-                std::to_string(invoice_id) + ", 1, " + std::to_string(id) + ", " + std::to_string(take) + ", 10, " +
-                std::to_string(10 * take) + ")");
-            left -= take;
-        }
-        return left == 0;
+        sql("UPDATE stores SET license_expiry = '2099-12-31' WHERE id = 1");
+        Reply r = call("create_invoice_atomic", json{{"customerName", "City Pharmacy"},
+                                                     {"storeId", 1},
+                                                     {"items",
+                                                      {{{"item_id", 1},
+                                                        {"quantity", quantity},
+                                                        {"unit_price", 10.0},
+                                                        {"total_price", 10.0 * static_cast<double>(quantity)}}}},
+                                                     {"taxAmount", 0.0},
+                                                     {"discountAmount", 0.0},
+                                                     {"userId", 1}});
+        if (r.ok) invoice_id = json::parse(r.text)["id"];
+        return r.ok;
     }
 
     bool run(const Action& a) {
@@ -62,12 +55,12 @@ protected:
                                                               {"items",
                                                                {{{"item_id", 1},
                                                                  {"batch_number", "a"},
-                                                                 {"expiry_date", "2027-01-31"},
+                                                                 {"expiry_date", "2098-01-31"},
                                                                  {"quantity", 20},
                                                                  {"purchase_price", 5.0}},
                                                                 {{"item_id", 1},
                                                                  {"batch_number", "b"},
-                                                                 {"expiry_date", "2027-06-30"},
+                                                                 {"expiry_date", "2098-06-30"},
                                                                  {"quantity", 30},
                                                                  {"purchase_price", 5.0}}}}});
                 if (r.ok) purchase_id = json::parse(r.text)["id"];
