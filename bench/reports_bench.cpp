@@ -106,10 +106,10 @@ void floor(benchmark::State& state, std::vector<std::string> statements) {
     }
 }
 
-#define REPORT_CASE(Case, name, args, ...)                                                    \
-    void Case##_Command(benchmark::State& s) { command(s, name, args); }                      \
-    void Case##_Floor(benchmark::State& s) { floor(s, {__VA_ARGS__}); }                       \
-    BENCHMARK(Case##_Command)->Unit(benchmark::kMillisecond);                                 \
+#define REPORT_CASE(Case, name, args, ...)                               \
+    void Case##_Command(benchmark::State& s) { command(s, name, args); } \
+    void Case##_Floor(benchmark::State& s) { floor(s, {__VA_ARGS__}); }  \
+    BENCHMARK(Case##_Command)->Unit(benchmark::kMillisecond);            \
     BENCHMARK(Case##_Floor)->Unit(benchmark::kMillisecond)
 
 REPORT_CASE(ReportsDashboard, "get_dashboard_stats", "{}",
