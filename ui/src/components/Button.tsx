@@ -17,5 +17,11 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
 
 /** A page button; `type` defaults to "button" so that only an explicit submit sends a form. */
 export default function Button({ variant = 'plain', type = 'button', className, ...rest }: ButtonProps) {
-  return <button type={type} className={className ? `${VARIANT_CLASS[variant]} ${className}` : VARIANT_CLASS[variant]} {...rest} />;
+  return (
+    <button
+      type={type}
+      className={className ? `${VARIANT_CLASS[variant]} ${className}` : VARIANT_CLASS[variant]}
+      {...rest}
+    />
+  );
 }

@@ -122,7 +122,8 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes }: VirtualBodyPro
   const [margin, setMargin] = useState(0);
 
   // Where the body starts inside the scrolling area: what lies above it (headers, forms) moves
-  // with the page, so it is read again after every render.
+  // with the page, so it is read again after every render (the state is set only when it changes).
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const body = bodyRef.current;
     if (!body) return;

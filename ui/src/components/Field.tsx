@@ -72,13 +72,25 @@ export function TextField<F extends TextForm<F>>({
 }: BoundProps<F> & Omit<InputHTMLAttributes<HTMLInputElement>, 'name' | 'value' | 'onChange' | 'form'>) {
   return (
     <Field label={label} wide={wide}>
-      <Input name={name} value={form[name]} onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)} {...input} />
+      <Input
+        name={name}
+        value={form[name]}
+        onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)}
+        {...input}
+      />
     </Field>
   );
 }
 
 /** A labelled select bound to one key of a text form; the options are its children. */
-export function SelectField<F extends TextForm<F>>({ label, wide, form, name, onChange, children }: BoundProps<F> & { children: ReactNode }) {
+export function SelectField<F extends TextForm<F>>({
+  label,
+  wide,
+  form,
+  name,
+  onChange,
+  children,
+}: BoundProps<F> & { children: ReactNode }) {
   return (
     <Field label={label} wide={wide}>
       <Select name={name} value={form[name]} onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)}>

@@ -21,7 +21,17 @@ export interface FormDialogProps {
 }
 
 /** A modal form over the page: title with a close button, the fields, then Cancel and submit. */
-export default function FormDialog({ icon: Icon, title, label, onSubmit, onClose, submitLabel, error, busy, children }: FormDialogProps) {
+export default function FormDialog({
+  icon: Icon,
+  title,
+  label,
+  onSubmit,
+  onClose,
+  submitLabel,
+  error,
+  busy,
+  children,
+}: FormDialogProps) {
   const { t } = useTranslation();
   return (
     <div className={styles.backdrop}>

@@ -119,7 +119,12 @@ export function ListPanel({
           <span className={styles.counter}>({count})</span>
           <Spacer />
           {setSearch && (
-            <SearchBox name="listSearch" value={search} placeholder={t('cod_search_ph', 'Search...')} onChange={setSearch} />
+            <SearchBox
+              name="listSearch"
+              value={search}
+              placeholder={t('cod_search_ph', 'Search...')}
+              onChange={setSearch}
+            />
           )}
         </>
       }

@@ -30,7 +30,11 @@ export interface SearchableSelectProps {
 
 /** The search text as words: trimmed, lower-cased, split at blanks. */
 export function searchWords(search: string): string[] {
-  return search.trim().toLowerCase().split(/\s+/).filter((w) => w !== '');
+  return search
+    .trim()
+    .toLowerCase()
+    .split(/\s+/)
+    .filter((w) => w !== '');
 }
 
 /** Every descriptive field of an option joined by blanks, lower-cased. */
@@ -78,7 +82,14 @@ function Highlight({ text, words }: { text: string; words: string[] }): ReactNod
 }
 
 /** Shared searchable picker: a closed field showing the chosen option, a list with multi-word search. */
-export default function SearchableSelect({ options, value, onChange, placeholder, id, ariaLabel }: SearchableSelectProps) {
+export default function SearchableSelect({
+  options,
+  value,
+  onChange,
+  placeholder,
+  id,
+  ariaLabel,
+}: SearchableSelectProps) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');

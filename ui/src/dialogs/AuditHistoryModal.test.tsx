@@ -4,7 +4,9 @@ import { installFakeBridge } from '../testSupport/fakeBridge';
 
 function open(detail?: unknown) {
   act(() => {
-    window.dispatchEvent(detail === undefined ? new CustomEvent('open-audit-history') : new CustomEvent('open-audit-history', { detail }));
+    window.dispatchEvent(
+      detail === undefined ? new CustomEvent('open-audit-history') : new CustomEvent('open-audit-history', { detail }),
+    );
   });
 }
 

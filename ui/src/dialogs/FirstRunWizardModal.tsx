@@ -57,7 +57,10 @@ export function prefillWizard(start: WizardFields, s: SettingsMap): WizardFields
     address: pick(start.address, s.company_address),
     invoiceTerms: pick(start.invoiceTerms, firstFilled(s, ['invoice_terms', 'terms_of_service'])),
     guidelines: pick(start.guidelines, s.company_guidelines),
-    signature: pick(start.signature, firstFilled(s, ['custom_signature_base64', 'signature_base64', 'owner_signature'])),
+    signature: pick(
+      start.signature,
+      firstFilled(s, ['custom_signature_base64', 'signature_base64', 'owner_signature']),
+    ),
   };
 }
 
@@ -89,7 +92,8 @@ export default function FirstRunWizardModal() {
   }, []);
 
   const set = useCallback(
-    (key: keyof WizardFields) => (e: { target: { value: string } }) => setFields((f) => ({ ...f, [key]: e.target.value })),
+    (key: keyof WizardFields) => (e: { target: { value: string } }) =>
+      setFields((f) => ({ ...f, [key]: e.target.value })),
     [],
   );
 
@@ -195,7 +199,11 @@ export default function FirstRunWizardModal() {
             <div className={styles.stack}>
               <label className={styles.field}>
                 <span>Distributor / Agency Name (English) *</span>
-                <input value={fields.companyName} onChange={set('companyName')} placeholder="Distributor / Agency Name" />
+                <input
+                  value={fields.companyName}
+                  onChange={set('companyName')}
+                  placeholder="Distributor / Agency Name"
+                />
               </label>
               <label className={styles.field}>
                 <span>Urdu Business Name / Tagline (برائے رسید و بلنگ)</span>
@@ -227,7 +235,11 @@ export default function FirstRunWizardModal() {
             <div className={styles.grid}>
               <label className={styles.field}>
                 <span>Drug Sale License # (D.L. No)</span>
-                <input value={fields.drugLicense} onChange={set('drugLicense')} placeholder="Drug Sale License Number" />
+                <input
+                  value={fields.drugLicense}
+                  onChange={set('drugLicense')}
+                  placeholder="Drug Sale License Number"
+                />
               </label>
               <label className={styles.field}>
                 <span>NTN / STRN Registration</span>

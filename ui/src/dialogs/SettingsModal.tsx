@@ -136,7 +136,8 @@ function Row({ label, wide, children }: { label: string; wide?: boolean; childre
   );
 }
 
-const setRoot = (name: 'data-theme' | 'data-font-size', value: string) => document.documentElement.setAttribute(name, value);
+const setRoot = (name: 'data-theme' | 'data-font-size', value: string) =>
+  document.documentElement.setAttribute(name, value);
 
 /** The system configuration dialog, hosted by the sidebar. */
 export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: SettingsModalProps) {
@@ -419,10 +420,16 @@ export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: Sett
               <div className={styles.modeCards}>
                 {(
                   [
-                    ['server', t('net_mode_admin', 'Master Server Host (Admin PC)'),
-                      'This machine stores the main database. Other employee computers connect to this machine to issue bills and record vouchers.'],
-                    ['client', t('net_mode_client', 'LAN Terminal Client (Employee PC)'),
-                      'This machine operates as an operator/billing clerk terminal and connects to the Admin Server PC over local LAN.'],
+                    [
+                      'server',
+                      t('net_mode_admin', 'Master Server Host (Admin PC)'),
+                      'This machine stores the main database. Other employee computers connect to this machine to issue bills and record vouchers.',
+                    ],
+                    [
+                      'client',
+                      t('net_mode_client', 'LAN Terminal Client (Employee PC)'),
+                      'This machine operates as an operator/billing clerk terminal and connects to the Admin Server PC over local LAN.',
+                    ],
                   ] as const
                 ).map(([mode, title, body]) => (
                   <button
@@ -574,7 +581,9 @@ export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: Sett
                     key={logo.id}
                     type="button"
                     aria-pressed={settings.logo_id === logo.id}
-                    className={settings.logo_id === logo.id ? `${styles.logoTile} ${styles.logoChosen}` : styles.logoTile}
+                    className={
+                      settings.logo_id === logo.id ? `${styles.logoTile} ${styles.logoChosen}` : styles.logoTile
+                    }
                     onClick={() => setSettings((s) => ({ ...s, logo_id: logo.id, custom_logo_base64: '' }))}
                   >
                     <span className={styles.logoImage} dangerouslySetInnerHTML={{ __html: logo.svg }} />
@@ -655,7 +664,8 @@ export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: Sett
           {tab === 'updates' && (
             <div className={styles.panel}>
               <h4>
-                <ShieldCheck size={16} /> Orvanta Enterprise Edition <span className={styles.badge}>v0.1.0 Production</span>
+                <ShieldCheck size={16} /> Orvanta Enterprise Edition{' '}
+                <span className={styles.badge}>v0.1.0 Production</span>
               </h4>
               <p>
                 <strong>Build Hash:</strong> sha256-orvanta-enterprise-2026
@@ -666,7 +676,12 @@ export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: Sett
               <p>
                 <strong>Database Engine:</strong> SQLite 3.45 (WAL Mode Enabled)
               </p>
-              <button type="button" className={dialog.btnPrimary} disabled={checking} onClick={() => void checkUpdates()}>
+              <button
+                type="button"
+                className={dialog.btnPrimary}
+                disabled={checking}
+                onClick={() => void checkUpdates()}
+              >
                 {checking ? (
                   <>
                     <Loader2 size={14} className={styles.spin} /> Connecting to Update Server...

@@ -8,7 +8,6 @@ function open(detail?: unknown) {
   });
 }
 
-
 describe('SuspiciousTagModal', () => {
   it('opens only with a detail, flags with the category and notes, then signals the pages', async () => {
     const invoke = installFakeBridge(async () => true);
@@ -41,11 +40,15 @@ describe('SuspiciousTagModal', () => {
     fireEvent.click(screen.getByRole('checkbox'));
     fireEvent.click(screen.getByText('Clear Flag'));
     await waitFor(() => expect(invoke).toHaveBeenCalled());
-    expect(invoke).toHaveBeenCalledWith('toggle_suspicious_status', { entityType: 'SALESMAN', entityId: '7', isSuspicious: false });
+    expect(invoke).toHaveBeenCalledWith('toggle_suspicious_status', {
+      entityType: 'SALESMAN',
+      entityId: '7',
+      isSuspicious: false,
+    });
 
     open({ type: 'INVOICE', id: '12', name: 'SOB-12' });
     expect((screen.getByRole('checkbox') as HTMLInputElement).checked).toBe(true);
-    fireEvent.click(screen.getByTestId('suspicious-modal'));  // backdrop closes
+    fireEvent.click(screen.getByTestId('suspicious-modal')); // backdrop closes
     expect(screen.queryByTestId('suspicious-modal')).toBeNull();
   });
 });

@@ -52,7 +52,11 @@ export default function SuspiciousTagModal() {
   const submit = async (e: FormEvent) => {
     e.preventDefault();
     setSaving(true);
-    const args: CommandArgs<'toggle_suspicious_status'> = { entityType: target.type, entityId: target.id, isSuspicious: flag };
+    const args: CommandArgs<'toggle_suspicious_status'> = {
+      entityType: target.type,
+      entityId: target.id,
+      isSuspicious: flag,
+    };
     if (flag) args.reason = flagReason(category, notes);
     try {
       await invokeCommand('toggle_suspicious_status', args);

@@ -8,5 +8,7 @@ export default function CompanyLogo({ logoId, customImage }: { logoId?: string |
   const source = resolveLogo(logoId, customImage);
   if (source.kind === 'image') return <img src={source.src} alt="Company Logo" style={IMAGE_STYLE} />;
   // Preset drawings are this program's own constant markup.
-  return <span style={PRESET_STYLE} data-logo-id={source.logo.id} dangerouslySetInnerHTML={{ __html: source.logo.svg }} />;
+  return (
+    <span style={PRESET_STYLE} data-logo-id={source.logo.id} dangerouslySetInnerHTML={{ __html: source.logo.svg }} />
+  );
 }

@@ -36,7 +36,7 @@ export default function SignaturePad({ initialSignatureBase64, onSaveSignature }
   const pointOf = (e: PointerLike) => {
     const canvas = canvasRef.current!;
     const rect = canvas.getBoundingClientRect();
-    const source = 'touches' in e ? e.touches[0] ?? e.changedTouches[0] : e;
+    const source = 'touches' in e ? (e.touches[0] ?? e.changedTouches[0]) : e;
     return toBitmapPoint(source.clientX, source.clientY, rect);
   };
 

@@ -18,7 +18,14 @@ interface Row<A, Reply> {
 interface HostCommands {
   // ---- database, users and master data ----
   add_batch: Row<
-    { itemId: number; storeId?: Opt<number>; batchNumber: string; expiryDate: string; quantity: number; purchasePrice: number },
+    {
+      itemId: number;
+      storeId?: Opt<number>;
+      batchNumber: string;
+      expiryDate: string;
+      quantity: number;
+      purchasePrice: number;
+    },
     R.Batch
   >;
   add_customer: Row<

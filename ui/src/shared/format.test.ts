@@ -89,7 +89,11 @@ describe('formatTransactionType', () => {
   });
 
   it('spells an unknown type out and an absent one as empty', () => {
-    expect(formatTransactionType('stock_adjustment')).toMatchObject({ label: 'STOCK ADJUSTMENT', shortCode: 'STOC', isCredit: false });
+    expect(formatTransactionType('stock_adjustment')).toMatchObject({
+      label: 'STOCK ADJUSTMENT',
+      shortCode: 'STOC',
+      isCredit: false,
+    });
     expect(formatTransactionType(undefined)).toMatchObject({ label: '', shortCode: '' });
   });
 });
@@ -108,7 +112,10 @@ describe('numberToWordsEnglish', () => {
     [99, 'Rupees ninety-nine Only'],
     [5000, 'Rupees five thousand Only'],
     [0.75, 'Seventy-five paisas Only'],
-    [123456789012, 'Rupees twelve thousand three hundred and forty-five crore sixty-seven lakh eighty-nine thousand and twelve Only'],
+    [
+      123456789012,
+      'Rupees twelve thousand three hundred and forty-five crore sixty-seven lakh eighty-nine thousand and twelve Only',
+    ],
   ])('%d', (amount, words) => {
     expect(numberToWordsEnglish(amount)).toBe(words);
   });

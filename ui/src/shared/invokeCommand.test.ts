@@ -8,7 +8,6 @@ const invokeCommand = typedInvoke as unknown as (
   options?: InvokeOptions,
 ) => Promise<object>;
 
-
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date('2026-03-01T10:00:00Z'));
@@ -136,12 +135,43 @@ describe('invalidation', () => {
   const SUPPLIER = ['get_suppliers', 'get_company_reports', 'get_supplier_ledger'];
   const STORE = ['get_stores', 'get_batches', 'get_store_reports'];
   const SALESMAN = ['get_salesmen', 'get_bookers', 'get_salesman_reports'];
-  const INVOICE_NEW = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_alerts_summary',
-    'get_party_ledger', 'get_salesman_reports', 'get_aml_compliance_summary', 'get_temporal_analytics'];
-  const INVOICE_EDIT = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'];
-  const PURCHASE_NEW = ['get_purchases', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_alerts_summary', 'get_supplier_ledger',
-    'get_company_reports'];
-  const VOUCHER_NEW = ['get_vouchers', 'get_alerts_summary', 'get_party_ledger', 'get_supplier_ledger', 'get_cash_book', 'get_dashboard_stats'];
+  const INVOICE_NEW = [
+    'get_invoices',
+    'get_recent_invoices',
+    'get_batches',
+    'get_items',
+    'get_dashboard_stats',
+    'get_alerts_summary',
+    'get_party_ledger',
+    'get_salesman_reports',
+    'get_aml_compliance_summary',
+    'get_temporal_analytics',
+  ];
+  const INVOICE_EDIT = [
+    'get_invoices',
+    'get_recent_invoices',
+    'get_batches',
+    'get_items',
+    'get_dashboard_stats',
+    'get_party_ledger',
+  ];
+  const PURCHASE_NEW = [
+    'get_purchases',
+    'get_batches',
+    'get_items',
+    'get_dashboard_stats',
+    'get_alerts_summary',
+    'get_supplier_ledger',
+    'get_company_reports',
+  ];
+  const VOUCHER_NEW = [
+    'get_vouchers',
+    'get_alerts_summary',
+    'get_party_ledger',
+    'get_supplier_ledger',
+    'get_cash_book',
+    'get_dashboard_stats',
+  ];
   const ROWS: [string, string[]][] = [
     ['add_item', [...ITEM, 'get_alerts_summary']],
     ['update_item', ITEM],
@@ -166,11 +196,20 @@ describe('invalidation', () => {
     ['create_purchase', PURCHASE_NEW],
     ['create_purchase_atomic', PURCHASE_NEW],
     ['delete_purchase', ['get_purchases', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger']],
-    ['create_sales_return_atomic', ['get_sales_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger']],
-    ['create_purchase_return_atomic', ['get_purchase_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger']],
+    [
+      'create_sales_return_atomic',
+      ['get_sales_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'],
+    ],
+    [
+      'create_purchase_return_atomic',
+      ['get_purchase_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger'],
+    ],
     ['create_voucher', VOUCHER_NEW],
     ['add_voucher', VOUCHER_NEW],
-    ['delete_voucher', ['get_vouchers', 'get_alerts_summary', 'get_party_ledger', 'get_supplier_ledger', 'get_cash_book']],
+    [
+      'delete_voucher',
+      ['get_vouchers', 'get_alerts_summary', 'get_party_ledger', 'get_supplier_ledger', 'get_cash_book'],
+    ],
     ['save_system_settings', ['get_system_settings']],
     ['create_user', ['get_users']],
     ['delete_user', ['get_users']],
@@ -192,7 +231,8 @@ describe('invalidation', () => {
 
   it('a failure passes the reason on unchanged and leaves the cache alone', async () => {
     const invoke = installFakeBridge((name) => {
-      if (name === 'create_invoice_atomic') return Promise.reject('CANNOT SAVE EMPTY INVOICE: Please add at least 1 line item.');
+      if (name === 'create_invoice_atomic')
+        return Promise.reject('CANNOT SAVE EMPTY INVOICE: Please add at least 1 line item.');
       return { name };
     });
     await primeReads(invoke, ['get_items', 'get_dashboard_stats']);

@@ -52,7 +52,13 @@ const ALL = 'ALL';
 
 type Dropped = readonly (CommandName | typeof ALL)[];
 
-const ITEM_CHANGE: Dropped = ['get_items', 'get_batches', 'get_dashboard_stats', 'get_product_reports', 'get_stock_valuation'];
+const ITEM_CHANGE: Dropped = [
+  'get_items',
+  'get_batches',
+  'get_dashboard_stats',
+  'get_product_reports',
+  'get_stock_valuation',
+];
 const CUSTOMER_CHANGE: Dropped = ['get_customers', 'get_customer_risk_profile', 'get_party_ledger'];
 const SUPPLIER_CHANGE: Dropped = ['get_suppliers', 'get_company_reports', 'get_supplier_ledger'];
 const STORE_CHANGE: Dropped = ['get_stores', 'get_batches', 'get_store_reports'];
@@ -69,7 +75,14 @@ const INVOICE_CREATE: Dropped = [
   'get_aml_compliance_summary',
   'get_temporal_analytics',
 ];
-const INVOICE_CHANGE: Dropped = ['get_invoices', 'get_recent_invoices', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'];
+const INVOICE_CHANGE: Dropped = [
+  'get_invoices',
+  'get_recent_invoices',
+  'get_batches',
+  'get_items',
+  'get_dashboard_stats',
+  'get_party_ledger',
+];
 const PURCHASE_CREATE: Dropped = [
   'get_purchases',
   'get_batches',
@@ -90,7 +103,14 @@ const VOUCHER_CREATE: Dropped = [
 
 /** Change command → the cached reads its success outdates ("ALL": the whole cache). */
 export const INVALIDATES: Readonly<Partial<Record<CommandName, Dropped>>> = {
-  add_item: ['get_items', 'get_batches', 'get_dashboard_stats', 'get_alerts_summary', 'get_product_reports', 'get_stock_valuation'],
+  add_item: [
+    'get_items',
+    'get_batches',
+    'get_dashboard_stats',
+    'get_alerts_summary',
+    'get_product_reports',
+    'get_stock_valuation',
+  ],
   update_item: ITEM_CHANGE,
   delete_item: ITEM_CHANGE,
   add_customer: ['get_customers', 'get_customer_risk_profile', 'get_party_ledger', 'get_alerts_summary'],
@@ -113,8 +133,20 @@ export const INVALIDATES: Readonly<Partial<Record<CommandName, Dropped>>> = {
   create_purchase: PURCHASE_CREATE,
   create_purchase_atomic: PURCHASE_CREATE,
   delete_purchase: ['get_purchases', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger'],
-  create_sales_return_atomic: ['get_sales_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_party_ledger'],
-  create_purchase_return_atomic: ['get_purchase_returns', 'get_batches', 'get_items', 'get_dashboard_stats', 'get_supplier_ledger'],
+  create_sales_return_atomic: [
+    'get_sales_returns',
+    'get_batches',
+    'get_items',
+    'get_dashboard_stats',
+    'get_party_ledger',
+  ],
+  create_purchase_return_atomic: [
+    'get_purchase_returns',
+    'get_batches',
+    'get_items',
+    'get_dashboard_stats',
+    'get_supplier_ledger',
+  ],
   create_voucher: VOUCHER_CREATE,
   // The host's voucher command is add_voucher; it outdates the same reads.
   add_voucher: VOUCHER_CREATE,

@@ -2,7 +2,8 @@ import { render } from '@testing-library/react';
 import CompanyLogo from './CompanyLogo';
 import { getLogoSvg, PRESET_LOGOS } from './logos';
 
-const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+const PNG =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
 const byId = (id: string) => PRESET_LOGOS.find((p) => p.id === id)!.svg;
 
 describe('getLogoSvg', () => {

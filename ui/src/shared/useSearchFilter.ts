@@ -12,7 +12,11 @@ export type SearchFields<R> = (row: R) => readonly (string | null | undefined)[]
 /** The lowered search text of every row. */
 export function searchTexts<R>(rows: readonly R[], fields: SearchFields<R>): string[] {
   const out = new Array<string>(rows.length);
-  for (let i = 0; i < rows.length; i++) out[i] = fields(rows[i]).map((f) => f ?? '').join(FIELD_BREAK).toLowerCase();
+  for (let i = 0; i < rows.length; i++)
+    out[i] = fields(rows[i])
+      .map((f) => f ?? '')
+      .join(FIELD_BREAK)
+      .toLowerCase();
   return out;
 }
 

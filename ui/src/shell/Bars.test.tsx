@@ -77,7 +77,12 @@ describe('RightAlertBar', () => {
   });
 
   it('collapsed, only the printer and document icons carry count badges, and only above zero', async () => {
-    invoke.mockResolvedValue({ unprinted_invoices: 5, unposted_invoices: 0, unposted_vouchers: 7, near_expiry_batches: 2 });
+    invoke.mockResolvedValue({
+      unprinted_invoices: 5,
+      unposted_invoices: 0,
+      unposted_vouchers: 7,
+      near_expiry_batches: 2,
+    });
     render(
       <Harness>
         <RightAlertBar />
@@ -85,7 +90,13 @@ describe('RightAlertBar', () => {
     );
     await flush();
     fireEvent.click(screen.getByTitle('Collapse Alert Bar'));
-    const icons = ['Un-Printed Invoices: 5', 'Un-Posted Invoices: 0', 'Un-Posted Vouchers: 7', 'Near Expiry: 2', 'Low Stock SKUs: 0'];
+    const icons = [
+      'Un-Printed Invoices: 5',
+      'Un-Posted Invoices: 0',
+      'Un-Posted Vouchers: 7',
+      'Near Expiry: 2',
+      'Low Stock SKUs: 0',
+    ];
     expect(screen.getAllByRole('button').map((b) => b.getAttribute('title'))).toEqual(['Expand Alert Bar', ...icons]);
     expect(screen.getByTitle('Un-Printed Invoices: 5').textContent).toBe('5');
     expect(screen.getByTitle('Un-Posted Invoices: 0').textContent).toBe('');
@@ -120,7 +131,13 @@ describe('Sidebar', () => {
     );
     await flush();
     const links = within(screen.getByRole('navigation')).getAllByRole('link');
-    expect(links.map((a) => [a.title.slice(0, -a.lastElementChild!.textContent!.length - 1), a.lastElementChild!.textContent, a.getAttribute('href')])).toEqual(LINKS);
+    expect(
+      links.map((a) => [
+        a.title.slice(0, -a.lastElementChild!.textContent!.length - 1),
+        a.lastElementChild!.textContent,
+        a.getAttribute('href'),
+      ]),
+    ).toEqual(LINKS);
   });
 
   it.each([

@@ -13,7 +13,6 @@ function Harness({ children }: { children: ReactNode }) {
   );
 }
 
-
 function rightClick(el: Element) {
   fireEvent.contextMenu(el, { clientX: 50, clientY: 50 });
 }
@@ -27,7 +26,6 @@ beforeEach(() => {
   invoke = installFakeBridge(async () => ({}));
 });
 
-
 describe('context menu entries', () => {
   it('posting toggle sends the numeric row id and refreshes list then alerts', async () => {
     const events: string[] = [];
@@ -36,7 +34,9 @@ describe('context menu entries', () => {
     listen('refresh-alerts');
     render(
       <Harness>
-        <div data-context-type="invoice" data-context-id="SOB-2026-0042" data-context-raw='{"id":42}'>row</div>
+        <div data-context-type="invoice" data-context-id="SOB-2026-0042" data-context-raw='{"id":42}'>
+          row
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('row'));
@@ -53,8 +53,12 @@ describe('context menu entries', () => {
     invoke.mockImplementation(async () => Promise.reject('Voucher #9 not found'));
     render(
       <Harness>
-        <div data-context-type="voucher" data-context-id="CRV-1" data-context-raw='{"id":9}'>v1</div>
-        <div data-context-type="voucher" data-context-id="CRV-2">v2</div>
+        <div data-context-type="voucher" data-context-id="CRV-1" data-context-raw='{"id":9}'>
+          v1
+        </div>
+        <div data-context-type="voucher" data-context-id="CRV-2">
+          v2
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('v1'));
@@ -71,7 +75,9 @@ describe('context menu entries', () => {
   it('dummy lock asks first (Cancel focused); confirming sends the row id and reason', async () => {
     render(
       <Harness>
-        <div data-context-type="invoice" data-context-id="SOB-1" data-context-raw='{"id":5}'>inv</div>
+        <div data-context-type="invoice" data-context-id="SOB-1" data-context-raw='{"id":5}'>
+          inv
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('inv'));
@@ -88,7 +94,10 @@ describe('context menu entries', () => {
     await flush();
     fireEvent.click(screen.getByText('Lock & Isolate Record'));
     await flush();
-    expect(invoke).toHaveBeenCalledWith('flag_dummy_invoice', { invoiceId: 5, reason: 'Operator locked via Context Menu' });
+    expect(invoke).toHaveBeenCalledWith('flag_dummy_invoice', {
+      invoiceId: 5,
+      reason: 'Operator locked via Context Menu',
+    });
     expect(toasts()).toEqual(['RECORD LOCKEDInvoice #SOB-1 isolated into Immutable Dummy Vault.']);
   });
 
@@ -97,7 +106,9 @@ describe('context menu entries', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     render(
       <Harness>
-        <div data-context-type="invoice" data-context-id="SOB-3">inv</div>
+        <div data-context-type="invoice" data-context-id="SOB-3">
+          inv
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('inv'));
@@ -113,7 +124,9 @@ describe('context menu entries', () => {
   it('print duplicate from another page opens the invoices page with a pending preview', async () => {
     render(
       <Harness>
-        <div data-context-type="invoice" data-context-id="SOB 9" data-context-raw='{"id":9}'>inv</div>
+        <div data-context-type="invoice" data-context-id="SOB 9" data-context-raw='{"id":9}'>
+          inv
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('inv'));
@@ -184,7 +197,9 @@ describe('context menu sections and language', () => {
   it('a type without a section shows the header alone; Escape does not close the box', () => {
     render(
       <Harness>
-        <div data-context-type="vendor" data-context-id="17" data-context-name="Getz Pharma">supplier</div>
+        <div data-context-type="vendor" data-context-id="17" data-context-name="Getz Pharma">
+          supplier
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('supplier'));
@@ -199,7 +214,9 @@ describe('context menu sections and language', () => {
     localStorage.setItem('orvanta_language', 'ur');
     render(
       <Harness>
-        <div data-context-type="invoice" data-context-id="SOB-1">inv</div>
+        <div data-context-type="invoice" data-context-id="SOB-1">
+          inv
+        </div>
         <p>page</p>
       </Harness>,
     );
@@ -219,8 +236,12 @@ describe('context menu sections and language', () => {
     window.addEventListener('refresh-alerts', refreshed);
     render(
       <Harness>
-        <div data-context-type="invoice" data-context-id="SOB-2" data-context-raw='{"id":2}'>inv</div>
-        <aside data-context-type="alert" data-context-title="Live Distribution Alerts">alerts</aside>
+        <div data-context-type="invoice" data-context-id="SOB-2" data-context-raw='{"id":2}'>
+          inv
+        </div>
+        <aside data-context-type="alert" data-context-title="Live Distribution Alerts">
+          alerts
+        </aside>
       </Harness>,
     );
     rightClick(screen.getByText('inv'));
@@ -250,7 +271,9 @@ describe('context menu sections and language', () => {
   ])('%s: "%s" goes to %s', (type, label, address) => {
     render(
       <Harness>
-        <div data-context-type={type} data-context-id="S 1" data-context-name="Al Shifa & Co">row</div>
+        <div data-context-type={type} data-context-id="S 1" data-context-name="Al Shifa & Co">
+          row
+        </div>
       </Harness>,
     );
     rightClick(screen.getByText('row'));

@@ -234,20 +234,48 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
     switch (target.type) {
       case 'invoice':
         return [
-          { label: t('ctx_view_edit_bill', 'View / Inspect Invoice Details'), icon: Pencil, hotkey: 'F3', run: go(`/invoices?tab=search&search=${enc(id)}`) },
-          { label: t('ctx_print_duplicate', 'Print Duplicate Cash Memo'), icon: Printer, hotkey: 'Ctrl+P', run: printPreview },
+          {
+            label: t('ctx_view_edit_bill', 'View / Inspect Invoice Details'),
+            icon: Pencil,
+            hotkey: 'F3',
+            run: go(`/invoices?tab=search&search=${enc(id)}`),
+          },
+          {
+            label: t('ctx_print_duplicate', 'Print Duplicate Cash Memo'),
+            icon: Printer,
+            hotkey: 'Ctrl+P',
+            run: printPreview,
+          },
           { label: t('ctx_view_audit', 'View Financial Audit Trail'), icon: History, run: auditHistory('INVOICE') },
           { label: t('ctx_toggle_post', 'Toggle Post / Un-Post State'), icon: CircleCheck, run: toggleInvoicePosting },
-          { label: t('ctx_flag_suspicious', 'Flag Suspicious / AML Violation'), icon: ShieldAlert, run: suspiciousFlag('INVOICE') },
-          { label: 'AML Forensic Inspection & Hash', icon: ShieldAlert, run: go(`/audit?tab=records&search=${enc(id)}`) },
+          {
+            label: t('ctx_flag_suspicious', 'Flag Suspicious / AML Violation'),
+            icon: ShieldAlert,
+            run: suspiciousFlag('INVOICE'),
+          },
+          {
+            label: 'AML Forensic Inspection & Hash',
+            icon: ShieldAlert,
+            run: go(`/audit?tab=records&search=${enc(id)}`),
+          },
           { label: t('ctx_isolate_dummy', 'Lock & Isolate as Dummy Memo'), icon: Lock, run: lockDummy },
           'divider',
           { label: t('ctx_copy_invoice', 'Copy Invoice Number'), icon: Copy, run: copy(id) },
         ];
       case 'customer':
         return [
-          { label: t('ctx_open_khata', 'Open Customer Account Ledger'), icon: FileText, hotkey: 'F8', run: go(`/reports?tab=ledger&party=${enc(name)}`) },
-          { label: t('ctx_quick_crv', 'Quick Cash Receipt Voucher (CRV)'), icon: DollarSign, hotkey: 'F7', run: go(`/vouchers?type=CRV&party=${enc(name)}`) },
+          {
+            label: t('ctx_open_khata', 'Open Customer Account Ledger'),
+            icon: FileText,
+            hotkey: 'F8',
+            run: go(`/reports?tab=ledger&party=${enc(name)}`),
+          },
+          {
+            label: t('ctx_quick_crv', 'Quick Cash Receipt Voucher (CRV)'),
+            icon: DollarSign,
+            hotkey: 'F7',
+            run: go(`/vouchers?type=CRV&party=${enc(name)}`),
+          },
           { label: 'View Party Edit History', icon: History, run: auditHistory('CUSTOMER') },
           { label: 'Mark / Unmark Suspicious Store', icon: ShieldAlert, run: suspiciousFlag('CUSTOMER') },
           'divider',
@@ -270,7 +298,12 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             hotkey: 'F9',
             run: go(`/inventory?tab=batches&sku=${enc(target.id || name)}`),
           },
-          { label: t('ctx_stock_inward', 'Record Stock Inward (F6)'), icon: DollarSign, hotkey: 'F6', run: go(`/purchases?sku=${enc(id)}`) },
+          {
+            label: t('ctx_stock_inward', 'Record Stock Inward (F6)'),
+            icon: DollarSign,
+            hotkey: 'F6',
+            run: go(`/purchases?sku=${enc(id)}`),
+          },
           { label: 'Product Price & Batch History', icon: History, run: auditHistory('PRODUCT') },
           'divider',
           { label: t('ctx_copy_sku', 'Copy Product SKU & Details'), icon: Copy, run: copy(`${name} [SKU: ${id}]`) },
@@ -381,7 +414,12 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             row === 'divider' ? (
               <div key={`d${i}`} className={styles.contextMenuDivider} />
             ) : (
-              <div key={`${i}-${row.label}`} role="menuitem" className={styles.contextMenuItem} onClick={() => void row.run()}>
+              <div
+                key={`${i}-${row.label}`}
+                role="menuitem"
+                className={styles.contextMenuItem}
+                onClick={() => void row.run()}
+              >
                 <span className={styles.itemLeft}>
                   <row.icon size={13} className={styles.itemIcon} />
                   <span className={styles.itemLabel}>{row.label}</span>

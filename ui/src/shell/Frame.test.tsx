@@ -7,7 +7,6 @@ import { formatCount, formatMoney, mergeCounters, ALERT_KEYS } from './RightAler
 import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
 import { flush } from '../testSupport/harness';
 
-
 let settings: Record<string, string>;
 let alerts: Record<string, number>;
 let invoke: FakeInvoke;
@@ -26,7 +25,6 @@ beforeEach(() => {
     return [];
   });
 });
-
 
 describe('frame', () => {
   it('renders the four bars around the page and applies the stored theme and size', async () => {
@@ -86,7 +84,9 @@ describe('frame', () => {
     await flush();
     expect(f5.defaultPrevented).toBe(true);
     expect(window.location.pathname).toBe('/invoices/');
-    await waitFor(() => expect(container.querySelector('main [data-page="invoices"]')).not.toBeNull(), { timeout: 10000 });
+    await waitFor(() => expect(container.querySelector('main [data-page="invoices"]')).not.toBeNull(), {
+      timeout: 10000,
+    });
     expect(screen.getByRole('link', { name: /\[01\] BILLING/ }).getAttribute('aria-current')).toBe('page');
 
     const f10 = new KeyboardEvent('keydown', { key: 'F10', cancelable: true });
@@ -174,7 +174,9 @@ describe('frame helpers', () => {
 
   it('merges only the keys a reply carries and formats money with two to three decimals', () => {
     const zero = Object.fromEntries(ALERT_KEYS.map((k) => [k, 0])) as never;
-    const merged = mergeCounters(mergeCounters(zero, { unprinted_invoices: 4, cash_balance: 10 }), { cash_balance: 'x' });
+    const merged = mergeCounters(mergeCounters(zero, { unprinted_invoices: 4, cash_balance: 10 }), {
+      cash_balance: 'x',
+    });
     expect(merged).toMatchObject({ unprinted_invoices: 4, cash_balance: 10, bank_balance: 0 });
     expect(formatMoney(1234.5, 'en-US')).toBe('Rs. 1,234.50');
     expect(formatMoney(1234.5678, 'en-US')).toBe('Rs. 1,234.568');

@@ -143,7 +143,7 @@ describe('HeaderMenu entries', () => {
     ['Help / Exit', 'Exit to Dashboard', '/'],
   ];
 
-  it('lists each menu\'s entries in order, with dividers where they belong', async () => {
+  it("lists each menu's entries in order, with dividers where they belong", async () => {
     invoke.mockResolvedValue({});
     render(
       <Harness>
@@ -151,7 +151,14 @@ describe('HeaderMenu entries', () => {
       </Harness>,
     );
     await flush();
-    const dividers: Record<string, number> = { Vouchers: 1, Invoices: 1, Coding: 3, Utilities: 1, Reports: 1, 'Help / Exit': 1 };
+    const dividers: Record<string, number> = {
+      Vouchers: 1,
+      Invoices: 1,
+      Coding: 3,
+      Utilities: 1,
+      Reports: 1,
+      'Help / Exit': 1,
+    };
     for (const menu of Object.keys(dividers)) {
       fireEvent.click(screen.getByText(menu));
       const box = screen.getByRole('menu');

@@ -37,7 +37,8 @@ import { downloadText } from '../shared/download';
 
 type MenuId = 'vouchers' | 'invoices' | 'coding' | 'utilities' | 'reports' | 'help' | 'language';
 
-type Action = { go: string } | { event: 'open-settings' | 'open-help' | 'open-first-run-wizard' } | { exportType: 'IMS' | 'SAS' };
+type Action =
+  { go: string } | { event: 'open-settings' | 'open-help' | 'open-first-run-wizard' } | { exportType: 'IMS' | 'SAS' };
 
 interface Entry {
   label: string;
@@ -70,7 +71,11 @@ const MENUS: { id: Exclude<MenuId, 'language'>; key: string; fallback: string; r
     rows: [
       { label: 'Universal Sale Invoicing [F2]', icon: FileText, action: { go: '/invoices?action=new' } },
       { label: 'Search / Edit Saved Invoices [F3]', icon: Search, action: { go: '/invoices?tab=search' } },
-      { label: 'Re-Print Duplicate Cash Memo [Ctrl+P]', icon: Printer, action: { go: '/invoices?tab=search&filter=unprinted' } },
+      {
+        label: 'Re-Print Duplicate Cash Memo [Ctrl+P]',
+        icon: Printer,
+        action: { go: '/invoices?tab=search&filter=unprinted' },
+      },
       'divider',
       { label: 'Customer Sales Returns [Claim]', icon: RotateCcw, action: { go: '/returns?type=sales' } },
       { label: 'Stock Inward / Purchases [F6]', icon: ShoppingCart, action: { go: '/purchases?action=new' } },
@@ -151,7 +156,12 @@ const MENUS: { id: Exclude<MenuId, 'language'>; key: string; fallback: string; r
 const LANGUAGES = [
   { code: 'en', badge: 'EN', title: 'English', subtitle: 'Standard Global Orvanta Terminology' },
   { code: 'ur', badge: 'اردو', title: 'اردو', subtitle: 'مکمل اردو انٹرفیس مع لیجر، روکڑ و کیش میمو' },
-  { code: 'roman_ur', badge: 'ROMAN', title: 'Roman Urdu', subtitle: 'Aasan Roman script for Pakistani distribution operators' },
+  {
+    code: 'roman_ur',
+    badge: 'ROMAN',
+    title: 'Roman Urdu',
+    subtitle: 'Aasan Roman script for Pakistani distribution operators',
+  },
 ] as const;
 
 const LANGUAGE_NAMES: Record<string, string> = { en: 'English (EN)', ur: 'اردو', roman_ur: 'Roman Urdu' };
@@ -162,7 +172,6 @@ const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', '
 export function formatHeaderDate(d: Date): string {
   return `${d.getDate()}-${MONTHS[d.getMonth()]}-${d.getFullYear()}`;
 }
-
 
 export default function HeaderMenu() {
   const { t, dir, language, setLanguage } = useTranslation();

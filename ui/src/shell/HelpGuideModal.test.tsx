@@ -4,7 +4,6 @@ import HelpGuideModal from './HelpGuideModal';
 import { installFakeBridge } from '../testSupport/fakeBridge';
 import { flush } from '../testSupport/harness';
 
-
 function Host() {
   const [open, setOpen] = useState(true);
   return (
@@ -57,7 +56,17 @@ describe('HelpGuideModal', () => {
     await flush();
     expect(screen.getByText('Ctrl + P')).toBeTruthy();
     expect(screen.getAllByRole('row').map((r) => r.firstElementChild!.textContent)).toEqual([
-      'Key', 'F1', 'F2', 'F3', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'Ctrl + P',
+      'Key',
+      'F1',
+      'F2',
+      'F3',
+      'F5',
+      'F6',
+      'F7',
+      'F8',
+      'F9',
+      'F10',
+      'Ctrl + P',
     ]);
     fireEvent.click(screen.getByLabelText('Close Guide'));
     expect(screen.queryByRole('dialog')).toBeNull();

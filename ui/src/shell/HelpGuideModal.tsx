@@ -20,7 +20,8 @@ import { useTranslation } from '../shared/i18n/LanguageProvider';
 import dialog from '../shared/Dialog.module.css';
 import styles from './HelpGuideModal.module.css';
 
-type TabId = 'billing' | 'inventory' | 'network' | 'context' | 'vouchers' | 'returns' | 'reports' | 'signature' | 'shortcuts';
+type TabId =
+  'billing' | 'inventory' | 'network' | 'context' | 'vouchers' | 'returns' | 'reports' | 'signature' | 'shortcuts';
 
 const TABS: { id: TabId; title: string; icon: LucideIcon }[] = [
   { id: 'billing', title: 'Invoicing [F2/F5]', icon: Receipt },
@@ -57,7 +58,15 @@ interface StripValues {
   vouchers: number;
 }
 
-const INITIAL_STRIP: StripValues = { agency: '', currency: 'PKR', signatory: '', items: 0, customers: 0, salesmen: 0, vouchers: 0 };
+const INITIAL_STRIP: StripValues = {
+  agency: '',
+  currency: 'PKR',
+  signatory: '',
+  items: 0,
+  customers: 0,
+  salesmen: 0,
+  vouchers: 0,
+};
 
 function textOr(value: unknown, fallback: string): string {
   return typeof value === 'string' && value !== '' ? value : fallback;
@@ -73,7 +82,8 @@ export async function loadStrip(): Promise<StripValues> {
     invokeCommand('get_vouchers'),
   ]);
   const map: Partial<SettingsMap> = (settings.status === 'fulfilled' && settings.value) || {};
-  const count = (r: PromiseSettledResult<unknown>) => (r.status === 'fulfilled' && Array.isArray(r.value) ? r.value.length : 0);
+  const count = (r: PromiseSettledResult<unknown>) =>
+    r.status === 'fulfilled' && Array.isArray(r.value) ? r.value.length : 0;
   return {
     agency: textOr(map.company_name, 'ORVANTA ENTERPRISE'),
     currency: textOr(map.currency_symbol, 'PKR'),
@@ -129,15 +139,15 @@ function TabContent({ tab, strip }: { tab: TabId; strip: StripValues }) {
             The earliest-expiring valid batches are taken first, so expired stock is never dispatched.
           </Bullet>
           <Bullet lead="Pakistani Statutory DRAP Form 2-A Layout">
-            Printed invoices carry the statutory warranty clauses at the foot (Section 23(1)(i) of the Drugs Act 1976 and
-            its 1988 rules) and five signature blocks.
+            Printed invoices carry the statutory warranty clauses at the foot (Section 23(1)(i) of the Drugs Act 1976
+            and its 1988 rules) and five signature blocks.
           </Bullet>
           <Bullet lead="Fixed Minimum Grid Rows">
             Invoices with few or no lines are padded with empty grid rows to keep the pre-printed memo's shape.
           </Bullet>
           <Bullet lead="Digital HTML/Blob & PDF Export">
-            Press Ctrl + P, or use "Download HTML/Blob" and "Export PDF" in the print preview, to archive and share memos
-            offline.
+            Press Ctrl + P, or use "Download HTML/Blob" and "Export PDF" in the print preview, to archive and share
+            memos offline.
           </Bullet>
         </Panel>
       );
@@ -145,7 +155,9 @@ function TabContent({ tab, strip }: { tab: TabId; strip: StripValues }) {
       return (
         <Panel icon={Package} heading="Stock Matrix & FEFO Expiry Management:" tone="secondary">
           <Bullet lead="F9">Opens the stock and batches page.</Bullet>
-          <Bullet lead="Batch Tracking">Each product can hold several active batches, each with its own expiry and location.</Bullet>
+          <Bullet lead="Batch Tracking">
+            Each product can hold several active batches, each with its own expiry and location.
+          </Bullet>
           <Bullet lead="View Batches Button">
             The "Batches" button on a product row, or the right-click menu, lists that product's batches.
           </Bullet>
@@ -162,8 +174,8 @@ function TabContent({ tab, strip }: { tab: TabId; strip: StripValues }) {
             network key with "Copy Key".
           </li>
           <li className={styles.stepBox}>
-            <strong>2. LAN Terminal Setup (Employee PC):</strong> open the same settings tab on the employee PC, choose "LAN
-            Terminal Client (Employee PC)", enter the admin PC's address, port 7860 and the key, then press "Test
+            <strong>2. LAN Terminal Setup (Employee PC):</strong> open the same settings tab on the employee PC, choose
+            "LAN Terminal Client (Employee PC)", enter the admin PC's address, port 7860 and the key, then press "Test
             Connection".
           </li>
         </Panel>
@@ -175,16 +187,21 @@ function TabContent({ tab, strip }: { tab: TabId; strip: StripValues }) {
             Right-click a row for "Inspect Active Batches", "Open Khata Ledger" or "Create Sale Memo".
           </Bullet>
           <Bullet lead="Saved Invoices Table">
-            Right-click an invoice for "Re-Print Duplicate Memo", "Edit / Modify Invoice" or "Open Customer Khata Ledger".
+            Right-click an invoice for "Re-Print Duplicate Memo", "Edit / Modify Invoice" or "Open Customer Khata
+            Ledger".
           </Bullet>
-          <Bullet lead="Customer / Salesman Coding">Jump straight to the party's ledger or issue a cash receipt voucher.</Bullet>
+          <Bullet lead="Customer / Salesman Coding">
+            Jump straight to the party's ledger or issue a cash receipt voucher.
+          </Bullet>
         </Panel>
       );
     case 'vouchers':
       return (
         <Panel icon={DollarSign} heading="Cash & Bank Voucher Management (CRV / CPV / BPV / BRV):" tone="primary">
           <Bullet lead="F7">Opens the voucher page.</Bullet>
-          <Bullet lead="CRV (Cash Receipt Voucher)">Records recoveries and cash collected by order bookers and salesmen.</Bullet>
+          <Bullet lead="CRV (Cash Receipt Voucher)">
+            Records recoveries and cash collected by order bookers and salesmen.
+          </Bullet>
           <Bullet lead="CPV (Cash Payment Voucher)">Records petty cash, delivery fuel and warehouse expenses.</Bullet>
           <Bullet lead="BPV / BRV (Bank Vouchers)">Records cheques, bank transfers and pay orders.</Bullet>
         </Panel>
@@ -210,7 +227,9 @@ function TabContent({ tab, strip }: { tab: TabId; strip: StripValues }) {
     case 'signature':
       return (
         <Panel icon={PenTool} heading="Digital Vector Signature Pad & POS Printer Integration:" tone="secondary">
-          <Bullet lead="Canvas Signature">Draw the signature in "Settings (F10)" with a mouse, pen or touch screen.</Bullet>
+          <Bullet lead="Canvas Signature">
+            Draw the signature in "Settings (F10)" with a mouse, pen or touch screen.
+          </Bullet>
           <Bullet lead="Automatic Print Placement">
             The saved signature prints on thermal receipts and A4 invoices under the line "Authorized Signatory:{' '}
             {strip.signatory}".

@@ -10,7 +10,9 @@ export default function NotFoundPage() {
           <TriangleAlert size={28} />
         </div>
         <h1 className={styles.heading}>404 - Page Not Found</h1>
-        <p className={styles.text}>The requested module or screen code does not exist in the Enterprise ERP ledger system.</p>
+        <p className={styles.text}>
+          The requested module or screen code does not exist in the Enterprise ERP ledger system.
+        </p>
         <Link href="/" className={styles.homeLink}>
           <House size={14} /> Return to Dashboard [00]
         </Link>

@@ -4,7 +4,6 @@ import {
   Building2,
   ChevronLeft,
   ChevronRight,
-
   FileCheck,
   Package,
   Printer,
@@ -117,13 +116,44 @@ export default function RightAlertBar() {
 
   const c = counters;
 
-
   const strip: { icon: LucideIcon; tip: string; count: number; color: string; badge?: string; target: string }[] = [
-    { icon: Printer, tip: 'Un-Printed Invoices: ', count: c.unprinted_invoices, color: 'var(--accent-warning)', badge: styles.badgeWarning, target: '/invoices?tab=search' },
-    { icon: FileCheck, tip: 'Un-Posted Invoices: ', count: c.unposted_invoices, color: 'var(--accent-primary)', badge: styles.badgePrimary, target: '/invoices?tab=search' },
-    { icon: Receipt, tip: 'Un-Posted Vouchers: ', count: c.unposted_vouchers, color: 'var(--accent-secondary)', target: '/vouchers' },
-    { icon: TriangleAlert, tip: 'Near Expiry: ', count: c.near_expiry_batches, color: 'var(--accent-danger)', target: '/reports?tab=expiry' },
-    { icon: Package, tip: 'Low Stock SKUs: ', count: c.low_stock_items, color: 'var(--accent-primary)', target: '/inventory' },
+    {
+      icon: Printer,
+      tip: 'Un-Printed Invoices: ',
+      count: c.unprinted_invoices,
+      color: 'var(--accent-warning)',
+      badge: styles.badgeWarning,
+      target: '/invoices?tab=search',
+    },
+    {
+      icon: FileCheck,
+      tip: 'Un-Posted Invoices: ',
+      count: c.unposted_invoices,
+      color: 'var(--accent-primary)',
+      badge: styles.badgePrimary,
+      target: '/invoices?tab=search',
+    },
+    {
+      icon: Receipt,
+      tip: 'Un-Posted Vouchers: ',
+      count: c.unposted_vouchers,
+      color: 'var(--accent-secondary)',
+      target: '/vouchers',
+    },
+    {
+      icon: TriangleAlert,
+      tip: 'Near Expiry: ',
+      count: c.near_expiry_batches,
+      color: 'var(--accent-danger)',
+      target: '/reports?tab=expiry',
+    },
+    {
+      icon: Package,
+      tip: 'Low Stock SKUs: ',
+      count: c.low_stock_items,
+      color: 'var(--accent-primary)',
+      target: '/inventory',
+    },
   ];
 
   return (
@@ -151,7 +181,13 @@ export default function RightAlertBar() {
               <span>{t('alerts_title', 'ALERTS')}</span>
             </div>
             <div className={styles.headerActions}>
-              <button type="button" className={styles.headerBtn} title="Refresh Alerts" aria-label="Refresh Alerts" onClick={() => void read()}>
+              <button
+                type="button"
+                className={styles.headerBtn}
+                title="Refresh Alerts"
+                aria-label="Refresh Alerts"
+                onClick={() => void read()}
+              >
                 <RefreshCw size={13} className={reading ? 'spin' : undefined} />
               </button>
               <button
@@ -181,7 +217,9 @@ export default function RightAlertBar() {
               onClick={() => navigate(item.target)}
             >
               <item.icon size={16} />
-              {item.badge && item.count > 0 && <span className={`${styles.countBadge} ${item.badge}`}>{formatCount(item.count)}</span>}
+              {item.badge && item.count > 0 && (
+                <span className={`${styles.countBadge} ${item.badge}`}>{formatCount(item.count)}</span>
+              )}
             </button>
           ))}
         </div>
@@ -257,7 +295,7 @@ export default function RightAlertBar() {
           )}
           <div className={styles.rule} />
           <Card
-            label={t('alert_cash_in_hand', 'Cash In Hand (روکڑ)')}
+            label={t('alert_cash_in_hand', 'Cash In Hand')}
             value={formatMoney(c.cash_balance)}
             icon={Wallet}
             iconColor="var(--accent-secondary)"
@@ -277,4 +315,3 @@ export default function RightAlertBar() {
     </aside>
   );
 }
-

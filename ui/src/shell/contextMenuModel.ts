@@ -4,7 +4,7 @@ export interface ContextMenuTarget {
   type: string;
   id?: string;
   name?: string;
-  raw?: any;
+  raw?: unknown;
   title?: string;
 }
 
@@ -14,8 +14,12 @@ export const MENU_EDGE_GAP = 10;
 
 /** Top-left of the box for a right click at (x, y): moved inside the window only when it would overflow. */
 export function placeMenu(x: number, y: number, innerWidth: number, innerHeight: number): { x: number; y: number } {
-  const px = x + MENU_ASSUMED_WIDTH > innerWidth ? Math.max(MENU_EDGE_GAP, innerWidth - MENU_ASSUMED_WIDTH - MENU_EDGE_GAP) : x;
-  const py = y + MENU_ASSUMED_HEIGHT > innerHeight ? Math.max(MENU_EDGE_GAP, innerHeight - MENU_ASSUMED_HEIGHT - MENU_EDGE_GAP) : y;
+  const px =
+    x + MENU_ASSUMED_WIDTH > innerWidth ? Math.max(MENU_EDGE_GAP, innerWidth - MENU_ASSUMED_WIDTH - MENU_EDGE_GAP) : x;
+  const py =
+    y + MENU_ASSUMED_HEIGHT > innerHeight
+      ? Math.max(MENU_EDGE_GAP, innerHeight - MENU_ASSUMED_HEIGHT - MENU_EDGE_GAP)
+      : y;
   return { x: px, y: py };
 }
 

@@ -9,10 +9,27 @@ type Call = { name: string; args: Record<string, unknown> };
 
 function vaultRow(over: Partial<AmlVaultRecord>): AmlVaultRecord {
   return {
-    id: 1, reference_no: 'SOB-1', entity_type: 'INVOICE', party_name: 'City Pharmacy', amount: 550000,
-    risk_level: 'HIGH', risk_score: 45, violation_codes: 'CTR_HIGH_CASH_THRESHOLD', reason_narrative: 'Cash over limit',
-    operator_username: 'admin', timestamp: '2026-03-01 10:15:00', hour: 15, day: 1, week: 9, month: 3, quarter: 1,
-    year: 2026, is_reported_ctr: 1, is_reported_str: 1, integrity_hash: 'A'.repeat(64), ...over,
+    id: 1,
+    reference_no: 'SOB-1',
+    entity_type: 'INVOICE',
+    party_name: 'City Pharmacy',
+    amount: 550000,
+    risk_level: 'HIGH',
+    risk_score: 45,
+    violation_codes: 'CTR_HIGH_CASH_THRESHOLD',
+    reason_narrative: 'Cash over limit',
+    operator_username: 'admin',
+    timestamp: '2026-03-01 10:15:00',
+    hour: 15,
+    day: 1,
+    week: 9,
+    month: 3,
+    quarter: 1,
+    year: 2026,
+    is_reported_ctr: 1,
+    is_reported_str: 1,
+    integrity_hash: 'A'.repeat(64),
+    ...over,
   };
 }
 
@@ -23,25 +40,56 @@ function installBridge(rows: AmlVaultRecord[]) {
   calls = [];
   fail = null;
   installFakeBridge((name, args) => {
-      calls.push({ name, args });
-      if (fail && name === fail) throw 'Command get_dummy_invoices not found';
-      switch (name) {
-        case 'get_aml_compliance_summary':
-          return { high_cash_ctr_count: 3, structuring_alerts_count: 1, off_hours_trades_count: 0, dummy_invoices_count: 2,
-                   average_risk_score: 52.25, total_flagged_volume: 1234567.5 };
-        case 'get_aml_vault_records':
-          return rows;
-        case 'get_dummy_invoices':
-          return [{ id: 4, invoice_number: 'DUM-1', customer_name: 'Test', net_amount: 10, suspicious_reason: '',
-                    created_quarter: 0, created_hour: null, created_at: '2026-03-01T09:00:00+05:00', integrity_hash: '' }];
-        case 'get_temporal_analytics':
-          return { peak_hour: '10:00', peak_day: 'Mon', peak_quarter: 'Q1', total_period_revenue: 0,
-                   time_series: [{ dimension_key: '00', label: '', sales_volume: 0, invoice_count: 0, average_bill_size: 0, flagged_aml_count: 0 }] };
-        case 'generate_aml_regulatory_report':
-          return 'REPORT';
-        default:
-          throw `Command ${name} not found`;
-      }
+    calls.push({ name, args });
+    if (fail && name === fail) throw 'Command get_dummy_invoices not found';
+    switch (name) {
+      case 'get_aml_compliance_summary':
+        return {
+          high_cash_ctr_count: 3,
+          structuring_alerts_count: 1,
+          off_hours_trades_count: 0,
+          dummy_invoices_count: 2,
+          average_risk_score: 52.25,
+          total_flagged_volume: 1234567.5,
+        };
+      case 'get_aml_vault_records':
+        return rows;
+      case 'get_dummy_invoices':
+        return [
+          {
+            id: 4,
+            invoice_number: 'DUM-1',
+            customer_name: 'Test',
+            net_amount: 10,
+            suspicious_reason: '',
+            created_quarter: 0,
+            created_hour: null,
+            created_at: '2026-03-01T09:00:00+05:00',
+            integrity_hash: '',
+          },
+        ];
+      case 'get_temporal_analytics':
+        return {
+          peak_hour: '10:00',
+          peak_day: 'Mon',
+          peak_quarter: 'Q1',
+          total_period_revenue: 0,
+          time_series: [
+            {
+              dimension_key: '00',
+              label: '',
+              sales_volume: 0,
+              invoice_count: 0,
+              average_bill_size: 0,
+              flagged_aml_count: 0,
+            },
+          ],
+        };
+      case 'generate_aml_regulatory_report':
+        return 'REPORT';
+      default:
+        throw `Command ${name} not found`;
+    }
   });
 }
 
@@ -77,9 +125,12 @@ describe('AML audit page', () => {
     installBridge([vaultRow({})]);
     openAt('/audit/?tab=dummy_vault');
     await screen.findByText('DUM-1');
-    expect(calls.map((c) => c.name).sort()).toEqual(
-      ['get_aml_compliance_summary', 'get_aml_vault_records', 'get_dummy_invoices', 'get_temporal_analytics'],
-    );
+    expect(calls.map((c) => c.name).sort()).toEqual([
+      'get_aml_compliance_summary',
+      'get_aml_vault_records',
+      'get_dummy_invoices',
+      'get_temporal_analytics',
+    ]);
     expect(calls.find((c) => c.name === 'get_temporal_analytics')?.args).toEqual({ dimension: 'HOUR' });
     expect(screen.getByText('Simulated Memo Entry')).toBeTruthy();
     expect(screen.getByText('Q3 | 0:00')).toBeTruthy();
@@ -105,7 +156,16 @@ describe('AML audit page', () => {
   });
 
   it('searches the loaded rows trimmed and case-insensitively, and shows the narrative for empty codes', async () => {
-    installBridge([vaultRow({}), vaultRow({ id: 2, reference_no: 'CRV-9', party_name: 'Karachi Medico', violation_codes: '', reason_narrative: 'Night entry' })]);
+    installBridge([
+      vaultRow({}),
+      vaultRow({
+        id: 2,
+        reference_no: 'CRV-9',
+        party_name: 'Karachi Medico',
+        violation_codes: '',
+        reason_narrative: 'Night entry',
+      }),
+    ]);
     const { container } = openAt('/audit/?tab=records');
     await screen.findByText('CRV-9');
     expect(screen.getByText('Night entry')).toBeTruthy();
@@ -125,7 +185,9 @@ describe('AML audit page', () => {
     await screen.findByText('SOB-1');
     fail = 'get_dummy_invoices';
     fireEvent.click(screen.getByTitle('Refresh'));
-    await waitFor(() => expect(log).toHaveBeenCalledWith('Failed loading AML data:', 'Command get_dummy_invoices not found'));
+    await waitFor(() =>
+      expect(log).toHaveBeenCalledWith('Failed loading AML data:', 'Command get_dummy_invoices not found'),
+    );
     expect(screen.getByText('SOB-1')).toBeTruthy();
   });
 
@@ -163,7 +225,14 @@ describe('page rules', () => {
   });
 
   it('scales velocity bars by the largest volume, at least 1', () => {
-    const p = (v: number) => ({ dimension_key: '', label: '', sales_volume: v, invoice_count: 0, average_bill_size: 0, flagged_aml_count: 0 });
+    const p = (v: number) => ({
+      dimension_key: '',
+      label: '',
+      sales_volume: v,
+      invoice_count: 0,
+      average_bill_size: 0,
+      flagged_aml_count: 0,
+    });
     expect(velocityPercents([p(0), p(0)])).toEqual([0, 0]);
     expect(velocityPercents([p(50), p(200), p(0.5)])).toEqual([25, 100, 0]);
   });
@@ -171,7 +240,9 @@ describe('page rules', () => {
   it('writes the fixed anti-corruption dossier', () => {
     const lines = anticorruptionDossier().split('\n');
     expect(lines[0]).toBe('Rule_Code,Surveillance_Category,Target_Entity,Risk_Tolerance,Status,Integrity_Hash');
-    expect(lines[1]).toBe('"AC-01","Kickback & Off-Invoice Rebates","Customer Invoicing","0.0%","ACTIVE [PASS]","SHA256:4f8e9a2b1c3d7e5f"');
+    expect(lines[1]).toBe(
+      '"AC-01","Kickback & Off-Invoice Rebates","Customer Invoicing","0.0%","ACTIVE [PASS]","SHA256:4f8e9a2b1c3d7e5f"',
+    );
     expect(lines).toHaveLength(7);
     expect(lines[6]).toBe('');
   });

@@ -57,11 +57,36 @@ const CORRUPTION_CARDS = [
 ];
 
 const CORRUPTION_RULES = [
-  ['AC-KICKBACK-01', 'Unapproved Rebates & Price Deflation', 'Monitors manual invoice discount rates exceeding policy matrix', 'Max 5% Manual (Lock on > 15%)'],
-  ['AC-GHOST-COMM-02', 'Ghost Employee / Commission Skimming', 'Validates sales rep commission claims against dispatched goods gate passes', '100% Invoice-Dispatch Correlated'],
-  ['AC-OVERRIDE-03', 'Supervisor Credit & Cash Overrides', 'Mandates dual cryptographic biometric/PIN authorization for high-debt billings', 'Rs. 200,000 Mandatory Dual Auth'],
-  ['AC-OFFHOURS-04', 'Off-Hours / Weekend Ledger Modifications', 'Flags any retrospective voucher edits or invoice reversals between 20:00 and 07:00', '0 Unauthorized Off-Hours Edits'],
-  ['AC-THEFT-05', 'Stock Leakage & Unbilled Samples Removal', 'Reconciles warehouse dispatch scanning with inventory physical balances', '0.00% Variance Allowance'],
+  [
+    'AC-KICKBACK-01',
+    'Unapproved Rebates & Price Deflation',
+    'Monitors manual invoice discount rates exceeding policy matrix',
+    'Max 5% Manual (Lock on > 15%)',
+  ],
+  [
+    'AC-GHOST-COMM-02',
+    'Ghost Employee / Commission Skimming',
+    'Validates sales rep commission claims against dispatched goods gate passes',
+    '100% Invoice-Dispatch Correlated',
+  ],
+  [
+    'AC-OVERRIDE-03',
+    'Supervisor Credit & Cash Overrides',
+    'Mandates dual cryptographic biometric/PIN authorization for high-debt billings',
+    'Rs. 200,000 Mandatory Dual Auth',
+  ],
+  [
+    'AC-OFFHOURS-04',
+    'Off-Hours / Weekend Ledger Modifications',
+    'Flags any retrospective voucher edits or invoice reversals between 20:00 and 07:00',
+    '0 Unauthorized Off-Hours Edits',
+  ],
+  [
+    'AC-THEFT-05',
+    'Stock Leakage & Unbilled Samples Removal',
+    'Reconciles warehouse dispatch scanning with inventory physical balances',
+    '0.00% Variance Allowance',
+  ],
 ];
 
 function copyToClipboard(text: string): boolean {
@@ -112,9 +137,7 @@ function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () =
           <dt>Operator / User:</dt>
           <dd>{row.operator_username}</dd>
           <dt>Temporal Coordinates:</dt>
-          <dd>
-            {'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}
-          </dd>
+          <dd>{'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}</dd>
         </dl>
         <h4>Forensic AML Trigger Narrative:</h4>
         <p className={styles.narrative}>{row.reason_narrative}</p>
@@ -198,7 +221,7 @@ export default function AuditPage() {
   };
 
   const shown = useMemo(() => searchVault(records, search), [records, search]);
-  const series = analytics?.time_series ?? [];
+  const series = useMemo(() => analytics?.time_series ?? [], [analytics]);
   const percents = useMemo(() => velocityPercents(series), [series]);
 
   if (!prepared) {
@@ -219,12 +242,36 @@ export default function AuditPage() {
   ];
 
   const figures = [
-    { label: t('aml_high_cash', 'High Cash CTRs (>Rs. 500k)'), value: String(summary?.high_cash_ctr_count ?? 0), note: 'FBR Statutory Cash Threshold Alerts' },
-    { label: t('aml_smurfing', 'Smurfing / Structuring Alerts'), value: String(summary?.structuring_alerts_count ?? 0), note: 'Structured bills beneath reporting ceiling' },
-    { label: t('aml_off_hours', 'Off-Hours Trades (11 PM - 6 AM)'), value: String(summary?.off_hours_trades_count ?? 0), note: 'Unusual night trading execution' },
-    { label: t('aml_dummy_memos', 'Isolated Dummy Records'), value: String(summary?.dummy_invoices_count ?? 0), note: 'Locked immutable simulation records' },
-    { label: t('aml_avg_risk', 'Average Risk Score'), value: (summary?.average_risk_score ?? 0).toFixed(1) + ' / 100', note: 'Weighted systemic risk index' },
-    { label: 'Audited Volume (Rs.)', value: money(summary?.total_flagged_volume ?? 0), note: 'Flagged compliance transaction sum' },
+    {
+      label: t('aml_high_cash', 'High Cash CTRs (>Rs. 500k)'),
+      value: String(summary?.high_cash_ctr_count ?? 0),
+      note: 'FBR Statutory Cash Threshold Alerts',
+    },
+    {
+      label: t('aml_smurfing', 'Smurfing / Structuring Alerts'),
+      value: String(summary?.structuring_alerts_count ?? 0),
+      note: 'Structured bills beneath reporting ceiling',
+    },
+    {
+      label: t('aml_off_hours', 'Off-Hours Trades (11 PM - 6 AM)'),
+      value: String(summary?.off_hours_trades_count ?? 0),
+      note: 'Unusual night trading execution',
+    },
+    {
+      label: t('aml_dummy_memos', 'Isolated Dummy Records'),
+      value: String(summary?.dummy_invoices_count ?? 0),
+      note: 'Locked immutable simulation records',
+    },
+    {
+      label: t('aml_avg_risk', 'Average Risk Score'),
+      value: (summary?.average_risk_score ?? 0).toFixed(1) + ' / 100',
+      note: 'Weighted systemic risk index',
+    },
+    {
+      label: 'Audited Volume (Rs.)',
+      value: money(summary?.total_flagged_volume ?? 0),
+      note: 'Flagged compliance transaction sum',
+    },
   ];
 
   return (
@@ -233,14 +280,22 @@ export default function AuditPage() {
         <div>
           <h1 className={styles.title}>{t('aml_title', 'STATUTORY AUDIT & AML COMPLIANCE VAULT')}</h1>
           <p className={styles.subtitle}>
-            {t('aml_subtitle', 'SECP / FBR / FMU Statutory Compliance, Currency Transaction Reporting (CTR) & Audit Trail')}
+            {t(
+              'aml_subtitle',
+              'SECP / FBR / FMU Statutory Compliance, Currency Transaction Reporting (CTR) & Audit Trail',
+            )}
           </p>
         </div>
         <div className={styles.headerActions}>
           <span className={`${styles.badge} ${styles.verified}`}>
             <ShieldCheck size={14} /> SYSTEM COMPLIANCE VERIFIED
           </span>
-          <button type="button" className={styles.button} title={t('btn_refresh', 'Refresh')} onClick={() => void load()}>
+          <button
+            type="button"
+            className={styles.button}
+            title={t('btn_refresh', 'Refresh')}
+            onClick={() => void load()}
+          >
             <RefreshCw size={14} className={loading ? styles.spin : undefined} /> {t('btn_refresh', 'Refresh')}
           </button>
         </div>
@@ -261,7 +316,11 @@ export default function AuditPage() {
           </button>
         ))}
       </nav>
-      {exportNote && <div className={styles.note} role="status">{exportNote}</div>}
+      {exportNote && (
+        <div className={styles.note} role="status">
+          {exportNote}
+        </div>
+      )}
 
       {tab === 'dashboard' && (
         <section data-panel="dashboard">
@@ -340,7 +399,12 @@ export default function AuditPage() {
                   </tr>
                 ) : (
                   shown.map((r) => (
-                    <tr key={r.id} className={styles.clickable} onClick={() => setInspected(r)} data-ref={r.reference_no}>
+                    <tr
+                      key={r.id}
+                      className={styles.clickable}
+                      onClick={() => setInspected(r)}
+                      data-ref={r.reference_no}
+                    >
                       <td className={styles.mono}>{r.reference_no}</td>
                       <td>
                         <span className={styles.badge}>{r.entity_type}</span>
@@ -499,7 +563,9 @@ export default function AuditPage() {
                       <td className={styles.num}>{money(p.average_bill_size)}</td>
                       <td>
                         {p.flagged_aml_count > 0 ? (
-                          <span className={`${styles.badge} ${styles.risk_critical}`}>{p.flagged_aml_count} Alert(s)</span>
+                          <span className={`${styles.badge} ${styles.risk_critical}`}>
+                            {p.flagged_aml_count} Alert(s)
+                          </span>
                         ) : (
                           <span className={`${styles.badge} ${styles.risk_low}`}>0</span>
                         )}
@@ -524,7 +590,9 @@ export default function AuditPage() {
           <div className={styles.card}>
             <h3 className={styles.cardTitle}>Currency Transaction Report (CTR)</h3>
             <p className={styles.cardText}>
-              {'Official export format for transactions $\\ge$ PKR 500,000 under SECP / FBR statutory cash reporting rules.'}
+              {
+                'Official export format for transactions $\\ge$ PKR 500,000 under SECP / FBR statutory cash reporting rules.'
+              }
             </p>
             <button type="button" className={styles.primary} onClick={() => void exportReport('CTR')}>
               Export CTR Report (CSV)

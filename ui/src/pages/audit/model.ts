@@ -88,10 +88,38 @@ export function utcDate(now: Date = new Date()): string {
 
 const DOSSIER_ROWS: readonly (readonly string[])[] = [
   ['AC-01', 'Kickback & Off-Invoice Rebates', 'Customer Invoicing', '0.0%', 'ACTIVE [PASS]', 'SHA256:4f8e9a2b1c3d7e5f'],
-  ['AC-02', 'Ghost Employee Commission Skimming', 'Sales Personnel Ledger', '0.0%', 'ACTIVE [PASS]', 'SHA256:7b2a9c1e4f8d3e5a'],
-  ['AC-03', 'Unauthorized Credit Limit Overrides', 'Accounts Receivables', '0.0%', 'ACTIVE [PASS]', 'SHA256:9c1a3b5d7e2f4a8b'],
-  ['AC-04', 'Off-Hours Price & Ledger Tampering', 'Security Audit Trail', '0.0%', 'ACTIVE [PASS]', 'SHA256:1e3f5a7b9c2d4e6f'],
-  ['AC-05', 'Unrecorded Gate Pass Stock Drainage', 'Warehouse Godown Registers', '0.0%', 'ACTIVE [PASS]', 'SHA256:3d5f7a9b1c2e4f6a'],
+  [
+    'AC-02',
+    'Ghost Employee Commission Skimming',
+    'Sales Personnel Ledger',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:7b2a9c1e4f8d3e5a',
+  ],
+  [
+    'AC-03',
+    'Unauthorized Credit Limit Overrides',
+    'Accounts Receivables',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:9c1a3b5d7e2f4a8b',
+  ],
+  [
+    'AC-04',
+    'Off-Hours Price & Ledger Tampering',
+    'Security Audit Trail',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:1e3f5a7b9c2d4e6f',
+  ],
+  [
+    'AC-05',
+    'Unrecorded Gate Pass Stock Drainage',
+    'Warehouse Godown Registers',
+    '0.0%',
+    'ACTIVE [PASS]',
+    'SHA256:3d5f7a9b1c2e4f6a',
+  ],
 ];
 
 export function anticorruptionDossier(): string {
@@ -99,4 +127,3 @@ export function anticorruptionDossier(): string {
   for (const row of DOSSIER_ROWS) text += row.map((cell) => `"${cell}"`).join(',') + '\n';
   return text;
 }
-

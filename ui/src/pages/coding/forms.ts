@@ -104,7 +104,13 @@ export function emptyProduct(vendorId: string, unit: string): ProductForm {
 
 export const EMPTY_VENDOR: VendorForm = { code: '', name: '', contactPerson: '', phone: '', address: '' };
 
-export const EMPTY_SALESMAN: SalesmanForm = { name: '', phone: '0300-0000000', commissionRate: '2.5', cnic: '', route: '' };
+export const EMPTY_SALESMAN: SalesmanForm = {
+  name: '',
+  phone: '0300-0000000',
+  commissionRate: '2.5',
+  cnic: '',
+  route: '',
+};
 
 export const EMPTY_STORE: StoreForm = {
   name: '',

@@ -208,13 +208,19 @@ export default function CodingPage() {
 
   async function saveCustomer() {
     if (customerForm.name.trim() === '') {
-      toast.warning(t('cod_customer_required', 'Please enter customer / pharmacy title.'), t('cod_title_required', 'TITLE REQUIRED'));
+      toast.warning(
+        t('cod_customer_required', 'Please enter customer / pharmacy title.'),
+        t('cod_title_required', 'TITLE REQUIRED'),
+      );
       return;
     }
     try {
       await invokeCommand('add_customer', customerArgs(customerForm));
     } catch (err) {
-      toast.error(t('cod_customer_error', 'Error saving customer: ') + failureText(err), t('cod_save_error', 'SAVE ERROR'));
+      toast.error(
+        t('cod_customer_error', 'Error saving customer: ') + failureText(err),
+        t('cod_save_error', 'SAVE ERROR'),
+      );
       return;
     }
     const lists = await loadLists();
@@ -228,22 +234,34 @@ export default function CodingPage() {
 
   async function saveProduct() {
     if (productForm.sku.trim() === '' || productForm.name.trim() === '') {
-      toast.warning(t('cod_product_required', 'Please enter Product SKU code and Title.'), t('cod_required_fields', 'REQUIRED FIELDS'));
+      toast.warning(
+        t('cod_product_required', 'Please enter Product SKU code and Title.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
+      );
       return;
     }
     const args = productArgs({ ...productForm, vendorId });
     if (!args) {
-      toast.warning(t('cod_price_required', 'Please enter the base price.'), t('cod_required_fields', 'REQUIRED FIELDS'));
+      toast.warning(
+        t('cod_price_required', 'Please enter the base price.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
+      );
       return;
     }
     try {
       await invokeCommand('add_item', args);
     } catch (err) {
-      toast.error(t('cod_product_error', 'Error saving product: ') + failureText(err), t('cod_save_error', 'SAVE ERROR'));
+      toast.error(
+        t('cod_product_error', 'Error saving product: ') + failureText(err),
+        t('cod_save_error', 'SAVE ERROR'),
+      );
       return;
     }
     await loadLists();
-    toast.success(t('cod_product_saved', 'Product SKU saved into active catalog.'), t('cod_product_saved_title', 'PRODUCT SAVED'));
+    toast.success(
+      t('cod_product_saved', 'Product SKU saved into active catalog.'),
+      t('cod_product_saved_title', 'PRODUCT SAVED'),
+    );
     setProductForm(emptyProduct(productForm.vendorId, units[0] ?? 'INJ'));
     await proposeSku(vendorId);
   }
@@ -259,7 +277,10 @@ export default function CodingPage() {
     try {
       await invokeCommand('add_supplier', vendorArgs(vendorForm));
     } catch (err) {
-      toast.error(t('cod_vendor_error', 'Error saving vendor: ') + failureText(err), t('cod_vendor_error_title', 'VENDOR CODING ERROR'));
+      toast.error(
+        t('cod_vendor_error', 'Error saving vendor: ') + failureText(err),
+        t('cod_vendor_error_title', 'VENDOR CODING ERROR'),
+      );
       return;
     }
     const lists = await loadLists();
@@ -276,7 +297,10 @@ export default function CodingPage() {
     try {
       await invokeCommand('add_salesman', salesmanArgs(salesmanForm));
     } catch (err) {
-      toast.error(t('cod_salesman_error', 'Error saving salesman: ') + failureText(err), t('cod_coding_error', 'CODING ERROR'));
+      toast.error(
+        t('cod_salesman_error', 'Error saving salesman: ') + failureText(err),
+        t('cod_coding_error', 'CODING ERROR'),
+      );
       return;
     }
     await loadLists();
@@ -289,29 +313,44 @@ export default function CodingPage() {
 
   async function saveStore() {
     if (storeForm.name.trim() === '') {
-      toast.warning(t('cod_store_required', 'Please enter warehouse/store name.'), t('cod_store_required_title', 'STORE NAME REQUIRED'));
+      toast.warning(
+        t('cod_store_required', 'Please enter warehouse/store name.'),
+        t('cod_store_required_title', 'STORE NAME REQUIRED'),
+      );
       return;
     }
     try {
       await invokeCommand('add_store', storeArgs(storeForm));
     } catch (err) {
-      toast.error(t('cod_store_error', 'Error saving store: ') + failureText(err), t('cod_coding_error', 'CODING ERROR'));
+      toast.error(
+        t('cod_store_error', 'Error saving store: ') + failureText(err),
+        t('cod_coding_error', 'CODING ERROR'),
+      );
       return;
     }
     await loadLists();
-    toast.success(t('cod_store_saved', 'Warehouse & Drug License profile saved.'), t('cod_store_saved_title', 'WAREHOUSE REGISTERED'));
+    toast.success(
+      t('cod_store_saved', 'Warehouse & Drug License profile saved.'),
+      t('cod_store_saved_title', 'WAREHOUSE REGISTERED'),
+    );
     setStoreForm(EMPTY_STORE);
   }
 
   async function saveBatch() {
     const item = itemForSku(items, batchForm.sku);
     if (!item) {
-      toast.warning(t('cod_batch_sku_invalid', 'Invalid SKU selected for Opening Batch.'), t('cod_sku_required', 'SKU REQUIRED'));
+      toast.warning(
+        t('cod_batch_sku_invalid', 'Invalid SKU selected for Opening Batch.'),
+        t('cod_sku_required', 'SKU REQUIRED'),
+      );
       return;
     }
     const args = batchArgs(batchForm, item.id);
     if (!args) {
-      toast.warning(t('cod_batch_price_required', 'Please enter the purchase price.'), t('cod_required_fields', 'REQUIRED FIELDS'));
+      toast.warning(
+        t('cod_batch_price_required', 'Please enter the purchase price.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
+      );
       return;
     }
     let saved: { batch_number: string; quantity: number };
@@ -370,7 +409,10 @@ export default function CodingPage() {
       i.id,
       t('cod_del_product_title', 'Delete Product SKU'),
       t('cod_del_product_msg', 'Are you sure you want to delete this product SKU? This action cannot be undone.'),
-      [t('cod_product_deleted', 'Product SKU removed from catalog.'), t('cod_product_deleted_title', 'PRODUCT DELETED')],
+      [
+        t('cod_product_deleted', 'Product SKU removed from catalog.'),
+        t('cod_product_deleted_title', 'PRODUCT DELETED'),
+      ],
       t('cod_del_product_error', 'Error deleting product: '),
     );
 
@@ -390,7 +432,10 @@ export default function CodingPage() {
     try {
       await invokeCommand('load_demo_pharma_data');
     } catch (err) {
-      toast.error(t('cod_demo_load_error', 'Failed loading sample data: ') + failureText(err), t('cod_demo_error_title', 'SAMPLE DATA ERROR'));
+      toast.error(
+        t('cod_demo_load_error', 'Failed loading sample data: ') + failureText(err),
+        t('cod_demo_error_title', 'SAMPLE DATA ERROR'),
+      );
       return;
     }
     await loadLists();
@@ -413,7 +458,10 @@ export default function CodingPage() {
     try {
       await invokeCommand('purge_demo_data');
     } catch (err) {
-      toast.error(t('cod_purge_error', 'Failed purging sample data: ') + failureText(err), t('cod_purge_error_title', 'PURGE ERROR'));
+      toast.error(
+        t('cod_purge_error', 'Failed purging sample data: ') + failureText(err),
+        t('cod_purge_error_title', 'PURGE ERROR'),
+      );
       return;
     }
     await loadLists();
@@ -497,9 +545,23 @@ export default function CodingPage() {
         />
       )}
       {tab === 'salesmen' && (
-        <SalesmanTab form={salesmanForm} setForm={setSalesmanForm} salesmen={salesmen} routes={routes} onSave={() => void saveSalesman()} />
+        <SalesmanTab
+          form={salesmanForm}
+          setForm={setSalesmanForm}
+          salesmen={salesmen}
+          routes={routes}
+          onSave={() => void saveSalesman()}
+        />
       )}
-      {tab === 'stores' && <StoreTab form={storeForm} setForm={setStoreForm} stores={stores} today={today} onSave={() => void saveStore()} />}
+      {tab === 'stores' && (
+        <StoreTab
+          form={storeForm}
+          setForm={setStoreForm}
+          stores={stores}
+          today={today}
+          onSave={() => void saveStore()}
+        />
+      )}
       {tab === 'batches' && (
         <BatchTab
           form={batchForm}

@@ -19,7 +19,9 @@ export function contains(fields: (string | null | undefined)[], search: string):
 
 /** Two decimals with digit grouping; a dash for no value. */
 export const money = (n: number | null | undefined) =>
-  n === null || n === undefined ? '—' : n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  n === null || n === undefined
+    ? '—'
+    : n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 
 /** A code input with the "Auto" button that proposes the next code. */
 export function CodeField<F extends { [K in keyof F]: string }>({

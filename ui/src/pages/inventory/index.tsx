@@ -108,6 +108,8 @@ export default function InventoryPage() {
     if (tab === 'batches' || tab === 'low_stock') setView(tab);
     if (action === 'add_item') openProduct();
     if (action === 'add_batch') openBatch();
+    // Keyed on the address text: the params object is new at every render.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [paramKey]);
 
   function openProduct() {
@@ -186,7 +188,8 @@ export default function InventoryPage() {
     }
   }
 
-  const showingCount = view === 'products' ? shownProducts.length : view === 'low_stock' ? shownLow.length : shownBatches.length;
+  const showingCount =
+    view === 'products' ? shownProducts.length : view === 'low_stock' ? shownLow.length : shownBatches.length;
   const loadedCount = view === 'batches' ? batches.length : items.length;
   const productRows = view === 'low_stock' ? shownLow : shownProducts;
 
@@ -337,10 +340,20 @@ export default function InventoryPage() {
           busy={saving}
         >
           <Field label={t('inv_f_name', 'Product Name *')}>
-            <Input name="name" required value={product.name} onChange={(e) => setProduct({ ...product, name: e.target.value })} />
+            <Input
+              name="name"
+              required
+              value={product.name}
+              onChange={(e) => setProduct({ ...product, name: e.target.value })}
+            />
           </Field>
           <Field label={t('inv_f_sku', 'SKU Code *')}>
-            <Input name="sku" required value={product.sku} onChange={(e) => setProduct({ ...product, sku: e.target.value })} />
+            <Input
+              name="sku"
+              required
+              value={product.sku}
+              onChange={(e) => setProduct({ ...product, sku: e.target.value })}
+            />
           </Field>
           <Field label={t('inv_f_unit', 'Unit')}>
             <Select name="unit" value={product.unit} onChange={(e) => setProduct({ ...product, unit: e.target.value })}>

@@ -36,7 +36,10 @@ describe('expiry status', () => {
 });
 
 describe('views', () => {
-  const items = [item({ id: 1, name: 'Panadol', sku: 'P-1', total_stock: 49 }), item({ id: 2, name: 'Amoxil', sku: 'A-2', total_stock: 50 })];
+  const items = [
+    item({ id: 1, name: 'Panadol', sku: 'P-1', total_stock: 49 }),
+    item({ id: 2, name: 'Amoxil', sku: 'A-2', total_stock: 50 }),
+  ];
 
   it('products match the search in name or SKU, case-insensitively', () => {
     expect(filterItems(items, 'pana').map((i) => i.id)).toEqual([1]);
@@ -50,7 +53,17 @@ describe('views', () => {
 
   it('batches match item name, batch number or SKU', () => {
     const rows: StockRow[] = [
-      { id: 1, item_id: 1, item_name: 'Panadol', item_sku: 'P-1', store_id: 1, batch_number: 'LOT-9', expiry_date: '2027-01-01', quantity: 5, purchase_price: 1 },
+      {
+        id: 1,
+        item_id: 1,
+        item_name: 'Panadol',
+        item_sku: 'P-1',
+        store_id: 1,
+        batch_number: 'LOT-9',
+        expiry_date: '2027-01-01',
+        quantity: 5,
+        purchase_price: 1,
+      },
     ];
     expect(filterBatches(rows, 'lot-9').length).toBe(1);
     expect(filterBatches(rows, 'p-1').length).toBe(1);
@@ -70,7 +83,13 @@ describe('save arguments', () => {
   });
 
   it('a batch carries no store, so it lands in store 1', () => {
-    const args = batchArgs({ itemId: '7', batchNumber: 'b1', expiryDate: '2027-06-30', quantity: '120', purchasePrice: '9.5' });
+    const args = batchArgs({
+      itemId: '7',
+      batchNumber: 'b1',
+      expiryDate: '2027-06-30',
+      quantity: '120',
+      purchasePrice: '9.5',
+    });
     expect(args).toEqual({ itemId: 7, batchNumber: 'b1', expiryDate: '2027-06-30', quantity: 120, purchasePrice: 9.5 });
     expect('storeId' in args).toBe(false);
   });

@@ -69,36 +69,84 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
       </div>
       <div className={styles.paperBlocks}>
         <div>
-          <div><Label>Code</Label>{doc.customer_code || NOT_SET}</div>
+          <div>
+            <Label>Code</Label>
+            {doc.customer_code || NOT_SET}
+          </div>
           <div className={styles.paperStrong}>{doc.customer_name}</div>
           {set(doc.customer_address) && <div>{doc.customer_address}</div>}
           {set(doc.customer_city || doc.town_name) && <div>{doc.customer_city || doc.town_name}</div>}
-          <div><Label>Licence#:</Label>{doc.customer_dsl || doc.customer_license || NOT_SET}</div>
-          <div><Label>Expiry:</Label>{doc.customer_license_exp || NOT_SET}</div>
-          <div><Label>Booker:</Label>{doc.booker_name}</div>
+          <div>
+            <Label>Licence#:</Label>
+            {doc.customer_dsl || doc.customer_license || NOT_SET}
+          </div>
+          <div>
+            <Label>Expiry:</Label>
+            {doc.customer_license_exp || NOT_SET}
+          </div>
+          <div>
+            <Label>Booker:</Label>
+            {doc.booker_name}
+          </div>
         </div>
         <div>
-          <div><Label>Inv. #:</Label>{doc.invoice_number}</div>
-          <div><Label>Date:</Label>{d.date}</div>
-          <div><Label>Day:</Label>{d.day}</div>
-          <div><Label>Time:</Label>{d.time}</div>
-          <div><Label>Due Date:</Label>{doc.due_date || 'On Supply'}</div>
-          <div><Label>Salesman:</Label>{doc.salesman_name}</div>
-          <div><Label>Cell #:</Label>{doc.salesman_phone || doc.customer_phone}</div>
+          <div>
+            <Label>Inv. #:</Label>
+            {doc.invoice_number}
+          </div>
+          <div>
+            <Label>Date:</Label>
+            {d.date}
+          </div>
+          <div>
+            <Label>Day:</Label>
+            {d.day}
+          </div>
+          <div>
+            <Label>Time:</Label>
+            {d.time}
+          </div>
+          <div>
+            <Label>Due Date:</Label>
+            {doc.due_date || 'On Supply'}
+          </div>
+          <div>
+            <Label>Salesman:</Label>
+            {doc.salesman_name}
+          </div>
+          <div>
+            <Label>Cell #:</Label>
+            {doc.salesman_phone || doc.customer_phone}
+          </div>
         </div>
       </div>
       <div className={styles.paperTitle}>Sale Invoice</div>
       <table className={styles.paperTable}>
         <thead>
           <tr>
-            {['Qty', 'Bon', 'Description', 'Packing', 'Batch Number', 'Expiry', 'Rate', 'Gross Amount', 'Disc1 Rate', 'Disc2 Rate', 'Sales Tax', 'Total Amount'].map((h) => (
+            {[
+              'Qty',
+              'Bon',
+              'Description',
+              'Packing',
+              'Batch Number',
+              'Expiry',
+              'Rate',
+              'Gross Amount',
+              'Disc1 Rate',
+              'Disc2 Rate',
+              'Sales Tax',
+              'Total Amount',
+            ].map((h) => (
               <th key={h}>{h}</th>
             ))}
           </tr>
         </thead>
         <tbody>
           {doc.items.length === 0 ? (
-            <tr><td colSpan={12}>No product line items recorded on this invoice.</td></tr>
+            <tr>
+              <td colSpan={12}>No product line items recorded on this invoice.</td>
+            </tr>
           ) : (
             doc.items.map((l) => (
               <tr key={l.id}>
@@ -129,39 +177,95 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
       </table>
       <div className={styles.paperBlocks}>
         <div>
-          <div><Label>Total Items :</Label>{doc.items.length}</div>
-          <div><Label>Gross Amount:</Label>{fixed2(doc.subtotal)}</div>
-          <div><Label>Disc1:</Label>{half}</div>
-          <div><Label>Disc2:</Label>{half}</div>
-          <div><Label>Sales Tax:</Label>{fixed2(doc.tax_amount)}</div>
-          <div><Label>Net Amount:</Label>{money(doc.net_amount)}</div>
+          <div>
+            <Label>Total Items :</Label>
+            {doc.items.length}
+          </div>
+          <div>
+            <Label>Gross Amount:</Label>
+            {fixed2(doc.subtotal)}
+          </div>
+          <div>
+            <Label>Disc1:</Label>
+            {half}
+          </div>
+          <div>
+            <Label>Disc2:</Label>
+            {half}
+          </div>
+          <div>
+            <Label>Sales Tax:</Label>
+            {fixed2(doc.tax_amount)}
+          </div>
+          <div>
+            <Label>Net Amount:</Label>
+            {money(doc.net_amount)}
+          </div>
         </div>
         <div>
-          <div><Label>Total Amount:</Label>{fixed2(doc.subtotal)}</div>
-          <div><Label>Less:</Label>{fixed2(doc.discount_amount)}</div>
-          <div><Label>A/Tax 236H:</Label>{fixed2(doc.advance_tax_amount)}</div>
-          <div><Label>Cr.Note (1):</Label>{fixed2(doc.credit_note_amount)}</div>
-          <div><Label>Previous:</Label>{fixed2(doc.previous_balance)}</div>
+          <div>
+            <Label>Total Amount:</Label>
+            {fixed2(doc.subtotal)}
+          </div>
+          <div>
+            <Label>Less:</Label>
+            {fixed2(doc.discount_amount)}
+          </div>
+          <div>
+            <Label>A/Tax 236H:</Label>
+            {fixed2(doc.advance_tax_amount)}
+          </div>
+          <div>
+            <Label>Cr.Note (1):</Label>
+            {fixed2(doc.credit_note_amount)}
+          </div>
+          <div>
+            <Label>Previous:</Label>
+            {fixed2(doc.previous_balance)}
+          </div>
         </div>
       </div>
       <div className={styles.paperTotals}>
-        <div><Label>Net Amount:</Label><em>{numberToWordsEnglish(doc.net_amount)}</em></div>
-        <div className={styles.paperStrong}><Label>Total:</Label>{money(doc.net_amount)}</div>
+        <div>
+          <Label>Net Amount:</Label>
+          <em>{numberToWordsEnglish(doc.net_amount)}</em>
+        </div>
+        <div className={styles.paperStrong}>
+          <Label>Total:</Label>
+          {money(doc.net_amount)}
+        </div>
       </div>
-      {set(settings.invoice_terms) && <div><Label>Remarks:</Label>{settings.invoice_terms}</div>}
-      <div className={styles.paperSmall}><strong>NOTE:</strong>{MEMO_NOTE}</div>
+      {set(settings.invoice_terms) && (
+        <div>
+          <Label>Remarks:</Label>
+          {settings.invoice_terms}
+        </div>
+      )}
+      <div className={styles.paperSmall}>
+        <strong>NOTE:</strong>
+        {MEMO_NOTE}
+      </div>
       <p className={styles.paperSmall}>{warrantyText(settings)}</p>
       <div className={styles.signRow}>
         <span>Store Incharge</span>
         <span>Checked By</span>
-        <span>DBA<br />Prepared By</span>
+        <span>
+          DBA
+          <br />
+          Prepared By
+        </span>
         <span>Accounts Officer</span>
         <span>
-          {signature && signature.startsWith('data:image/') && <img src={signature} alt="" className={styles.signImage} />}
-          <br />For {settings.company_name || 'Company'}
+          {signature && signature.startsWith('data:image/') && (
+            <img src={signature} alt="" className={styles.signImage} />
+          )}
+          <br />
+          For {settings.company_name || 'Company'}
         </span>
       </div>
-      <div className={styles.urdu} dir="rtl">{settings.urdu_notice_text || URDU_NOTICE}</div>
+      <div className={styles.urdu} dir="rtl">
+        {settings.urdu_notice_text || URDU_NOTICE}
+      </div>
       <div className={styles.paperFoot}>
         <span>
           {settings.company_name || 'Orvanta'}
@@ -173,7 +277,17 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
   );
 }
 
-function A4Layout({ doc, settings, copy, symbol }: { doc: PrintDocument; settings: Settings; copy: Copy; symbol: string }) {
+function A4Layout({
+  doc,
+  settings,
+  copy,
+  symbol,
+}: {
+  doc: PrintDocument;
+  settings: Settings;
+  copy: Copy;
+  symbol: string;
+}) {
   const d = dateParts(doc.date);
   return (
     <div className={styles.paper} data-layout="a4">
@@ -202,7 +316,9 @@ function A4Layout({ doc, settings, copy, symbol }: { doc: PrintDocument; setting
         <div>
           <div className={styles.paperStrong}>Dispatch &amp; Invoice Details:</div>
           <div>Invoice No: {doc.invoice_number}</div>
-          <div>Date &amp; Time: {d.date} {d.time}</div>
+          <div>
+            Date &amp; Time: {d.date} {d.time}
+          </div>
           <div>Sales Officer: {doc.salesman_name || 'Sales Officer'}</div>
           <div>Dispatch Store: {doc.store_name || 'Main Warehouse'}</div>
         </div>
@@ -210,14 +326,18 @@ function A4Layout({ doc, settings, copy, symbol }: { doc: PrintDocument; setting
       <table className={styles.paperTable}>
         <thead>
           <tr>
-            {['SR#', 'SKU CODE', 'PRODUCT DESCRIPTION', 'BATCH #', 'EXPIRY', 'QTY', 'RATE', `NET (${symbol})`].map((h) => (
-              <th key={h}>{h}</th>
-            ))}
+            {['SR#', 'SKU CODE', 'PRODUCT DESCRIPTION', 'BATCH #', 'EXPIRY', 'QTY', 'RATE', `NET (${symbol})`].map(
+              (h) => (
+                <th key={h}>{h}</th>
+              ),
+            )}
           </tr>
         </thead>
         <tbody>
           {doc.items.length === 0 ? (
-            <tr><td colSpan={8}>No product line items recorded on this invoice.</td></tr>
+            <tr>
+              <td colSpan={8}>No product line items recorded on this invoice.</td>
+            </tr>
           ) : (
             doc.items.map((l, i) => (
               <tr key={l.id}>
@@ -237,14 +357,29 @@ function A4Layout({ doc, settings, copy, symbol }: { doc: PrintDocument; setting
       <div className={styles.paperBlocks}>
         <div className={styles.paperSmall}>
           <div className={styles.paperStrong}>Commercial Terms &amp; Conditions:</div>
-          <div>{settings.invoice_terms || 'Customer has to inform 6 months before expiry date with our invoice No. for reference.'}</div>
+          <div>
+            {settings.invoice_terms ||
+              'Customer has to inform 6 months before expiry date with our invoice No. for reference.'}
+          </div>
           <div>FORM 2-A warranty under Section 23(1)(i) of The Drugs Act 1976 applies to all pharmaceutical items.</div>
         </div>
         <div>
-          <div>Gross Subtotal: {symbol} {money(doc.subtotal)}</div>
-          {doc.discount_amount > 0 && <div>Trade Discount: - {symbol} {money(doc.discount_amount)}</div>}
-          {doc.tax_amount > 0 && <div>Sales Tax (GST): + {symbol} {money(doc.tax_amount)}</div>}
-          <div className={styles.paperStrong}>TOTAL AMOUNT DUE: {symbol} {money(doc.net_amount)}</div>
+          <div>
+            Gross Subtotal: {symbol} {money(doc.subtotal)}
+          </div>
+          {doc.discount_amount > 0 && (
+            <div>
+              Trade Discount: - {symbol} {money(doc.discount_amount)}
+            </div>
+          )}
+          {doc.tax_amount > 0 && (
+            <div>
+              Sales Tax (GST): + {symbol} {money(doc.tax_amount)}
+            </div>
+          )}
+          <div className={styles.paperStrong}>
+            TOTAL AMOUNT DUE: {symbol} {money(doc.net_amount)}
+          </div>
         </div>
       </div>
       <div className={styles.signRow}>
@@ -282,13 +417,16 @@ function ThermalLayout({ doc, settings }: { doc: PrintDocument; settings: Settin
         </thead>
         <tbody>
           {doc.items.length === 0 ? (
-            <tr><td colSpan={4}>No items on receipt.</td></tr>
+            <tr>
+              <td colSpan={4}>No items on receipt.</td>
+            </tr>
           ) : (
             doc.items.map((l) => (
               <tr key={l.id}>
                 <td>
                   {l.item_name}
-                  <br />B:{l.batch_number} Exp:{l.expiry_date}
+                  <br />
+                  B:{l.batch_number} Exp:{l.expiry_date}
                 </td>
                 <td>{l.quantity}</td>
                 <td>{fixed2(l.unit_price)}</td>
@@ -385,13 +523,25 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
           </button>
         </div>
         <div className={styles.layoutBar}>
-          <button type="button" className={layout === 'pharma_memo' ? styles.tabActive : styles.tab} onClick={() => setLayout('pharma_memo')}>
+          <button
+            type="button"
+            className={layout === 'pharma_memo' ? styles.tabActive : styles.tab}
+            onClick={() => setLayout('pharma_memo')}
+          >
             {firm} Standard Invoice (Form 2-A)
           </button>
-          <button type="button" className={layout === 'a4' ? styles.tabActive : styles.tab} onClick={() => setLayout('a4')}>
+          <button
+            type="button"
+            className={layout === 'a4' ? styles.tabActive : styles.tab}
+            onClick={() => setLayout('a4')}
+          >
             A4 Commercial Dual-Copy
           </button>
-          <button type="button" className={layout === '80mm' ? styles.tabActive : styles.tab} onClick={() => setLayout('80mm')}>
+          <button
+            type="button"
+            className={layout === '80mm' ? styles.tabActive : styles.tab}
+            onClick={() => setLayout('80mm')}
+          >
             80mm Thermal POS
           </button>
         </div>
@@ -405,10 +555,18 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
         <div className={styles.previewFooter}>
           {layout === 'a4' && (
             <>
-              <button type="button" className={copy === 'customer' ? styles.tabActive : styles.tab} onClick={() => setCopy('customer')}>
+              <button
+                type="button"
+                className={copy === 'customer' ? styles.tabActive : styles.tab}
+                onClick={() => setCopy('customer')}
+              >
                 Customer Copy
               </button>
-              <button type="button" className={copy === 'office' ? styles.tabActive : styles.tab} onClick={() => setCopy('office')}>
+              <button
+                type="button"
+                className={copy === 'office' ? styles.tabActive : styles.tab}
+                onClick={() => setCopy('office')}
+              >
                 Office Copy
               </button>
             </>

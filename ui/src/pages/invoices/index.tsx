@@ -99,7 +99,12 @@ function MemoTable({
   const visible = memos.slice(first, first + count);
   if (memos.length === 0) return <div className={styles.empty}>No matching invoices found.</div>;
   return (
-    <div className={styles.memoScroll} style={{ height: viewport }} onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)} data-testid="memo-list">
+    <div
+      className={styles.memoScroll}
+      style={{ height: viewport }}
+      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+      data-testid="memo-list"
+    >
       <table className={styles.table}>
         <thead>
           <tr>
@@ -149,7 +154,9 @@ function MemoTable({
               </tr>
             );
           })}
-          {first + count < memos.length && <tr style={{ height: (memos.length - first - count) * ROW_HEIGHT }} aria-hidden />}
+          {first + count < memos.length && (
+            <tr style={{ height: (memos.length - first - count) * ROW_HEIGHT }} aria-hidden />
+          )}
         </tbody>
       </table>
     </div>
@@ -210,7 +217,10 @@ export default function InvoicesPage() {
 
   const symbol = settings.currency_symbol || 'Rs.';
   const today = localToday();
-  const customer = useMemo(() => findCustomer(customers, customerCode, customerName), [customers, customerCode, customerName]);
+  const customer = useMemo(
+    () => findCustomer(customers, customerCode, customerName),
+    [customers, customerCode, customerName],
+  );
   const store = stores.find((s) => s.id === storeId);
   const salesman = salesmen.find((s) => s.id === salesmanId);
   const figures = useMemo(() => memoFigures(lines, rates, discount), [lines, rates, discount]);
@@ -291,18 +301,15 @@ export default function InvoicesPage() {
   }, [loadMemos]);
 
   // ---- page address ----
-  const inspect = useCallback(
-    async (inv: Invoice | string) => {
-      const number = typeof inv === 'string' ? inv : inv.invoice_number;
-      try {
-        const d = await invokeCommand('get_invoice_details', { invoiceQuery: number });
-        setInspected({ invoice: d.invoice, items: d.items });
-      } catch {
-        if (typeof inv !== 'string') setInspected({ invoice: inv, items: null });
-      }
-    },
-    [],
-  );
+  const inspect = useCallback(async (inv: Invoice | string) => {
+    const number = typeof inv === 'string' ? inv : inv.invoice_number;
+    try {
+      const d = await invokeCommand('get_invoice_details', { invoiceQuery: number });
+      setInspected({ invoice: d.invoice, items: d.items });
+    } catch {
+      if (typeof inv !== 'string') setInspected({ invoice: inv, items: null });
+    }
+  }, []);
 
   const queryTab = params.get('tab');
   const querySearch = params.get('search');
@@ -354,7 +361,6 @@ export default function InvoicesPage() {
     setIdentity(id);
     if (rates.mode === 'AUTO_PK') setRates(autoTax(id.filer));
     // The rates follow the customer and the mode only.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [customer, rates.mode]);
 
   useEffect(() => {
@@ -378,10 +384,13 @@ export default function InvoicesPage() {
 
   const applyTax = (next: TaxRates, kind: 'auto' | 'gst' | 'zero', filer = identity.filer) => {
     setRates(next);
-    if (kind === 'zero') toast.success('All statutory taxes zeroed out (Zero-Rated / Tax-Exempt memo)', 'TAX ZEROED [Alt+Z]');
+    if (kind === 'zero')
+      toast.success('All statutory taxes zeroed out (Zero-Rated / Tax-Exempt memo)', 'TAX ZEROED [Alt+Z]');
     else if (kind === 'gst') toast.info('Applied Standard 18% GST Only (No Withholding Tax)', 'GST 18% ONLY');
-    else if (filer) toast.info('Auto PK Tax: Standard 18% GST + 0.5% Advance WHT (Sec 236G Active Filer)', 'PK TAX ENGINE');
-    else toast.warning('Auto PK Tax: 18% GST + 3% Further Tax + 2.5% Advance WHT (Sec 236H Non-Filer)', 'NON-FILER TAX');
+    else if (filer)
+      toast.info('Auto PK Tax: Standard 18% GST + 0.5% Advance WHT (Sec 236G Active Filer)', 'PK TAX ENGINE');
+    else
+      toast.warning('Auto PK Tax: 18% GST + 3% Further Tax + 2.5% Advance WHT (Sec 236H Non-Filer)', 'NON-FILER TAX');
   };
   const setFiler = (filer: boolean, runAuto = true) => {
     setIdentity((id) => ({ ...id, filer }));
@@ -421,7 +430,8 @@ export default function InvoicesPage() {
       dsl: c.drug_license || prev.dsl,
       filer: c.is_filer !== null && c.is_filer !== undefined ? id.filer : prev.filer,
     }));
-    if (viaSearch && c.is_filer !== null && c.is_filer !== undefined) applyTax(autoTax(c.is_filer !== 0), 'auto', c.is_filer !== 0);
+    if (viaSearch && c.is_filer !== null && c.is_filer !== undefined)
+      applyTax(autoTax(c.is_filer !== 0), 'auto', c.is_filer !== 0);
   };
 
   // ---- lines ----
@@ -471,7 +481,18 @@ export default function InvoicesPage() {
     setSaving(true);
     setError('');
     try {
-      const args = saleArgs({ customerName, salesmanId, storeId, lines, rates, discount, method, paid, identity, dummy });
+      const args = saleArgs({
+        customerName,
+        salesmanId,
+        storeId,
+        lines,
+        rates,
+        discount,
+        method,
+        paid,
+        identity,
+        dummy,
+      });
       const reply = await invokeCommand('create_invoice_atomic', args);
       let rows = null;
       try {
@@ -590,7 +611,9 @@ export default function InvoicesPage() {
   const catalogMatches = useMemo(() => {
     const q = catalogQuery.trim().toLowerCase();
     const list = q
-      ? items.filter((i) => [i.name, i.sku, i.generic_name, i.company_name].some((v) => (v ?? '').toLowerCase().includes(q)))
+      ? items.filter((i) =>
+          [i.name, i.sku, i.generic_name, i.company_name].some((v) => (v ?? '').toLowerCase().includes(q)),
+        )
       : items;
     return list.slice(0, 200);
   }, [items, catalogQuery]);
@@ -601,10 +624,18 @@ export default function InvoicesPage() {
       <div className={styles.header}>
         <FileText size={20} />
         <h1 className={styles.title}>Sale Invoicing &amp; Billing Console [F5]</h1>
-        <button type="button" className={mode === 'create' ? styles.tabActive : styles.tab} onClick={() => setMode('create')}>
+        <button
+          type="button"
+          className={mode === 'create' ? styles.tabActive : styles.tab}
+          onClick={() => setMode('create')}
+        >
           New Invoice [F5]
         </button>
-        <button type="button" className={mode === 'search' ? styles.tabActive : styles.tab} onClick={() => setMode('search')}>
+        <button
+          type="button"
+          className={mode === 'search' ? styles.tabActive : styles.tab}
+          onClick={() => setMode('search')}
+        >
           Search &amp; Inspect Memos ({memos.length})
         </button>
         <span className={styles.badge}>[01] INVOICING</span>
@@ -628,10 +659,15 @@ export default function InvoicesPage() {
         <div className={styles.createGrid}>
           <section className={styles.card}>
             <div className={styles.cardTitle}>
-              Pakistani Statutory Tax &amp; FBR Engine <span className={styles.muted}>Alt+T (Toggle Auto Tax) · Alt+Z (Zero-Rated)</span>
+              Pakistani Statutory Tax &amp; FBR Engine{' '}
+              <span className={styles.muted}>Alt+T (Toggle Auto Tax) · Alt+Z (Zero-Rated)</span>
             </div>
             <div className={styles.row}>
-              <button type="button" className={rates.mode === 'AUTO_PK' ? styles.tabActive : styles.tab} onClick={() => applyTax(autoTax(identity.filer), 'auto')}>
+              <button
+                type="button"
+                className={rates.mode === 'AUTO_PK' ? styles.tabActive : styles.tab}
+                onClick={() => applyTax(autoTax(identity.filer), 'auto')}
+              >
                 [Alt+T] Auto PK Tax ({identity.filer ? '18% + 0.5%' : '18% + 3% + 2.5%'})
               </button>
               <button type="button" className={styles.tab} onClick={() => setFiler(true)}>
@@ -640,10 +676,18 @@ export default function InvoicesPage() {
               <button type="button" className={styles.tab} onClick={() => setFiler(false)}>
                 Non-Filer Buyer (18% + 3% Further + 2.5% 236H)
               </button>
-              <button type="button" className={rates.mode === 'MANUAL' ? styles.tabActive : styles.tab} onClick={() => applyTax(GST_ONLY, 'gst')}>
+              <button
+                type="button"
+                className={rates.mode === 'MANUAL' ? styles.tabActive : styles.tab}
+                onClick={() => applyTax(GST_ONLY, 'gst')}
+              >
                 18% GST Only
               </button>
-              <button type="button" className={rates.mode === 'EXEMPT' ? styles.tabActive : styles.tab} onClick={() => applyTax(ZERO_TAX, 'zero')}>
+              <button
+                type="button"
+                className={rates.mode === 'EXEMPT' ? styles.tabActive : styles.tab}
+                onClick={() => applyTax(ZERO_TAX, 'zero')}
+              >
                 [Alt+Z] Zero-Rated / Exempt (0% Tax)
               </button>
             </div>
@@ -702,26 +746,33 @@ export default function InvoicesPage() {
             </div>
             {customer && (
               <div className={styles.customerPanel}>
-                <span>{customer.address || 'Address on file'}, {customer.town || DEFAULT_TOWN}</span>
+                <span>
+                  {customer.address || 'Address on file'}, {customer.town || DEFAULT_TOWN}
+                </span>
                 <span>Route: {customer.route || 'R-01'}</span>
                 <span>Phone: {customer.phone || 'N/A'}</span>
                 <span>DSL: {customer.drug_license || 'DL-PENDING'}</span>
                 <span>
                   Validity: {customer.license_expiry || NOT_SET}{' '}
-                  {customer.license_expiry ? (customerLicenceExpired(customer, today) ? '⚠️ [EXPIRED]' : '✓ [VALID]') : ''}
+                  {customer.license_expiry
+                    ? customerLicenceExpired(customer, today)
+                      ? '⚠️ [EXPIRED]'
+                      : '✓ [VALID]'
+                    : ''}
                 </span>
                 <span>Credit Limit: Rs. {(customer.credit_limit ?? 0).toLocaleString('en-US')}</span>
               </div>
             )}
             {customer && customerLicenceExpired(customer, today) && (
               <div className={styles.bannerDanger}>
-                <strong>DRAP STATUTORY WARNING:</strong> Customer Drug License ({customer.drug_license || 'DL-PENDING'}) expired on{' '}
-                {customer.license_expiry}. DRAP Form 2-A compliance requires valid licensing.
+                <strong>DRAP STATUTORY WARNING:</strong> Customer Drug License ({customer.drug_license || 'DL-PENDING'})
+                expired on {customer.license_expiry}. DRAP Form 2-A compliance requires valid licensing.
               </div>
             )}
             {customer && (customer.is_suspicious === 1 || (customer.credit_limit ?? 0) < 0) && (
               <div className={styles.bannerWarn}>
-                <strong>RISK / SPAM ALERT:</strong> Flagged account ({customer.suspicious_reason || 'High return frequency or unpaid debt'}).{' '}
+                <strong>RISK / SPAM ALERT:</strong> Flagged account (
+                {customer.suspicious_reason || 'High return frequency or unpaid debt'}).{' '}
                 <button type="button" className={styles.btnSmall} onClick={() => void openLedger()}>
                   Audit History
                 </button>
@@ -730,25 +781,45 @@ export default function InvoicesPage() {
             <div className={styles.row}>
               <div className={styles.field}>
                 <label>FBR Tax Status</label>
-                <button type="button" className={styles.btnSmall} onClick={() => setFiler(!identity.filer, rates.mode === 'AUTO_PK')}>
+                <button
+                  type="button"
+                  className={styles.btnSmall}
+                  onClick={() => setFiler(!identity.filer, rates.mode === 'AUTO_PK')}
+                >
                   {identity.filer ? ' ACTIVE FILER' : ' NON-FILER'} (Switch)
                 </button>
               </div>
               <div className={styles.field}>
                 <label>CNIC # (Optional)</label>
-                <input placeholder="35201-XXXXXXX-X" value={identity.cnic} onChange={(e) => setIdentity({ ...identity, cnic: e.target.value })} />
+                <input
+                  placeholder="35201-XXXXXXX-X"
+                  value={identity.cnic}
+                  onChange={(e) => setIdentity({ ...identity, cnic: e.target.value })}
+                />
               </div>
               <div className={styles.field}>
                 <label>NTN / STRN # (Optional)</label>
-                <input placeholder="NTN-XXXXXXX-X" value={identity.ntn} onChange={(e) => setIdentity({ ...identity, ntn: e.target.value })} />
+                <input
+                  placeholder="NTN-XXXXXXX-X"
+                  value={identity.ntn}
+                  onChange={(e) => setIdentity({ ...identity, ntn: e.target.value })}
+                />
               </div>
               <div className={styles.field}>
                 <label>NTC # / Prov. Tax</label>
-                <input placeholder="NTC-XXXXX" value={identity.ntc} onChange={(e) => setIdentity({ ...identity, ntc: e.target.value })} />
+                <input
+                  placeholder="NTC-XXXXX"
+                  value={identity.ntc}
+                  onChange={(e) => setIdentity({ ...identity, ntc: e.target.value })}
+                />
               </div>
               <div className={styles.field}>
                 <label>Drug License (DSL)</label>
-                <input placeholder="DL-XXXX-XXXX" value={identity.dsl} onChange={(e) => setIdentity({ ...identity, dsl: e.target.value })} />
+                <input
+                  placeholder="DL-XXXX-XXXX"
+                  value={identity.dsl}
+                  onChange={(e) => setIdentity({ ...identity, dsl: e.target.value })}
+                />
               </div>
               <div className={styles.field}>
                 <label>GST / Sales Tax (%)</label>
@@ -763,19 +834,35 @@ export default function InvoicesPage() {
             <div className={styles.row}>
               <div className={styles.field} style={{ flex: 1 }}>
                 <label>Salesman</label>
-                <SearchableSelect ariaLabel="Salesman" options={salesmanOptions} value={String(salesmanId)} onChange={(v) => setSalesmanId(readInt(v, 1))} placeholder="Select salesman" />
+                <SearchableSelect
+                  ariaLabel="Salesman"
+                  options={salesmanOptions}
+                  value={String(salesmanId)}
+                  onChange={(v) => setSalesmanId(readInt(v, 1))}
+                  placeholder="Select salesman"
+                />
               </div>
               <div className={styles.field} style={{ flex: 1 }}>
                 <label>
                   Dispatch Store{' '}
                   {store &&
-                    (storeIsExpired ? `DSL EXPIRED (${store.license_expiry || 'UNKNOWN'})` : `DSL: ${store.drug_license || 'VALID'}`)}
+                    (storeIsExpired
+                      ? `DSL EXPIRED (${store.license_expiry || 'UNKNOWN'})`
+                      : `DSL: ${store.drug_license || 'VALID'}`)}
                 </label>
-                <SearchableSelect ariaLabel="Store" options={storeOptions} value={String(storeId)} onChange={(v) => setStoreId(readInt(v, 1))} placeholder="Select store" />
+                <SearchableSelect
+                  ariaLabel="Store"
+                  options={storeOptions}
+                  value={String(storeId)}
+                  onChange={(v) => setStoreId(readInt(v, 1))}
+                  placeholder="Select store"
+                />
               </div>
             </div>
             {store && storeIsExpired && !storeOverride && (
-              <div className={styles.bannerWarn}>⚠️ Store license expired. Invoicing blocked. Enable Admin Override in Settings.</div>
+              <div className={styles.bannerWarn}>
+                ⚠️ Store license expired. Invoicing blocked. Enable Admin Override in Settings.
+              </div>
             )}
           </section>
 
@@ -807,15 +894,30 @@ export default function InvoicesPage() {
               </div>
               <div className={styles.field}>
                 <label>Qty</label>
-                <input aria-label="Qty" type="number" value={qty} onChange={(e) => setQty(readInt(e.target.value, 1))} />
+                <input
+                  aria-label="Qty"
+                  type="number"
+                  value={qty}
+                  onChange={(e) => setQty(readInt(e.target.value, 1))}
+                />
               </div>
               <div className={styles.field}>
                 <label>Bonus (بونس)</label>
-                <input aria-label="Bonus" type="number" value={bonus} onChange={(e) => setBonus(readInt(e.target.value, 0))} />
+                <input
+                  aria-label="Bonus"
+                  type="number"
+                  value={bonus}
+                  onChange={(e) => setBonus(readInt(e.target.value, 0))}
+                />
               </div>
               <div className={styles.field}>
                 <label>Price</label>
-                <input aria-label="Price" type="number" value={price} onChange={(e) => setPrice(readNum(e.target.value))} />
+                <input
+                  aria-label="Price"
+                  type="number"
+                  value={price}
+                  onChange={(e) => setPrice(readNum(e.target.value))}
+                />
               </div>
               <div className={styles.field}>
                 <label>D1 %</label>
@@ -828,14 +930,32 @@ export default function InvoicesPage() {
               <button type="button" className={styles.btnSmall} onClick={() => setCatalogOpen(true)}>
                 Catalog Lookup
               </button>
-              <button type="button" className={styles.btnPrimary} onClick={addLine} disabled={!items.some((i) => i.id === adderItem)}>
+              <button
+                type="button"
+                className={styles.btnPrimary}
+                onClick={addLine}
+                disabled={!items.some((i) => i.id === adderItem)}
+              >
                 Add Line
               </button>
             </div>
             <table className={styles.table} data-testid="memo-lines">
               <thead>
                 <tr>
-                  {['#', 'Product Description', 'Batch No', 'Expiry', 'Qty', 'Bonus', 'Pack', 'Rate', 'D1%', 'D2%', 'Net Total', 'Action'].map((h) => (
+                  {[
+                    '#',
+                    'Product Description',
+                    'Batch No',
+                    'Expiry',
+                    'Qty',
+                    'Bonus',
+                    'Pack',
+                    'Rate',
+                    'D1%',
+                    'D2%',
+                    'Net Total',
+                    'Action',
+                  ].map((h) => (
                     <th key={h}>{h}</th>
                   ))}
                 </tr>
@@ -872,7 +992,12 @@ export default function InvoicesPage() {
                         {symbol} {l.total_price.toFixed(2)}
                       </td>
                       <td>
-                        <button type="button" className={styles.iconBtn} aria-label={`Remove line ${i + 1}`} onClick={() => setLines((ls) => ls.filter((_, j) => j !== i))}>
+                        <button
+                          type="button"
+                          className={styles.iconBtn}
+                          aria-label={`Remove line ${i + 1}`}
+                          onClick={() => setLines((ls) => ls.filter((_, j) => j !== i))}
+                        >
                           <Trash2 size={14} />
                         </button>
                       </td>
@@ -888,7 +1013,11 @@ export default function InvoicesPage() {
             <div className={styles.row}>
               <div className={styles.field}>
                 <label>{t('label_settlement_method', 'Settlement Method')}</label>
-                <select aria-label="Settlement Method" value={method} onChange={(e) => setMethod(e.target.value as PaymentMethod)}>
+                <select
+                  aria-label="Settlement Method"
+                  value={method}
+                  onChange={(e) => setMethod(e.target.value as PaymentMethod)}
+                >
                   <option value="CASH">{t('pm_cash', 'Cash Payment')}</option>
                   <option value="CREDIT">{t('pm_credit', 'Credit Account / Receivable')}</option>
                   <option value="CHEQUE">{t('pm_cheque', 'Bank Cheque')}</option>
@@ -898,7 +1027,11 @@ export default function InvoicesPage() {
               </div>
               {method === 'CHEQUE' && (
                 <>
-                  <input placeholder="Cheque # (e.g. CHQ-99214)" value={chequeNo} onChange={(e) => setChequeNo(e.target.value)} />
+                  <input
+                    placeholder="Cheque # (e.g. CHQ-99214)"
+                    value={chequeNo}
+                    onChange={(e) => setChequeNo(e.target.value)}
+                  />
                   <input aria-label="Bank name" value={bankName} onChange={(e) => setBankName(e.target.value)} />
                 </>
               )}
@@ -909,25 +1042,34 @@ export default function InvoicesPage() {
                 </div>
               )}
               <label className={styles.check}>
-                <input type="checkbox" checked={dummy} onChange={(e) => setDummy(e.target.checked)} /> Dummy / Estimation Memo (ڈمی بل)
+                <input type="checkbox" checked={dummy} onChange={(e) => setDummy(e.target.checked)} /> Dummy /
+                Estimation Memo (ڈمی بل)
               </label>
             </div>
             {dummy && (
-              <div className={styles.muted}>Trial memo only: Excluded from business sales &amp; warehouse stock. Recorded in Admin AML Audit Vault.</div>
+              <div className={styles.muted}>
+                Trial memo only: Excluded from business sales &amp; warehouse stock. Recorded in Admin AML Audit Vault.
+              </div>
             )}
             <div className={styles.figures} data-testid="memo-figures">
               <div>
                 <span>Gross Subtotal:</span>
-                <span>{symbol} {figures.subtotal.toFixed(2)}</span>
+                <span>
+                  {symbol} {figures.subtotal.toFixed(2)}
+                </span>
               </div>
               <div>
                 <span>Sales Tax / GST ({rates.gst}%):</span>
-                <span>+ {symbol} {figures.gst.toFixed(2)}</span>
+                <span>
+                  + {symbol} {figures.gst.toFixed(2)}
+                </span>
               </div>
               {rates.further > 0 && (
                 <div>
                   <span>Further Tax Sec 3(1A) ({rates.further}%):</span>
-                  <span>+ {symbol} {figures.further.toFixed(2)}</span>
+                  <span>
+                    + {symbol} {figures.further.toFixed(2)}
+                  </span>
                 </div>
               )}
               {rates.advance > 0 && (
@@ -935,12 +1077,19 @@ export default function InvoicesPage() {
                   <span>
                     Advance WHT Sec 236{identity.filer ? 'G' : 'H'} ({rates.advance}%):
                   </span>
-                  <span>+ {symbol} {figures.advance.toFixed(2)}</span>
+                  <span>
+                    + {symbol} {figures.advance.toFixed(2)}
+                  </span>
                 </div>
               )}
               <div>
                 <span>Special Discount:</span>
-                <input aria-label="Special Discount" type="number" value={discount} onChange={(e) => setDiscount(readNum(e.target.value))} />
+                <input
+                  aria-label="Special Discount"
+                  type="number"
+                  value={discount}
+                  onChange={(e) => setDiscount(readNum(e.target.value))}
+                />
               </div>
               <div className={styles.net}>
                 <span>Net Payable (کل رقم):</span>
@@ -950,7 +1099,13 @@ export default function InvoicesPage() {
               </div>
             </div>
             <div className={styles.row}>
-              <button type="button" className={styles.btnPrimary} disabled={saving || lines.length === 0} onClick={() => void post()} data-testid="post-invoice">
+              <button
+                type="button"
+                className={styles.btnPrimary}
+                disabled={saving || lines.length === 0}
+                onClick={() => void post()}
+                data-testid="post-invoice"
+              >
                 {saving ? 'Posting...' : dummy ? 'Post Dummy / Trial Memo [F5]' : 'Post & Issue Cash Memo [F5]'}
               </button>
               {lastSaved && lastDoc && (
@@ -971,7 +1126,11 @@ export default function InvoicesPage() {
               value={search}
               onChange={(e) => setSearch(e.target.value)}
             />
-            <select aria-label="Posting status" value={posting} onChange={(e) => setPosting(e.target.value as PostingFilter)}>
+            <select
+              aria-label="Posting status"
+              value={posting}
+              onChange={(e) => setPosting(e.target.value as PostingFilter)}
+            >
               <option value="ALL">All Memos</option>
               <option value="POSTED">Posted Invoices</option>
               <option value="UNPOSTED">Un-Posted Drafts</option>
@@ -986,7 +1145,13 @@ export default function InvoicesPage() {
 
       {inspected && (
         <div className={styles.backdrop} onClick={() => setInspected(null)}>
-          <div className={styles.dialog} role="dialog" aria-label="Invoice Details" onClick={(e) => e.stopPropagation()} onKeyDown={(e) => e.key === 'Escape' && setInspected(null)}>
+          <div
+            className={styles.dialog}
+            role="dialog"
+            aria-label="Invoice Details"
+            onClick={(e) => e.stopPropagation()}
+            onKeyDown={(e) => e.key === 'Escape' && setInspected(null)}
+          >
             <div className={styles.previewHeader}>
               <strong>Invoice Details: {inspected.invoice.invoice_number}</strong>
               <span style={{ flex: 1 }} />
@@ -1030,7 +1195,9 @@ export default function InvoicesPage() {
               <button
                 type="button"
                 className={styles.btn}
-                onClick={() => emit(APP_EVENTS.openAuditHistory, { type: 'INVOICE', id: inspected.invoice.invoice_number })}
+                onClick={() =>
+                  emit(APP_EVENTS.openAuditHistory, { type: 'INVOICE', id: inspected.invoice.invoice_number })
+                }
               >
                 View Audit History
               </button>
@@ -1039,7 +1206,13 @@ export default function InvoicesPage() {
                   type="button"
                   className={styles.btnPrimary}
                   onClick={() => {
-                    setPrintDoc(documentFromDetails({ invoice: inspected.invoice, items: inspected.items ?? [] }, customers, settings));
+                    setPrintDoc(
+                      documentFromDetails(
+                        { invoice: inspected.invoice, items: inspected.items ?? [] },
+                        customers,
+                        settings,
+                      ),
+                    );
                     setInspected(null);
                   }}
                 >
@@ -1059,7 +1232,8 @@ export default function InvoicesPage() {
           <div className={styles.dialog} role="dialog" aria-label="Party Ledger" onClick={(e) => e.stopPropagation()}>
             <div className={styles.previewHeader}>
               <strong>
-                {t('customer_account', 'Customer Account')} &amp; {t('rep_party_ledger', 'Party Ledger Statement')}: {ledgerParty.name || 'Selected Customer'}
+                {t('customer_account', 'Customer Account / Ledger')} &amp;{' '}
+                {t('rep_party_ledger', 'Party Ledger Statement [F8]')}: {ledgerParty.name || 'Selected Customer'}
               </strong>
               <span style={{ flex: 1 }} />
               <button type="button" className={styles.iconBtn} aria-label="Close" onClick={() => setLedgerOpen(false)}>
@@ -1074,16 +1248,29 @@ export default function InvoicesPage() {
                 <span>
                   Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
                 </span>
-                <span>Payments Recovered: {symbol} {money(ledger.collected)}</span>
-                <span>Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}</span>
                 <span>
-                  Credit Limit: Rs. {(customers.find((c) => c.name === ledgerParty.name)?.credit_limit ?? 0).toLocaleString('en-US')}
+                  Payments Recovered: {symbol} {money(ledger.collected)}
+                </span>
+                <span>
+                  Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
+                </span>
+                <span>
+                  Credit Limit: Rs.{' '}
+                  {(customers.find((c) => c.name === ledgerParty.name)?.credit_limit ?? 0).toLocaleString('en-US')}
                 </span>
               </div>
               <table className={styles.table} data-testid="ledger-table">
                 <thead>
                   <tr>
-                    {['Invoice / Memo #', 'Date & Time', 'Payment Mode', 'Filing Status', 'Total Amount', 'Paid Amount', 'Balance Due'].map((h) => (
+                    {[
+                      'Invoice / Memo #',
+                      'Date & Time',
+                      'Payment Mode',
+                      'Filing Status',
+                      'Total Amount',
+                      'Paid Amount',
+                      'Balance Due',
+                    ].map((h) => (
                       <th key={h}>{h}</th>
                     ))}
                   </tr>
@@ -1097,7 +1284,13 @@ export default function InvoicesPage() {
                     </tr>
                   ) : (
                     ledger.invoices.map((inv) => (
-                      <tr key={inv.id} data-context-type="invoice" data-context-id={inv.invoice_number} data-context-name={inv.customer_name} data-context-raw={JSON.stringify({ id: inv.id })}>
+                      <tr
+                        key={inv.id}
+                        data-context-type="invoice"
+                        data-context-id={inv.invoice_number}
+                        data-context-name={inv.customer_name}
+                        data-context-raw={JSON.stringify({ id: inv.id })}
+                      >
                         <td className={styles.mono}>{inv.invoice_number}</td>
                         <td>{localStamp(inv.created_at).slice(0, 16)}</td>
                         <td>{inv.payment_method || 'CASH'}</td>
@@ -1115,7 +1308,15 @@ export default function InvoicesPage() {
               <button
                 type="button"
                 className={styles.btnPrimary}
-                onClick={() => setPrintDoc(statementDocument(ledgerParty.name, customers.find((c) => c.name === ledgerParty.name), ledger))}
+                onClick={() =>
+                  setPrintDoc(
+                    statementDocument(
+                      ledgerParty.name,
+                      customers.find((c) => c.name === ledgerParty.name),
+                      ledger,
+                    ),
+                  )
+                }
               >
                 Print Party Statement
               </button>
@@ -1129,11 +1330,21 @@ export default function InvoicesPage() {
 
       {customerSearchOpen && (
         <div className={styles.backdrop} onClick={() => setCustomerSearchOpen(false)}>
-          <div className={styles.dialog} role="dialog" aria-label="Search & Select Customer Account" onClick={(e) => e.stopPropagation()}>
+          <div
+            className={styles.dialog}
+            role="dialog"
+            aria-label="Search & Select Customer Account"
+            onClick={(e) => e.stopPropagation()}
+          >
             <div className={styles.previewHeader}>
               <strong>Search &amp; Select Customer Account</strong>
               <span style={{ flex: 1 }} />
-              <button type="button" className={styles.iconBtn} aria-label="Close" onClick={() => setCustomerSearchOpen(false)}>
+              <button
+                type="button"
+                className={styles.iconBtn}
+                aria-label="Close"
+                onClick={() => setCustomerSearchOpen(false)}
+              >
                 <X size={16} />
               </button>
             </div>
@@ -1148,7 +1359,14 @@ export default function InvoicesPage() {
               <table className={styles.table}>
                 <thead>
                   <tr>
-                    {['Code', 'Customer / Pharmacy Title', 'Location / Address & Town', 'Phone', 'DRAP Drug License', 'FBR Status'].map((h) => (
+                    {[
+                      'Code',
+                      'Customer / Pharmacy Title',
+                      'Location / Address & Town',
+                      'Phone',
+                      'DRAP Drug License',
+                      'FBR Status',
+                    ].map((h) => (
                       <th key={h}>{h}</th>
                     ))}
                   </tr>
@@ -1186,7 +1404,12 @@ export default function InvoicesPage() {
 
       {catalogOpen && (
         <div className={styles.backdrop} onClick={() => setCatalogOpen(false)}>
-          <div className={styles.dialog} role="dialog" aria-label="Search Medicine & Product Catalog" onClick={(e) => e.stopPropagation()}>
+          <div
+            className={styles.dialog}
+            role="dialog"
+            aria-label="Search Medicine & Product Catalog"
+            onClick={(e) => e.stopPropagation()}
+          >
             <div className={styles.previewHeader}>
               <strong>Search Medicine &amp; Product Catalog</strong>
               <span style={{ flex: 1 }} />
@@ -1205,7 +1428,14 @@ export default function InvoicesPage() {
               <table className={styles.table}>
                 <thead>
                   <tr>
-                    {['SKU Code', 'Product Description', 'Generic Formula', 'Packing', 'Trade Price (TP)', 'Available Stock'].map((h) => (
+                    {[
+                      'SKU Code',
+                      'Product Description',
+                      'Generic Formula',
+                      'Packing',
+                      'Trade Price (TP)',
+                      'Available Stock',
+                    ].map((h) => (
                       <th key={h}>{h}</th>
                     ))}
                   </tr>

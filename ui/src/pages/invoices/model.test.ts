@@ -120,7 +120,14 @@ describe('memo figures and tax presets', () => {
   });
 
   it('a store without an expiry, or one before the local today, is expired', () => {
-    const store = { id: 1, name: 'Main', location: '', store_type: 'sales', drug_license: 'D', license_expiry: '2026-05-14' };
+    const store = {
+      id: 1,
+      name: 'Main',
+      location: '',
+      store_type: 'sales',
+      drug_license: 'D',
+      license_expiry: '2026-05-14',
+    };
     expect(storeExpired(store, '2026-05-14')).toBe(false);
     expect(storeExpired({ ...store, license_expiry: '2026-05-13' }, '2026-05-14')).toBe(true);
     expect(storeExpired({ ...store, license_expiry: null }, '2026-05-14')).toBe(true);
@@ -208,7 +215,10 @@ describe('print documents', () => {
 
   it('a stored line shows its charged units and its bonus apart', () => {
     const doc = documentFromDetails(
-      { invoice: invoice({ total_amount: 450, tax_amount: 0, discount_amount: 0 } as Partial<Invoice>), items: [row({ quantity: 5, bonus_quantity: 2 }), row({ quantity: 7 })] },
+      {
+        invoice: invoice({ total_amount: 450, tax_amount: 0, discount_amount: 0 } as Partial<Invoice>),
+        items: [row({ quantity: 5, bonus_quantity: 2 }), row({ quantity: 7 })],
+      },
       [],
       { company_name: 'Acme' },
     );
@@ -236,8 +246,12 @@ describe('print documents', () => {
   });
 
   it('the warranty names the defaults when the company is not set up and skips picture data', () => {
-    expect(warrantyText({})).toContain('I Authorized Signatory , being a person resident in Pakistan carrying on Business at Pakistan , under the name of Distribution Agency');
-    expect(warrantyText({ company_name: 'Acme', proprietor_name: 'data:image/png;base64,xx' })).toContain('I Acme , being');
+    expect(warrantyText({})).toContain(
+      'I Authorized Signatory , being a person resident in Pakistan carrying on Business at Pakistan , under the name of Distribution Agency',
+    );
+    expect(warrantyText({ company_name: 'Acme', proprietor_name: 'data:image/png;base64,xx' })).toContain(
+      'I Acme , being',
+    );
     expect(warrantyText({ company_name: 'Acme' })).toContain('Business at Acme, Pakistan ,');
   });
 });
@@ -245,7 +259,14 @@ describe('print documents', () => {
 describe('memo search and party ledger', () => {
   const list = [
     invoice({ id: 1, invoice_number: 'SOB-260514093015', customer_name: 'Green Leaf', is_posted: 1 }),
-    invoice({ id: 2, invoice_number: 'SOB-260514093016', customer_name: 'Green Leaf Pharmacy', is_posted: 0, payment_method: 'CREDIT', paid_amount: 0 }),
+    invoice({
+      id: 2,
+      invoice_number: 'SOB-260514093016',
+      customer_name: 'Green Leaf Pharmacy',
+      is_posted: 0,
+      payment_method: 'CREDIT',
+      paid_amount: 0,
+    }),
     invoice({ id: 3, invoice_number: 'DUM-260514093017', customer_name: 'City', is_posted: 0 }),
   ];
 

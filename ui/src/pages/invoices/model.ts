@@ -193,7 +193,9 @@ export function memoFigures(lines: { total_price: number }[], rates: TaxRates, d
 
 /** Standard GST with the filer's or the non-filer's withholding. */
 export function autoTax(filer: boolean): TaxRates {
-  return filer ? { mode: 'AUTO_PK', gst: 18, further: 0, advance: 0.5 } : { mode: 'AUTO_PK', gst: 18, further: 3, advance: 2.5 };
+  return filer
+    ? { mode: 'AUTO_PK', gst: 18, further: 0, advance: 0.5 }
+    : { mode: 'AUTO_PK', gst: 18, further: 3, advance: 2.5 };
 }
 export const GST_ONLY: TaxRates = { mode: 'MANUAL', gst: 18, further: 0, advance: 0 };
 export const ZERO_TAX: TaxRates = { mode: 'EXEMPT', gst: 0, further: 0, advance: 0 };

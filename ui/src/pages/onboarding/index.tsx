@@ -179,8 +179,8 @@ export default function OnboardingPage() {
                 </Select>
               </Field>
               <p className={`${styles.note} ${styles.wide}`}>
-                <strong>FEFO Automated Inventory Routing</strong>: Inward purchase orders and sales invoices automatically
-                enforce First-Expiry-First-Out stock deduction from these default warehouses.
+                <strong>FEFO Automated Inventory Routing</strong>: Inward purchase orders and sales invoices
+                automatically enforce First-Expiry-First-Out stock deduction from these default warehouses.
               </p>
             </div>
           )}

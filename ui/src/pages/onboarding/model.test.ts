@@ -1,4 +1,12 @@
-import { finishError, finishOnboarding, initialForm, prefillForm, profileSettings, stepError, type Invoke } from './model';
+import {
+  finishError,
+  finishOnboarding,
+  initialForm,
+  prefillForm,
+  profileSettings,
+  stepError,
+  type Invoke,
+} from './model';
 
 /** A small host: users and stores by name, the settings map, and the calls in order. */
 function fakeHost(opts: { failCreateFor?: string; failSettings?: boolean } = {}) {
@@ -11,6 +19,8 @@ function fakeHost(opts: { failCreateFor?: string; failSettings?: boolean } = {})
   const calls: string[] = [];
   const invoke: Invoke = async (name, args = {}) => {
     calls.push(name);
+    // The fake host reads whatever the page sent.
+    // eslint-disable-next-line @typescript-eslint/no-explicit-any
     const a = args as Record<string, any>;
     switch (name) {
       case 'complete_onboarding': {

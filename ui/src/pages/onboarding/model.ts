@@ -56,11 +56,26 @@ export const ONBOARDING_STEPS = ['Company & Compliance', 'Warehouses', 'Master A
 
 /** The staff logins offered for provisioning; each default password may be replaced by a setting of the same name. */
 export const STAFF_DEFAULTS: readonly StaffBox[] = [
-  { title: '1. Billing Cashier / Invoicing Operator', username: 'billing1', password: 'mure5806', role: 'invoice_maker' },
-  { title: '2. Inventory / Store Dispatch Manager', username: 'store1', password: 'plank7093', role: 'warehouse_officer' },
+  {
+    title: '1. Billing Cashier / Invoicing Operator',
+    username: 'billing1',
+    password: 'mure5806',
+    role: 'invoice_maker',
+  },
+  {
+    title: '2. Inventory / Store Dispatch Manager',
+    username: 'store1',
+    password: 'plank7093',
+    role: 'warehouse_officer',
+  },
   { title: '3. Field Sales Officer / Order Booker', username: 'sales1', password: 'grove6158', role: 'sales_agent' },
   { title: '4. Qualified Pharmacist / QA Compliance', username: 'pharma1', password: 'vintor8067', role: 'pharmacist' },
-  { title: '5. Head Financial Accountant / Audit Lead', username: 'accountant1', password: 'dex5970', role: 'accountant' },
+  {
+    title: '5. Head Financial Accountant / Audit Lead',
+    username: 'accountant1',
+    password: 'dex5970',
+    role: 'accountant',
+  },
 ];
 
 export const STORE_PLAN = [

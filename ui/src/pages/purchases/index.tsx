@@ -12,7 +12,14 @@ import Button from '../../components/Button';
 import Field, { Input } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
-import { DateCell, DocumentSplit, StatusLine, TotalRow, documentStyles as ds, type StatusMessage } from '../../components/DocumentForm';
+import {
+  DateCell,
+  DocumentSplit,
+  StatusLine,
+  TotalRow,
+  documentStyles as ds,
+  type StatusMessage,
+} from '../../components/DocumentForm';
 import {
   filterPurchases,
   lineComplete,
@@ -139,7 +146,10 @@ export default function PurchasesPage() {
         items: purchaseItems(lines),
       });
       toast.success('Successfully posted inward purchase & updated warehouse stock.', 'PURCHASE RECORDED');
-      setStatus({ text: 'Successfully registered purchase order. Ledger balance and inventory updated.', kind: 'success' });
+      setStatus({
+        text: 'Successfully registered purchase order. Ledger balance and inventory updated.',
+        kind: 'success',
+      });
       setLines([]);
       void load();
     } catch (err) {
@@ -179,7 +189,12 @@ export default function PurchasesPage() {
       key: 'action',
       header: 'Action',
       cell: (_l, i) => (
-        <Button variant="icon" title="Remove Line" aria-label="Remove Line" onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}>
+        <Button
+          variant="icon"
+          title="Remove Line"
+          aria-label="Remove Line"
+          onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}
+        >
           <Trash2 size={14} />
         </Button>
       ),
@@ -203,7 +218,10 @@ export default function PurchasesPage() {
       header: 'Actions',
       cell: (p) => (
         <span className={`${ds.actions} ${ds.noPrint}`}>
-          <Button variant="small" onClick={() => emit(APP_EVENTS.openAuditHistory, { type: 'PURCHASE', id: p.purchase_number })}>
+          <Button
+            variant="small"
+            onClick={() => emit(APP_EVENTS.openAuditHistory, { type: 'PURCHASE', id: p.purchase_number })}
+          >
             <History size={12} /> Audit
           </Button>
           <Button variant="small" onClick={() => void remove(p)}>
@@ -221,8 +239,22 @@ export default function PurchasesPage() {
           active={view}
           onSelect={setView}
           tabs={[
-            { key: 'create', label: <><Plus size={13} /> New Purchase Order [F6]</> },
-            { key: 'history', label: <><FileText size={13} /> Inward Register ({purchases.length})</> },
+            {
+              key: 'create',
+              label: (
+                <>
+                  <Plus size={13} /> New Purchase Order [F6]
+                </>
+              ),
+            },
+            {
+              key: 'history',
+              label: (
+                <>
+                  <FileText size={13} /> Inward Register ({purchases.length})
+                </>
+              ),
+            },
           ]}
         />
       </PageHeader>
@@ -274,13 +306,30 @@ export default function PurchasesPage() {
                       <Input name="batchNumber" value={batchNumber} onChange={(e) => setBatchNumber(e.target.value)} />
                     </Field>
                     <Field label="Expiry Date">
-                      <Input name="expiryDate" type="date" value={expiryDate} onChange={(e) => setExpiryDate(e.target.value)} />
+                      <Input
+                        name="expiryDate"
+                        type="date"
+                        value={expiryDate}
+                        onChange={(e) => setExpiryDate(e.target.value)}
+                      />
                     </Field>
                     <Field label="Quantity">
-                      <Input name="quantity" type="number" min={1} value={quantity} onChange={(e) => setQuantity(e.target.value)} />
+                      <Input
+                        name="quantity"
+                        type="number"
+                        min={1}
+                        value={quantity}
+                        onChange={(e) => setQuantity(e.target.value)}
+                      />
                     </Field>
                     <Field label={`Cost (${currency})`}>
-                      <Input name="cost" type="number" step="0.01" value={cost} onChange={(e) => setCost(e.target.value)} />
+                      <Input
+                        name="cost"
+                        type="number"
+                        step="0.01"
+                        value={cost}
+                        onChange={(e) => setCost(e.target.value)}
+                      />
                     </Field>
                     <Button variant="primary" onClick={addLine}>
                       <FilePlus2 size={14} /> Add Line

@@ -26,11 +26,18 @@ describe('purchase order', () => {
       { itemId: 2, itemName: 'B', sku: 'B', batchNumber: 'B-2', expiryDate: '2031-01-31', quantity: 10, cost: 1 },
     ];
     expect(orderTotals(lines)).toEqual({ total: 17.5, units: 13 });
-    expect(purchaseItems(lines)[0]).toEqual({ item_id: 1, batch_number: ' b-1 ', expiry_date: '2030-01-31', quantity: 3, purchase_price: 2.5 });
+    expect(purchaseItems(lines)[0]).toEqual({
+      item_id: 1,
+      batch_number: ' b-1 ',
+      expiry_date: '2030-01-31',
+      quantity: 3,
+      purchase_price: 2.5,
+    });
   });
 
   it('finds register rows by number, supplier or store in any letter case', () => {
-    const row = (n: string, s: string, st: string) => ({ purchase_number: n, supplier_name: s, store_name: st }) as PurchaseView;
+    const row = (n: string, s: string, st: string) =>
+      ({ purchase_number: n, supplier_name: s, store_name: st }) as PurchaseView;
     const rows = [row('PO-20260101', 'GETZ PHARMA', 'MAIN'), row('PO-20260202', 'Searle', 'Depot')];
     expect(filterPurchases(rows, 'getz').map((r) => r.purchase_number)).toEqual(['PO-20260101']);
     expect(filterPurchases(rows, 'depot').map((r) => r.purchase_number)).toEqual(['PO-20260202']);

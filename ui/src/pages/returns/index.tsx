@@ -20,7 +20,14 @@ import Button from '../../components/Button';
 import Field, { Input, Select } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
-import { DateCell, DocumentSplit, StatusLine, TotalRow, documentStyles as ds, type StatusMessage } from '../../components/DocumentForm';
+import {
+  DateCell,
+  DocumentSplit,
+  StatusLine,
+  TotalRow,
+  documentStyles as ds,
+  type StatusMessage,
+} from '../../components/DocumentForm';
 import {
   batchesInStore,
   filterPurchaseReturns,
@@ -252,7 +259,12 @@ export default function ReturnsPage() {
       key: 'action',
       header: 'Action',
       cell: (_l, i) => (
-        <Button variant="icon" title="Remove Item" aria-label="Remove Item" onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}>
+        <Button
+          variant="icon"
+          title="Remove Item"
+          aria-label="Remove Item"
+          onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}
+        >
           <Trash2 size={14} />
         </Button>
       ),
@@ -300,9 +312,30 @@ export default function ReturnsPage() {
           active={view}
           onSelect={setView}
           tabs={[
-            { key: 'create', label: <><Plus size={13} /> New Return Note</> },
-            { key: 'sales_history', label: <><FileText size={13} /> Customer Claims ({salesReturns.length})</> },
-            { key: 'purchase_history', label: <><FileText size={13} /> Supplier Claims ({purchaseReturns.length})</> },
+            {
+              key: 'create',
+              label: (
+                <>
+                  <Plus size={13} /> New Return Note
+                </>
+              ),
+            },
+            {
+              key: 'sales_history',
+              label: (
+                <>
+                  <FileText size={13} /> Customer Claims ({salesReturns.length})
+                </>
+              ),
+            },
+            {
+              key: 'purchase_history',
+              label: (
+                <>
+                  <FileText size={13} /> Supplier Claims ({purchaseReturns.length})
+                </>
+              ),
+            },
           ]}
         />
       </PageHeader>
@@ -400,10 +433,22 @@ export default function ReturnsPage() {
                       </Select>
                     </Field>
                     <Field label="Quantity">
-                      <Input name="quantity" type="number" min={1} value={quantity} onChange={(e) => setQuantity(e.target.value)} />
+                      <Input
+                        name="quantity"
+                        type="number"
+                        min={1}
+                        value={quantity}
+                        onChange={(e) => setQuantity(e.target.value)}
+                      />
                     </Field>
                     <Field label={`Unit Rate (${currency})`}>
-                      <Input name="rate" type="number" step="0.01" value={rate} onChange={(e) => setRate(e.target.value)} />
+                      <Input
+                        name="rate"
+                        type="number"
+                        step="0.01"
+                        value={rate}
+                        onChange={(e) => setRate(e.target.value)}
+                      />
                     </Field>
                     <Button variant="primary" onClick={addItem}>
                       <FilePlus2 size={14} /> Add Item
@@ -448,7 +493,9 @@ export default function ReturnsPage() {
                 name="registerSearch"
                 value={search}
                 placeholder={
-                  view === 'sales_history' ? 'Search customer return number, pharmacy...' : 'Search supplier claim number, principal...'
+                  view === 'sales_history'
+                    ? 'Search customer return number, pharmacy...'
+                    : 'Search supplier claim number, principal...'
                 }
                 onChange={setSearch}
               />

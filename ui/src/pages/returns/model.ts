@@ -56,7 +56,10 @@ export function filterSalesReturns(rows: readonly SalesReturnView[], search: str
   return rows.filter((r) => contains(needle, r.return_number, r.customer_name, r.reason));
 }
 
-export function filterPurchaseReturns(rows: readonly PurchaseReturnView[], search: string): readonly PurchaseReturnView[] {
+export function filterPurchaseReturns(
+  rows: readonly PurchaseReturnView[],
+  search: string,
+): readonly PurchaseReturnView[] {
   const needle = search.toLowerCase();
   if (needle === '') return rows;
   return rows.filter((r) => contains(needle, r.return_number, r.supplier_name, r.reason));

@@ -200,11 +200,17 @@ export default function UsersPage() {
       header: t('usr_col_perms', 'Permissions Granted'),
       cell: (u) => (
         <>
-          {grantedCount(u.role)}/{PERMISSION_TOTAL} Privileges ({u.role === 'admin' ? 'Full Control' : `${label(u.role)} Scope`})
+          {grantedCount(u.role)}/{PERMISSION_TOTAL} Privileges (
+          {u.role === 'admin' ? 'Full Control' : `${label(u.role)} Scope`})
         </>
       ),
     },
-    { key: 'created', header: t('usr_col_created', 'Created Timestamp'), kind: 'mono', cell: (u) => createdStamp(u.created_at) },
+    {
+      key: 'created',
+      header: t('usr_col_created', 'Created Timestamp'),
+      kind: 'mono',
+      cell: (u) => createdStamp(u.created_at),
+    },
     {
       key: 'actions',
       header: t('col_actions', 'Actions'),
@@ -220,7 +226,9 @@ export default function UsersPage() {
           >
             <KeyRound size={12} /> {t('usr_reset_pin', 'Reset PIN')}
           </Button>
-          {!isRootAccount(u) && <DeleteButton label={t('usr_delete_tip', 'Delete Account')} onClick={() => void deleteUser(u)} />}
+          {!isRootAccount(u) && (
+            <DeleteButton label={t('usr_delete_tip', 'Delete Account')} onClick={() => void deleteUser(u)} />
+          )}
         </Toolbar>
       ),
     },
@@ -228,7 +236,11 @@ export default function UsersPage() {
 
   return (
     <Page name="users">
-      <PageHeader icon={ShieldCheck} title={t('usr_title', 'STAFF ROLES & ROLE-BASED ACCESS CONTROL (RBAC)')} badge="[09] USR-ADM">
+      <PageHeader
+        icon={ShieldCheck}
+        title={t('usr_title', 'STAFF ROLES & ROLE-BASED ACCESS CONTROL (RBAC)')}
+        badge="[09] USR-ADM"
+      >
         <Button
           variant="primary"
           onClick={() => {

@@ -1,4 +1,12 @@
-import { createdStamp, fieldBookerName, grantedCount, isRootAccount, permissionsOf, presetUsername, roleLabel } from './roles';
+import {
+  createdStamp,
+  fieldBookerName,
+  grantedCount,
+  isRootAccount,
+  permissionsOf,
+  presetUsername,
+  roleLabel,
+} from './roles';
 
 it.each([
   ['admin', 10],

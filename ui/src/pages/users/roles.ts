@@ -12,7 +12,14 @@ export const ROLE_LABELS: Readonly<Record<string, string>> = {
 };
 
 /** Roles offered when creating an account, in this order (invoice_maker is not offered). */
-export const ROLE_CHOICES = ['admin', 'accountant', 'sales_agent', 'warehouse_officer', 'pharmacist', 'auditor'] as const;
+export const ROLE_CHOICES = [
+  'admin',
+  'accountant',
+  'sales_agent',
+  'warehouse_officer',
+  'pharmacist',
+  'auditor',
+] as const;
 
 export interface Permissions {
   canManageUsers: boolean;

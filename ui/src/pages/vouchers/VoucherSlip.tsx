@@ -41,7 +41,13 @@ export default function VoucherSlip({
 
   return (
     <div className={styles.slipBackdrop} onClick={onClose} data-testid="voucher-slip">
-      <div className={styles.slipDialog} onClick={(e) => e.stopPropagation()} role="dialog" aria-modal="true" aria-label="voucher-slip">
+      <div
+        className={styles.slipDialog}
+        onClick={(e) => e.stopPropagation()}
+        role="dialog"
+        aria-modal="true"
+        aria-label="voucher-slip"
+      >
         <div className={styles.slipBar}>
           <span style={{ flex: 1 }}>Accounting Voucher Slip — {voucher.voucher_number}</span>
           <Button variant="primary" onClick={() => window.print()}>

@@ -141,14 +141,22 @@ export default function VouchersPage() {
   }
 
   const columns: Column<Voucher>[] = [
-    { key: 'number', header: 'Voucher #', cell: (v) => <span className={styles.number}>{v.voucher_number}</span>, dataCol: 'number' },
+    {
+      key: 'number',
+      header: 'Voucher #',
+      cell: (v) => <span className={styles.number}>{v.voucher_number}</span>,
+      dataCol: 'number',
+    },
     {
       key: 'type',
       header: 'Type',
       cell: (v) => {
         const s = formatTransactionType(v.voucher_type, language);
         return (
-          <span className={styles.badge} style={{ background: s.badgeBg, color: s.badgeColor, borderColor: s.badgeBorder }}>
+          <span
+            className={styles.badge}
+            style={{ background: s.badgeBg, color: s.badgeColor, borderColor: s.badgeBorder }}
+          >
             {s.label}
           </span>
         );
@@ -198,7 +206,12 @@ export default function VouchersPage() {
       header: <span className={styles.center}>Print Slip</span>,
       cell: (v) => (
         <div className={styles.center}>
-          <Button variant="icon" title="Print Official Voucher Slip" aria-label="Print Official Voucher Slip" onClick={() => setPrinting(v)}>
+          <Button
+            variant="icon"
+            title="Print Official Voucher Slip"
+            aria-label="Print Official Voucher Slip"
+            onClick={() => setPrinting(v)}
+          >
             <Printer size={14} />
           </Button>
         </div>
@@ -248,7 +261,12 @@ export default function VouchersPage() {
                 </Button>
               ))}
             </div>
-            <SearchBox name="voucherSearch" value={search} placeholder="Search voucher number or party name..." onChange={setSearch} />
+            <SearchBox
+              name="voucherSearch"
+              value={search}
+              placeholder="Search voucher number or party name..."
+              onChange={setSearch}
+            />
           </>
         }
       >
@@ -285,7 +303,11 @@ export default function VouchersPage() {
           busy={!canSave(draft, saving)}
         >
           <Field label="Voucher Category">
-            <Select name="voucherType" value={draft.type} onChange={(e) => setDraft({ ...draft, type: e.target.value as VoucherType })}>
+            <Select
+              name="voucherType"
+              value={draft.type}
+              onChange={(e) => setDraft({ ...draft, type: e.target.value as VoucherType })}
+            >
               {VOUCHER_TYPES.map((type) => (
                 <option key={type} value={type}>
                   {t(TYPE_TITLES[type][0], TYPE_TITLES[type][1])}
@@ -340,8 +362,9 @@ export default function VouchersPage() {
         </FormDialog>
       )}
 
-      {printing && <VoucherSlip voucher={printing} settings={settings} currency={currency} onClose={() => setPrinting(null)} />}
+      {printing && (
+        <VoucherSlip voucher={printing} settings={settings} currency={currency} onClose={() => setPrinting(null)} />
+      )}
     </Page>
   );
 }
-

@@ -4,7 +4,11 @@ import { canSave, filterVouchers, partyOptions, typeFromParam, voucherArgs, with
 
 const v = (id: number, type: string, number: string, party: string) =>
   ({ id, voucher_type: type, voucher_number: number, party_name: party }) as Voucher;
-const rows = [v(3, 'BPV', 'BPV-20260301', 'Bank Alfalah'), v(2, 'CRV', 'CRV-20260201', 'North Depot'), v(1, 'CRV', 'CRV-20260101', 'City')];
+const rows = [
+  v(3, 'BPV', 'BPV-20260301', 'Bank Alfalah'),
+  v(2, 'CRV', 'CRV-20260201', 'North Depot'),
+  v(1, 'CRV', 'CRV-20260101', 'City'),
+];
 
 describe('voucher list', () => {
   it('reads the address type in any case and ignores others', () => {

@@ -33,7 +33,12 @@ export interface VoucherDraft {
 }
 
 /** The add_voucher arguments of a draft: the party trimmed, the amount read as a number (0 when it is none), a blank narration left out. */
-export function voucherArgs(d: VoucherDraft): { voucherType: string; partyName: string; amount: number; description?: string } {
+export function voucherArgs(d: VoucherDraft): {
+  voucherType: string;
+  partyName: string;
+  amount: number;
+  description?: string;
+} {
   const parsed = parseFloat(d.amount);
   const args: { voucherType: string; partyName: string; amount: number; description?: string } = {
     voucherType: d.type,

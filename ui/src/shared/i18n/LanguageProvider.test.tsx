@@ -64,17 +64,47 @@ describe('fixed texts in three languages', () => {
       'علیحدہ ڈمی میمو — مین بزنس کھاتہ سے الگ',
       'ISOLATED DUMMY RECORD — MAIN BUSINESS LEDGER SE ALAG',
     ],
-    ['ctx_view_edit_bill', 'View / Inspect Invoice Details', 'بل کی تفصیل دیکھیں و ایڈٹ کریں', 'Bill Ki Tafseel Dekhein & Edit Karein'],
-    ['ctx_print_duplicate', 'Print Duplicate Cash Memo', 'ڈپلیکیٹ کیش میمو پرنٹ کریں', 'Duplicate Cash Memo Print Karein'],
+    [
+      'ctx_view_edit_bill',
+      'View / Inspect Invoice Details',
+      'بل کی تفصیل دیکھیں و ایڈٹ کریں',
+      'Bill Ki Tafseel Dekhein & Edit Karein',
+    ],
+    [
+      'ctx_print_duplicate',
+      'Print Duplicate Cash Memo',
+      'ڈپلیکیٹ کیش میمو پرنٹ کریں',
+      'Duplicate Cash Memo Print Karein',
+    ],
     ['ctx_view_audit', 'View Financial Audit Trail', 'مالیاتی آڈٹ ٹریل دیکھیں', 'Audit & Tabdeeli Ki History Dekhein'],
     ['ctx_toggle_post', 'Toggle Post / Un-Post State', 'بل پوسٹ / ان پوسٹ کریں', 'Bill Post / Un-Post Karein'],
-    ['ctx_flag_suspicious', 'Flag Suspicious / AML Violation', 'مشکوک ٹرانزیکشن مارک کریں', 'Mashkook Bill Mark Karein'],
+    [
+      'ctx_flag_suspicious',
+      'Flag Suspicious / AML Violation',
+      'مشکوک ٹرانزیکشن مارک کریں',
+      'Mashkook Bill Mark Karein',
+    ],
     ['ctx_isolate_dummy', 'Lock & Isolate as Dummy Memo', 'بطور ڈمی میمو محفوظ کریں', 'Bataur Dummy Memo Lock Karein'],
     ['ctx_copy_invoice', 'Copy Invoice Number', 'انوائس نمبر کاپی کریں', 'Invoice Number Copy Karein'],
     ['ctx_open_khata', 'Open Customer Account Ledger', 'کھاتہ / پارٹی لیجر کھولیں', 'Khata / Party Ledger Kholein'],
-    ['ctx_quick_crv', 'Quick Cash Receipt Voucher (CRV)', 'فوری کیش وصولی واؤچر (CRV)', 'Fori Cash Wasooli Voucher (CRV)'],
-    ['ctx_view_stock_batches', 'View Live Stock Batches (FEFO)', 'اسٹاک کارڈ اور بیچز دیکھیں', 'Stock Card & Batches Dekhein'],
-    ['ctx_stock_inward', 'Record Stock Inward (F6)', 'مال آمد / خریداری درج کریں (F6)', 'Maal Aamad / Khareedari Darj Karein (F6)'],
+    [
+      'ctx_quick_crv',
+      'Quick Cash Receipt Voucher (CRV)',
+      'فوری کیش وصولی واؤچر (CRV)',
+      'Fori Cash Wasooli Voucher (CRV)',
+    ],
+    [
+      'ctx_view_stock_batches',
+      'View Live Stock Batches (FEFO)',
+      'اسٹاک کارڈ اور بیچز دیکھیں',
+      'Stock Card & Batches Dekhein',
+    ],
+    [
+      'ctx_stock_inward',
+      'Record Stock Inward (F6)',
+      'مال آمد / خریداری درج کریں (F6)',
+      'Maal Aamad / Khareedari Darj Karein (F6)',
+    ],
     ['ctx_copy_sku', 'Copy Product SKU & Details', 'پروڈکٹ ایس کے یو کاپی کریں', 'Product SKU & Naam Copy Karein'],
     ['btn_khata_book', 'Party Ledger [F8]', 'کھاتہ بک لیجر [F8]', 'Khata Book Ledger [F8]'],
   ])('%s', (key, en, ur, roman) => {
@@ -83,8 +113,10 @@ describe('fixed texts in three languages', () => {
 
   it('Urdu texts are in Urdu script and Roman Urdu texts in Latin letters', () => {
     const arabicScript = /[\u0600-\u06FF]/;
-    for (const [key, text] of Object.entries(DICTIONARY.ur)) expect([key, arabicScript.test(text)]).toEqual([key, true]);
-    for (const [key, text] of Object.entries(DICTIONARY.roman_ur)) expect([key, arabicScript.test(text)]).toEqual([key, false]);
+    for (const [key, text] of Object.entries(DICTIONARY.ur))
+      expect([key, arabicScript.test(text)]).toEqual([key, true]);
+    for (const [key, text] of Object.entries(DICTIONARY.roman_ur))
+      expect([key, arabicScript.test(text)]).toEqual([key, false]);
   });
 });
 

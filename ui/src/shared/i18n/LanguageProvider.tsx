@@ -1,14 +1,32 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { DICTIONARY, type LanguageCode } from './dictionary';
+import { DICTIONARY, type ENGLISH, type LanguageCode } from './dictionary';
+import type { PageTexts } from './pageTexts';
 
 export const LANGUAGE_STORAGE_KEY = 'orvanta_language';
 
 export type Direction = 'ltr' | 'rtl';
 
+/** Every known key with its English text. */
+export type EnglishTexts = typeof ENGLISH & PageTexts;
+export type TextKey = keyof EnglishTexts;
+
+/**
+ * The fallback a key may be given: a known key only its English text; a key unknown at compile
+ * time (built from a variable) any text; a literal key that is not registered none at all.
+ */
+export type Fallback<K extends string> = K extends TextKey
+  ? EnglishTexts[K]
+  : Record<never, never> extends Record<K, 1>
+    ? string
+    : never;
+
+/** Looks a key up; a known key's fallback must be its English text. */
+export type Translate = <K extends string>(key: K, fallback?: Fallback<K>) => string;
+
 export interface TranslationValue {
   language: string;
   setLanguage: (code: string) => void;
-  t: (key: string, fallback?: string) => string;
+  t: Translate;
   dir: Direction;
 }
 
@@ -75,7 +93,7 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
     () => ({
       language,
       setLanguage,
-      t: (key: string, fallback?: string) => translate(language, key, fallback),
+      t: (key, fallback) => translate(language, key, fallback),
       dir: directionOf(isLanguageCode(language) ? language : 'en'),
     }),
     [language, setLanguage],

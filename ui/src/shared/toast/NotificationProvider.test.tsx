@@ -85,7 +85,6 @@ describe('confirm dialog', () => {
     return () => answer;
   }
 
-  
   it('a danger confirm opens on Cancel: Enter there answers no', async () => {
     mount();
     const answer = await ask({ type: 'danger', message: 'Lock?' });

@@ -162,11 +162,13 @@ export function NotificationProvider({ children }: { children: ReactNode }) {
 
   const api = useMemo<ToastApi>(
     () => ({
-      showToast: (message, type, title, duration) =>
-        add(message, type || 'info', title, duration ?? PLAIN_DURATION),
-      success: (message, title) => add(message, 'success', title || TOAST_DEFAULTS.success.title, TOAST_DEFAULTS.success.duration),
-      error: (message, title) => add(message, 'error', title || TOAST_DEFAULTS.error.title, TOAST_DEFAULTS.error.duration),
-      warning: (message, title) => add(message, 'warning', title || TOAST_DEFAULTS.warning.title, TOAST_DEFAULTS.warning.duration),
+      showToast: (message, type, title, duration) => add(message, type || 'info', title, duration ?? PLAIN_DURATION),
+      success: (message, title) =>
+        add(message, 'success', title || TOAST_DEFAULTS.success.title, TOAST_DEFAULTS.success.duration),
+      error: (message, title) =>
+        add(message, 'error', title || TOAST_DEFAULTS.error.title, TOAST_DEFAULTS.error.duration),
+      warning: (message, title) =>
+        add(message, 'warning', title || TOAST_DEFAULTS.warning.title, TOAST_DEFAULTS.warning.duration),
       info: (message, title) => add(message, 'info', title || TOAST_DEFAULTS.info.title, TOAST_DEFAULTS.info.duration),
       confirm,
     }),
@@ -263,7 +265,12 @@ function ConfirmDialog({ request, onAnswer }: { request: ConfirmRequest; onAnswe
         if (e.target === e.currentTarget) onAnswer(false);
       }}
     >
-      <div className={`${styles.confirmCard} ${typeClass}`} role="dialog" aria-modal="true" aria-labelledby="orvanta-confirm-title">
+      <div
+        className={`${styles.confirmCard} ${typeClass}`}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="orvanta-confirm-title"
+      >
         <div className={styles.confirmHeader}>
           <div className={styles.confirmIconBox}>
             <Icon size={20} />

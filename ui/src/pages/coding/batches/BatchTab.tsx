@@ -38,7 +38,12 @@ export function BatchTab(props: {
         </>
       ),
     },
-    { key: 'cost', header: t('inv_col_purchase_cost', 'Purchase Cost'), kind: 'num', cell: (b) => money(b.purchase_price) },
+    {
+      key: 'cost',
+      header: t('inv_col_purchase_cost', 'Purchase Cost'),
+      kind: 'num',
+      cell: (b) => money(b.purchase_price),
+    },
   ];
   return (
     <>
@@ -59,7 +64,9 @@ export function BatchTab(props: {
         </Field>
         <Field label={t('cod_store', 'Store / Warehouse')}>
           <Select name="storeId" value={form.storeId} onChange={(e) => set({ storeId: e.target.value })}>
-            {!props.stores.some((s) => String(s.id) === form.storeId) && <option value={form.storeId}>{form.storeId}</option>}
+            {!props.stores.some((s) => String(s.id) === form.storeId) && (
+              <option value={form.storeId}>{form.storeId}</option>
+            )}
             {props.stores.map((s) => (
               <option key={s.id} value={String(s.id)}>
                 {s.id} — {s.name}
@@ -68,9 +75,27 @@ export function BatchTab(props: {
           </Select>
         </Field>
         <TextField label={t('cod_batch_number', 'Batch Number *')} {...bound} name="batchNumber" />
-        <TextField label={t('cod_expiry_date', 'Expiry Date *')} {...bound} name="expiryDate" type="date" placeholder="YYYY-MM-DD" />
-        <TextField label={t('cod_opening_qty', 'Opening Quantity *')} {...bound} name="quantity" type="number" step="1" />
-        <TextField label={t('cod_purchase_price', 'Purchase Price *')} {...bound} name="purchasePrice" type="number" step="0.01" />
+        <TextField
+          label={t('cod_expiry_date', 'Expiry Date *')}
+          {...bound}
+          name="expiryDate"
+          type="date"
+          placeholder="YYYY-MM-DD"
+        />
+        <TextField
+          label={t('cod_opening_qty', 'Opening Quantity *')}
+          {...bound}
+          name="quantity"
+          type="number"
+          step="1"
+        />
+        <TextField
+          label={t('cod_purchase_price', 'Purchase Price *')}
+          {...bound}
+          name="purchasePrice"
+          type="number"
+          step="0.01"
+        />
         <TextField label={t('cod_sale_price', 'Sale Price')} {...bound} name="salePrice" type="number" step="0.01" />
       </FormPanel>
       <ListPanel title={t('cod_batch_list', 'Live Catalog Batch Balances')} count={props.batches.length}>

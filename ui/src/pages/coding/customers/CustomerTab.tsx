@@ -88,7 +88,13 @@ export function CustomerTab(props: {
             </option>
           ))}
         </SelectField>
-        <TextField label={t('cod_credit_limit', 'Credit Limit')} {...bound} name="creditLimit" type="number" step="0.01" />
+        <TextField
+          label={t('cod_credit_limit', 'Credit Limit')}
+          {...bound}
+          name="creditLimit"
+          type="number"
+          step="0.01"
+        />
         <TextField label={t('cod_drug_license', 'Drug Sale Licence (DSL)')} {...bound} name="drugLicense" />
         <TextField
           label={t('cod_license_expiry', 'Licence Expiry')}

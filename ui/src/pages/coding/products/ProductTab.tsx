@@ -63,7 +63,13 @@ export function ProductTab(props: {
             ariaLabel="vendor"
           />
         </Field>
-        <CodeField label={t('cod_sku', 'Product SKU Code *')} {...bound} name="sku" onGenerate={props.onGenerateSku} title="Allocate SKU" />
+        <CodeField
+          label={t('cod_sku', 'Product SKU Code *')}
+          {...bound}
+          name="sku"
+          onGenerate={props.onGenerateSku}
+          title="Allocate SKU"
+        />
         <TextField label={t('cod_product_title', 'Product Title *')} wide {...bound} name="name" />
         <TextField label={t('cod_formula', 'Generic Formula')} {...bound} name="genericName" />
         <TextField label={t('cod_strength', 'Strength')} {...bound} name="strength" />

@@ -20,7 +20,12 @@ export function SalesmanTab(props: {
     { key: 'id', header: 'ID', kind: 'mono', cell: (s) => s.id },
     { key: 'name', header: t('cod_col_salesman', 'Salesman Name'), cell: (s) => <strong>{s.name}</strong> },
     { key: 'phone', header: t('cod_phone', 'Phone'), cell: (s) => s.phone },
-    { key: 'commission', header: t('cod_commission', 'Commission Rate %'), kind: 'num', cell: (s) => s.commission_rate },
+    {
+      key: 'commission',
+      header: t('cod_commission', 'Commission Rate %'),
+      kind: 'num',
+      cell: (s) => s.commission_rate,
+    },
     { key: 'status', header: t('col_status', 'Status'), cell: (s) => <SuspicionChip suspicious={!!s.is_suspicious} /> },
   ];
   return (
@@ -33,7 +38,13 @@ export function SalesmanTab(props: {
       >
         <TextField label={t('cod_salesman_name', 'Salesman Name *')} wide {...bound} name="name" />
         <TextField label={t('cod_phone', 'Phone')} {...bound} name="phone" />
-        <TextField label={t('cod_commission', 'Commission Rate %')} {...bound} name="commissionRate" type="number" step="0.01" />
+        <TextField
+          label={t('cod_commission', 'Commission Rate %')}
+          {...bound}
+          name="commissionRate"
+          type="number"
+          step="0.01"
+        />
         <TextField label={t('cod_cnic', 'CNIC')} {...bound} name="cnic" />
         <SelectField label={t('cod_route', 'Route')} {...bound} name="route">
           <option value="">—</option>

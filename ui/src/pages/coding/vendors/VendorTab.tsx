@@ -49,7 +49,12 @@ export function VendorTab(props: {
           onGenerate={props.onGenerateCode}
           title="Generate code"
         />
-        <TextField label={t('cod_vendor_name', 'Principal Company / Manufacturer Name *')} wide {...bound} name="name" />
+        <TextField
+          label={t('cod_vendor_name', 'Principal Company / Manufacturer Name *')}
+          wide
+          {...bound}
+          name="name"
+        />
         <TextField label={t('cod_contact_person', 'Contact Person')} {...bound} name="contactPerson" />
         <TextField label={t('cod_phone', 'Phone')} {...bound} name="phone" />
         <TextField label={t('cod_address', 'Address')} wide {...bound} name="address" />
