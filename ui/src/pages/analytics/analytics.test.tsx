@@ -20,7 +20,9 @@ describe('analytics page', () => {
   it('shows the summary with the stored currency', async () => {
     installFakeBridge({
       get_analytics_summary: {
-        top_selling_items: [{ item_name: 'Amoxil', sku: 'SKU-1', total_quantity_sold: 12, total_revenue_generated: 1234.5 }],
+        top_selling_items: [
+          { item_name: 'Amoxil', sku: 'SKU-1', total_quantity_sold: 12, total_revenue_generated: 1234.5 },
+        ],
         customer_returns_analysis: [profile('City', true, 2, 0), profile('Town', false, 0, 55)],
         monthly_revenue_trend: [],
         fast_moving_items_count: 6,

@@ -6,12 +6,15 @@ import type { AnalyticsSummary, CustomerRiskProfile, TopSellingItem } from '../.
 import styles from './Analytics.module.css';
 
 /** Revenue and pending amounts: the browser's own format, two or three decimals. */
-const figure = (n: unknown) => Number(n || 0).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+const figure = (n: unknown) =>
+  Number(n || 0).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
 
 /** The parts of a reply the page shows; a reply without the summary's fields shows zeros. */
 export function summaryFigures(summary: Partial<AnalyticsSummary> | null) {
   const products: TopSellingItem[] = Array.isArray(summary?.top_selling_items) ? summary.top_selling_items : [];
-  const customers: CustomerRiskProfile[] = Array.isArray(summary?.customer_returns_analysis) ? summary.customer_returns_analysis : [];
+  const customers: CustomerRiskProfile[] = Array.isArray(summary?.customer_returns_analysis)
+    ? summary.customer_returns_analysis
+    : [];
   return {
     fast: Number(summary?.fast_moving_items_count) || 0,
     slow: Number(summary?.slow_moving_items_count) || 0,
@@ -46,10 +49,38 @@ export default function AnalyticsPage() {
 
   const f = summaryFigures(summary);
   const cards = [
-    { title: 'FAST MOVING PRODUCTS', icon: Package, tone: styles.success, value: `${f.fast} SKUs`, sub: 'High stock turnover rate', subTone: styles.success },
-    { title: 'SLOW MOVING ITEMS', icon: AlertTriangle, tone: styles.warning, value: `${f.slow} SKUs`, sub: 'Action: Promo / Discount Bundling', subTone: styles.warning },
-    { title: 'HIGH RETURN RISK STORES', icon: ShieldAlert, tone: styles.danger, value: `${f.highRisk} Parties`, sub: 'Flagged for excessive claim returns', subTone: styles.danger },
-    { title: 'AUDIT VERIFIED', icon: TrendingUp, tone: styles.secondary, value: `${currency} 0.00`, sub: 'Spam-free audited metrics', subTone: styles.muted },
+    {
+      title: 'FAST MOVING PRODUCTS',
+      icon: Package,
+      tone: styles.success,
+      value: `${f.fast} SKUs`,
+      sub: 'High stock turnover rate',
+      subTone: styles.success,
+    },
+    {
+      title: 'SLOW MOVING ITEMS',
+      icon: AlertTriangle,
+      tone: styles.warning,
+      value: `${f.slow} SKUs`,
+      sub: 'Action: Promo / Discount Bundling',
+      subTone: styles.warning,
+    },
+    {
+      title: 'HIGH RETURN RISK STORES',
+      icon: ShieldAlert,
+      tone: styles.danger,
+      value: `${f.highRisk} Parties`,
+      sub: 'Flagged for excessive claim returns',
+      subTone: styles.danger,
+    },
+    {
+      title: 'AUDIT VERIFIED',
+      icon: TrendingUp,
+      tone: styles.secondary,
+      value: `${currency} 0.00`,
+      sub: 'Spam-free audited metrics',
+      subTone: styles.muted,
+    },
   ];
 
   return (
@@ -65,7 +96,9 @@ export default function AnalyticsPage() {
               <span>{c.title}</span>
               <c.icon size={16} className={c.tone} />
             </div>
-            <div className={styles.cardValue} data-testid={c.title}>{c.value}</div>
+            <div className={styles.cardValue} data-testid={c.title}>
+              {c.value}
+            </div>
             <div className={c.subTone}>{c.sub}</div>
           </div>
         ))}
@@ -87,14 +120,20 @@ export default function AnalyticsPage() {
             <tbody>
               {f.products.length === 0 ? (
                 <tr>
-                  <td colSpan={4} className={styles.empty}>No sales transaction history recorded yet. Issue sales memos in Invoicing [F5].</td>
+                  <td colSpan={4} className={styles.empty}>
+                    No sales transaction history recorded yet. Issue sales memos in Invoicing [F5].
+                  </td>
                 </tr>
               ) : (
                 f.products.map((p, i) => (
                   <tr key={`${p.sku}-${i}`}>
-                    <td><strong>{p.item_name}</strong></td>
+                    <td>
+                      <strong>{p.item_name}</strong>
+                    </td>
                     <td className={styles.mono}>{p.sku}</td>
-                    <td className={styles.center}><strong>{p.total_quantity_sold}</strong></td>
+                    <td className={styles.center}>
+                      <strong>{p.total_quantity_sold}</strong>
+                    </td>
                     <td className={styles.num}>{figure(p.total_revenue_generated)}</td>
                   </tr>
                 ))
@@ -118,21 +157,29 @@ export default function AnalyticsPage() {
             <tbody>
               {f.customers.length === 0 ? (
                 <tr>
-                  <td colSpan={4} className={styles.empty}>No customer return claims recorded. All accounts in good standing.</td>
+                  <td colSpan={4} className={styles.empty}>
+                    No customer return claims recorded. All accounts in good standing.
+                  </td>
                 </tr>
               ) : (
                 f.customers.map((c, i) => (
                   <tr key={`${c.customer_name}-${i}`}>
-                    <td><strong>{c.customer_name}</strong></td>
+                    <td>
+                      <strong>{c.customer_name}</strong>
+                    </td>
                     <td className={c.total_returns_count > 0 ? `${styles.center} ${styles.warning}` : styles.center}>
                       <strong>{`${c.total_returns_count} Claims`}</strong>
                     </td>
                     <td className={styles.num}>{`${currency} ${figure(c.pending_outstanding_balance)}`}</td>
                     <td>
                       {c.is_high_return_risk ? (
-                        <span className={styles.highRisk}><AlertTriangle size={12} /> HIGH RETURN RISK</span>
+                        <span className={styles.highRisk}>
+                          <AlertTriangle size={12} /> HIGH RETURN RISK
+                        </span>
                       ) : (
-                        <span className={styles.lowRisk}><CheckCircle2 size={12} /> LOW RISK</span>
+                        <span className={styles.lowRisk}>
+                          <CheckCircle2 size={12} /> LOW RISK
+                        </span>
                       )}
                     </td>
                   </tr>

@@ -45,7 +45,11 @@ describe('dashboard page', () => {
     });
     open();
     await waitFor(() => expect(screen.getByTestId('company-title').textContent).toBe('CITY PHARMA'));
-    expect(invoke.mock.calls.map(([n]) => n)).toEqual(['get_dashboard_stats', 'get_latest_invoices', 'get_system_settings']);
+    expect(invoke.mock.calls.map(([n]) => n)).toEqual([
+      'get_dashboard_stats',
+      'get_latest_invoices',
+      'get_system_settings',
+    ]);
     expect(callsOf(invoke, 'get_latest_invoices')).toEqual([{ limit: 8 }]);
     expect(screen.getByTestId('kpi-invoices').textContent).toBe('7 Memos');
     expect(screen.getByTestId('low-stock').textContent).toBe('2 SKUs');

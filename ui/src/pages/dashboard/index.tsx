@@ -1,5 +1,15 @@
 import { useEffect, useState, type FormEvent } from 'react';
-import { AlertTriangle, FileText, LayoutDashboard, Package, Receipt, RotateCcw, Search, ShoppingCart, TrendingUp } from 'lucide-react';
+import {
+  AlertTriangle,
+  FileText,
+  LayoutDashboard,
+  Package,
+  Receipt,
+  RotateCcw,
+  Search,
+  ShoppingCart,
+  TrendingUp,
+} from 'lucide-react';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -20,7 +30,8 @@ const ZERO: DashboardStats = {
 };
 
 /** The money figures of the cards, in the user's own number format. */
-const money = (n: number) => Number(n || 0).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+const money = (n: number) =>
+  Number(n || 0).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
 
 /** Where the party-ledger lookup leads. */
 export function ledgerTarget(text: string): string {
@@ -87,10 +98,35 @@ export default function DashboardPage() {
   };
 
   const cards = [
-    { key: 'revenue', label: t('kpi_revenue', 'Total Sales Revenue'), icon: TrendingUp, value: `${currency} ${money(s.total_revenue)}`, caption: t('monthly_revenue', 'Monthly Revenue') },
-    { key: 'invoices', label: t('kpi_invoices', 'Invoices Issued'), icon: FileText, value: `${s.total_invoices} Memos`, caption: t('posted_tx', 'Posted Transactions') },
-    { key: 'purchases', label: t('kpi_purchases', 'Purchases Inward'), icon: ShoppingCart, value: `${currency} ${money(s.total_purchases)}`, caption: t('procured_stock', 'Procured Stock Value') },
-    { key: 'returns', label: t('kpi_returns', 'Claims & Returns'), icon: RotateCcw, value: `${currency} ${money(s.total_sales_returns)}`, caption: t('claim_ratio', 'Claims & Returns Value'), warn: true },
+    {
+      key: 'revenue',
+      label: t('kpi_revenue', 'Total Sales Revenue'),
+      icon: TrendingUp,
+      value: `${currency} ${money(s.total_revenue)}`,
+      caption: t('monthly_revenue', 'Monthly Revenue'),
+    },
+    {
+      key: 'invoices',
+      label: t('kpi_invoices', 'Invoices Issued'),
+      icon: FileText,
+      value: `${s.total_invoices} Memos`,
+      caption: t('posted_tx', 'Posted Transactions'),
+    },
+    {
+      key: 'purchases',
+      label: t('kpi_purchases', 'Purchases Inward'),
+      icon: ShoppingCart,
+      value: `${currency} ${money(s.total_purchases)}`,
+      caption: t('procured_stock', 'Procured Stock Value'),
+    },
+    {
+      key: 'returns',
+      label: t('kpi_returns', 'Claims & Returns'),
+      icon: RotateCcw,
+      value: `${currency} ${money(s.total_sales_returns)}`,
+      caption: t('claim_ratio', 'Claims & Returns Value'),
+      warn: true,
+    },
   ];
 
   return (
@@ -105,10 +141,18 @@ export default function DashboardPage() {
           {language === 'ur' && companyUrdu && <div className={styles.urduName}>{companyUrdu}</div>}
         </div>
         <div className={styles.links}>
-          <Link href="/invoices" className={`${styles.link} ${styles.primary}`}>{t('btn_sale_invoicing', 'Sale Invoicing [F5]')}</Link>
-          <Link href="/purchases" className={styles.link}>{t('btn_purchase_inward', 'Purchase Inward [F6]')}</Link>
-          <Link href="/vouchers" className={styles.link}>{t('btn_vouchers', 'Vouchers [F7]')}</Link>
-          <Link href="/reports?tab=ledger" className={styles.link}>{t('btn_khata_book', 'Party Ledger [F8]')}</Link>
+          <Link href="/invoices" className={`${styles.link} ${styles.primary}`}>
+            {t('btn_sale_invoicing', 'Sale Invoicing [F5]')}
+          </Link>
+          <Link href="/purchases" className={styles.link}>
+            {t('btn_purchase_inward', 'Purchase Inward [F6]')}
+          </Link>
+          <Link href="/vouchers" className={styles.link}>
+            {t('btn_vouchers', 'Vouchers [F7]')}
+          </Link>
+          <Link href="/reports?tab=ledger" className={styles.link}>
+            {t('btn_khata_book', 'Party Ledger [F8]')}
+          </Link>
         </div>
       </div>
 
@@ -129,7 +173,10 @@ export default function DashboardPage() {
               <span>{c.label}</span>
               <c.icon size={16} />
             </div>
-            <div className={c.warn ? `${styles.cardValue} ${styles.warnText}` : styles.cardValue} data-testid={`kpi-${c.key}`}>
+            <div
+              className={c.warn ? `${styles.cardValue} ${styles.warnText}` : styles.cardValue}
+              data-testid={`kpi-${c.key}`}
+            >
               {c.value}
             </div>
             <div className={styles.caption}>{c.caption}</div>
@@ -141,7 +188,9 @@ export default function DashboardPage() {
         <section className={styles.panel}>
           <div className={styles.panelHeader}>
             <span>Recent Invoices &amp; Cash Memos (Right-click row for Actions)</span>
-            <Link href="/invoices" className={styles.headerLink}>Open Billing Console (F5) →</Link>
+            <Link href="/invoices" className={styles.headerLink}>
+              Open Billing Console (F5) →
+            </Link>
           </div>
           <table className={styles.table}>
             <thead>
@@ -157,22 +206,36 @@ export default function DashboardPage() {
             <tbody>
               {invoices.length === 0 && (
                 <tr>
-                  <td colSpan={6} className={styles.empty}>No transactions recorded. Press [F5] to issue the first cash memo.</td>
+                  <td colSpan={6} className={styles.empty}>
+                    No transactions recorded. Press [F5] to issue the first cash memo.
+                  </td>
                 </tr>
               )}
               {invoices.map((inv) => {
                 const when = formatDateTime(inv.created_at ?? undefined);
                 return (
-                  <tr key={inv.id} data-context-type="invoice" data-context-id={inv.invoice_number} data-context-name={inv.customer_name} className={styles.row}>
+                  <tr
+                    key={inv.id}
+                    data-context-type="invoice"
+                    data-context-id={inv.invoice_number}
+                    data-context-name={inv.customer_name}
+                    className={styles.row}
+                  >
                     <td className={styles.mono}>
-                      <Link href={invoiceSearch(inv.invoice_number)} className={styles.number}>{inv.invoice_number}</Link>
+                      <Link href={invoiceSearch(inv.invoice_number)} className={styles.number}>
+                        {inv.invoice_number}
+                      </Link>
                     </td>
                     <td>{inv.customer_name}</td>
                     <td>
                       <strong>{when.date}</strong> {when.time && <small>{when.time}</small>}
                     </td>
                     <td>
-                      {inv.is_posted === 0 ? <span className={styles.unposted}>UN-POSTED</span> : <span className={styles.posted}>POSTED</span>}
+                      {inv.is_posted === 0 ? (
+                        <span className={styles.unposted}>UN-POSTED</span>
+                      ) : (
+                        <span className={styles.posted}>POSTED</span>
+                      )}
                     </td>
                     <td className={styles.num} data-col="net">{`${currency} ${formatAmount(inv.net_amount)}`}</td>
                     <td className={styles.center}>
@@ -193,14 +256,21 @@ export default function DashboardPage() {
           <div className={styles.health}>
             <div>
               <Package size={14} /> Low Stock Items:{' '}
-              <strong className={s.low_stock_count > 0 ? styles.warnText : styles.okText} data-testid="low-stock">{`${s.low_stock_count} SKUs`}</strong>
+              <strong
+                className={s.low_stock_count > 0 ? styles.warnText : styles.okText}
+                data-testid="low-stock"
+              >{`${s.low_stock_count} SKUs`}</strong>
             </div>
             <div>
               <AlertTriangle size={14} /> Near Expiry Batches:{' '}
-              <strong className={s.near_expiry_count > 0 ? styles.dangerText : styles.okText} data-testid="near-expiry">{`${s.near_expiry_count} Batches`}</strong>
+              <strong
+                className={s.near_expiry_count > 0 ? styles.dangerText : styles.okText}
+                data-testid="near-expiry"
+              >{`${s.near_expiry_count} Batches`}</strong>
             </div>
             <div>
-              <Receipt size={14} /> Active Godowns / Stores: <strong data-testid="stores">{`${stats ? s.total_stores : 3} Stores`}</strong>
+              <Receipt size={14} /> Active Godowns / Stores:{' '}
+              <strong data-testid="stores">{`${stats ? s.total_stores : 3} Stores`}</strong>
             </div>
           </div>
         </section>

@@ -93,26 +93,29 @@ export default function ReportsPage() {
   useEffect(() => {
     const no = ++loadNo.current;
     const current = () => no === loadNo.current;
-    const timer = window.setTimeout(async () => {
-      try {
-        const salesmen = list(await invokeCommand('get_salesman_reports'));
-        const suppliers = list(await invokeCommand('get_company_reports'));
-        const stored = await invokeCommand('get_system_settings');
-        if (current() && stored) {
-          setSettings(stored);
-          if (stored.currency_symbol) setCurrency(stored.currency_symbol);
+    const timer = window.setTimeout(
+      async () => {
+        try {
+          const salesmen = list(await invokeCommand('get_salesman_reports'));
+          const suppliers = list(await invokeCommand('get_company_reports'));
+          const stored = await invokeCommand('get_system_settings');
+          if (current() && stored) {
+            setSettings(stored);
+            if (stored.currency_symbol) setCurrency(stored.currency_symbol);
+          }
+          const expiry = list(await invokeCommand('get_expiry_report'));
+          const names = await invokeCommand('get_customers');
+          if (current() && names) setCustomers(list(names).map((c) => c.name));
+          const trimmed = party.trim();
+          const ledger = list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed }));
+          const cashBook = list(await invokeCommand('get_cash_book'));
+          if (current()) setLists({ salesmen, suppliers, expiry, ledger, cashBook });
+        } catch {
+          if (current()) setLists(EMPTY_LISTS);
         }
-        const expiry = list(await invokeCommand('get_expiry_report'));
-        const names = await invokeCommand('get_customers');
-        if (current() && names) setCustomers(list(names).map((c) => c.name));
-        const trimmed = party.trim();
-        const ledger = list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed }));
-        const cashBook = list(await invokeCommand('get_cash_book'));
-        if (current()) setLists({ salesmen, suppliers, expiry, ledger, cashBook });
-      } catch {
-        if (current()) setLists(EMPTY_LISTS);
-      }
-    }, no === 1 ? 0 : RELOAD_PAUSE_MS);
+      },
+      no === 1 ? 0 : RELOAD_PAUSE_MS,
+    );
     return () => window.clearTimeout(timer);
   }, [party]);
 
@@ -145,7 +148,9 @@ export default function ReportsPage() {
     <div className={styles.printOnlyHeader}>
       <div className={styles.printFirm}>
         <div>
-          <div className={styles.printCompany}>{(settings.company_name || 'ORVANTA PHARMA DISTRIBUTION').toUpperCase()}</div>
+          <div className={styles.printCompany}>
+            {(settings.company_name || 'ORVANTA PHARMA DISTRIBUTION').toUpperCase()}
+          </div>
           <div className={styles.printLine}>{settings.company_address || 'Head Office, Main Boulevard'}</div>
           <div className={styles.printLine}>
             {`Phone: ${settings.company_phone || '+92-000-0000000'}`}
@@ -198,7 +203,10 @@ export default function ReportsPage() {
   const Badge = ({ type }: { type: string }) => {
     const b = formatTransactionType(type, language);
     return (
-      <span className={styles.badge} style={{ background: b.badgeBg, color: b.badgeColor, border: `1px solid ${b.badgeBorder}` }}>
+      <span
+        className={styles.badge}
+        style={{ background: b.badgeBg, color: b.badgeColor, border: `1px solid ${b.badgeBorder}` }}
+      >
         {b.label}
       </span>
     );
@@ -279,13 +287,21 @@ export default function ReportsPage() {
                     data-context-id={r.ref_no}
                     data-context-name={party}
                   >
-                    <td><DateCell value={r.date} /></td>
-                    <td><Badge type={r.type} /></td>
+                    <td>
+                      <DateCell value={r.date} />
+                    </td>
+                    <td>
+                      <Badge type={r.type} />
+                    </td>
                     <td className={styles.mono}>{r.ref_no}</td>
-                    <td><strong>{r.description}</strong></td>
+                    <td>
+                      <strong>{r.description}</strong>
+                    </td>
                     <td className={styles.num}>{r.debit > 0 ? formatAmount(r.debit) : '-'}</td>
                     <td className={`${styles.num} ${styles.success}`}>{r.credit > 0 ? formatAmount(r.credit) : '-'}</td>
-                    <td className={styles.num}><strong>{formatBalance(r.balance, currency)}</strong></td>
+                    <td className={styles.num}>
+                      <strong>{formatBalance(r.balance, currency)}</strong>
+                    </td>
                   </tr>
                 ))}
               </tbody>
@@ -334,22 +350,33 @@ export default function ReportsPage() {
                 {lists.cashBook.length === 0 && (
                   <tr>
                     <td colSpan={8} className={styles.empty}>
-                      No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear here automatically.
+                      No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear
+                      here automatically.
                     </td>
                   </tr>
                 )}
                 {lists.cashBook.map((r) => (
                   <tr key={`${r.id}-${r.ref_no}`} className={styles.plainRow}>
-                    <td><DateCell value={r.date} /></td>
                     <td>
-                      {r.voucher_type === 'CASH_MEMO' ? <span className={`${styles.badge} ${styles.grey}`}>CASH MEMO</span> : <Badge type={r.voucher_type} />}
+                      <DateCell value={r.date} />
+                    </td>
+                    <td>
+                      {r.voucher_type === 'CASH_MEMO' ? (
+                        <span className={`${styles.badge} ${styles.grey}`}>CASH MEMO</span>
+                      ) : (
+                        <Badge type={r.voucher_type} />
+                      )}
                     </td>
                     <td className={styles.mono}>{r.ref_no}</td>
-                    <td><strong>{r.party_name}</strong></td>
+                    <td>
+                      <strong>{r.party_name}</strong>
+                    </td>
                     <td>{r.description}</td>
                     <td className={`${styles.num} ${styles.success}`}>{r.debit > 0 ? formatAmount(r.debit) : '-'}</td>
                     <td className={styles.num}>{r.credit > 0 ? formatAmount(r.credit) : '-'}</td>
-                    <td className={styles.num}><strong>{formatBalance(r.balance, currency)}</strong></td>
+                    <td className={styles.num}>
+                      <strong>{formatBalance(r.balance, currency)}</strong>
+                    </td>
                   </tr>
                 ))}
               </tbody>
@@ -388,13 +415,25 @@ export default function ReportsPage() {
               </thead>
               <tbody>
                 {lists.salesmen.map((r) => (
-                  <tr key={r.salesman_id} className={styles.row} data-context-type="salesman" data-context-id={r.salesman_id} data-context-name={r.salesman_name}>
+                  <tr
+                    key={r.salesman_id}
+                    className={styles.row}
+                    data-context-type="salesman"
+                    data-context-id={r.salesman_id}
+                    data-context-name={r.salesman_name}
+                  >
                     <td className={styles.mono}>{`#${r.salesman_id}`}</td>
-                    <td><strong>{r.salesman_name}</strong></td>
+                    <td>
+                      <strong>{r.salesman_name}</strong>
+                    </td>
                     <td className={styles.num}>{`${currency} ${money2(r.total_sales)}`}</td>
                     <td className={`${styles.num} ${styles.warning}`}>{`${currency} ${money2(r.total_returns)}`}</td>
-                    <td className={styles.num}><strong>{`${currency} ${money2(r.net_sales)}`}</strong></td>
-                    <td className={`${styles.num} ${styles.success}`}><strong>{`${currency} ${money2(r.commission_earned)}`}</strong></td>
+                    <td className={styles.num}>
+                      <strong>{`${currency} ${money2(r.net_sales)}`}</strong>
+                    </td>
+                    <td className={`${styles.num} ${styles.success}`}>
+                      <strong>{`${currency} ${money2(r.commission_earned)}`}</strong>
+                    </td>
                   </tr>
                 ))}
               </tbody>
@@ -432,12 +471,22 @@ export default function ReportsPage() {
               </thead>
               <tbody>
                 {lists.suppliers.map((r) => (
-                  <tr key={r.supplier_id} className={styles.row} data-context-type="vendor" data-context-id={r.supplier_id} data-context-name={r.supplier_name}>
+                  <tr
+                    key={r.supplier_id}
+                    className={styles.row}
+                    data-context-type="vendor"
+                    data-context-id={r.supplier_id}
+                    data-context-name={r.supplier_name}
+                  >
                     <td className={styles.mono}>{`#${r.supplier_id}`}</td>
-                    <td><strong>{r.supplier_name}</strong></td>
+                    <td>
+                      <strong>{r.supplier_name}</strong>
+                    </td>
                     <td className={styles.center}>{`${r.active_skus} SKUs`}</td>
                     <td className={styles.num}>{`${currency} ${money2(r.total_purchases)}`}</td>
-                    <td className={`${styles.num} ${styles.warning}`}>{`${currency} ${money2(r.total_purchase_returns)}`}</td>
+                    <td
+                      className={`${styles.num} ${styles.warning}`}
+                    >{`${currency} ${money2(r.total_purchase_returns)}`}</td>
                   </tr>
                 ))}
               </tbody>
@@ -449,7 +498,8 @@ export default function ReportsPage() {
       case 'dsp': {
         const range = stockRange(tab, now);
         const period = `${formatDateTime(range.dateFrom).date} to ${formatDateTime(range.dateTo).date}`;
-        const heading = tab === 'ssr' ? 'Stock & Sales Report (SSR Summary)' : 'Daily Stock Position (DSP Live Tracking)';
+        const heading =
+          tab === 'ssr' ? 'Stock & Sales Report (SSR Summary)' : 'Daily Stock Position (DSP Live Tracking)';
         return (
           <>
             <PrintHeader
@@ -464,7 +514,9 @@ export default function ReportsPage() {
               <Package size={16} />
               <div>
                 <strong>{heading}</strong>
-                <div className={styles.muted}>{`Opening, inward, dispatched and closing units from the documents of ${period}.`}</div>
+                <div
+                  className={styles.muted}
+                >{`Opening, inward, dispatched and closing units from the documents of ${period}.`}</div>
               </div>
               <button type="button" onClick={print}>
                 <Printer size={13} /> Print Position
@@ -484,17 +536,23 @@ export default function ReportsPage() {
               <tbody>
                 {stock.length === 0 && (
                   <tr>
-                    <td colSpan={6} className={styles.empty}>No stock inventory data recorded. Register products in Stock &amp; Batches (F9).</td>
+                    <td colSpan={6} className={styles.empty}>
+                      No stock inventory data recorded. Register products in Stock &amp; Batches (F9).
+                    </td>
                   </tr>
                 )}
                 {stock.map((r) => (
                   <tr key={r.item_id} className={styles.plainRow}>
                     <td className={styles.mono}>{r.sku}</td>
-                    <td><strong>{r.item_name}</strong></td>
+                    <td>
+                      <strong>{r.item_name}</strong>
+                    </td>
                     <td className={styles.num}>{r.opening_stock}</td>
                     <td className={styles.num}>{r.inward_qty}</td>
                     <td className={styles.num}>{r.dispatched_qty}</td>
-                    <td className={styles.num}><strong>{`${r.closing_stock} ${r.unit}`}</strong></td>
+                    <td className={styles.num}>
+                      <strong>{`${r.closing_stock} ${r.unit}`}</strong>
+                    </td>
                   </tr>
                 ))}
               </tbody>
@@ -535,13 +593,27 @@ export default function ReportsPage() {
               </thead>
               <tbody>
                 {lists.expiry.map((r) => (
-                  <tr key={r.id} className={styles.row} data-context-type="batch" data-context-id={r.batch_number} data-context-name={r.item_name}>
-                    <td><strong>{r.item_name}</strong></td>
-                    <td className={styles.mono}>{r.sku}</td>
-                    <td className={styles.mono}><strong>{r.batch_number}</strong></td>
-                    <td className={styles.danger}><strong>{r.expiry_date}</strong></td>
+                  <tr
+                    key={r.id}
+                    className={styles.row}
+                    data-context-type="batch"
+                    data-context-id={r.batch_number}
+                    data-context-name={r.item_name}
+                  >
                     <td>
-                      <span className={`${styles.badge} ${r.days_remaining < 60 ? styles.daysRed : styles.daysAmber}`}>{`${r.days_remaining} Days`}</span>
+                      <strong>{r.item_name}</strong>
+                    </td>
+                    <td className={styles.mono}>{r.sku}</td>
+                    <td className={styles.mono}>
+                      <strong>{r.batch_number}</strong>
+                    </td>
+                    <td className={styles.danger}>
+                      <strong>{r.expiry_date}</strong>
+                    </td>
+                    <td>
+                      <span
+                        className={`${styles.badge} ${r.days_remaining < 60 ? styles.daysRed : styles.daysAmber}`}
+                      >{`${r.days_remaining} Days`}</span>
                     </td>
                     <td className={styles.center}>{r.quantity}</td>
                     <td className={styles.num}>{`${currency} ${money2(r.total_value)}`}</td>
@@ -563,7 +635,15 @@ export default function ReportsPage() {
       </div>
       <div className={styles.tabs} role="tablist">
         {TABS.map(([id, key, fallback, Icon]) => (
-          <button key={id} type="button" role="tab" aria-selected={tab === id} data-tab-id={id} className={tab === id ? styles.activeTab : styles.tab} onClick={() => setTab(id)}>
+          <button
+            key={id}
+            type="button"
+            role="tab"
+            aria-selected={tab === id}
+            data-tab-id={id}
+            className={tab === id ? styles.activeTab : styles.tab}
+            onClick={() => setTab(id)}
+          >
             <Icon size={14} /> {t(key, fallback)}
           </button>
         ))}

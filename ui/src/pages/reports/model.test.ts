@@ -15,8 +15,26 @@ describe('tabFromQuery', () => {
 
 describe('exports', () => {
   const ledger: LedgerEntry[] = [
-    { id: 2, date: '2026-03-02 10:00:00', type: 'VOUCHER_CRV', ref_no: 'CRV-"1"', description: 'Paid "cash", thanks', debit: 0, credit: 80, balance: -80 },
-    { id: 1, date: '2026-03-01 09:00:00', type: 'SALE_INVOICE', ref_no: 'SOB-1', description: '=HYPERLINK("x")', debit: 1234.5, credit: 0, balance: 1234.5 },
+    {
+      id: 2,
+      date: '2026-03-02 10:00:00',
+      type: 'VOUCHER_CRV',
+      ref_no: 'CRV-"1"',
+      description: 'Paid "cash", thanks',
+      debit: 0,
+      credit: 80,
+      balance: -80,
+    },
+    {
+      id: 1,
+      date: '2026-03-01 09:00:00',
+      type: 'SALE_INVOICE',
+      ref_no: 'SOB-1',
+      description: '=HYPERLINK("x")',
+      debit: 1234.5,
+      credit: 0,
+      balance: 1234.5,
+    },
   ];
 
   it('quotes every text cell, doubles inner quotes and defuses formula starts', () => {
@@ -26,7 +44,17 @@ describe('exports', () => {
         '"2026-03-01 09:00:00","SALE_INVOICE","SOB-1","\'=HYPERLINK(""x"")",1234.50,0.00,1234.50\n',
     );
     const cash: CashBookEntry[] = [
-      { id: 1, date: '2026-03-01', voucher_type: 'CASH_MEMO', ref_no: 'SOB-1', party_name: '-Dash', description: 'Cash Sales Memo Settlement', debit: 10, credit: 0, balance: 10 },
+      {
+        id: 1,
+        date: '2026-03-01',
+        voucher_type: 'CASH_MEMO',
+        ref_no: 'SOB-1',
+        party_name: '-Dash',
+        description: 'Cash Sales Memo Settlement',
+        debit: 10,
+        credit: 0,
+        balance: 10,
+      },
     ];
     expect(dayBookCsv(cash)).toBe(
       'Date,Type,Ref_No,Party_Head,Narration,Debit_In,Credit_Out,Running_Balance\n' +

@@ -30,7 +30,16 @@ export function csvMoney(value: unknown): string {
 export function ledgerCsv(rows: readonly LedgerEntry[]): string {
   let text = 'Date,Type,Ref_No,Narration,Debit,Credit,Balance\n';
   for (const r of rows)
-    text += [csvCell(r.date), csvCell(r.type), csvCell(r.ref_no), csvCell(r.description), csvMoney(r.debit), csvMoney(r.credit), csvMoney(r.balance)].join(',') + '\n';
+    text +=
+      [
+        csvCell(r.date),
+        csvCell(r.type),
+        csvCell(r.ref_no),
+        csvCell(r.description),
+        csvMoney(r.debit),
+        csvMoney(r.credit),
+        csvMoney(r.balance),
+      ].join(',') + '\n';
   return text;
 }
 

@@ -77,8 +77,29 @@ describe('reports page', () => {
     const invoke = installFakeBridge((name) => {
       if (name === 'get_expiry_report') throw 'no such table: batches';
       if (name === 'get_stock_position')
-        return [{ item_id: 1, sku: 'SKU-1', item_name: 'Amoxil', unit: 'box', opening_stock: 67, inward_qty: 43, dispatched_qty: 16, closing_stock: 94 }];
-      if (name === 'get_salesman_reports') return [{ salesman_id: 3, salesman_name: 'Ali', total_sales: 10, total_returns: 0, net_sales: 10, commission_earned: 1 }];
+        return [
+          {
+            item_id: 1,
+            sku: 'SKU-1',
+            item_name: 'Amoxil',
+            unit: 'box',
+            opening_stock: 67,
+            inward_qty: 43,
+            dispatched_qty: 16,
+            closing_stock: 94,
+          },
+        ];
+      if (name === 'get_salesman_reports')
+        return [
+          {
+            salesman_id: 3,
+            salesman_name: 'Ali',
+            total_sales: 10,
+            total_returns: 0,
+            net_sales: 10,
+            commission_earned: 1,
+          },
+        ];
       return [];
     });
     open('/reports/?tab=ssr');
