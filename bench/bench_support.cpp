@@ -37,6 +37,30 @@ std::filesystem::path use_data_folder(const std::string& name, void (*fill)()) {
     return db::database_path();
 }
 
+std::filesystem::path use_database_copy(const std::string& name, const char* source) {
+    auto it = folders().find(name);
+    if (it != folders().end()) {
+        ::setenv("LOCALAPPDATA", it->second.c_str(), 1);
+        return db::database_path();
+    }
+    if (!source || !*source) std::abort();
+    std::string tmpl = (std::filesystem::temp_directory_path() / ("orvanta-bench-" + name + "-XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    folders().emplace(name, tmpl);
+    ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
+    const std::filesystem::path file = db::database_path();
+    namespace fs = std::filesystem;
+    fs::create_directories(file.parent_path());
+    fs::permissions(file.parent_path(), fs::perms::owner_all);
+    fs::copy_file(source, file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    if (auto err = db::init_database()) {
+        std::fprintf(stderr, "bench: init_database on a copy of %s: %s\n", source, err->c_str());
+        std::abort();
+    }
+    return file;
+}
+
 void remove_data_folders() {
     for (const auto& [name, root] : folders()) {
         std::error_code ec;

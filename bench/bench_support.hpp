@@ -19,6 +19,11 @@ namespace orvanta::bench {
 // The folders are removed when the runner ends. Returns the database file.
 std::filesystem::path use_data_folder(const std::string& name, void (*fill)());
 
+// Points LOCALAPPDATA at the data folder named `name`, made once holding a
+// copy of the database file `source` (0600, in a 0700 folder), then brought to
+// this build's schema and indexes by init_database. Aborts without a source.
+std::filesystem::path use_database_copy(const std::string& name, const char* source);
+
 // Removes every data folder made so far (the runner calls it at the end).
 void remove_data_folders();
 

@@ -1,88 +1,29 @@
-// The dashboard, report and analytics commands on a distributor's size
-// (20,000 items, 200,000 batches, 150,000 invoices with 1,000,000 lines over
-// three years, 200,000 vouchers), each beside its statements run bare
-// through the SQLite C API.
+// The dashboard, alert, report, analytics and export commands on a generated
+// distributor-sized file (build/orvanta-gendb: 20,000 items, 200,000 batches,
+// 1.1 million invoice lines), each beside the statements it runs, stepped bare
+// through the SQLite C API. The file is named by ORVANTA_BENCH_SCALE_DB and
+// copied first, so the original stays as it was and the copy gains the
+// indexes of this build; without the variable these cases are not registered.
+//
+//   ORVANTA_BENCH_SCALE_DB=/path/orvanta.db build/bench/orvanta_bench --benchmark_filter=Reports
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench_support.hpp"
 #include "bridge/dispatcher.hpp"
-#include "database/connection.hpp"
 
 namespace {
 
-// Rows made by recursive statements: quick to build, spread like real data
-// (every hour, day and week; a few dummy memos; most batches empty).
-void fill_distributor() {
-    auto db = orvanta::db::open_database();
-    db.exec(R"SQL(
-BEGIN;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50)
-INSERT INTO suppliers (name, contact) SELECT 'Supplier ' || x, '021-' || x FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100)
-INSERT INTO salesmen (name, commission_rate) SELECT 'Salesman ' || x, (x % 5) * 0.5 FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)
-INSERT INTO customers (code, name, town) SELECT 'CUST-' || x, 'Pharmacy ' || x, 'Town ' || (x % 40) FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000)
-INSERT INTO items (name, sku, unit, supplier_id, base_price, trade_price)
-SELECT 'Product ' || x, 'SKU-' || (100000 + x), 'TAB', 1 + x % 50, 10.0 + (x % 977) * 0.37, 10.5 + (x % 977) * 0.37 FROM n;
-WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 199999)
-INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price)
-SELECT 1 + x % 20000, 1 + x % 3, 'LOT-' || x, date('2026-01-01', '+' || (x * 7 % 1500) || ' days'),
-       CASE WHEN x % 5 = 0 THEN (x * 31) % 500 ELSE 0 END, 5.0 + (x % 101) * 0.25 FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 150000)
-INSERT INTO invoices (invoice_number, customer_name, salesman_id, store_id, total_amount, tax_amount, discount_amount,
-                      net_amount, created_at, is_posted, is_printed, payment_method, paid_amount, due_balance, is_dummy)
-SELECT 'SOB-' || x, 'Pharmacy ' || (1 + x * 7 % 2000), 1 + x % 100, 1 + x % 3, 1000.0, 0, 0, 500.0 + (x % 997) * 3.5,
-       datetime('2024-01-01', '+' || (x * 631) || ' seconds'), x % 7 <> 0, x % 3 = 0,
-       CASE WHEN x % 2 = 0 THEN 'CASH' ELSE 'CREDIT' END, 250.0, 250.0 + (x % 997) * 3.5, x % 100 = 0 FROM n;
-UPDATE invoices SET created_hour = CAST(strftime('%H', created_at) AS INTEGER),
-                    created_day = CAST(strftime('%d', created_at) AS INTEGER),
-                    created_week = 1 + CAST(strftime('%W', created_at) AS INTEGER) % 53,
-                    created_month = CAST(strftime('%m', created_at) AS INTEGER),
-                    created_quarter = (CAST(strftime('%m', created_at) AS INTEGER) + 2) / 3,
-                    created_year = CAST(strftime('%Y', created_at) AS INTEGER);
-WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 999999)
-INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, bonus_quantity, unit_price, total_price)
-SELECT 1 + x * 3 / 20, 1 + (x * 7919) % 20000, 1 + x % 200000, 1 + x % 20, CASE WHEN x % 9 = 0 THEN 1 ELSE 0 END,
-       12.5, (1 + x % 20) * 12.5 FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30000)
-INSERT INTO purchases (purchase_number, supplier_id, store_id, total_amount, created_at)
-SELECT 'PO-' || x, 1 + x % 50, 1 + x % 3, 5000.0 + x % 1000, datetime('2024-01-01', '+' || (x * 3150) || ' seconds') FROM n;
-WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 89999)
-INSERT INTO purchase_items (purchase_id, item_id, batch_number, expiry_date, quantity, purchase_price, total_price)
-SELECT 1 + x / 3, 1 + (x * 13) % 20000, 'LOT-P' || x, '2028-01-01', 100, 5.0, 500.0 FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5000)
-INSERT INTO sales_returns (return_number, invoice_id, customer_name, salesman_id, store_id, total_amount, reason, created_at)
-SELECT 'SR-' || x, x * 30, 'Pharmacy ' || (1 + x % 2000), 1 + x % 100, 1, 100.0, 'Expired', datetime('2024-01-01', '+' || (x * 18900) || ' seconds') FROM n;
-INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price)
-SELECT id, 1 + (id * 17) % 20000, 1 + id, 2, 50.0, 100.0 FROM sales_returns;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)
-INSERT INTO purchase_returns (return_number, supplier_id, store_id, total_amount, reason, created_at)
-SELECT 'PR-' || x, 1 + x % 50, 1, 300.0, 'Damaged', datetime('2024-01-01', '+' || (x * 47000) || ' seconds') FROM n;
-INSERT INTO purchase_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price)
-SELECT id, 1 + (id * 29) % 20000, 1 + id * 3, 3, 100.0, 300.0 FROM purchase_returns;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000)
-INSERT INTO vouchers (voucher_number, voucher_type, party_name, amount, status, created_at)
-SELECT 'V-' || x, CASE x % 5 WHEN 0 THEN 'CRV' WHEN 1 THEN 'CPV' WHEN 2 THEN 'BRV' WHEN 3 THEN 'BPV' ELSE 'JV' END,
-       'Pharmacy ' || (1 + x % 2000), 100.0 + x % 900, CASE WHEN x % 11 = 0 THEN 'UNPOSTED' ELSE 'POSTED' END,
-       datetime('2024-01-01', '+' || (x * 473) || ' seconds') FROM n;
-WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50000)
-INSERT INTO aml_audit_vault (reference_no, entity_type, party_name, amount, risk_level, risk_score, violation_codes,
-                             reason_narrative, operator_username, hour, integrity_hash)
-SELECT 'SOB-' || (x * 3), 'INVOICE', 'Pharmacy ' || (x % 2000), 600000.0, 'HIGH', 45.0, 'CTR_HIGH_CASH_THRESHOLD',
-       'Cash above the threshold.', 'ADMIN', x % 24, 'F' FROM n;
-COMMIT;
-ANALYZE;
-)SQL");
+std::filesystem::path data() {
+    static const char* source = std::getenv("ORVANTA_BENCH_SCALE_DB");
+    return orvanta::bench::use_database_copy("reports", source);
 }
 
-std::filesystem::path data() { return orvanta::bench::use_data_folder("reports", fill_distributor); }
-
-void command(benchmark::State& state, const char* name, const char* args) {
+void command(benchmark::State& state, const std::string& name, const std::string& args) {
     data();
     for (auto _ : state) {
         auto reply = orvanta::dispatch_text(name, args);
@@ -91,83 +32,196 @@ void command(benchmark::State& state, const char* name, const char* args) {
     }
 }
 
-// The statements a command cannot do without, stepped to their end.
-void floor(benchmark::State& state, std::vector<std::string> statements) {
+// The statements a command cannot do without, stepped to their end, every
+// column read as the command reads it.
+void floor(benchmark::State& state, const std::vector<std::string>& statements) {
     const auto file = data();
     for (auto _ : state) {
         sqlite3* h = orvanta::bench::bare_open(file);
         for (const auto& sql : statements) {
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_value(st, 0));
+            if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(h));
+                break;
+            }
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
             sqlite3_finalize(st);
         }
         sqlite3_close(h);
     }
 }
 
-#define REPORT_CASE(Case, name, args, ...)                               \
-    void Case##_Command(benchmark::State& s) { command(s, name, args); } \
-    void Case##_Floor(benchmark::State& s) { floor(s, {__VA_ARGS__}); }  \
-    BENCHMARK(Case##_Command)->Unit(benchmark::kMillisecond);            \
-    BENCHMARK(Case##_Floor)->Unit(benchmark::kMillisecond)
+struct Case {
+    const char* name;
+    const char* command;
+    const char* args;
+    std::vector<std::string> floor;
+};
 
-REPORT_CASE(ReportsDashboard, "get_dashboard_stats", "{}",
-            "SELECT COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0",
-            "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases",
-            "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns", "SELECT COUNT(*) FROM items",
-            "SELECT COUNT(*) FROM stores",
-            "SELECT COUNT(*) FROM (SELECT i.id, COALESCE(SUM(b.quantity), 0) AS total FROM items i LEFT JOIN batches b "
-            "ON i.id = b.item_id GROUP BY i.id HAVING total < 50)",
-            "SELECT COUNT(*) FROM batches WHERE quantity > 0 AND date(expiry_date) <= date('now', '+90 days')");
-REPORT_CASE(ReportsAlerts, "get_alerts_summary", "{}",
-            "SELECT SUM(COALESCE(is_printed, 0) = 0), SUM(COALESCE(is_posted, 1) = 0), SUM(is_suspicious = 1), "
-            "SUM(is_dummy = 1) FROM invoices",
-            "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'",
-            "SELECT voucher_type, SUM(amount) FROM vouchers WHERE status = 'POSTED' GROUP BY voucher_type",
-            "SELECT COUNT(*) FROM (SELECT i.id, COALESCE(SUM(b.quantity), 0) AS total FROM items i LEFT JOIN batches b "
-            "ON i.id = b.item_id GROUP BY i.id HAVING total < 50)",
-            "SELECT COUNT(*) FROM batches WHERE quantity > 0 AND date(expiry_date) <= date('now', '+90 days')",
-            "SELECT COUNT(*) FROM aml_audit_vault");
-REPORT_CASE(ReportsExpiry, "get_expiry_report", "{}",
-            "SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, COALESCE(i.trade_price, "
-            "i.base_price, 0.0) FROM batches b JOIN items i ON b.item_id = i.id WHERE b.quantity > 0 ORDER BY "
-            "b.expiry_date");
-REPORT_CASE(ReportsStores, "get_store_reports", "{}",
-            "SELECT store_id, COUNT(*), SUM(quantity), SUM(quantity * purchase_price) FROM batches GROUP BY store_id");
-REPORT_CASE(ReportsCompany, "get_company_reports", "{}",
-            "SELECT supplier_id, SUM(total_amount) FROM purchases GROUP BY supplier_id",
-            "SELECT supplier_id, COUNT(*) FROM items GROUP BY supplier_id");
-REPORT_CASE(ReportsProduct, "get_product_reports", "{}",
-            "SELECT item_id, SUM(quantity), SUM(total_price) FROM invoice_items GROUP BY item_id",
-            "SELECT id, name, sku FROM items ORDER BY name");
-REPORT_CASE(ReportsSalesman, "get_salesman_reports", "{}",
-            "SELECT salesman_id, SUM(net_amount) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY salesman_id");
-REPORT_CASE(ReportsAnalytics, "get_analytics_summary", "{}",
-            "SELECT item_id, SUM(quantity), SUM(total_price) FROM invoice_items GROUP BY item_id",
-            "SELECT customer_name, COUNT(*), SUM(net_amount) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY "
-            "customer_name",
-            "SELECT date(created_at) AS d, SUM(net_amount) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY d "
-            "ORDER BY d DESC LIMIT 7");
-REPORT_CASE(ReportsTemporalHour, "get_temporal_analytics", R"({"dimension":"HOUR"})",
-            "SELECT created_hour, strftime('%w', created_at), created_quarter, SUM(net_amount) FROM invoices WHERE "
-            "COALESCE(is_dummy, 0) = 0 GROUP BY 1, 2, 3",
-            "SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour");
-REPORT_CASE(ReportsTemporalDay, "get_temporal_analytics", R"({"dimension":"DAY"})",
-            "SELECT date(created_at) AS d, SUM(net_amount), COUNT(*), SUM(paid_amount) FROM invoices WHERE "
-            "COALESCE(is_dummy, 0) = 0 GROUP BY d ORDER BY d DESC LIMIT 14");
-REPORT_CASE(ReportsTemporalMonth, "get_temporal_analytics", R"({"dimension":"MONTH"})",
-            "SELECT created_month, SUM(net_amount), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 AND "
-            "created_year = 2026 GROUP BY created_month");
-REPORT_CASE(ReportsExportMonth, "export_ims_sas_data",
-            R"({"exportType":"SAS","dateFrom":"2026-06-01","dateTo":"2026-06-30"})",
-            "SELECT inv.invoice_number, inv.created_at, inv.customer_name, i.sku, i.name, ii.quantity, ii.unit_price, "
-            "ii.total_price FROM invoice_items ii JOIN invoices inv ON ii.invoice_id = inv.id JOIN items i ON "
-            "ii.item_id = i.id WHERE inv.created_at BETWEEN '2026-06-01 00:00:00' AND '2026-06-30 23:59:59'");
-REPORT_CASE(ReportsLatestInvoices, "get_latest_invoices", R"({"limit":8})",
-            "SELECT id, invoice_number, customer_name, created_at, is_posted, net_amount FROM invoices ORDER BY id "
-            "DESC LIMIT 8");
-REPORT_CASE(ReportsStockPosition, "get_stock_position", R"({"dateFrom":"2026-06-01","dateTo":"2026-06-30"})",
-            "SELECT item_id, SUM(quantity) FROM batches GROUP BY item_id");
+const char* const kLowStock =
+    "SELECT COUNT(*) FROM items i LEFT JOIN (SELECT item_id, SUM(quantity) AS total FROM batches GROUP BY item_id) b "
+    "ON b.item_id = i.id WHERE COALESCE(b.total, 0) < 50";
+const char* const kNearExpiry =
+    "SELECT COUNT(*) FROM batches WHERE quantity > 0 AND date(expiry_date) <= date('now', '+90 days')";
+const char* const kVouchers =
+    "SELECT voucher_type, COALESCE(SUM(amount), 0.0) FROM vouchers WHERE status = 'POSTED' AND voucher_type IN "
+    "('CRV', 'CPV', 'BRV', 'BPV') GROUP BY voucher_type";
+const char* const kItemSales =
+    "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items WHERE item_id IS NOT NULL GROUP BY "
+    "item_id";
+const char* const kDummyLines =
+    "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv CROSS JOIN invoice_items ii "
+    "ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 AND ii.item_id IS NOT NULL GROUP BY ii.item_id";
+const char* const kPeaks =
+    "SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, COALESCE(CAST(net_amount AS "
+    "REAL), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0";
+const char* const kPurchases = "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases";
+
+std::vector<std::string> temporal_floor(const std::string& buckets) { return {buckets, kPurchases, kVouchers, kPeaks}; }
+
+std::vector<Case> cases() {
+    return {
+        {"ReportsDashboard",
+         "get_dashboard_stats",
+         "{}",
+         {"SELECT COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0", kPurchases,
+          "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns", "SELECT COUNT(*) FROM items",
+          "SELECT COUNT(*) FROM stores", kLowStock, kNearExpiry}},
+        {"ReportsAlerts",
+         "get_alerts_summary",
+         "{}",
+         {"SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), 0), "
+          "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices",
+          "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'", kNearExpiry, kLowStock,
+          "SELECT COUNT(*) FROM customers WHERE is_suspicious = 1",
+          "SELECT COUNT(*) FROM salesmen WHERE is_suspicious = 1",
+          "SELECT COUNT(*) FROM suppliers WHERE is_suspicious = 1", kVouchers,
+          "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE is_posted = 1 AND payment_method = 'CASH' AND "
+          "COALESCE(is_dummy, 0) = 0",
+          "SELECT COUNT(*) FROM aml_audit_vault"}},
+        {"ReportsExpiry",
+         "get_expiry_report",
+         "{}",
+         {"SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, COALESCE(i.trade_price, "
+          "i.base_price, 0.0) FROM batches b JOIN items i ON b.item_id = i.id WHERE b.quantity > 0 ORDER BY "
+          "b.expiry_date ASC, b.id ASC"}},
+        {"ReportsStores",
+         "get_store_reports",
+         "{}",
+         {"SELECT st.id, st.name, st.store_type, COALESCE(b.n, 0), COALESCE(b.units, 0), COALESCE(b.value, 0.0) FROM "
+          "stores st LEFT JOIN (SELECT store_id, COUNT(*) AS n, SUM(quantity) AS units, SUM(quantity * "
+          "purchase_price) AS value FROM batches GROUP BY store_id) b ON b.store_id = st.id ORDER BY st.id ASC"}},
+        {"ReportsCompany",
+         "get_company_reports",
+         "{}",
+         {"SELECT s.id, s.name, COALESCE(p.total, 0.0), COALESCE(r.total, 0.0), COALESCE(k.n, 0) FROM suppliers s "
+          "LEFT JOIN (SELECT supplier_id, SUM(total_amount) AS total FROM purchases GROUP BY supplier_id) p ON "
+          "p.supplier_id = s.id LEFT JOIN (SELECT supplier_id, SUM(total_amount) AS total FROM purchase_returns GROUP "
+          "BY supplier_id) r ON r.supplier_id = s.id LEFT JOIN (SELECT supplier_id, COUNT(*) AS n FROM items GROUP BY "
+          "supplier_id) k ON k.supplier_id = s.id ORDER BY s.name ASC, s.id ASC"}},
+        {"ReportsProduct",
+         "get_product_reports",
+         "{}",
+         {kItemSales, kDummyLines,
+          "SELECT i.id, i.name, i.sku, COALESCE(r.units, 0), COALESCE(b.units, 0) FROM items i LEFT JOIN (SELECT "
+          "item_id, SUM(quantity) AS units FROM sales_return_items GROUP BY item_id) r ON r.item_id = i.id LEFT JOIN "
+          "(SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id ORDER BY "
+          "i.name ASC, i.id ASC"}},
+        {"ReportsSalesman",
+         "get_salesman_reports",
+         "{}",
+         {"SELECT m.id, m.name, COALESCE(v.total, 0.0), COALESCE(r.total, 0.0), m.commission_rate FROM salesmen m "
+          "LEFT JOIN (SELECT salesman_id, SUM(net_amount) AS total FROM invoices WHERE COALESCE(is_dummy, 0) = 0 "
+          "GROUP BY salesman_id) v ON v.salesman_id = m.id LEFT JOIN (SELECT salesman_id, SUM(total_amount) AS total "
+          "FROM sales_returns GROUP BY salesman_id) r ON r.salesman_id = m.id ORDER BY m.name ASC, m.id ASC"}},
+        {"ReportsAnalytics",
+         "get_analytics_summary",
+         "{}",
+         {kItemSales, kDummyLines,
+          "SELECT c.name, COALESCE(v.n, 0), COALESCE(v.billed, 0.0), COALESCE(r.n, 0), COALESCE(r.amount, 0.0), "
+          "COALESCE(v.due, 0.0) FROM customers c LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS "
+          "billed, SUM(due_balance) AS due FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name) v "
+          "ON v.customer_name = c.name LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount "
+          "FROM sales_returns GROUP BY customer_name) r ON r.customer_name = c.name ORDER BY 3 DESC, c.id ASC LIMIT 10",
+          "SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 "
+          "GROUP BY d ORDER BY d DESC LIMIT 7",
+          "SELECT id FROM items"}},
+        {"ReportsTemporalHour",
+         "get_temporal_analytics",
+         R"({"dimension":"HOUR"})",
+         {"SELECT created_hour, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 "
+          "GROUP BY created_hour",
+          "SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour", kPurchases, kVouchers, kPeaks}},
+        {"ReportsTemporalDay", "get_temporal_analytics", R"({"dimension":"DAY"})",
+         temporal_floor("SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0), COUNT(*), "
+                        "COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY d "
+                        "ORDER BY d DESC LIMIT 14")},
+        {"ReportsTemporalWeek", "get_temporal_analytics", R"({"dimension":"WEEK"})",
+         temporal_floor("SELECT created_week, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
+                        "COALESCE(is_dummy, 0) = 0 AND (CASE WHEN created_week >= 52 AND created_month = 1 THEN "
+                        "created_year - 1 WHEN created_week = 1 AND created_month = 12 THEN created_year + 1 ELSE "
+                        "created_year END) = strftime('%Y', 'now') GROUP BY created_week")},
+        {"ReportsTemporalMonth", "get_temporal_analytics", R"({"dimension":"MONTH"})",
+         temporal_floor("SELECT created_month, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
+                        "COALESCE(is_dummy, 0) = 0 AND created_year = strftime('%Y', 'now') GROUP BY created_month")},
+        {"ReportsTemporalQuarter", "get_temporal_analytics", R"({"dimension":"QUARTER"})",
+         temporal_floor("SELECT created_quarter, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
+                        "COALESCE(is_dummy, 0) = 0 AND created_year = strftime('%Y', 'now') GROUP BY created_quarter")},
+        {"ReportsTemporalYear", "get_temporal_analytics", R"({"dimension":"YEAR"})",
+         temporal_floor("SELECT created_year, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
+                        "COALESCE(is_dummy, 0) = 0 AND created_year = strftime('%Y', 'now') GROUP BY created_year")},
+        {"ReportsExportMonth",
+         "export_ims_sas_data",
+         R"({"exportType":"SAS","dateFrom":"2026-06-01","dateTo":"2026-06-30"})",
+         {"SELECT inv.invoice_number, inv.created_at, inv.customer_name, i.sku, i.name, ii.quantity, ii.unit_price, "
+          "ii.total_price FROM invoice_items ii JOIN invoices inv ON ii.invoice_id = inv.id JOIN items i ON "
+          "ii.item_id = i.id WHERE inv.created_at BETWEEN '2026-06-01 00:00:00' AND '2026-06-30 23:59:59' AND "
+          "COALESCE(inv.is_dummy, 0) = 0 ORDER BY inv.id ASC, ii.id ASC"}},
+        {"ReportsLatestInvoices",
+         "get_latest_invoices",
+         R"({"limit":8})",
+         {"SELECT id, invoice_number, customer_name, created_at, COALESCE(is_posted, 1), COALESCE(net_amount, 0.0) "
+          "FROM invoices ORDER BY id DESC LIMIT 8"}},
+        {"ReportsStockPosition",
+         "get_stock_position",
+         R"({"dateFrom":"2026-06-01","dateTo":"2026-06-30"})",
+         {"SELECT l.item_id, SUM(CASE WHEN h.created_at < '2026-07-01' THEN l.quantity END), SUM(CASE WHEN "
+          "h.created_at >= '2026-07-01' THEN l.quantity END) FROM purchases h CROSS JOIN purchase_items l ON "
+          "l.purchase_id "
+          "= h.id WHERE h.created_at >= '2026-06-01' GROUP BY l.item_id",
+          "SELECT l.item_id, SUM(CASE WHEN h.created_at < '2026-07-01' THEN l.quantity END), SUM(CASE WHEN "
+          "h.created_at >= '2026-07-01' THEN l.quantity END) FROM sales_returns h CROSS JOIN sales_return_items l ON "
+          "l.return_id = h.id WHERE h.created_at >= '2026-06-01' GROUP BY l.item_id",
+          "SELECT l.item_id, SUM(CASE WHEN h.created_at < '2026-07-01' THEN l.quantity + COALESCE(l.bonus_quantity, 0) "
+          "END), SUM(CASE WHEN h.created_at >= '2026-07-01' THEN l.quantity + COALESCE(l.bonus_quantity, 0) END) FROM "
+          "invoices h CROSS JOIN invoice_items l ON l.invoice_id = h.id WHERE h.created_at >= '2026-06-01' AND "
+          "COALESCE(h.is_dummy, 0) = 0 GROUP BY l.item_id",
+          "SELECT l.item_id, SUM(CASE WHEN h.created_at < '2026-07-01' THEN l.quantity END), SUM(CASE WHEN "
+          "h.created_at >= '2026-07-01' THEN l.quantity END) FROM purchase_returns h CROSS JOIN purchase_return_items "
+          "l ON "
+          "l.return_id = h.id WHERE h.created_at >= '2026-06-01' GROUP BY l.item_id",
+          "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE(b.units, 0) FROM items i LEFT JOIN (SELECT "
+          "item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id ORDER BY i.name ASC, "
+          "i.id ASC"}},
+    };
+}
+
+// Registered only when a generated file is named: the synthetic runs of the
+// other benchmark files stay quick without one.
+const bool registered = [] {
+    if (!std::getenv("ORVANTA_BENCH_SCALE_DB")) return false;
+    for (const Case& c : cases()) {
+        const std::string name = c.name, cmd = c.command, args = c.args;
+        const std::vector<std::string> sql = c.floor;
+        benchmark::RegisterBenchmark((name + "_Command").c_str(), [cmd, args](benchmark::State& s) {
+            command(s, cmd, args);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "_Floor").c_str(), [sql](benchmark::State& s) {
+            floor(s, sql);
+        })->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -138,14 +138,16 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
 
     EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
     // Only the secondary indexes; no views or triggers.
-    EXPECT_EQ(text_of(db,
-                      "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
-                      "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              "idx_batches_item_expiry,idx_invoice_items_invoice,idx_invoices_customer,idx_audit_logs_entity,"
-              "idx_purchase_items_purchase,idx_invoice_items_batch,"
-              "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
-              "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
-              "idx_invoices_customer_nocase,idx_vouchers_party_nocase");
+    EXPECT_EQ(
+        text_of(db,
+                "SELECT group_concat(name) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
+                "AND name NOT LIKE 'sqlite_autoindex_%'"),
+        "idx_batches_item_expiry,idx_invoice_items_invoice,idx_invoices_customer,idx_audit_logs_entity,"
+        "idx_purchase_items_purchase,idx_invoice_items_batch,"
+        "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
+        "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
+        "idx_invoices_customer_nocase,idx_vouchers_party_nocase,idx_batches_item_quantity,idx_vouchers_status_type,"
+        "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_customer_totals");
 
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
     EXPECT_EQ(text_of(db, "SELECT username || '/' || role || '/' || id FROM users"), "admin/admin/1");

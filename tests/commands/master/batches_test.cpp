@@ -115,9 +115,10 @@ protected:
         if (GetParam()) {
             db::ensure_indexes(d);  // idempotent
             EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"),
-                      1);
+                      2);
         } else {
             d.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
+            d.exec("DROP INDEX IF EXISTS idx_batches_item_quantity");
         }
     }
 };
