@@ -73,12 +73,15 @@ const char* const kItemSales =
 const char* const kDummyLines =
     "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv CROSS JOIN invoice_items ii "
     "ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 AND ii.item_id IS NOT NULL GROUP BY ii.item_id";
-const char* const kPeaks =
-    "SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, COALESCE(CAST(net_amount AS "
-    "REAL), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0";
+// Every time grain and the peaks come from this one pass.
+const char* const kGrains =
+    "SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, created_week, created_month, "
+    "created_year, (CASE WHEN created_week >= 52 AND created_month = 1 THEN created_year - 1 WHEN created_week = 1 AND "
+    "created_month = 12 THEN created_year + 1 ELSE created_year END), COALESCE(CAST(net_amount AS REAL), 0.0) FROM "
+    "invoices WHERE COALESCE(is_dummy, 0) = 0";
 const char* const kPurchases = "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases";
 
-std::vector<std::string> temporal_floor(const std::string& buckets) { return {buckets, kPurchases, kVouchers, kPeaks}; }
+const std::vector<std::string> kTemporal = {kGrains, kPurchases, kVouchers};
 
 std::vector<Case> cases() {
     return {
@@ -92,14 +95,12 @@ std::vector<Case> cases() {
          "get_alerts_summary",
          "{}",
          {"SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), 0), "
-          "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices",
+          "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0), COALESCE(SUM(CASE WHEN is_posted = 1 "
+          "AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0 THEN paid_amount END), 0.0) FROM invoices",
           "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'", kNearExpiry, kLowStock,
           "SELECT COUNT(*) FROM customers WHERE is_suspicious = 1",
           "SELECT COUNT(*) FROM salesmen WHERE is_suspicious = 1",
-          "SELECT COUNT(*) FROM suppliers WHERE is_suspicious = 1", kVouchers,
-          "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE is_posted = 1 AND payment_method = 'CASH' AND "
-          "COALESCE(is_dummy, 0) = 0",
-          "SELECT COUNT(*) FROM aml_audit_vault"}},
+          "SELECT COUNT(*) FROM suppliers WHERE is_suspicious = 1", kVouchers, "SELECT COUNT(*) FROM aml_audit_vault"}},
         {"ReportsExpiry",
          "get_expiry_report",
          "{}",
@@ -150,27 +151,17 @@ std::vector<Case> cases() {
         {"ReportsTemporalHour",
          "get_temporal_analytics",
          R"({"dimension":"HOUR"})",
-         {"SELECT created_hour, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 "
-          "GROUP BY created_hour",
-          "SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour", kPurchases, kVouchers, kPeaks}},
-        {"ReportsTemporalDay", "get_temporal_analytics", R"({"dimension":"DAY"})",
-         temporal_floor("SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0), COUNT(*), "
-                        "COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY d "
-                        "ORDER BY d DESC LIMIT 14")},
-        {"ReportsTemporalWeek", "get_temporal_analytics", R"({"dimension":"WEEK"})",
-         temporal_floor("SELECT created_week, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
-                        "COALESCE(is_dummy, 0) = 0 AND (CASE WHEN created_week >= 52 AND created_month = 1 THEN "
-                        "created_year - 1 WHEN created_week = 1 AND created_month = 12 THEN created_year + 1 ELSE "
-                        "created_year END) = strftime('%Y', 'now') GROUP BY created_week")},
-        {"ReportsTemporalMonth", "get_temporal_analytics", R"({"dimension":"MONTH"})",
-         temporal_floor("SELECT created_month, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
-                        "COALESCE(is_dummy, 0) = 0 AND created_year = strftime('%Y', 'now') GROUP BY created_month")},
-        {"ReportsTemporalQuarter", "get_temporal_analytics", R"({"dimension":"QUARTER"})",
-         temporal_floor("SELECT created_quarter, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
-                        "COALESCE(is_dummy, 0) = 0 AND created_year = strftime('%Y', 'now') GROUP BY created_quarter")},
-        {"ReportsTemporalYear", "get_temporal_analytics", R"({"dimension":"YEAR"})",
-         temporal_floor("SELECT created_year, COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE "
-                        "COALESCE(is_dummy, 0) = 0 AND created_year = strftime('%Y', 'now') GROUP BY created_year")},
+         {kGrains, "SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour", kPurchases, kVouchers}},
+        {"ReportsTemporalDay",
+         "get_temporal_analytics",
+         R"({"dimension":"DAY"})",
+         {"SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0), COUNT(*), COALESCE(SUM(paid_amount), 0.0) "
+          "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY d ORDER BY d DESC LIMIT 14",
+          kGrains, kPurchases, kVouchers}},
+        {"ReportsTemporalWeek", "get_temporal_analytics", R"({"dimension":"WEEK"})", kTemporal},
+        {"ReportsTemporalMonth", "get_temporal_analytics", R"({"dimension":"MONTH"})", kTemporal},
+        {"ReportsTemporalQuarter", "get_temporal_analytics", R"({"dimension":"QUARTER"})", kTemporal},
+        {"ReportsTemporalYear", "get_temporal_analytics", R"({"dimension":"YEAR"})", kTemporal},
         {"ReportsExportMonth",
          "export_ims_sas_data",
          R"({"exportType":"SAS","dateFrom":"2026-06-01","dateTo":"2026-06-30"})",

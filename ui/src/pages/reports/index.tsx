@@ -12,6 +12,7 @@ import {
   Warehouse,
   type LucideIcon,
 } from 'lucide-react';
+import DataTable, { type Column } from '../../components/DataTable';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { downloadText } from '../../shared/download';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
@@ -53,6 +54,40 @@ interface Lists {
 
 const EMPTY_LISTS: Lists = { salesmen: [], suppliers: [], expiry: [], ledger: [], cashBook: [] };
 const list = <T,>(reply: T[] | null | undefined): T[] => (Array.isArray(reply) ? reply : []);
+
+// The two long lists (every item, every batch in stock) go through the shared table, which puts
+// only the rows in view into the document.
+const STOCK_COLUMNS: Column<StockPositionRow>[] = [
+  { key: 'sku', header: 'Product SKU', kind: 'mono', cell: (r) => r.sku },
+  { key: 'name', header: 'Description', cell: (r) => <strong>{r.item_name}</strong> },
+  { key: 'opening', header: 'Opening Stock', kind: 'num', cell: (r) => r.opening_stock },
+  { key: 'inward', header: 'Inward Purchases', kind: 'num', cell: (r) => r.inward_qty },
+  { key: 'dispatched', header: 'Sales Dispatched', kind: 'num', cell: (r) => r.dispatched_qty },
+  {
+    key: 'closing',
+    header: 'Closing Stock',
+    kind: 'num',
+    cell: (r) => <strong>{`${r.closing_stock} ${r.unit}`}</strong>,
+  },
+];
+
+const expiryColumns = (currency: string): Column<ExpiryRow>[] => [
+  { key: 'name', header: 'Product Description', cell: (r) => <strong>{r.item_name}</strong> },
+  { key: 'sku', header: 'SKU', kind: 'mono', cell: (r) => r.sku },
+  { key: 'batch', header: 'Batch No', kind: 'mono', cell: (r) => <strong>{r.batch_number}</strong> },
+  { key: 'expiry', header: 'Expiry Date', cell: (r) => <strong className={styles.danger}>{r.expiry_date}</strong> },
+  {
+    key: 'days',
+    header: 'Days Left',
+    cell: (r) => (
+      <span className={`${styles.badge} ${r.days_remaining < 60 ? styles.daysRed : styles.daysAmber}`}>
+        {`${r.days_remaining} Days`}
+      </span>
+    ),
+  },
+  { key: 'qty', header: 'Qty in Hand', cell: (r) => <div className={styles.center}>{r.quantity}</div> },
+  { key: 'value', header: 'Trade Value', kind: 'num', cell: (r) => `${currency} ${money2(r.total_value)}` },
+];
 
 const TABS: [ReportTab, string, string, LucideIcon][] = [
   ['ledger', 'rep_party_ledger', 'Party Ledger Statement [F8]', BookOpen],
@@ -522,41 +557,13 @@ export default function ReportsPage() {
                 <Printer size={13} /> Print Position
               </button>
             </div>
-            <table className={styles.table} data-testid="stock-table">
-              <thead>
-                <tr>
-                  <th>Product SKU</th>
-                  <th>Description</th>
-                  <th className={styles.num}>Opening Stock</th>
-                  <th className={styles.num}>Inward Purchases</th>
-                  <th className={styles.num}>Sales Dispatched</th>
-                  <th className={styles.num}>Closing Stock</th>
-                </tr>
-              </thead>
-              <tbody>
-                {stock.length === 0 && (
-                  <tr>
-                    <td colSpan={6} className={styles.empty}>
-                      No stock inventory data recorded. Register products in Stock &amp; Batches (F9).
-                    </td>
-                  </tr>
-                )}
-                {stock.map((r) => (
-                  <tr key={r.item_id} className={styles.plainRow}>
-                    <td className={styles.mono}>{r.sku}</td>
-                    <td>
-                      <strong>{r.item_name}</strong>
-                    </td>
-                    <td className={styles.num}>{r.opening_stock}</td>
-                    <td className={styles.num}>{r.inward_qty}</td>
-                    <td className={styles.num}>{r.dispatched_qty}</td>
-                    <td className={styles.num}>
-                      <strong>{`${r.closing_stock} ${r.unit}`}</strong>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <DataTable
+              testId="stock-table"
+              columns={STOCK_COLUMNS}
+              rows={stock}
+              rowKey={(r) => r.item_id}
+              emptyText="No stock inventory data recorded. Register products in Stock & Batches (F9)."
+            />
             <PrintFooter />
           </>
         );
@@ -579,48 +586,17 @@ export default function ReportsPage() {
                 <Printer size={13} /> Print Audit
               </button>
             </div>
-            <table className={styles.table} data-testid="expiry-table">
-              <thead>
-                <tr>
-                  <th>Product Description</th>
-                  <th>SKU</th>
-                  <th>Batch No</th>
-                  <th>Expiry Date</th>
-                  <th>Days Left</th>
-                  <th className={styles.center}>Qty in Hand</th>
-                  <th className={styles.num}>Trade Value</th>
-                </tr>
-              </thead>
-              <tbody>
-                {lists.expiry.map((r) => (
-                  <tr
-                    key={r.id}
-                    className={styles.row}
-                    data-context-type="batch"
-                    data-context-id={r.batch_number}
-                    data-context-name={r.item_name}
-                  >
-                    <td>
-                      <strong>{r.item_name}</strong>
-                    </td>
-                    <td className={styles.mono}>{r.sku}</td>
-                    <td className={styles.mono}>
-                      <strong>{r.batch_number}</strong>
-                    </td>
-                    <td className={styles.danger}>
-                      <strong>{r.expiry_date}</strong>
-                    </td>
-                    <td>
-                      <span
-                        className={`${styles.badge} ${r.days_remaining < 60 ? styles.daysRed : styles.daysAmber}`}
-                      >{`${r.days_remaining} Days`}</span>
-                    </td>
-                    <td className={styles.center}>{r.quantity}</td>
-                    <td className={styles.num}>{`${currency} ${money2(r.total_value)}`}</td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <DataTable
+              testId="expiry-table"
+              columns={expiryColumns(currency)}
+              rows={lists.expiry}
+              rowKey={(r) => r.id}
+              rowAttributes={(r) => ({
+                'data-context-type': 'batch',
+                'data-context-id': r.batch_number,
+                'data-context-name': r.item_name,
+              })}
+            />
             <PrintFooter />
           </>
         );
