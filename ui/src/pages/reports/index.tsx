@@ -131,20 +131,27 @@ export default function ReportsPage() {
     const timer = window.setTimeout(
       async () => {
         try {
+          // Each list is shown as it arrives: at a distributor's size the ledger of every party
+          // and the cash book take seconds, and the other tabs need not wait for them.
+          const show = (part: Partial<Lists>) => {
+            if (current()) setLists((prev) => ({ ...prev, ...part }));
+          };
           const salesmen = list(await invokeCommand('get_salesman_reports'));
           const suppliers = list(await invokeCommand('get_company_reports'));
+          show({ salesmen, suppliers });
           const stored = await invokeCommand('get_system_settings');
           if (current() && stored) {
             setSettings(stored);
             if (stored.currency_symbol) setCurrency(stored.currency_symbol);
           }
-          const expiry = list(await invokeCommand('get_expiry_report'));
+          show({ expiry: list(await invokeCommand('get_expiry_report')) });
           const names = await invokeCommand('get_customers');
           if (current() && names) setCustomers(list(names).map((c) => c.name));
           const trimmed = party.trim();
-          const ledger = list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed }));
-          const cashBook = list(await invokeCommand('get_cash_book'));
-          if (current()) setLists({ salesmen, suppliers, expiry, ledger, cashBook });
+          show({
+            ledger: list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed })),
+          });
+          show({ cashBook: list(await invokeCommand('get_cash_book')) });
         } catch {
           if (current()) setLists(EMPTY_LISTS);
         }

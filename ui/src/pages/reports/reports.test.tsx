@@ -73,6 +73,31 @@ describe('reports page', () => {
     expect(screen.getByTestId('closing-balance').textContent).toBe('Rs. 300.00 DR');
   });
 
+  it('shows the expiry rows while the ledger of every party is still being read', async () => {
+    installFakeBridge((name) => {
+      if (name === 'get_party_ledger') return new Promise(() => {});
+      if (name === 'get_expiry_report')
+        return [
+          {
+            id: 7,
+            item_name: 'Amoxil',
+            sku: 'SKU-1',
+            batch_number: 'AMX-1',
+            expiry_date: '2026-01-31',
+            quantity: 5,
+            trade_price: 10,
+            total_value: 50,
+            days_remaining: 20,
+          },
+        ];
+      return [];
+    });
+    open('/reports/?tab=expiry');
+    await waitFor(() =>
+      expect(document.querySelector('tr[data-context-type="batch"]')?.getAttribute('data-context-id')).toBe('AMX-1'),
+    );
+  });
+
   it('empties the lists when a reading fails and shows the stock position from documents', async () => {
     const invoke = installFakeBridge((name) => {
       if (name === 'get_expiry_report') throw 'no such table: batches';
