@@ -1,11 +1,11 @@
 // The dashboard, alert, report, analytics and export commands on a generated
 // distributor-sized file (build/orvanta-gendb: 20,000 items, 200,000 batches,
 // 1.1 million invoice lines), each beside the statements it runs, stepped bare
-// through the SQLite C API. The file is named by ORVANTA_BENCH_SCALE_DB and
+// through the SQLite C API. The file is named by ORVANTA_BENCH_DB and
 // copied first, so the original stays as it was and the copy gains the
 // indexes of this build; without the variable these cases are not registered.
 //
-//   ORVANTA_BENCH_SCALE_DB=/path/orvanta.db build/bench/orvanta_bench --benchmark_filter=Reports
+//   ORVANTA_BENCH_DB=/path/orvanta.db build/bench/orvanta_bench --benchmark_filter=Reports
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -19,7 +19,7 @@
 namespace {
 
 std::filesystem::path data() {
-    static const char* source = std::getenv("ORVANTA_BENCH_SCALE_DB");
+    static const std::filesystem::path source = std::getenv("ORVANTA_BENCH_DB");
     return orvanta::bench::use_database_copy("reports", source);
 }
 
@@ -201,7 +201,7 @@ std::vector<Case> cases() {
 // Registered only when a generated file is named: the synthetic runs of the
 // other benchmark files stay quick without one.
 const bool registered = [] {
-    if (!std::getenv("ORVANTA_BENCH_SCALE_DB")) return false;
+    if (!std::getenv("ORVANTA_BENCH_DB")) return false;
     for (const Case& c : cases()) {
         const std::string name = c.name, cmd = c.command, args = c.args;
         const std::vector<std::string> sql = c.floor;

@@ -46,7 +46,9 @@ AmlComplianceSummary compliance_summary(db::Database& db) {
     r.total_flagged_volume = number_or_zero(db, "SELECT COALESCE(SUM(amount), 0.0) FROM aml_audit_vault");
     r.average_risk_score = number_or_zero(db, "SELECT COALESCE(AVG(risk_score), 0.0) FROM aml_audit_vault");
     r.unreviewed_alerts_count = count_or_zero(db, "SELECT COUNT(*) FROM aml_audit_vault WHERE is_reported_str = 1");
-    r.system_integrity_status = "CRYPTOGRAPHIC CHAIN VERIFIED (SHA-256)";
+    // Each record keeps a SHA-256 digest, but not the time text it was taken over, so none can be
+    // recomputed: the status says the digests are there, not that they were checked.
+    r.system_integrity_status = "SHA-256 DIGESTS RECORDED (NOT VERIFIED)";
     r.last_audit_sync = timeutil::format_dmy_hms(timeutil::local_now());
     return r;
 }

@@ -16,6 +16,8 @@ inline constexpr const char* kCustomersSql =
     "SELECT id, code, name, phone, address, created_at, COALESCE(is_suspicious, 0), suspicious_reason, "
     "credit_limit, drug_license, license_expiry, ntn_strn, town, route, cnic, ntc_no, COALESCE(is_filer, 1) "
     "FROM customers ORDER BY id ASC";
+inline constexpr const char* kSuppliersSql =
+    "SELECT id, name, contact, COALESCE(is_suspicious, 0), suspicious_reason FROM suppliers ORDER BY id ASC";
 inline constexpr const char* kItemsSql =
     "SELECT i.id, i.name, i.sku, i.unit, i.supplier_id, i.base_price, COALESCE(SUM(b.quantity), 0), "
     "i.generic_name, i.strength, COALESCE(i.trade_price, 0.0), COALESCE(i.retail_price, 0.0) "
@@ -42,10 +44,13 @@ void write_create_audit(db::Database& db, std::string entity_type, std::string e
 // Refuses a given date that is not a real calendar date (INVALID_DATE).
 void require_date(const std::optional<std::string>& value, std::string_view field);
 
-// Highest n among `column` values written prefix + digits (digits only, fitting
-// below INT64_MAX), read through an index range scan; 0 when none.
-std::int64_t highest_code_number(db::Database& db, std::string_view table, std::string_view column,
-                                 std::string_view prefix);
+// The number to propose for the next code of a family (`column` values
+// written prefix + digits): one above the highest number in use, so a delete
+// never brings back a code that is still stored. Proposals stay below
+// INT64_MAX: once the highest number leaves no room, the proposal is the
+// highest free number below it. Read through an index range scan.
+std::int64_t next_code_number(db::Database& db, std::string_view table, std::string_view column,
+                              std::string_view prefix);
 
 // Row count of a table for a CountHint; nothing when the hint is not wanted
 // or the count cannot be read (it is only a hint).

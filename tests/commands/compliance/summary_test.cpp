@@ -16,7 +16,7 @@ TEST_F(SummaryTest, EmptyDatabase) {
         EXPECT_EQ(s[k], 0) << k;
     EXPECT_EQ(s["total_flagged_volume"], 0.0);
     EXPECT_EQ(s["average_risk_score"], 0.0);
-    EXPECT_EQ(s["system_integrity_status"], "CRYPTOGRAPHIC CHAIN VERIFIED (SHA-256)");
+    EXPECT_EQ(s["system_integrity_status"], "SHA-256 DIGESTS RECORDED (NOT VERIFIED)");
     EXPECT_TRUE(std::regex_match(s["last_audit_sync"].get<std::string>(), kSyncForm)) << s["last_audit_sync"];
 }
 

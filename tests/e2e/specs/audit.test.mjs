@@ -86,7 +86,7 @@ test('the vault lists newest first and filters by level and type', async () => {
   await page.waitForFunction(() => [...document.querySelectorAll('tr[data-ref]')].map((r) => r.dataset.ref).join() === 'CRV-E2E-2');
 
   await page.selectOption('select[data-filter="risk"]', 'LOW');
-  await page.waitForSelector('text=No audited AML violations found matching criteria. System is compliant.');
+  await page.waitForSelector('text=No audited AML violations found matching criteria.');
 
   await page.selectOption('select[data-filter="risk"]', 'ALL');
   await page.selectOption('select[data-filter="type"]', 'ALL');

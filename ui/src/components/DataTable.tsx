@@ -1,8 +1,10 @@
 import { useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
+import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
 import styles from './DataTable.module.css';
 
-/** How a column's cells look: plain text, monospace codes, or right-aligned figures. */
+/** How a column's cells look: plain text, monospace codes, or right-aligned figures (codes and figures
+ * keep their left-to-right order inside right-to-left pages). */
 export type ColumnKind = 'text' | 'mono' | 'num';
 
 export interface Column<R> {
@@ -29,6 +31,8 @@ export interface DataTableProps<R> {
   /** The one row shown when there are no rows; without it an empty table has an empty body. */
   emptyText?: ReactNode;
   rowAttributes?: (row: R) => RowAttributes;
+  /** What a right click on the row opens in the shell's context menu; undefined leaves the row unmarked. */
+  rowContext?: (row: R) => ContextMarker | undefined;
   /** data-testid of the table. */
   testId?: string;
 }
@@ -52,15 +56,36 @@ const FIRST_PAINT_ROWS = 40;
  * The pages' one list table. Callers describe columns and hand over rows; how the rows reach the
  * document stays inside: a long list renders only the rows in view of the page's scrolling area.
  */
-export default function DataTable<R>({ columns, rows, rowKey, emptyText, rowAttributes, testId }: DataTableProps<R>) {
+export default function DataTable<R>({
+  columns,
+  rows,
+  rowKey,
+  emptyText,
+  rowAttributes,
+  rowContext,
+  testId,
+}: DataTableProps<R>) {
   const body =
     rows.length > VIRTUAL_FROM_ROWS ? (
-      <VirtualBody columns={columns} rows={rows} rowKey={rowKey} rowAttributes={rowAttributes} />
+      <VirtualBody
+        columns={columns}
+        rows={rows}
+        rowKey={rowKey}
+        rowAttributes={rowAttributes}
+        rowContext={rowContext}
+      />
     ) : (
       <tbody>
         {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
         {rows.map((row, i) => (
-          <BodyRow key={rowKey(row, i)} columns={columns} row={row} index={i} attributes={rowAttributes?.(row)} />
+          <BodyRow
+            key={rowKey(row, i)}
+            columns={columns}
+            row={row}
+            index={i}
+            attributes={rowAttributes?.(row)}
+            context={rowContext?.(row)}
+          />
         ))}
       </tbody>
     );
@@ -85,20 +110,23 @@ interface BodyRowProps<R> {
   row: R;
   index: number;
   attributes?: RowAttributes;
+  context?: ContextMarker;
   measure?: (el: HTMLTableRowElement | null) => void;
 }
 
-function BodyRow<R>({ columns, row, index, attributes, measure }: BodyRowProps<R>) {
+function BodyRow<R>({ columns, row, index, attributes, context, measure }: BodyRowProps<R>) {
+  const stripe = index % 2 === 0 ? styles.odd : styles.even;
   return (
     <tr
-      className={index % 2 === 0 ? styles.odd : styles.even}
+      className={context ? `${stripe} ${styles.contextRow}` : stripe}
       data-index={measure ? index : undefined}
       ref={measure}
       {...attributes}
+      {...(context ? contextAttributes(context) : {})}
     >
       {columns.map((c) => (
         <td key={c.key} className={cellClass(c, row)} data-col={c.dataCol}>
-          {c.cell(row, index)}
+          {c.kind === 'mono' || c.kind === 'num' ? <bdi dir="ltr">{c.cell(row, index)}</bdi> : c.cell(row, index)}
         </td>
       ))}
     </tr>
@@ -114,9 +142,9 @@ function scrollParent(el: HTMLElement): HTMLElement {
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
-type VirtualBodyProps<R> = Pick<DataTableProps<R>, 'columns' | 'rows' | 'rowKey' | 'rowAttributes'>;
+type VirtualBodyProps<R> = Pick<DataTableProps<R>, 'columns' | 'rows' | 'rowKey' | 'rowAttributes' | 'rowContext'>;
 
-function VirtualBody<R>({ columns, rows, rowKey, rowAttributes }: VirtualBodyProps<R>) {
+function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext }: VirtualBodyProps<R>) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
@@ -167,6 +195,7 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes }: VirtualBodyPro
             row={row}
             index={it.index}
             attributes={rowAttributes?.(row)}
+            context={rowContext?.(row)}
             measure={virtualizer.measureElement}
           />
         );

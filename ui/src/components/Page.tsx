@@ -44,7 +44,9 @@ export function PageHeader({
           <p className={styles.subtitle}>{subtitle}</p>
         </div>
       )}
-      <span className={styles.badge}>{badge}</span>
+      <span className={styles.badge} dir="ltr">
+        {badge}
+      </span>
       <span className={styles.spacer} />
       {children}
     </div>

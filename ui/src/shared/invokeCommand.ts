@@ -161,7 +161,11 @@ export const INVALIDATES: Readonly<Partial<Record<CommandName, Dropped>>> = {
   add_batch: ['get_items', 'get_batches', 'get_item_batches', 'get_dashboard_stats', 'get_alerts_summary'],
   toggle_invoice_posting: ['get_invoices', 'get_recent_invoices', 'get_dashboard_stats', 'get_alerts_summary'],
   toggle_voucher_posting: ['get_vouchers', 'get_dashboard_stats', 'get_alerts_summary', 'get_cash_book'],
+  // A lock gives the invoice's units back to its batches: stock reads are outdated too.
   flag_dummy_invoice: [
+    'get_items',
+    'get_batches',
+    'get_item_batches',
     'get_invoices',
     'get_recent_invoices',
     'get_dashboard_stats',
@@ -295,7 +299,7 @@ function buildOfflineTable(): Partial<Record<CommandName, OfflineReply>> {
       total_flagged_volume: 0,
       average_risk_score: 0,
       unreviewed_alerts_count: 0,
-      system_integrity_status: 'SHA-256 INTEGRITY VERIFIED',
+      system_integrity_status: 'SHA-256 DIGESTS RECORDED (NOT VERIFIED)',
       last_audit_sync: '2026-08-17',
     }),
     get_temporal_analytics: () => ({

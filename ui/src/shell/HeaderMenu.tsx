@@ -317,7 +317,7 @@ export default function HeaderMenu() {
             </div>
           )}
         </div>
-        <span className={styles.fiscalLabel}>
+        <span className={styles.fiscalLabel} dir="ltr">
           [2026-2027] <span className={styles.fiscalSep}>|</span> {dateLabel}
         </span>
         <button

@@ -70,7 +70,9 @@ export default function HotkeyBar() {
             onClick={() => click(h.action)}
           >
             <kbd className={styles.keyName}>{h.key}</kbd>
-            <span className={styles.code}>{h.code}</span>
+            <span className={styles.code} dir="ltr">
+              {h.code}
+            </span>
             <span className={styles.actionLabel}>{h.label}</span>
           </div>
         ))}

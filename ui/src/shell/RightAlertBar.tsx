@@ -18,6 +18,7 @@ import { invokeCommand } from '../shared/invokeCommand';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useNavigate } from './router';
 import styles from './RightAlertBar.module.css';
+import { BidiLabel, Ltr } from '../components/BidiText';
 
 export const ALERT_KEYS = [
   'unprinted_invoices',
@@ -73,10 +74,12 @@ function Card({ label, value, icon: Icon, iconColor, className, target }: CardPr
   return (
     <div className={`${styles.alertCard} ${className ?? ''}`} role="link" tabIndex={0} onClick={() => navigate(target)}>
       <div className={styles.cardLabel}>
-        <span>{label}</span>
+        <BidiLabel text={label} />
         <Icon size={13} style={{ color: iconColor }} />
       </div>
-      <div className={styles.cardValue}>{value}</div>
+      <div className={styles.cardValue}>
+        <Ltr>{value}</Ltr>
+      </div>
     </div>
   );
 }

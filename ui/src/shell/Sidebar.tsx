@@ -26,6 +26,7 @@ import SettingsModal from '../dialogs/SettingsModal';
 import HelpGuideModal from './HelpGuideModal';
 import { Link, usePathname } from './router';
 import styles from './Sidebar.module.css';
+import BidiText from '../components/BidiText';
 
 export const THEME_CYCLE = ['classic', 'emerald', 'dark', 'contrast'] as const;
 
@@ -199,8 +200,12 @@ export default function Sidebar() {
                 aria-current={active ? 'page' : undefined}
               >
                 <link.icon size={15} className={styles.navIcon} />
-                <span className={styles.navLabel}>{label}</span>
-                <span className={styles.codeBadge}>{link.code}</span>
+                <span className={styles.navLabel}>
+                  <BidiText>{label}</BidiText>
+                </span>
+                <span className={styles.codeBadge} dir="ltr">
+                  {link.code}
+                </span>
               </Link>
             );
           })}

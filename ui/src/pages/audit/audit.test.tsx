@@ -134,7 +134,8 @@ describe('AML audit page', () => {
     expect(calls.find((c) => c.name === 'get_temporal_analytics')?.args).toEqual({ dimension: 'HOUR' });
     expect(screen.getByText('Simulated Memo Entry')).toBeTruthy();
     expect(screen.getByText('Q3 | 0:00')).toBeTruthy();
-    expect(screen.getByText('VERIFIED')).toBeTruthy();
+    // A dummy memo without a digest says so instead of claiming one was checked.
+    expect(screen.getByText('NO DIGEST')).toBeTruthy();
     expect(screen.getByText('Audited Records (1)')).toBeTruthy();
     fireEvent.click(screen.getByText('AML Risk Matrix'));
     expect(screen.getByText('52.3 / 100')).toBeTruthy();
@@ -178,7 +179,7 @@ describe('AML audit page', () => {
     expect(screen.queryByText('AML Violation Forensic Inspection: CRV-9')).toBeNull();
   });
 
-  it('keeps what it had when a read fails and only logs it', async () => {
+  it('keeps what it had when a read fails, says the load failed, and clears that on the next good load', async () => {
     installBridge([vaultRow({})]);
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     openAt('/audit/?tab=records');
@@ -189,6 +190,43 @@ describe('AML audit page', () => {
       expect(log).toHaveBeenCalledWith('Failed loading AML data:', 'Command get_dummy_invoices not found'),
     );
     expect(screen.getByText('SOB-1')).toBeTruthy();
+    expect(screen.getByTestId('audit-load-error').textContent).toContain(
+      'Failed loading AML data: Command get_dummy_invoices not found',
+    );
+    fail = null;
+    fireEvent.click(screen.getByTitle('Refresh'));
+    await waitFor(() => expect(screen.queryByTestId('audit-load-error')).toBeNull());
+  });
+
+  it('on a first load that fails, the empty tables say the records were not loaded, not that all is clean', async () => {
+    installBridge([]);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    fail = 'get_dummy_invoices';
+    openAt('/audit/?tab=records');
+    await screen.findByTestId('audit-load-error');
+    expect(screen.getByText('The records could not be loaded. Press Refresh to try again.')).toBeTruthy();
+    expect(document.body.textContent).not.toMatch(/compliant|System clean/i);
+  });
+
+  it('claims no check it does not make', async () => {
+    installBridge([vaultRow({}), vaultRow({ id: 2, reference_no: 'CRV-2', integrity_hash: '' })]);
+    const { container } = openAt('/audit/?tab=records');
+    await screen.findByText('SOB-1');
+    expect(screen.getByTestId('digest-badge').textContent).toBe(' SHA-256 DIGESTS RECORDED (NOT VERIFIED)');
+    expect(screen.getByText('DIGEST RECORDED')).toBeTruthy();
+    expect(screen.getByText('NO DIGEST')).toBeTruthy();
+    fireEvent.click(screen.getByText('SOB-1'));
+    expect(screen.getByText('Recorded SHA-256 Digest (not verified):')).toBeTruthy();
+    fireEvent.click(screen.getByTestId('aml-inspection'));
+    const seen: string[] = [];
+    for (const tab of ['dashboard', 'records', 'dummy_vault', 'temporal', 'regulatory', 'anti_corruption']) {
+      fireEvent.click(container.querySelector(`[role="tab"][data-tab="${tab}"]`)!);
+      seen.push(document.body.textContent ?? '');
+    }
+    const all = seen.join('\n');
+    expect(all).not.toMatch(/COMPLIANCE VERIFIED|100% COMPLIANT|CHAIN VERIFIED|System is compliant|ENFORCED|\\ge|\$/);
+    expect(all).toContain('transactions ≥ PKR 500,000');
+    expect(all).toContain('NOT COMPUTED');
   });
 
   it('exports the report under its dated name and shows the note', async () => {

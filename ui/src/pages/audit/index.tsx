@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { RefreshCw, ShieldCheck, X } from 'lucide-react';
+import { contextAttributes } from '../../shared/contextMarkers';
 import { downloadText } from '../../shared/download';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -13,13 +14,23 @@ import {
   tabFromQuery,
   timeText,
   utcDate,
+  DIGEST_BADGE,
+  DIGEST_HEADING,
+  DIGEST_NOTE,
+  NOT_COMPUTED,
+  RECORDS_NOT_LOADED,
+  failureText,
+  loadFailureMessage,
   vaultArgs,
   velocityPercents,
+  vaultRowContext,
+  dummyRowContext,
   type AuditTab,
   type Dimension,
   type DummyInvoice,
 } from './model';
 import type { AmlComplianceSummary, AmlVaultRecord, TemporalAnalytics } from '../../shared/records';
+import BidiText, { Ltr } from '../../components/BidiText';
 
 const DIMENSIONS: { value: Dimension; label: string }[] = [
   { value: 'HOUR', label: 'Hourly Density (00-23h)' },
@@ -50,10 +61,11 @@ const CONTROL_CARDS = [
 ];
 
 const CORRUPTION_CARDS = [
-  ['ZERO-TOLERANCE INDEX', '100% COMPLIANT', 'NAB / FIA Statutory Integrity Standards'],
-  ['KICKBACK / DISCOUNT LEAKAGE', '0 ANOMALIES', 'Strict adherence to 5-slab bonus matrix'],
-  ['GHOST COMMISSION SURVEILLANCE', 'SECURE', 'All sales booker commissions dispatch-verified'],
-  ['STOCK DISCREPANCY / THEFT GUARD', '0.00% VARIANCE', 'Immutable batch barcode & gate pass verification'],
+  // Nothing in the system measures these: the cards name the control and say so, rather than show a verdict.
+  ['ZERO-TOLERANCE INDEX', NOT_COMPUTED, 'NAB / FIA Statutory Integrity Standards'],
+  ['KICKBACK / DISCOUNT LEAKAGE', NOT_COMPUTED, 'Strict adherence to 5-slab bonus matrix'],
+  ['GHOST COMMISSION SURVEILLANCE', NOT_COMPUTED, 'All sales booker commissions dispatch-verified'],
+  ['STOCK DISCREPANCY / THEFT GUARD', NOT_COMPUTED, 'Immutable batch barcode & gate pass verification'],
 ];
 
 const CORRUPTION_RULES = [
@@ -141,7 +153,7 @@ function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () =
         </dl>
         <h4>Forensic AML Trigger Narrative:</h4>
         <p className={styles.narrative}>{row.reason_narrative}</p>
-        <h4>Cryptographic SHA-256 Chain Hash:</h4>
+        <h4>{DIGEST_HEADING}</h4>
         <div className={styles.hashRow}>
           <code className={styles.hash}>{row.integrity_hash}</code>
           <button type="button" className={styles.button} onClick={copy}>
@@ -172,6 +184,7 @@ export default function AuditPage() {
   const [search, setSearch] = useState('');
   const [inspected, setInspected] = useState<AmlVaultRecord | null>(null);
   const [loading, setLoading] = useState(true);
+  const [loadError, setLoadError] = useState<string | null>(null);
   const [prepared, setPrepared] = useState(false);
   const [exportNote, setExportNote] = useState('');
   const noteTimer = useRef<ReturnType<typeof setTimeout>>();
@@ -194,8 +207,10 @@ export default function AuditPage() {
       setRecords(v ?? []);
       setDummies(d ?? []);
       setAnalytics(a);
+      setLoadError(null);
     } catch (err) {
       console.error('Failed loading AML data:', err);
+      setLoadError(failureText(err));
     } finally {
       setLoading(false);
       setPrepared(true);
@@ -287,8 +302,8 @@ export default function AuditPage() {
           </p>
         </div>
         <div className={styles.headerActions}>
-          <span className={`${styles.badge} ${styles.verified}`}>
-            <ShieldCheck size={14} /> SYSTEM COMPLIANCE VERIFIED
+          <span className={styles.badge} title={DIGEST_NOTE} data-testid="digest-badge">
+            <ShieldCheck size={14} /> {DIGEST_BADGE}
           </span>
           <button
             type="button"
@@ -321,14 +336,23 @@ export default function AuditPage() {
           {exportNote}
         </div>
       )}
+      {loadError !== null && (
+        <div className={styles.loadError} role="alert" data-testid="audit-load-error">
+          {loadFailureMessage(loadError)}
+        </div>
+      )}
 
       {tab === 'dashboard' && (
         <section data-panel="dashboard">
           <div className={styles.cards}>
             {figures.map((f) => (
               <div key={f.note} className={styles.card}>
-                <div className={styles.cardLabel}>{f.label}</div>
-                <div className={styles.cardValue}>{f.value}</div>
+                <div className={styles.cardLabel}>
+                  <BidiText>{f.label}</BidiText>
+                </div>
+                <div className={styles.cardValue}>
+                  <Ltr>{f.value}</Ltr>
+                </div>
                 <div className={styles.cardNote}>{f.note}</div>
               </div>
             ))}
@@ -375,7 +399,7 @@ export default function AuditPage() {
             </label>
           </div>
           <div className={styles.tableWrap}>
-            <table className={styles.table}>
+            <table className={`${styles.table} ${styles.recordsTable}`} data-testid="vault-table">
               <thead>
                 <tr>
                   <th>Ref #</th>
@@ -394,16 +418,17 @@ export default function AuditPage() {
                 {shown.length === 0 ? (
                   <tr>
                     <td colSpan={10} className={styles.empty}>
-                      No audited AML violations found matching criteria. System is compliant.
+                      {loadError !== null ? RECORDS_NOT_LOADED : 'No audited AML violations found matching criteria.'}
                     </td>
                   </tr>
                 ) : (
                   shown.map((r) => (
                     <tr
                       key={r.id}
-                      className={styles.clickable}
+                      className={`${styles.clickable} ${styles.contextRow}`}
                       onClick={() => setInspected(r)}
                       data-ref={r.reference_no}
+                      {...contextAttributes(vaultRowContext(r))}
                     >
                       <td className={styles.mono}>{r.reference_no}</td>
                       <td>
@@ -415,14 +440,18 @@ export default function AuditPage() {
                         <RiskBadge level={r.risk_level} />
                       </td>
                       <td className={styles.num}>{Math.round(r.risk_score)}</td>
-                      <td title={r.reason_narrative}>{r.violation_codes || r.reason_narrative}</td>
+                      <td title={r.reason_narrative} className={styles.reasonCell}>
+                        {r.violation_codes || r.reason_narrative}
+                      </td>
                       <td>
                         {timeText(r.timestamp)}{' '}
                         <span className={styles.badge}>{'Q' + r.quarter + ' | ' + r.hour + ':00'}</span>
                       </td>
                       <td>{r.operator_username}</td>
                       <td>
-                        <span className={`${styles.badge} ${styles.verified}`}>VERIFIED</span>
+                        <span className={styles.badge} title={DIGEST_NOTE}>
+                          {r.integrity_hash ? 'DIGEST RECORDED' : 'NO DIGEST'}
+                        </span>
                       </td>
                     </tr>
                   ))
@@ -461,12 +490,16 @@ export default function AuditPage() {
                 {dummies.length === 0 ? (
                   <tr>
                     <td colSpan={8} className={styles.empty}>
-                      No dummy or simulation invoices registered. System clean.
+                      {loadError !== null ? RECORDS_NOT_LOADED : 'No dummy or simulation invoices registered.'}
                     </td>
                   </tr>
                 ) : (
                   dummies.map((d, i) => (
-                    <tr key={d.id ?? d.invoice_number ?? i}>
+                    <tr
+                      key={d.id ?? d.invoice_number ?? i}
+                      className={styles.contextRow}
+                      {...contextAttributes(dummyRowContext(d))}
+                    >
                       <td className={styles.mono}>{d.invoice_number}</td>
                       <td>{d.customer_name}</td>
                       <td className={styles.num}>{money(d.net_amount)}</td>
@@ -487,7 +520,7 @@ export default function AuditPage() {
                           title={d.integrity_hash || undefined}
                           onClick={() => copyToClipboard(d.integrity_hash || 'HASH-VAULT')}
                         >
-                          {d.integrity_hash ? d.integrity_hash.slice(0, 8) + '...' : 'VERIFIED'}
+                          {d.integrity_hash ? d.integrity_hash.slice(0, 8) + '...' : 'NO DIGEST'}
                         </button>
                       </td>
                     </tr>
@@ -590,9 +623,7 @@ export default function AuditPage() {
           <div className={styles.card}>
             <h3 className={styles.cardTitle}>Currency Transaction Report (CTR)</h3>
             <p className={styles.cardText}>
-              {
-                'Official export format for transactions $\\ge$ PKR 500,000 under SECP / FBR statutory cash reporting rules.'
-              }
+              {'Official export format for transactions ≥ PKR 500,000 under SECP / FBR statutory cash reporting rules.'}
             </p>
             <button type="button" className={styles.primary} onClick={() => void exportReport('CTR')}>
               Export CTR Report (CSV)
@@ -650,7 +681,7 @@ export default function AuditPage() {
                     <td>{mechanism}</td>
                     <td>{threshold}</td>
                     <td>
-                      <span className={`${styles.badge} ${styles.verified}`}>ENFORCED &amp; ACTIVE</span>
+                      <span className={styles.badge}>NOT MONITORED</span>
                     </td>
                   </tr>
                 ))}

@@ -1,4 +1,5 @@
 // Records, formats and pure rules of the AML audit page.
+import type { ContextMarker } from '../../shared/contextMarkers';
 import type { AmlVaultRecord, TemporalPoint } from '../../shared/records';
 
 /** The fields of an `Invoice` this page reads. */
@@ -126,4 +127,40 @@ export function anticorruptionDossier(): string {
   let text = 'Rule_Code,Surveillance_Category,Target_Entity,Risk_Tolerance,Status,Integrity_Hash\n';
   for (const row of DOSSIER_ROWS) text += row.map((cell) => `"${cell}"`).join(',') + '\n';
   return text;
+}
+
+/** A vault row opens the menu of the document it audits (an invoice or a voucher), by its number. */
+export function vaultRowContext(r: Pick<AmlVaultRecord, 'entity_type' | 'reference_no' | 'party_name'>): ContextMarker {
+  return { type: r.entity_type === 'VOUCHER' ? 'voucher' : 'invoice', id: r.reference_no, name: r.party_name };
+}
+
+/** A locked dummy memo is an invoice; its numeric id lets the menu's invoice actions reach the record. */
+export function dummyRowContext(d: DummyInvoice): ContextMarker {
+  return {
+    type: 'invoice',
+    id: d.invoice_number,
+    name: d.customer_name,
+    raw: typeof d.id === 'number' ? { id: d.id } : undefined,
+  };
+}
+
+// What the page may say about the records' digests: each record stores a SHA-256 digest when it is
+// written, but the text it was taken over (with its time) is not kept, so no digest can be recomputed.
+export const DIGEST_BADGE = 'SHA-256 DIGESTS RECORDED (NOT VERIFIED)';
+export const DIGEST_HEADING = 'Recorded SHA-256 Digest (not verified):';
+export const DIGEST_NOTE =
+  'A SHA-256 digest is recorded with each record when it is written; the system does not re-check it.';
+/** The value of a control card the system has no measure for. */
+export const NOT_COMPUTED = 'NOT COMPUTED';
+export const RECORDS_NOT_LOADED = 'The records could not be loaded. Press Refresh to try again.';
+
+/** A failure as a command or the bridge gave it: its text. */
+export function failureText(err: unknown): string {
+  if (typeof err === 'string') return err;
+  if (err instanceof Error) return err.message;
+  return String(err);
+}
+
+export function loadFailureMessage(text: string): string {
+  return 'Failed loading AML data: ' + text + ' (the figures shown may be out of date).';
 }

@@ -313,6 +313,7 @@ export default function InventoryPage() {
               rows={shownBatches}
               rowKey={(b) => b.id}
               rowAttributes={(b) => ({ 'data-batch': b.batch_number })}
+              rowContext={(b) => ({ type: 'batch', id: b.batch_number, name: b.item_name })}
               emptyText={t('inv_no_batches', 'No batches to show.')}
             />
           ) : (
@@ -322,6 +323,7 @@ export default function InventoryPage() {
               rows={productRows}
               rowKey={(i) => i.id}
               rowAttributes={(i) => ({ 'data-sku': i.sku })}
+              rowContext={(i) => ({ type: 'product', id: i.sku, name: i.name })}
               emptyText={t('inv_no_products', 'No products to show.')}
             />
           )}

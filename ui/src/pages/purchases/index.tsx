@@ -389,11 +389,11 @@ export default function PurchasesPage() {
               rows={shown}
               rowKey={(p) => p.id}
               emptyText={'No purchase orders recorded. Click "New Purchase Order" to receive stock.'}
-              rowAttributes={(p) => ({
-                'data-context-type': 'purchase',
-                'data-context-id': p.purchase_number,
-                'data-context-name': p.supplier_name,
-                'data-context-raw': JSON.stringify({ id: p.id }),
+              rowContext={(p) => ({
+                type: 'purchase',
+                id: p.purchase_number,
+                name: p.supplier_name,
+                raw: { id: p.id },
               })}
               testId="purchase-register"
             />

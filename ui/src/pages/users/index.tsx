@@ -200,8 +200,10 @@ export default function UsersPage() {
       header: t('usr_col_perms', 'Permissions Granted'),
       cell: (u) => (
         <>
-          {grantedCount(u.role)}/{PERMISSION_TOTAL} Privileges (
-          {u.role === 'admin' ? 'Full Control' : `${label(u.role)} Scope`})
+          <bdi>
+            {grantedCount(u.role)}/{PERMISSION_TOTAL} Privileges (
+            {u.role === 'admin' ? 'Full Control' : `${label(u.role)} Scope`})
+          </bdi>
         </>
       ),
     },
@@ -300,7 +302,7 @@ export default function UsersPage() {
             <FieldLabel>{t('usr_presets', 'QUICK ROLE PRESETS:')}</FieldLabel>
             {PRESETS.map((p) => (
               <Button key={p.word} variant="small" onClick={() => applyPreset(p)}>
-                {p.label}
+                <bdi>{p.label}</bdi>
               </Button>
             ))}
           </Toolbar>

@@ -281,12 +281,7 @@ export default function VouchersPage() {
                 No vouchers found. Click &quot;Create Voucher Entry&quot; to record cash transactions.
               </>
             }
-            rowAttributes={(v) => ({
-              'data-context-type': 'voucher',
-              'data-context-id': v.voucher_number,
-              'data-context-name': v.party_name,
-              'data-context-raw': JSON.stringify({ id: v.id }),
-            })}
+            rowContext={(v) => ({ type: 'voucher', id: v.voucher_number, name: v.party_name, raw: { id: v.id } })}
             testId="voucher-table"
           />
         </TableWrap>

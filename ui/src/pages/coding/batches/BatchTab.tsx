@@ -105,6 +105,7 @@ export function BatchTab(props: {
           rows={props.batches}
           rowKey={(b) => b.id}
           rowAttributes={(b) => ({ 'data-batch': b.batch_number })}
+          rowContext={(b) => ({ type: 'batch', id: b.batch_number, name: b.item_name })}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>

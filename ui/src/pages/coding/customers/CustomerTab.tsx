@@ -123,6 +123,7 @@ export function CustomerTab(props: {
           rows={shown}
           rowKey={(c) => c.id}
           rowAttributes={(c) => ({ 'data-code': c.code })}
+          rowContext={(c) => ({ type: 'customer', id: c.code, name: c.name })}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>

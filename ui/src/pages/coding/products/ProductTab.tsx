@@ -112,6 +112,7 @@ export function ProductTab(props: {
           rows={shown}
           rowKey={(i) => i.id}
           rowAttributes={(i) => ({ 'data-sku': i.sku })}
+          rowContext={(i) => ({ type: 'product', id: i.sku, name: i.name })}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>

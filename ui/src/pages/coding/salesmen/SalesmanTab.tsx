@@ -58,6 +58,7 @@ export function SalesmanTab(props: {
           rows={props.salesmen}
           rowKey={(s) => s.id}
           rowAttributes={(s) => ({ 'data-name': s.name })}
+          rowContext={(s) => ({ type: 'salesman', id: s.id, name: s.name })}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>

@@ -71,6 +71,7 @@ export function VendorTab(props: {
           rows={shown}
           rowKey={(s) => s.id}
           rowAttributes={(s) => ({ 'data-name': s.name })}
+          rowContext={(s) => ({ type: 'vendor', id: s.id, name: s.name })}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>

@@ -1,0 +1,75 @@
+import { Fragment, type ReactNode } from 'react';
+
+// Arabic-script letters (Urdu included) and the joiners between them.
+const ARABIC = '\\u0600-\\u06FF\\u0750-\\u077F\\u08A0-\\u08FF\\uFB50-\\uFDFF\\uFE70-\\uFEFF';
+const ARABIC_RUN = new RegExp(`[${ARABIC}]+(?:[\\s\\u200C\\u200D]+[${ARABIC}]+)*`, 'g');
+const LATIN_OR_DIGIT = /[A-Za-z0-9]/;
+
+export type BidiPart = { text: string; ltr: boolean };
+
+/**
+ * Splits a label into the runs a right-to-left page must keep left to right: every stretch between
+ * Arabic-script words that holds Latin letters or digits (with its brackets and signs), blanks at its
+ * edges left outside. "قریب الختم میعاد (<90d)" gives the Urdu words, a blank and "(<90d)".
+ */
+export function bidiParts(text: string): BidiPart[] {
+  const parts: BidiPart[] = [];
+  const pushOther = (chunk: string) => {
+    if (!chunk) return;
+    const m = /^(\s*)([\s\S]*?)(\s*)$/.exec(chunk)!;
+    const [, lead, body, trail] = m;
+    if (!LATIN_OR_DIGIT.test(body)) {
+      parts.push({ text: chunk, ltr: false });
+      return;
+    }
+    if (lead) parts.push({ text: lead, ltr: false });
+    parts.push({ text: body, ltr: true });
+    if (trail) parts.push({ text: trail, ltr: false });
+  };
+  let last = 0;
+  for (const m of text.matchAll(ARABIC_RUN)) {
+    pushOther(text.slice(last, m.index));
+    parts.push({ text: m[0], ltr: false });
+    last = m.index! + m[0].length;
+  }
+  pushOther(text.slice(last));
+  return parts;
+}
+
+/** A label whose English words, codes and figures keep their order inside right-to-left text. */
+export default function BidiText({ children }: { children: string }): ReactNode {
+  return bidiParts(children).map((p, i) =>
+    p.ltr ? (
+      <bdi key={i} dir="ltr">
+        {p.text}
+      </bdi>
+    ) : (
+      <Fragment key={i}>{p.text}</Fragment>
+    ),
+  );
+}
+
+/**
+ * A one-line label as a span: wholly left to right when it holds no Urdu, else its English and figure
+ * runs isolated inside it.
+ */
+export function BidiLabel({ text, className }: { text: string; className?: string }) {
+  const parts = bidiParts(text);
+  if (parts.length === 1 && parts[0].ltr) {
+    return (
+      <span className={className} dir="ltr">
+        {text}
+      </span>
+    );
+  }
+  return (
+    <span className={className}>
+      <BidiText>{text}</BidiText>
+    </span>
+  );
+}
+
+/** A figure, code or time shown left to right whatever the page's direction. */
+export function Ltr({ children }: { children: ReactNode }) {
+  return <bdi dir="ltr">{children}</bdi>;
+}

@@ -1,0 +1,35 @@
+// The markers by which a page tells the shell's right-click menu what an element is.
+
+/** What a marked row stands for: the menu section (`type`) and the record it acts on. */
+export interface ContextMarker {
+  type: string;
+  id?: string | number | null;
+  name?: string | null;
+  title?: string | null;
+  /** Extra data the menu needs, e.g. {id: numeric row id} for the posting toggles. */
+  raw?: unknown;
+}
+
+export type ContextAttributes = {
+  'data-context-type': string;
+  'data-context-id'?: string;
+  'data-context-name'?: string;
+  'data-context-title'?: string;
+  'data-context-raw'?: string;
+};
+
+const text = (v: string | number | null | undefined) =>
+  v === null || v === undefined || v === '' ? undefined : String(v);
+
+/** The data-context-* attributes of a marker; absent or empty parts are left off. */
+export function contextAttributes(marker: ContextMarker): ContextAttributes {
+  const attrs: ContextAttributes = { 'data-context-type': marker.type };
+  const id = text(marker.id);
+  const name = text(marker.name);
+  const title = text(marker.title);
+  if (id !== undefined) attrs['data-context-id'] = id;
+  if (name !== undefined) attrs['data-context-name'] = name;
+  if (title !== undefined) attrs['data-context-title'] = title;
+  if (marker.raw !== undefined) attrs['data-context-raw'] = JSON.stringify(marker.raw);
+  return attrs;
+}
