@@ -430,6 +430,21 @@ void ensure_indexes(Database& db) {
     db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_created_at ON vouchers(created_at)");
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer_nocase ON invoices(customer_name COLLATE NOCASE)");
     db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_party_nocase ON vouchers(party_name COLLATE NOCASE)");
+
+    // The dashboard, alert, report and analytics figures, read from indexes
+    // that hold every column they sum, in a fraction of the pages of their
+    // tables (every item's stock — low-stock count, product report, stock
+    // position — reads idx_batches_item_quantity above): the voucher sums by
+    // status and type; units and takings per item, in item order; the few
+    // dummy memos whose lines are taken back out.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_status_type ON vouchers(status, voucher_type, amount)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_item_sales ON invoice_items(item_id, quantity, total_price)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_dummy ON invoices(id) WHERE COALESCE(is_dummy, 0) <> 0");
+    // Billed and due per customer name (the customer risk profile), without
+    // a look-up of every invoice.
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS idx_invoices_customer_totals ON invoices(customer_name, is_dummy, net_amount, "
+        "due_balance)");
 }
 
 namespace {

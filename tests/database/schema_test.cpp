@@ -146,7 +146,8 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
               "idx_purchase_items_purchase,idx_invoice_items_batch,"
               "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
               "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
-              "idx_invoices_customer_nocase,idx_vouchers_party_nocase");
+              "idx_invoices_customer_nocase,idx_vouchers_party_nocase,idx_vouchers_status_type,"
+              "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_customer_totals");
 
     EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 1);
     EXPECT_EQ(text_of(db, "SELECT username || '/' || role || '/' || id FROM users"), "admin/admin/1");

@@ -25,6 +25,12 @@ const PAGES = [
   { name: '/coding batches', path: '/coding/?tab=batches', table: 'batches-table' },
   { name: '/users', path: '/users/', selector: 'table tbody tr td' },
   { name: '/audit', path: '/audit/', selector: 'table tbody tr td' },
+  // the figure pages: their first figures are the rows their commands fill
+  { name: '/ dashboard', path: '/', selector: 'tr[data-context-type="invoice"] td' },
+  { name: '/reports expiry', path: '/reports/?tab=expiry', selector: 'tr[data-context-type="batch"] td' },
+  { name: '/reports salesman', path: '/reports/?tab=salesman', selector: 'tr[data-context-type="salesman"] td' },
+  { name: '/reports dsp', path: '/reports/?tab=dsp', selector: '[data-testid="stock-table"] tbody tr td:nth-child(6)' },
+  { name: '/analytics', path: '/analytics/', selector: '[data-testid="top-products"] tbody tr td' },
 ];
 
 // Counts the bridge calls in flight and notes when the last reply was handed over.

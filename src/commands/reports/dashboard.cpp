@@ -53,19 +53,24 @@ DashboardStats get_dashboard_stats() {
 
 AlertsSummary alerts_summary(db::Database& db) {
     AlertsSummary r;
-    // The invoice counters in one pass over the invoices. A missing printed
-    // flag counts as not printed; a missing posted flag as posted. Dummy memos
-    // count here: they too wait to be printed or posted.
+    // The invoice counters and the cash received on posted cash sales in one
+    // pass over the invoices. A missing printed flag counts as not printed; a
+    // missing posted flag as posted. Dummy memos count here (they too wait to
+    // be printed or posted) but bring in no cash.
+    double cash_sales = 0.0;
     try {
         db::Statement s = db.prepare(
             "SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), 0), "
-            "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices");
+            "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0), "
+            "COALESCE(SUM(CASE WHEN is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0 "
+            "THEN paid_amount END), 0.0) FROM invoices");
         if (s.step()) {
             std::int64_t v = 0;
             if (s.read(0, v)) r.unprinted_invoices = v;
             if (s.read(1, v)) r.unposted_invoices = v;
             if (s.read(2, v)) r.suspicious_entities_count += v;
             if (s.read(3, v)) r.dummy_memos_count = v;
+            if (!s.read(4, cash_sales)) cash_sales = 0.0;
         }
     } catch (const db::DbError&) {
     }
@@ -78,11 +83,6 @@ AlertsSummary alerts_summary(db::Database& db) {
 
     // Posted vouchers of the four money types; journal vouchers move no cash.
     const detail::PostedVouchers v = detail::posted_vouchers(db);
-    // Cash actually received on posted cash sales; dummy memos bring in none.
-    const double cash_sales = number_or_zero(
-        db,
-        "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE is_posted = 1 AND payment_method = 'CASH' "
-        "AND COALESCE(is_dummy, 0) = 0");
     // The cash in hand may be a deficit, which the alert bar must show.
     const double cash = v.crv + cash_sales - v.cpv;
     r.cash_balance = cash == cash ? cash : 0.0;

@@ -108,7 +108,8 @@ bool read_item_lines(const db::Statement& s, ItemLines& r) {
 std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db) {
     // All lines per item in one pass over the item index, then the few lines
     // of dummy memos taken back out: filtering every line by its invoice
-    // would cost a lookup per line.
+    // would cost a lookup per line. The dummy memos come first (CROSS JOIN
+    // keeps that order) from their own small index.
     std::unordered_map<std::int64_t, ItemSales> sales;
     db::Statement all = db.prepare(
         "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
@@ -116,7 +117,7 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db) {
     db::each_row<ItemLines>(all, read_item_lines, [&](const ItemLines& r) { sales[r.id] = r.sales; });
     db::Statement dummy = db.prepare(
         "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
-        "JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
+        "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
         "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
     db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) {
         auto it = sales.find(r.id);

@@ -78,12 +78,14 @@ void movements(db::Database& db, const char* sql, const std::string& from, const
         });
 }
 
-// One statement per document kind: its lines from ?1 on, split at ?2.
-#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                              \
-    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty                                        \
-    " END), 0), "                                                                                                 \
-    "COALESCE(SUM(CASE WHEN h.created_at >= ?2 THEN " qty " END), 0) FROM " head " h JOIN " lines " l ON l." link \
-    " = h.id WHERE h.created_at >= ?1" extra " GROUP BY l.item_id"
+// One statement per document kind: its lines from ?1 on, split at ?2. The
+// documents come first, found by date (CROSS JOIN keeps that order): led by
+// the lines, the engine could walk every line in item order instead.
+#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                    \
+    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty                              \
+    " END), 0), "                                                                                       \
+    "COALESCE(SUM(CASE WHEN h.created_at >= ?2 THEN " qty " END), 0) FROM " head " h CROSS JOIN " lines \
+    " l ON l." link " = h.id WHERE h.created_at >= ?1" extra " GROUP BY l.item_id"
 
 constexpr const char* kPurchased = ORVANTA_MOVES("l.quantity", "purchase_items", "purchases", "purchase_id", "");
 constexpr const char* kReturnedIn = ORVANTA_MOVES("l.quantity", "sales_return_items", "sales_returns", "return_id", "");

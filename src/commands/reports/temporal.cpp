@@ -41,29 +41,6 @@ TemporalPoint point(std::string key, std::string label, const Bucket& b) {
     return p;
 }
 
-// Real invoices grouped by one integer bucket column under an optional
-// condition with ?1; a failing query leaves every bucket at zero.
-std::map<std::int64_t, Bucket> buckets(db::Database& db, const std::string& column, const std::string& condition,
-                                       std::optional<std::int64_t> param) {
-    std::map<std::int64_t, Bucket> out;
-    try {
-        std::string sql = "SELECT " + column + ", COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE " +
-                          "COALESCE(is_dummy, 0) = 0";
-        if (!condition.empty()) sql += " AND " + condition;
-        sql += " GROUP BY " + column;
-        db::Statement s = db.prepare(sql);
-        if (param) s.bind(1, *param);
-        while (s.step()) {
-            std::int64_t key = 0;
-            Bucket b;
-            if (s.read(0, key) && s.read(1, b.sales) && s.read(2, b.count)) out[key] = b;
-        }
-    } catch (const db::DbError&) {
-        out.clear();
-    }
-    return out;
-}
-
 Bucket at(const std::map<std::int64_t, Bucket>& m, std::int64_t key) {
     auto it = m.find(key);
     return it == m.end() ? Bucket{} : it->second;
@@ -75,9 +52,18 @@ struct Peaks {
     std::string quarter = kNoPeak;
 };
 
-// The best hour, UTC weekday and quarter of the real invoices, from one
-// pass grouped by all three; ties go to the earliest.
-Peaks peaks(db::Database& db) {
+// Every grain's buckets and the peaks (hour, UTC weekday, quarter) from one
+// pass over the real invoices, summed here: grouping in the engine would
+// sort every invoice once per grain. Weeks are those of the ISO week-year
+// `week_year`; months, quarters and the year those of `year`. A NULL amount
+// counts as 0.
+struct Grains {
+    std::map<std::int64_t, Bucket> hour, week, month, quarter, year;
+    Peaks peaks;
+};
+
+Grains grains(db::Database& db, std::int64_t year, std::int64_t week_year) {
+    Grains g;
     std::array<double, 24> hours{};
     std::array<bool, 24> hour_seen{};
     std::array<double, 7> days{};
@@ -85,26 +71,41 @@ Peaks peaks(db::Database& db) {
     std::map<std::int64_t, double> quarters;
     try {
         db::Statement s = db.prepare(
-            "SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, "
-            "COALESCE(SUM(net_amount), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY 1, 2, 3");
+            std::string("SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, "
+                        "created_week, created_month, created_year, ") +
+            kWeekYear + ", COALESCE(CAST(net_amount AS REAL), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
         while (s.step()) {
-            double sum = 0.0;
-            if (!s.read(3, sum)) continue;
-            std::int64_t v = 0;
-            if (s.read(0, v) && v >= 0 && v < 24) {
-                hours[v] += sum;
-                hour_seen[v] = true;
+            double amount = 0.0;
+            if (!s.read(7, amount)) continue;
+            auto add = [amount](std::map<std::int64_t, Bucket>& m, std::int64_t key) {
+                Bucket& b = m[key];
+                b.sales += amount;
+                ++b.count;
+            };
+            std::int64_t hour = 0, wday = 0, quarter = 0, week = 0, month = 0, y = 0, wy = 0;
+            const bool has_hour = s.read(0, hour), has_quarter = s.read(2, quarter), has_year = s.read(5, y);
+            if (has_hour) add(g.hour, hour);
+            if (s.read(3, week) && s.read(6, wy) && wy == week_year) add(g.week, week);
+            if (has_year && y == year) {
+                if (s.read(4, month)) add(g.month, month);
+                if (has_quarter) add(g.quarter, quarter);
+                add(g.year, y);
             }
-            if (s.read(1, v) && v >= 0 && v < 7) {
-                days[v] += sum;
-                day_seen[v] = true;
+            if (has_hour && hour >= 0 && hour < 24) {
+                hours[hour] += amount;
+                hour_seen[hour] = true;
             }
-            if (s.read(2, v)) quarters[v] += sum;
+            if (s.read(1, wday) && wday >= 0 && wday < 7) {
+                days[wday] += amount;
+                day_seen[wday] = true;
+            }
+            if (has_quarter) quarters[quarter] += amount;
         }
     } catch (const db::DbError&) {
-        return Peaks{};
+        return Grains{};
     }
-    Peaks p;
+    // Ties go to the earliest.
+    Peaks& p = g.peaks;
     int best = -1;
     for (int h = 0; h < 24; ++h)
         if (hour_seen[h] && (best < 0 || hours[h] > hours[best])) best = h;
@@ -117,7 +118,7 @@ Peaks peaks(db::Database& db) {
     for (const auto& q : quarters)
         if (!top || q.second > top->second) top = &q;
     if (top) p.quarter = "Q" + std::to_string(top->first);
-    return p;
+    return g;
 }
 
 std::vector<TemporalPoint> day_series(db::Database& db, double& total) {
@@ -157,10 +158,11 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
         r.time_series.push_back(std::move(p));
     };
 
+    const Grains g = grains(db, year, week_year);
     if (dim == "DAY") {
         r.time_series = day_series(db, r.total_period_revenue);
     } else if (dim == "HOUR") {
-        const auto sales = buckets(db, "created_hour", "", std::nullopt);
+        const auto& sales = g.hour;
         std::map<std::int64_t, std::int64_t> flagged;
         try {
             // Vault rows of every kind count, dummy memos' included.
@@ -180,22 +182,22 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
         }
     } else if (dim == "WEEK") {
         // The weeks of this ISO week-year, week 53 included where it has one.
-        const auto sales = buckets(db, "created_week", std::string(kWeekYear) + " = ?1", week_year);
+        const auto& sales = g.week;
         for (int w = 1; w <= 53; ++w) {
             const Bucket b = at(sales, w);
             if (b.count > 0 || w < 5)
                 add(point(printf_text("W%02d", w), printf_text("Week %02d (%d)", w, week_year), b));
         }
     } else if (dim == "MONTH") {
-        const auto sales = buckets(db, "created_month", "created_year = ?1", year);
+        const auto& sales = g.month;
         for (int m = 1; m <= 12; ++m)
             add(point(printf_text("M%02d", m), std::string(timeutil::month_abbrev(m)) + " " + std::to_string(year),
                       at(sales, m)));
     } else if (dim == "QUARTER") {
-        const auto sales = buckets(db, "created_quarter", "created_year = ?1", year);
+        const auto& sales = g.quarter;
         for (int q = 1; q <= 4; ++q) add(point(printf_text("Q%d", q), printf_text("Q%d FY-%d", q, year), at(sales, q)));
     } else {
-        const auto sales = buckets(db, "created_year", "created_year = ?1", year);
+        const auto& sales = g.year;
         add(point(std::to_string(year), printf_text("Fiscal Year %d-%d", year, year + 1), at(sales, year)));
     }
 
@@ -203,7 +205,7 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
     const detail::PostedVouchers v = detail::posted_vouchers(db);
     r.net_cash_flow = (v.crv + v.brv) - (v.cpv + v.bpv);
 
-    const Peaks p = peaks(db);
+    const Peaks& p = g.peaks;
     r.peak_hour = p.hour;
     r.peak_day = p.day;
     r.peak_quarter = p.quarter;

@@ -34,7 +34,7 @@ describe('frame', () => {
     expect(container.querySelector('aside[class*="sidebar"]')).not.toBeNull();
     expect(container.querySelector('aside[data-context-type="alert"]')).not.toBeNull();
     expect(container.querySelector('[class*="hotkeyBar"]')).not.toBeNull();
-    await waitFor(() => expect(container.querySelector('main')?.textContent).toBe('Dashboard'));
+    await waitFor(() => expect(container.querySelector('main')?.textContent).toContain('[00] DASHBOARD'));
     expect(document.documentElement.getAttribute('data-theme')).toBe('light');
     expect(document.documentElement.getAttribute('data-font-size')).toBe('large');
     expect(screen.getAllByText('Al-Shifa Pharma')).toHaveLength(2); // header brand and sidebar title
@@ -126,7 +126,7 @@ describe('frame', () => {
     fireEvent.click(screen.getByText(/Return to Dashboard \[00\]/));
     await flush();
     expect(window.location.pathname).toBe('/');
-    await waitFor(() => expect(container.querySelector('main')?.textContent).toBe('Dashboard'));
+    await waitFor(() => expect(container.querySelector('main')?.textContent).toContain('[00] DASHBOARD'));
   });
 });
 

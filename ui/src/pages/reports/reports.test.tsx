@@ -1,0 +1,137 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import ReportsPage from './index';
+import { Harness } from '../../testSupport/harness';
+import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
+
+function open(url: string) {
+  window.history.replaceState(null, '', url);
+  return render(
+    <Harness>
+      <ReportsPage />
+    </Harness>,
+  );
+}
+
+const ledgerRow = (party: string, balance: number) => ({
+  id: 1,
+  date: '2026-03-01 10:00:00',
+  type: 'SALE_INVOICE',
+  ref_no: `SOB-${party}`,
+  description: `Sale to ${party}`,
+  debit: 100,
+  credit: 0,
+  balance,
+});
+
+afterEach(() => vi.useRealTimers());
+
+describe('reports page', () => {
+  it('opens the tab of the address and presets the party', async () => {
+    const invoke = installFakeBridge({
+      get_salesman_reports: [],
+      get_company_reports: [],
+      get_system_settings: { currency_symbol: 'PKR' },
+      get_expiry_report: [],
+      get_customers: [{ name: 'City Pharmacy' }],
+      get_party_ledger: [ledgerRow('City', -80)],
+      get_cash_book: [],
+    });
+    open('/reports/?tab=ledger&party=%20City%20Pharmacy%20');
+    await waitFor(() => expect(screen.getByTestId('closing-balance').textContent).toBe('PKR 80.00 CR'));
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([{ partyName: 'City Pharmacy' }]);
+    expect((screen.getByTestId('party-search') as HTMLInputElement).value).toBe(' City Pharmacy ');
+    const row = document.querySelector('tr[data-context-type="invoice"]');
+    expect(row?.getAttribute('data-context-id')).toBe('SOB-City');
+  });
+
+  it('waits for typing to pause and shows only the newest reading', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const pending: Record<string, (v: unknown) => void> = {};
+    const invoke = installFakeBridge((name, args) => {
+      if (name !== 'get_party_ledger') return [];
+      const party = String(args.partyName ?? '');
+      return new Promise((resolve) => {
+        pending[party] = resolve;
+      });
+    });
+    open('/reports/');
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(10);
+    });
+    const field = screen.getByTestId('party-search');
+    for (const text of ['A', 'Ab', 'Abc']) fireEvent.change(field, { target: { value: text } });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(400);
+    });
+    // One reading for the opening and one for the pause, not one per keystroke.
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([{ partyName: null }, { partyName: 'Abc' }]);
+    await act(async () => {
+      pending['Abc']([ledgerRow('Abc', 300)]);
+      pending['']([ledgerRow('old', 999)]);
+    });
+    expect(screen.getByTestId('closing-balance').textContent).toBe('Rs. 300.00 DR');
+  });
+
+  it('shows the expiry rows while the ledger of every party is still being read', async () => {
+    installFakeBridge((name) => {
+      if (name === 'get_party_ledger') return new Promise(() => {});
+      if (name === 'get_expiry_report')
+        return [
+          {
+            id: 7,
+            item_name: 'Amoxil',
+            sku: 'SKU-1',
+            batch_number: 'AMX-1',
+            expiry_date: '2026-01-31',
+            quantity: 5,
+            trade_price: 10,
+            total_value: 50,
+            days_remaining: 20,
+          },
+        ];
+      return [];
+    });
+    open('/reports/?tab=expiry');
+    await waitFor(() =>
+      expect(document.querySelector('tr[data-context-type="batch"]')?.getAttribute('data-context-id')).toBe('AMX-1'),
+    );
+  });
+
+  it('empties the lists when a reading fails and shows the stock position from documents', async () => {
+    const invoke = installFakeBridge((name) => {
+      if (name === 'get_expiry_report') throw 'no such table: batches';
+      if (name === 'get_stock_position')
+        return [
+          {
+            item_id: 1,
+            sku: 'SKU-1',
+            item_name: 'Amoxil',
+            unit: 'box',
+            opening_stock: 67,
+            inward_qty: 43,
+            dispatched_qty: 16,
+            closing_stock: 94,
+          },
+        ];
+      if (name === 'get_salesman_reports')
+        return [
+          {
+            salesman_id: 3,
+            salesman_name: 'Ali',
+            total_sales: 10,
+            total_returns: 0,
+            net_sales: 10,
+            commission_earned: 1,
+          },
+        ];
+      return [];
+    });
+    open('/reports/?tab=ssr');
+    await waitFor(() => expect(screen.getByTestId('stock-table').textContent).toContain('94 box'));
+    expect(screen.getByTestId('stock-table').textContent).toContain('67');
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
+    fireEvent.click(document.querySelector('[data-tab-id="salesman"]')!);
+    expect(document.querySelectorAll('tr[data-context-type="salesman"]')).toHaveLength(0);
+  });
+});
