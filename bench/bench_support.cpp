@@ -1,5 +1,7 @@
 #include "bench_support.hpp"
 
+#include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +39,33 @@ std::filesystem::path use_data_folder(const std::string& name, void (*fill)()) {
     return db::database_path();
 }
 
+std::filesystem::path use_database_copy(const std::string& name, const std::filesystem::path& source) {
+    auto it = folders().find(name);
+    if (it != folders().end()) {
+        ::setenv("LOCALAPPDATA", it->second.c_str(), 1);
+        return db::database_path();
+    }
+    std::string tmpl = (std::filesystem::temp_directory_path() / ("orvanta-bench-" + name + "-XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    folders().emplace(name, tmpl);
+    ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
+    const auto file = db::database_path();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::copy_file(source, file, ec);
+    if (ec) {
+        std::fprintf(stderr, "bench: copying %s: %s\n", source.c_str(), ec.message().c_str());
+        std::abort();
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    if (auto err = db::init_database()) {
+        std::fprintf(stderr, "bench: init_database: %s\n", err->c_str());
+        std::abort();
+    }
+    return file;
+}
+
 void remove_data_folders() {
     for (const auto& [name, root] : folders()) {
         std::error_code ec;
@@ -63,6 +92,44 @@ void bare_exec(sqlite3* h, const char* sql) {
         std::fprintf(stderr, "bench: %s: %s\n", sql, err ? err : "?");
         std::abort();
     }
+}
+
+std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const std::vector<BareArg>& args) {
+    sqlite3* h = bare_open(file);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bench: %s: %s\n", sql, sqlite3_errmsg(h));
+        std::abort();
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const int idx = static_cast<int>(i) + 1;
+        if (const auto* n = std::get_if<std::int64_t>(&args[i])) sqlite3_bind_int64(st, idx, *n);
+        else {
+            const auto text = std::get<std::string_view>(args[i]);
+            sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+    }
+    std::int64_t rows = 0;
+    std::int64_t sink = 0;
+    const int cols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(st, c)); break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    sink += sqlite3_column_bytes(st, c);
+                    break;
+                default: break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(h);
+    benchmark::DoNotOptimize(sink);
+    return rows;
 }
 
 long minor_faults() {

@@ -8,8 +8,12 @@
 // with their ratio. <Case>_Alone measures a piece that has no floor.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace orvanta::bench {
 
@@ -19,6 +23,11 @@ namespace orvanta::bench {
 // The folders are removed when the runner ends. Returns the database file.
 std::filesystem::path use_data_folder(const std::string& name, void (*fill)());
 
+// Points LOCALAPPDATA at a data folder holding a copy of the database file
+// `source` (made once per name, then init_database on the copy, as at a
+// start), so a generated file can be measured without being changed.
+std::filesystem::path use_database_copy(const std::string& name, const std::filesystem::path& source);
+
 // Removes every data folder made so far (the runner calls it at the end).
 void remove_data_folders();
 
@@ -26,6 +35,12 @@ void remove_data_folders();
 // busy timeout and foreign keys, straight through the C API.
 sqlite3* bare_open(const std::filesystem::path& file);
 void bare_exec(sqlite3* h, const char* sql);  // aborts on failure
+
+// The floor of a list: opens a connection as every command does, then
+// prepares `sql`, binds `args` as ?1, ?2, ..., steps every row and reads every
+// column through the C API, nothing else. Returns the row count.
+using BareArg = std::variant<std::int64_t, std::string_view>;
+std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const std::vector<BareArg>& args = {});
 
 // Minor page faults of the process so far (a fresh page costs one; on a
 // virtual machine that is the dominant cost of short commands).

@@ -106,41 +106,10 @@ void run_command(benchmark::State& state, const char* name) {
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
-// The floor: open a connection as every command does, then prepare, step and
-// read every column of every row through the C API, nothing else. `item`,
-// when not 0, is bound as ?1.
-std::int64_t bare_rows(const std::filesystem::path& path, const char* sql, std::int64_t item = 0) {
-    sqlite3* h = orvanta::bench::bare_open(path);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    if (item) sqlite3_bind_int64(st, 1, item);
-    std::int64_t rows = 0;
-    std::int64_t sink = 0;
-    const int cols = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    sink += sqlite3_column_bytes(st, c);
-                    break;
-                default: break;
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(h);
-    benchmark::DoNotOptimize(sink);
-    return rows;
-}
-
 void run_bare(benchmark::State& state, const char* sql) {
     const auto path = setup_once();
     std::int64_t rows = 0;
-    for (auto _ : state) rows = bare_rows(path, sql);
+    for (auto _ : state) rows = orvanta::bench::bare_rows(path, sql);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -159,7 +128,7 @@ void GetItemBatches_Floor(benchmark::State& state) {
     std::int64_t item = 0;
     for (auto _ : state) {
         item = item % kItems + 1;
-        benchmark::DoNotOptimize(bare_rows(path, orvanta::master::detail::kItemBatchesSql, item));
+        benchmark::DoNotOptimize(orvanta::bench::bare_rows(path, orvanta::master::detail::kItemBatchesSql, {item}));
     }
 }
 BENCHMARK(GetItemBatches_Command)->Unit(benchmark::kMicrosecond);

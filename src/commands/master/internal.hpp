@@ -16,6 +16,8 @@ inline constexpr const char* kCustomersSql =
     "SELECT id, code, name, phone, address, created_at, COALESCE(is_suspicious, 0), suspicious_reason, "
     "credit_limit, drug_license, license_expiry, ntn_strn, town, route, cnic, ntc_no, COALESCE(is_filer, 1) "
     "FROM customers ORDER BY id ASC";
+inline constexpr const char* kSuppliersSql =
+    "SELECT id, name, contact, COALESCE(is_suspicious, 0), suspicious_reason FROM suppliers ORDER BY id ASC";
 inline constexpr const char* kItemsSql =
     "SELECT i.id, i.name, i.sku, i.unit, i.supplier_id, i.base_price, COALESCE(SUM(b.quantity), 0), "
     "i.generic_name, i.strength, COALESCE(i.trade_price, 0.0), COALESCE(i.retail_price, 0.0) "

@@ -27,8 +27,7 @@ Supplier add_supplier(const std::string& raw_name, const std::optional<std::stri
 
 void each_supplier(const RowSink<Supplier>& sink) {
     db::Database db = db::open_database();
-    auto st = db.prepare(
-        "SELECT id, name, contact, COALESCE(is_suspicious, 0), suspicious_reason FROM suppliers ORDER BY id ASC");
+    auto st = db.prepare(detail::kSuppliersSql);
     db::each_row<Supplier>(
         st,
         [](const db::Statement& r, Supplier& s) {

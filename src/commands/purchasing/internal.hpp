@@ -47,6 +47,33 @@ inline constexpr const char* kLedgerPartyVouchersSql = ORVANTA_LEDGER_VOUCHERS "
 #undef ORVANTA_LEDGER_INVOICES
 #undef ORVANTA_LEDGER_VOUCHERS
 
+// The register lists, shared with the benchmark that runs them bare.
+inline constexpr const char* kPurchasesSql =
+    "SELECT p.id, COALESCE(p.purchase_number, 'GRN-' || p.id), p.supplier_id, COALESCE(s.name, 'Direct Supplier'), "
+    "p.store_id, COALESCE(st.name, 'Main Warehouse'), p.total_amount, p.created_at, "
+    "(SELECT COUNT(*) FROM purchase_items WHERE purchase_id = p.id) "
+    "FROM purchases p LEFT JOIN suppliers s ON s.id = p.supplier_id LEFT JOIN stores st ON st.id = p.store_id "
+    "ORDER BY p.id DESC";
+inline constexpr const char* kSalesReturnsSql =
+    "SELECT r.id, COALESCE(r.return_number, 'SR-' || r.id), r.invoice_id, i.invoice_number, NULL, "
+    "COALESCE(r.customer_name, 'Direct Customer'), r.total_amount, COALESCE(r.reason, 'Customer Return Claim'), "
+    "r.created_at FROM sales_returns r LEFT JOIN invoices i ON i.id = r.invoice_id ORDER BY r.id DESC";
+inline constexpr const char* kPurchaseReturnsSql =
+    "SELECT r.id, COALESCE(r.return_number, 'PR-' || r.id), r.supplier_id, COALESCE(s.name, 'Direct Principal'), "
+    "r.total_amount, COALESCE(r.reason, 'Expiry / Damage Debit Claim'), r.created_at "
+    "FROM purchase_returns r LEFT JOIN suppliers s ON s.id = r.supplier_id ORDER BY r.id DESC";
+
+// The nineteen columns every voucher read takes; a row written before the
+// AML and bucket columns existed reads their defaults (?1: the current year).
+#define ORVANTA_VOUCHER_COLUMNS                                                                                      \
+    "SELECT id, voucher_number, voucher_type, party_name, amount, description, status, created_at, "                 \
+    "COALESCE(is_dummy, 0), COALESCE(is_flagged_aml, 0), COALESCE(aml_risk_score, 0.0), COALESCE(aml_flags, ''), "   \
+    "COALESCE(integrity_hash, ''), COALESCE(created_hour, 0), COALESCE(created_day, 1), COALESCE(created_week, 1), " \
+    "COALESCE(created_month, 1), COALESCE(created_quarter, 1), COALESCE(created_year, ?1) FROM vouchers"
+inline constexpr const char* kVoucherColumns = ORVANTA_VOUCHER_COLUMNS;
+inline constexpr const char* kVouchersSql = ORVANTA_VOUCHER_COLUMNS " ORDER BY id DESC";
+#undef ORVANTA_VOUCHER_COLUMNS
+
 // "%Y%m%d%H%M%S" of a civil time: the clock part of every document number.
 std::string number_clock(const timeutil::CivilTime& t);
 

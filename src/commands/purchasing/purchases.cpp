@@ -19,13 +19,6 @@ namespace orvanta::purchasing {
 
 namespace {
 
-constexpr const char* kPurchasesSql =
-    "SELECT p.id, COALESCE(p.purchase_number, 'GRN-' || p.id), p.supplier_id, COALESCE(s.name, 'Direct Supplier'), "
-    "p.store_id, COALESCE(st.name, 'Main Warehouse'), p.total_amount, p.created_at, "
-    "(SELECT COUNT(*) FROM purchase_items WHERE purchase_id = p.id) "
-    "FROM purchases p LEFT JOIN suppliers s ON s.id = p.supplier_id LEFT JOIN stores st ON st.id = p.store_id "
-    "ORDER BY p.id DESC";
-
 bool read_purchase_view(const db::Statement& st, PurchaseView& r) {
     return st.read(0, r.id) && st.read(1, r.purchase_number) && st.read(2, r.supplier_id) &&
            st.read(3, r.supplier_name) && st.read(4, r.store_id) && st.read(5, r.store_name) &&
@@ -111,7 +104,7 @@ Purchase create_purchase_atomic(std::int64_t supplier_id, std::int64_t store_id,
 
 void each_purchase(const RowSink<PurchaseView>& sink) {
     db::Database db = db::open_database();
-    auto st = db.prepare(kPurchasesSql);
+    auto st = db.prepare(detail::kPurchasesSql);
     db::each_row<PurchaseView>(st, read_purchase_view, sink);
 }
 

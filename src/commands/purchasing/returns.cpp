@@ -15,16 +15,6 @@ namespace orvanta::purchasing {
 
 namespace {
 
-constexpr const char* kSalesReturnsSql =
-    "SELECT r.id, COALESCE(r.return_number, 'SR-' || r.id), r.invoice_id, i.invoice_number, NULL, "
-    "COALESCE(r.customer_name, 'Direct Customer'), r.total_amount, COALESCE(r.reason, 'Customer Return Claim'), "
-    "r.created_at FROM sales_returns r LEFT JOIN invoices i ON i.id = r.invoice_id ORDER BY r.id DESC";
-
-constexpr const char* kPurchaseReturnsSql =
-    "SELECT r.id, COALESCE(r.return_number, 'PR-' || r.id), r.supplier_id, COALESCE(s.name, 'Direct Principal'), "
-    "r.total_amount, COALESCE(r.reason, 'Expiry / Damage Debit Claim'), r.created_at "
-    "FROM purchase_returns r LEFT JOIN suppliers s ON s.id = r.supplier_id ORDER BY r.id DESC";
-
 bool read_sales_return_view(const db::Statement& st, SalesReturnView& r) {
     return st.read(0, r.id) && st.read(1, r.return_number) && st.read(2, r.invoice_id) &&
            st.read(3, r.invoice_number) && st.read(4, r.customer_id) && st.read(5, r.customer_name) &&
@@ -152,7 +142,7 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
 
 void each_sales_return(const RowSink<SalesReturnView>& sink) {
     db::Database db = db::open_database();
-    auto st = db.prepare(kSalesReturnsSql);
+    auto st = db.prepare(detail::kSalesReturnsSql);
     db::each_row<SalesReturnView>(st, read_sales_return_view, sink);
 }
 
@@ -232,7 +222,7 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
 
 void each_purchase_return(const RowSink<PurchaseReturnView>& sink) {
     db::Database db = db::open_database();
-    auto st = db.prepare(kPurchaseReturnsSql);
+    auto st = db.prepare(detail::kPurchaseReturnsSql);
     db::each_row<PurchaseReturnView>(st, read_purchase_return_view, sink);
 }
 

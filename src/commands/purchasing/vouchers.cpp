@@ -20,14 +20,6 @@ namespace orvanta::purchasing {
 
 namespace {
 
-// The nineteen columns every voucher read takes; a row written before the
-// AML and bucket columns existed reads their defaults (?1: the current year).
-constexpr const char* kVoucherColumns =
-    "SELECT id, voucher_number, voucher_type, party_name, amount, description, status, created_at, "
-    "COALESCE(is_dummy, 0), COALESCE(is_flagged_aml, 0), COALESCE(aml_risk_score, 0.0), COALESCE(aml_flags, ''), "
-    "COALESCE(integrity_hash, ''), COALESCE(created_hour, 0), COALESCE(created_day, 1), COALESCE(created_week, 1), "
-    "COALESCE(created_month, 1), COALESCE(created_quarter, 1), COALESCE(created_year, ?1) FROM vouchers";
-
 bool read_voucher(const db::Statement& st, Voucher& v) {
     return st.read(0, v.id) && st.read(1, v.voucher_number) && st.read(2, v.voucher_type) && st.read(3, v.party_name) &&
            st.read(4, v.amount) && st.read(5, v.description) && st.read(6, v.status) && st.read(7, v.created_at) &&
@@ -40,7 +32,7 @@ bool read_voucher(const db::Statement& st, Voucher& v) {
 // One voucher by id; a row that does not convert fails with the engine's
 // conversion text.
 Voucher read_voucher_by_id(db::Database& db, std::int64_t id) {
-    auto st = db.prepare(std::string(kVoucherColumns) + " WHERE id = ?2");
+    auto st = db.prepare(std::string(detail::kVoucherColumns) + " WHERE id = ?2");
     st.bind(1, static_cast<std::int64_t>(timeutil::local_now().year)).bind(2, id);
     st.step_row();
     Voucher v;
@@ -173,7 +165,7 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
 
 void each_voucher(const RowSink<Voucher>& sink) {
     db::Database db = db::open_database();
-    auto st = db.prepare(std::string(kVoucherColumns) + " ORDER BY id DESC");
+    auto st = db.prepare(detail::kVouchersSql);
     st.bind(1, static_cast<std::int64_t>(timeutil::local_now().year));
     db::each_row<Voucher>(st, read_voucher, sink);
 }

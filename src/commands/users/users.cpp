@@ -64,7 +64,7 @@ User create_user(const std::string& username, const std::string& password, const
 
 void for_each_user(const std::function<void(const User&)>& fn) {
     db::Database db = db::open_database();
-    auto st = db.prepare("SELECT id, username, role, created_at FROM users ORDER BY id ASC");
+    auto st = db.prepare(kUsersSql);
     db::each_row<User>(
         st,
         [](const db::Statement& r, User& u) {

@@ -9,6 +9,9 @@
 
 namespace orvanta::users {
 
+// The account list's statement, shared with the benchmark that runs it bare.
+inline constexpr const char* kUsersSql = "SELECT id, username, role, created_at FROM users ORDER BY id ASC";
+
 // The seven role names; any other role text is stored as invoice_maker.
 bool is_role(const std::string& role);
 
