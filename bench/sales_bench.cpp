@@ -9,12 +9,20 @@
 //   InvoiceDetails: get_invoice_details of one invoice, beside the same two
 //     statements stepped bare.
 //   Invoices: get_invoices (every invoice), beside its statement stepped bare.
+//
+// On a generated database (ORVANTA_BENCH_DB names the file, copied first and
+// never changed; skipped when unset), the windows the memo list reads:
+//   GenInvoicesFirstWindow: get_recent_invoices {limit: 100}, the rows the
+//     page shows first, beside the same statement with LIMIT 100 stepped bare.
+//   GenInvoicesWindow: a window of 2,000 rows below an id in the middle of
+//     the list, as the page reads the rest, beside its statement stepped bare.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_support.hpp"
 #include "bridge/dispatcher.hpp"
@@ -265,6 +273,66 @@ void SaleInvoices_Floor(benchmark::State& state) {
         sqlite3_close_v2(h);
     }
 }
+
+// ---- windows of the memo list on a generated database ----
+
+std::filesystem::path generated() {
+    return orvanta::bench::use_database_copy("generated", std::getenv("ORVANTA_BENCH_DB"));
+}
+
+// The id in the middle of the generated list: the windows start below it.
+std::int64_t middle_id() {
+    static const std::int64_t id = [] {
+        sqlite3* h = orvanta::bench::bare_open(generated());
+        sqlite3_stmt* st;
+        sqlite3_prepare_v2(h, "SELECT (MIN(id) + MAX(id)) / 2 FROM invoices", -1, &st, nullptr);
+        const std::int64_t mid = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        sqlite3_close_v2(h);
+        return mid;
+    }();
+    return id;
+}
+
+void window_command(benchmark::State& state, const std::string& args) {
+    generated();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto reply = orvanta::dispatch_text("get_recent_invoices", args);
+        if (!reply.ok) {
+            state.SkipWithError(reply.text.c_str());
+            break;
+        }
+        bytes = reply.text.size();
+        benchmark::DoNotOptimize(reply.text.data());
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+
+void window_floor(benchmark::State& state, const std::string& sql, const std::vector<orvanta::bench::BareArg>& args) {
+    const auto file = generated();
+    std::int64_t rows = 0;
+    for (auto _ : state) rows = orvanta::bench::bare_rows(file, sql.c_str(), args);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+const bool kWindowsRegistered = [] {
+    if (!std::getenv("ORVANTA_BENCH_DB")) return false;
+    const std::string head = std::string(orvanta::sales::kInvoiceSelect) + " FROM invoices";
+    benchmark::RegisterBenchmark("GenInvoicesFirstWindow_Command", [](benchmark::State& s) {
+        window_command(s, "{\"limit\":100}");
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GenInvoicesFirstWindow_Floor", [head](benchmark::State& s) {
+        window_floor(s, head + " ORDER BY id DESC LIMIT 100", {});
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GenInvoicesWindow_Command", [](benchmark::State& s) {
+        window_command(s, "{\"beforeId\":" + std::to_string(middle_id()) + ",\"limit\":2000}");
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GenInvoicesWindow_Floor", [head](benchmark::State& s) {
+        window_floor(s, head + " WHERE id < ?1 ORDER BY id DESC LIMIT 2000", {middle_id()});
+    })->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 BENCHMARK(SaleCreateInvoice10_Command)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaleCreateInvoice10_Floor)->Unit(benchmark::kMillisecond);

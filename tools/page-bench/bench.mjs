@@ -8,6 +8,9 @@ import { startApp } from '../../tests/e2e/support/harness.mjs';
 
 const [build, data, runsText] = process.argv.slice(2);
 const runs = Number(runsText);
+// ORVANTA_PAGE_BENCH_ONLY=text measures only the cases whose name holds the text.
+const only = process.env.ORVANTA_PAGE_BENCH_ONLY ?? '';
+const chosen = (name) => name.includes(only);
 process.env.ORVANTA_TESTHOST ??= resolve(build, 'orvanta-testhost');
 
 // The pages and the list each one shows first; `search` names the box and
@@ -106,6 +109,163 @@ async function measurePage(app, spec) {
   return { first, settled: Math.max(settled, first), rows, keys };
 }
 
+// ---- /invoices at size: the memo list, the catalogue picker, a memo of 200 lines ----
+
+// Resolves at the frame painted after the list `table` shows a steady row count and the box
+// holds `text` (the deferred filter has caught up).
+const settledList = (page, table, text) =>
+  page.evaluate(
+    async ({ table, text }) => {
+      const el = () => document.querySelector(table);
+      const input = document.activeElement;
+      const deadline = performance.now() + 10000;
+      let last = el()?.getAttribute('data-rows');
+      let stable = 0;
+      while (performance.now() < deadline && stable < 2) {
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        const now = el()?.getAttribute('data-rows');
+        stable = now === last && input.value === text ? stable + 1 : 0;
+        last = now;
+      }
+      return performance.now();
+    },
+    { table, text },
+  );
+
+// Types `text` into the focused box key by key; each key's time runs to the painted frame in
+// which the list shows its matches.
+async function keysInto(page, table, text) {
+  const keys = [];
+  let typed = '';
+  for (const ch of text) {
+    typed += ch;
+    const t0 = await page.evaluate(() => performance.now());
+    await page.keyboard.type(ch);
+    keys.push((await settledList(page, table, typed)) - t0);
+  }
+  return keys;
+}
+
+// The longest task on the page's main thread from now on (Chromium reports tasks over 50 ms).
+const LONG_TASKS = `(() => {
+  window.__longest = 0;
+  new PerformanceObserver((l) => { for (const e of l.getEntries()) window.__longest = Math.max(window.__longest, e.duration); })
+    .observe({ type: 'longtask', buffered: true });
+})()`;
+
+const quiet = (page) =>
+  page.evaluate(async () => {
+    const b = () => window.__bench ?? { pending: 0, last: 0 };
+    let quietSince = performance.now();
+    for (;;) {
+      await new Promise((r) => setTimeout(r, 25));
+      if (b().pending > 0) quietSince = performance.now();
+      else if (performance.now() - Math.max(quietSince, b().last) > 300) break;
+    }
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return Math.max(b().last, 0);
+  });
+
+const painted = (page) =>
+  page.evaluate(async () => {
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return performance.now();
+  });
+
+async function measureMemoSearch(app) {
+  const page = await app.context.newPage();
+  await page.addInitScript(LONG_TASKS);
+  await page.goto(app.url + '/invoices/?tab=search', { waitUntil: 'commit' });
+  await page.waitForSelector('[data-testid="memo-row"] td', { timeout: 120000 });
+  const first = await painted(page);
+  const settled = Math.max(await quiet(page), first);
+  const longest = await page.evaluate(() => window.__longest);
+  const rows = await page.getAttribute('[data-testid="memo-list"]', 'data-rows');
+  await page.getByLabel('Search memos').click();
+  const keys = await keysInto(page, '[data-testid="memo-list"]', 'green');
+  await page.close();
+  return { first, settled, rows, keys, longest };
+}
+
+// The new-memo form with every list loaded (the product picker shows its first item).
+async function openNewMemo(app) {
+  const page = await app.context.newPage();
+  await page.goto(app.url + '/invoices/?action=new', { waitUntil: 'commit' });
+  await page.waitForSelector('[role="combobox"][aria-label="Product"] strong', { timeout: 120000 });
+  await quiet(page);
+  return page;
+}
+
+async function measureCatalogue(app) {
+  const page = await openNewMemo(app);
+  const t0 = await page.evaluate(() => performance.now());
+  await page.getByRole('button', { name: 'Catalog Lookup' }).click();
+  await page.waitForSelector('[data-testid="catalog-table"] tbody tr td');
+  const first = (await painted(page)) - t0;
+  const rows = await page.getAttribute('[data-testid="catalog-table"]', 'data-rows');
+  const keys = await keysInto(page, '[data-testid="catalog-table"]', 'amox');
+  const matches = await page.getAttribute('[data-testid="catalog-table"]', 'data-rows');
+  await page.close();
+  return { first, rows: `${rows}/${matches}`, keys };
+}
+
+async function measureProductPicker(app) {
+  const page = await openNewMemo(app);
+  const t0 = await page.evaluate(() => performance.now());
+  await page.getByRole('combobox', { name: 'Product' }).click();
+  await page.waitForSelector('[role="listbox"] [role="option"]');
+  const first = (await painted(page)) - t0;
+  const keys = [];
+  let typed = '';
+  for (const ch of 'amox') {
+    typed += ch;
+    const k0 = await page.evaluate(() => performance.now());
+    await page.keyboard.type(ch);
+    await page.waitForFunction((t) => document.activeElement?.value === t, typed);
+    keys.push((await painted(page)) - k0);
+  }
+  const rows = await page.locator('[role="listbox"] [role="option"]').count();
+  await page.close();
+  return { first, rows: String(rows), keys };
+}
+
+async function measureLongMemo(app, lines) {
+  const page = await openNewMemo(app);
+  const add = page.getByRole('button', { name: 'Add Line' });
+  const adds = [];
+  for (let i = 0; i < lines; i++) {
+    const t0 = await page.evaluate(() => performance.now());
+    await add.click();
+    adds.push((await painted(page)) - t0);
+  }
+  // From each key's event to the frame painted after the page handled it.
+  await page.evaluate(() => {
+    window.__keys = [];
+    document.addEventListener(
+      'keydown',
+      () => {
+        const t = performance.now();
+        requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - t), 0));
+      },
+      true,
+    );
+  });
+  await page.getByLabel('Qty', { exact: true }).click();
+  for (const ch of '1234567') {
+    await page.keyboard.type(ch);
+    await painted(page);
+  }
+  await page.getByLabel('Special Discount').click();
+  for (const ch of '250') {
+    await page.keyboard.type(ch);
+    await painted(page);
+  }
+  const keys = await page.evaluate(() => window.__keys);
+  const shown = await page.locator('[data-testid="memo-lines"] tbody tr').count();
+  await page.close();
+  return { first: median(adds), rows: String(shown), keys };
+}
+
 async function desktopFirstPage() {
   const probeDir = mkdtempSync(join(tmpdir(), 'orvanta-page-bench-'));
   const probe = join(probeDir, 'probe.js');
@@ -141,7 +301,7 @@ const app = await startApp({ env: { LOCALAPPDATA: data } });
 await app.context.addInitScript(INSTRUMENT);
 const results = [];
 try {
-  for (const spec of PAGES) {
+  for (const spec of PAGES.filter((p) => chosen(p.name))) {
     const r = { name: spec.name, first: [], settled: [], keys: [], rows: '' };
     for (let i = 0; i < runs; ++i) {
       const m = await measurePage(app, spec);
@@ -160,8 +320,42 @@ try {
   await app.close();
 }
 
+// /invoices at size, measured in the same host.
+const invoiceResults = [];
+{
+  const app2 = await startApp({ env: { LOCALAPPDATA: data } });
+  await app2.context.addInitScript(INSTRUMENT);
+  try {
+    const cases = [
+      ['/invoices memo search', measureMemoSearch],
+      ['/invoices catalogue', measureCatalogue],
+      ['/invoices product pick', measureProductPicker],
+      ['/invoices 200 lines', (a) => measureLongMemo(a, 200)],
+    ];
+    for (const [name, measure] of cases.filter(([n]) => chosen(n))) {
+      const r = { name, first: [], settled: [], keys: [], rows: '', longest: [] };
+      for (let i = 0; i < runs; ++i) {
+        const m = await measure(app2);
+        r.first.push(m.first);
+        if (m.settled !== undefined) r.settled.push(m.settled);
+        if (m.longest !== undefined) r.longest.push(m.longest);
+        r.keys.push(...m.keys);
+        r.rows = m.rows;
+        console.log(
+          `${name}: first ${m.first.toFixed(0)} ms` +
+            (m.settled !== undefined ? `, settled ${m.settled.toFixed(0)} ms, longest task ${m.longest.toFixed(0)} ms` : '') +
+            `, ${m.rows} rows, keys ${m.keys.map((k) => k.toFixed(0)).join(' ')} ms`,
+        );
+      }
+      invoiceResults.push(r);
+    }
+  } finally {
+    await app2.close();
+  }
+}
+
 const desktop = [];
-for (let i = 0; i < runs; ++i) {
+for (let i = 0; i < (only ? 0 : runs); ++i) {
   desktop.push(await desktopFirstPage());
   console.log(`desktop window: process start -> first painted page ${desktop.at(-1).toFixed(0)} ms`);
 }
@@ -171,5 +365,7 @@ const num = (x) => (Number.isNaN(x) ? '-' : x.toFixed(0));
 console.log('\n' + pad('page', 22) + pad('rows', 9) + pad('first rows ms', 15) + pad('settled ms', 12) + pad('key median ms', 15) + 'key max ms');
 for (const r of results)
   console.log(pad(r.name, 22) + pad(r.rows, 9) + pad(num(median(r.first)), 15) + pad(num(median(r.settled)), 12) + pad(num(median(r.keys)), 15) + num(max(r.keys)));
+for (const r of invoiceResults)
+  console.log(pad(r.name, 22) + pad(r.rows, 9) + pad(num(median(r.first)), 15) + pad(num(median(r.settled)), 12) + pad(num(median(r.keys)), 15) + num(max(r.keys)) + (r.longest.length ? `   longest task ${num(max(r.longest))} ms` : ''));
 console.log(`desktop window, start -> first painted page: median ${num(median(desktop))} ms`);
-console.log('goals: first rows <= 1000 ms, key <= 50 ms, window start -> first page < 1000 ms');
+console.log('goals: first rows <= 1000 ms, key <= 50 ms (a memo line key <= 16 ms), window start -> first page < 1000 ms');

@@ -61,8 +61,14 @@ void register_sales_commands(CommandTable& t) {
     });
     t.add("get_invoice_details",
           [](const ArgReader& a) { return json::to_json(sales::get_invoice_details(a.text("invoiceQuery"))); });
-    const Handler invoices = [](const ArgReader&) {
-        return invoice_list([](const sales::InvoiceSink& row) { sales::get_invoices(row); });
+    // Called without arguments it answers every invoice; a page may ask for
+    // the rows below an id (beforeId), at most a number of them (limit).
+    const Handler invoices = [](const ArgReader& a) {
+        const sales::InvoiceWindow window{a.opt_integer("beforeId"), a.opt_integer("limit")};
+        if (window.limit && *window.limit < 1) a.fail("limit", "expected a count of 1 or more");
+        return sized_list_reply<Invoice>([&](const auto& sink, const auto& hint) {
+            sales::get_invoices(sales::InvoiceSink(sink), window, sales::CountHint(hint));
+        });
     };
     t.add("get_invoices", invoices);
     t.add("get_recent_invoices", invoices);

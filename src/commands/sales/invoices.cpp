@@ -1,5 +1,6 @@
 // Reading stored invoices (lists, details) and the changes made after the
 // sale: posting, printing, deletion; and the totals calculator.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <string>
@@ -49,10 +50,33 @@ std::string not_found(std::int64_t id) { return "Invoice #" + std::to_string(id)
 
 }  // namespace
 
-void get_invoices(const InvoiceSink& row) {
+void get_invoices(const InvoiceSink& row, const InvoiceWindow& window, const CountHint& hint) {
     db::Database db = db::open_database();
-    auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices ORDER BY id DESC");
-    each_invoice(st, row);
+    const std::string where = window.before_id ? " WHERE id < ?1" : "";
+    constexpr std::int64_t kCountedAbove = 10000;  // a page's window is taken as full without counting
+    if (hint && window.limit && *window.limit <= kCountedAbove) {
+        hint(*window.limit);
+    } else if (hint) {
+        // Only a hint: a count that cannot be read leaves the reply to grow as it goes.
+        try {
+            auto count = db.prepare("SELECT COUNT(*) FROM invoices" + where);
+            if (window.before_id) count.bind(1, *window.before_id);
+            std::int64_t n = 0;
+            if (count.step() && count.read(0, n)) hint(window.limit ? std::min(n, *window.limit) : n);
+        } catch (const db::DbError&) {
+        }
+    }
+    auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices" + where + " ORDER BY id DESC");
+    if (window.before_id) st.bind(1, *window.before_id);
+    // The limit counts the rows answered, so a page that gets fewer than it
+    // asked for has reached the end even when unreadable rows were left out.
+    std::int64_t left = window.limit.value_or(-1);
+    Invoice record{};
+    while (left != 0 && st.step()) {
+        if (!read_invoice_row(st, record)) continue;
+        row(record);
+        --left;
+    }
 }
 
 void get_dummy_invoices(const InvoiceSink& row) {

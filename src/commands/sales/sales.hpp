@@ -82,7 +82,17 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
 // while reading fails the command. Each row is handed to `row` as it is
 // read (the record is reused between rows).
 using InvoiceSink = std::function<void(const Invoice&)>;
-void get_invoices(const InvoiceSink& row);
+// Told the number of rows a list is about to hand over (a capacity hint for
+// the reply text, read just before the list itself; it may be off).
+using CountHint = std::function<void(std::int64_t)>;
+// The part of the newest-first list a page asks for, so that it can show its
+// first rows before the rest has been read: the invoices whose id is below
+// `before_id`, at most `limit` of them. Absent, each leaves the list whole.
+struct InvoiceWindow {
+    std::optional<std::int64_t> before_id;
+    std::optional<std::int64_t> limit;
+};
+void get_invoices(const InvoiceSink& row, const InvoiceWindow& window = {}, const CountHint& hint = {});
 void get_dummy_invoices(const InvoiceSink& row);
 void get_customer_invoices_sorted(const std::string& customer_name, const InvoiceSink& row);
 

@@ -66,6 +66,36 @@ TEST_F(Invoices, ListsReadDefaultsAndLeaveOutRowsThatDoNotConvert) {
     EXPECT_EQ(ok("get_customer_invoices_sorted", {{"customerName", "   "}}).size(), 3u);
 }
 
+TEST_F(Invoices, APageCanAskForAWindowOfTheNewestFirstList) {
+    for (int i = 1; i <= 6; ++i) invoice("SOB-" + std::to_string(i), "Green Leaf");
+    sql("UPDATE invoices SET created_by = NULL WHERE invoice_number = 'SOB-5'");  // unreadable: left out
+
+    using Numbers = std::vector<std::string>;
+    const struct {
+        nlohmann::json args;
+        Numbers want;
+    } cases[] = {
+        {nlohmann::json::object(), {"SOB-6", "SOB-4", "SOB-3", "SOB-2", "SOB-1"}},
+        {{{"limit", 2}}, {"SOB-6", "SOB-4"}},  // the limit counts the rows answered
+        {{{"beforeId", 4}}, {"SOB-3", "SOB-2", "SOB-1"}},
+        {{{"beforeId", 5}, {"limit", 2}}, {"SOB-4", "SOB-3"}},
+        {{{"beforeId", 1}}, {}},
+        {{{"beforeId", 100}, {"limit", 100000}}, {"SOB-6", "SOB-4", "SOB-3", "SOB-2", "SOB-1"}},
+        {{{"beforeId", nullptr}, {"limit", nullptr}}, {"SOB-6", "SOB-4", "SOB-3", "SOB-2", "SOB-1"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(ok("get_invoices", c.args)), c.want) << c.args.dump();
+        EXPECT_EQ(ok_text("get_recent_invoices", c.args), ok_text("get_invoices", c.args)) << c.args.dump();
+    }
+    // Without arguments the whole list, word for word as one window of everything.
+    EXPECT_EQ(ok_text("get_invoices"), ok_text("get_invoices", {{"beforeId", 7}, {"limit", 6}}));
+
+    for (const nlohmann::json& bad : {nlohmann::json{{"limit", 0}}, nlohmann::json{{"limit", -1}}})
+        EXPECT_EQ(fail("get_invoices", bad),
+                  "invalid args `limit` for command `get_invoices`: expected a count of 1 or more");
+    EXPECT_TRUE(fail("get_recent_invoices", {{"beforeId", "x"}}).starts_with("invalid args `beforeId`"));
+}
+
 TEST_F(Invoices, DetailsFindByIdOrNumberAndReadTheLines) {
     const auto a = item("A1");
     const auto b = batch(a, "2026-12-31", 50, 1, "LOT-9");

@@ -59,4 +59,23 @@ describe('picking', () => {
     fireEvent.click(screen.getByLabelText('Clear'));
     expect(onChange).toHaveBeenCalledWith('', undefined);
   });
+
+  it('renders a few of 20,000 options, and the keyboard still reaches and picks any match', () => {
+    const many: SelectOption[] = Array.from({ length: 20000 }, (_, i) => ({
+      value: String(i + 1),
+      label: `Product ${i + 1}`,
+      code: `SKU-${100000 + i + 1}`,
+    }));
+    const onChange = vi.fn();
+    render(<SearchableSelect options={many} value="" onChange={onChange} />);
+    fireEvent.click(screen.getByRole('combobox'));
+    expect(screen.getByText(/Showing 20000 matching options/)).toBeTruthy();
+    expect(screen.getAllByRole('option').length).toBeLessThan(100);
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'product 1999' } });
+    expect(screen.getByText(/Showing 12 matching options/)).toBeTruthy(); // 1999, 11999 and 19990-19999
+    for (let i = 0; i < 11; i++) fireEvent.keyDown(search, { key: 'ArrowDown' });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    expect(onChange).toHaveBeenCalledWith('19999', many[19998]);
+  });
 });

@@ -1,4 +1,5 @@
 import { Fragment, useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
 import { ChevronDown, Search, X } from 'lucide-react';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import styles from './SearchableSelect.module.css';
@@ -45,15 +46,31 @@ export function optionHaystack(o: SelectOption): string {
     .toLowerCase();
 }
 
+// Each option's haystack is built once, not once per keystroke (a picker may hold 20,000 items).
+const haystacks = new WeakMap<SelectOption, string>();
+function cachedHaystack(o: SelectOption): string {
+  let hay = haystacks.get(o);
+  if (hay === undefined) {
+    hay = optionHaystack(o);
+    haystacks.set(o, hay);
+  }
+  return hay;
+}
+
 /** The options in which every search word occurs, in their own order. */
 export function filterOptions(options: SelectOption[], search: string): SelectOption[] {
   const words = searchWords(search);
   if (words.length === 0) return options;
   return options.filter((o) => {
-    const hay = optionHaystack(o);
+    const hay = cachedHaystack(o);
     return words.every((w) => hay.includes(w));
   });
 }
+
+/** An option's height before it is measured; the rows in view (and a few more) are in the document. */
+const OPTION_ESTIMATE_PX = 34;
+const OPTION_OVERSCAN = 8;
+const FIRST_PAINT_OPTIONS = 20;
 
 /** The option shown for `value`: the first whose value or code equals it. */
 export function findSelected(options: SelectOption[], value: string): SelectOption | undefined {
@@ -116,10 +133,32 @@ export default function SearchableSelect({
     setHighlight(0);
   }, [search]);
 
+  // Only the options in view of the list are rendered.
+  const virtualizer = useVirtualizer({
+    count: shown.length,
+    getScrollElement: () => listRef.current,
+    estimateSize: () => OPTION_ESTIMATE_PX,
+    overscan: OPTION_OVERSCAN,
+    initialRect: { width: 0, height: 380 },
+  });
+  // Before the list has a size (its first paint, a document without layout) the first options stand in.
+  let rows: { index: number; start: number; end: number }[] = open ? virtualizer.getVirtualItems() : [];
+  if (open && rows.length === 0)
+    rows = Array.from({ length: Math.min(shown.length, FIRST_PAINT_OPTIONS) }, (_, i) => ({
+      index: i,
+      start: i * OPTION_ESTIMATE_PX,
+      end: (i + 1) * OPTION_ESTIMATE_PX,
+    }));
+  const above = rows.length > 0 ? rows[0].start : 0;
+  const below = rows.length > 0 ? Math.max(0, virtualizer.getTotalSize() - rows[rows.length - 1].end) : 0;
+
   useEffect(() => {
     if (!open) return;
     const el = listRef.current?.querySelector<HTMLElement>(`[data-index="${highlight}"]`);
-    el?.scrollIntoView?.({ block: 'nearest' });
+    if (el) el.scrollIntoView?.({ block: 'nearest' });
+    else virtualizer.scrollToIndex(highlight, { align: 'auto' });
+    // The virtualizer is the same object for the life of the picker.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [highlight, open]);
 
   function close() {
@@ -227,48 +266,54 @@ export default function SearchableSelect({
             </div>
           ) : (
             <ul className={styles.list} role="listbox" ref={listRef}>
-              {shown.map((o, i) => (
-                <li
-                  key={`${o.value}-${i}`}
-                  data-index={i}
-                  role="option"
-                  aria-selected={i === highlight}
-                  className={`${styles.entry} ${i === highlight ? styles.entryActive : ''}`}
-                  onMouseEnter={() => setHighlight(i)}
-                  onMouseDown={(e) => e.preventDefault()}
-                  onClick={() => pick(o)}
-                >
-                  <div className={styles.entryMain}>
-                    {o.code && (
-                      <span className={styles.code}>
-                        <Highlight text={o.code} words={words} />
-                      </span>
-                    )}
-                    <span className={styles.entryLabel}>
-                      <Highlight text={o.label} words={words} />
-                    </span>
-                    {o.badge && (
-                      <span className={styles.badge} style={{ color: o.badgeColor, background: o.badgeBg }}>
-                        {o.badge}
-                      </span>
-                    )}
-                  </div>
-                  {(o.town || o.phone) && (
-                    <div className={styles.entrySub}>
-                      {o.town && (
-                        <span>
-                          <Highlight text={o.town} words={words} />
+              {above > 0 && <li className={styles.spacer} style={{ height: above }} aria-hidden="true" />}
+              {rows.map(({ index: i }) => {
+                const o = shown[i];
+                return (
+                  <li
+                    key={`${o.value}-${i}`}
+                    data-index={i}
+                    ref={virtualizer.measureElement}
+                    role="option"
+                    aria-selected={i === highlight}
+                    className={`${styles.entry} ${i === highlight ? styles.entryActive : ''}`}
+                    onMouseEnter={() => setHighlight(i)}
+                    onMouseDown={(e) => e.preventDefault()}
+                    onClick={() => pick(o)}
+                  >
+                    <div className={styles.entryMain}>
+                      {o.code && (
+                        <span className={styles.code}>
+                          <Highlight text={o.code} words={words} />
                         </span>
                       )}
-                      {o.phone && (
-                        <span>
-                          <Highlight text={o.phone} words={words} />
+                      <span className={styles.entryLabel}>
+                        <Highlight text={o.label} words={words} />
+                      </span>
+                      {o.badge && (
+                        <span className={styles.badge} style={{ color: o.badgeColor, background: o.badgeBg }}>
+                          {o.badge}
                         </span>
                       )}
                     </div>
-                  )}
-                </li>
-              ))}
+                    {(o.town || o.phone) && (
+                      <div className={styles.entrySub}>
+                        {o.town && (
+                          <span>
+                            <Highlight text={o.town} words={words} />
+                          </span>
+                        )}
+                        {o.phone && (
+                          <span>
+                            <Highlight text={o.phone} words={words} />
+                          </span>
+                        )}
+                      </div>
+                    )}
+                  </li>
+                );
+              })}
+              {below > 0 && <li className={styles.spacer} style={{ height: below }} aria-hidden="true" />}
             </ul>
           )}
         </div>

@@ -8,6 +8,7 @@ type Opt<T> = T | null | undefined;
 
 /** A command that reads no argument. */
 type NoArgs = Record<string, never>;
+type InvoiceWindowArgs = { beforeId?: Opt<number>; limit?: Opt<number> };
 
 interface Row<A, Reply> {
   args: A;
@@ -150,8 +151,9 @@ interface HostCommands {
   get_customer_invoices_sorted: Row<{ customerName: string }, R.Invoice[]>;
   get_dummy_invoices: Row<NoArgs, R.Invoice[]>;
   get_invoice_details: Row<{ invoiceQuery: string }, R.InvoiceDetails>;
-  get_invoices: Row<NoArgs, R.Invoice[]>;
-  get_recent_invoices: Row<NoArgs, R.Invoice[]>;
+  // Without arguments every invoice; a page may ask for the ones below an id, at most `limit`.
+  get_invoices: Row<InvoiceWindowArgs, R.Invoice[]>;
+  get_recent_invoices: Row<InvoiceWindowArgs, R.Invoice[]>;
   mark_invoice_printed: Row<{ invoiceId: number }, true>;
   print_invoice: Row<{ invoiceId: number }, R.PrintResult>;
   toggle_invoice_posting: Row<{ invoiceId: number }, R.Invoice>;

@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
+import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import { contextAttributes, type ContextMarker } from '../../shared/contextMarkers';
 import { APP_EVENTS, emit, takePendingPrintPreview, type PrintInvoicePreviewDetail } from '../../shared/events';
@@ -22,7 +23,9 @@ import {
   documentAfterSave,
   documentFromDetails,
   expiredStoreText,
+  catalogFilter,
   filterMemos,
+  loadMemoWindows,
   findCustomer,
   itemPrice,
   ledgerSummary,
@@ -91,13 +94,30 @@ const readNum = (v: string) => {
   return Number.isNaN(n) ? 0 : n;
 };
 
+const CATALOG_COLUMNS: readonly Column<Item>[] = [
+  { key: 'sku', header: 'SKU Code', kind: 'mono', cell: (i) => i.sku },
+  {
+    key: 'name',
+    header: 'Product Description',
+    cell: (i) => (
+      <>
+        {i.name} <span className={styles.muted}>{i.company_name || 'Principal Manufacturer'}</span>
+      </>
+    ),
+  },
+  { key: 'generic', header: 'Generic Formula', cell: (i) => i.generic_name || '—' },
+  { key: 'packing', header: 'Packing', cell: (i) => i.packing || i.unit || "1's" },
+  { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${itemPrice(i).toFixed(2)}` },
+  { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
+];
+
 /** The memo list, rendering only the rows in view. */
 function MemoTable({
   memos,
   symbol,
   onInspect,
 }: {
-  memos: Invoice[];
+  memos: readonly Invoice[];
   symbol: string;
   onInspect: (inv: Invoice) => void;
 }) {
@@ -113,6 +133,7 @@ function MemoTable({
       style={{ height: viewport }}
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
       data-testid="memo-list"
+      data-rows={memos.length}
     >
       <table className={styles.table}>
         <thead>
@@ -234,12 +255,23 @@ export default function InvoicesPage() {
   const storeIsExpired = storeExpired(store, today);
 
   // ---- loading ----
+  // The newest memos show at once; the rest of the list follows window by window. A newer load
+  // (reload, save) takes over from one still running.
+  const memoLoad = useRef(0);
   const loadMemos = useCallback(async () => {
+    const load = ++memoLoad.current;
+    const live = () => memoLoad.current === load;
     try {
-      const list = await invokeCommand('get_recent_invoices');
-      setMemos(Array.isArray(list) ? list : []);
+      await loadMemoWindows(
+        async (args) => {
+          const list = await invokeCommand('get_recent_invoices', args);
+          return Array.isArray(list) ? list : [];
+        },
+        setMemos,
+        live,
+      );
     } catch {
-      setMemos([]);
+      if (live()) setMemos([]);
     }
   }, []);
 
@@ -257,6 +289,9 @@ export default function InvoicesPage() {
 
   useEffect(() => {
     let live = true;
+    // The memo list's first window goes out first: the host answers calls in turn, and the
+    // newest memos are what a search-mode page shows first.
+    void loadMemos();
     (async () => {
       try {
         const itemList = await invokeCommand('get_items');
@@ -295,7 +330,6 @@ export default function InvoicesPage() {
         console.warn('Invoices page: loading stopped', err);
       }
     })();
-    void loadMemos();
     return () => {
       live = false;
     };
@@ -606,7 +640,9 @@ export default function InvoicesPage() {
     [salesmen],
   );
 
-  const shownMemos = useMemo(() => filterMemos(memos, search, posting), [memos, search, posting]);
+  // The list follows the typed text at a lower priority, so the box takes every key at once.
+  const deferredSearch = useDeferredValue(search);
+  const shownMemos = useMemo(() => filterMemos(memos, deferredSearch, posting), [memos, deferredSearch, posting]);
 
   const customerMatches = useMemo(() => {
     const q = customerQuery.trim().toLowerCase();
@@ -615,15 +651,28 @@ export default function InvoicesPage() {
       [c.name, c.code, c.address, c.town, c.phone, c.drug_license].some((v) => (v ?? '').toLowerCase().includes(q)),
     );
   }, [customers, customerQuery]);
-  const catalogMatches = useMemo(() => {
-    const q = catalogQuery.trim().toLowerCase();
-    const list = q
-      ? items.filter((i) =>
-          [i.name, i.sku, i.generic_name, i.company_name].some((v) => (v ?? '').toLowerCase().includes(q)),
-        )
-      : items;
-    return list.slice(0, 200);
-  }, [items, catalogQuery]);
+  const customerColumns: readonly Column<Customer>[] = useMemo(
+    () => [
+      { key: 'code', header: 'Code', kind: 'mono', cell: (c) => c.code },
+      { key: 'name', header: 'Customer / Pharmacy Title', cell: (c) => c.name },
+      {
+        key: 'place',
+        header: 'Location / Address & Town',
+        cell: (c) => `${c.address || 'Address on file'}; ${c.town || DEFAULT_TOWN} (Route: ${c.route || 'R-01'})`,
+      },
+      { key: 'phone', header: 'Phone', cell: (c) => c.phone || 'N/A' },
+      {
+        key: 'dsl',
+        header: 'DRAP Drug License',
+        cell: (c) =>
+          `${c.drug_license || 'DL-PENDING'} Exp: ${c.license_expiry || NOT_SET}${customerLicenceExpired(c, today) ? ' [EXPIRED]' : ''}`,
+      },
+      { key: 'fbr', header: 'FBR Status', cell: (c) => (c.is_filer === 0 ? 'NON-FILER' : 'FILER') },
+    ],
+    [today],
+  );
+  const deferredCatalogQuery = useDeferredValue(catalogQuery);
+  const catalogMatches = useMemo(() => catalogFilter(items, deferredCatalogQuery), [items, deferredCatalogQuery]);
 
   // ---- render ----
   return (
@@ -1360,47 +1409,26 @@ export default function InvoicesPage() {
                 value={customerQuery}
                 onChange={(e) => setCustomerQuery(e.target.value)}
               />
-              <table className={styles.table}>
-                <thead>
-                  <tr>
-                    {[
-                      'Code',
-                      'Customer / Pharmacy Title',
-                      'Location / Address & Town',
-                      'Phone',
-                      'DRAP Drug License',
-                      'FBR Status',
-                    ].map((h) => (
-                      <th key={h}>{h}</th>
-                    ))}
-                  </tr>
-                </thead>
-                <tbody>
-                  {customerMatches.slice(0, 200).map((c) => (
-                    <tr
-                      key={c.id}
-                      className={styles.clickRow}
-                      onClick={() => {
-                        chooseCustomer(c, true);
-                        setCustomerSearchOpen(false);
-                        toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
-                      }}
-                    >
-                      <td className={styles.mono}>{c.code}</td>
-                      <td>{c.name}</td>
-                      <td>
-                        {c.address || 'Address on file'}; {c.town || DEFAULT_TOWN} (Route: {c.route || 'R-01'})
-                      </td>
-                      <td>{c.phone || 'N/A'}</td>
-                      <td>
-                        {c.drug_license || 'DL-PENDING'} Exp: {c.license_expiry || NOT_SET}
-                        {customerLicenceExpired(c, today) ? ' [EXPIRED]' : ''}
-                      </td>
-                      <td>{c.is_filer === 0 ? 'NON-FILER' : 'FILER'}</td>
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
+              {/* Every match, rendered as it scrolls into view; a click on a row picks the customer. */}
+              <div
+                className={styles.pickRows}
+                onClick={(e) => {
+                  const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-customer-id]');
+                  const c = row && customers.find((x) => String(x.id) === row.dataset.customerId);
+                  if (!c) return;
+                  chooseCustomer(c, true);
+                  setCustomerSearchOpen(false);
+                  toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+                }}
+              >
+                <DataTable
+                  testId="customer-search-table"
+                  columns={customerColumns}
+                  rows={customerMatches}
+                  rowKey={(c) => c.id}
+                  rowAttributes={(c) => ({ 'data-customer-id': c.id })}
+                />
+              </div>
             </div>
           </div>
         </div>
@@ -1429,46 +1457,26 @@ export default function InvoicesPage() {
                 value={catalogQuery}
                 onChange={(e) => setCatalogQuery(e.target.value)}
               />
-              <table className={styles.table}>
-                <thead>
-                  <tr>
-                    {[
-                      'SKU Code',
-                      'Product Description',
-                      'Generic Formula',
-                      'Packing',
-                      'Trade Price (TP)',
-                      'Available Stock',
-                    ].map((h) => (
-                      <th key={h}>{h}</th>
-                    ))}
-                  </tr>
-                </thead>
-                <tbody>
-                  {catalogMatches.map((i) => (
-                    <tr
-                      key={i.id}
-                      className={styles.clickRow}
-                      onClick={() => {
-                        chooseItem(i.id);
-                        setCatalogOpen(false);
-                        toast.success(`Selected SKU: ${i.name} (${i.sku})`, 'PRODUCT SELECTED');
-                      }}
-                    >
-                      <td className={styles.mono}>{i.sku}</td>
-                      <td>
-                        {i.name} <span className={styles.muted}>{i.company_name || 'Principal Manufacturer'}</span>
-                      </td>
-                      <td>{i.generic_name || '—'}</td>
-                      <td>{i.packing || i.unit || "1's"}</td>
-                      <td>Rs. {itemPrice(i).toFixed(2)}</td>
-                      <td>
-                        {i.total_stock} {i.unit}
-                      </td>
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
+              {/* Every match, rendered as it scrolls into view; a click on a row picks its item. */}
+              <div
+                className={styles.pickRows}
+                onClick={(e) => {
+                  const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-item-id]');
+                  const picked = row && items.find((i) => String(i.id) === row.dataset.itemId);
+                  if (!picked) return;
+                  chooseItem(picked.id);
+                  setCatalogOpen(false);
+                  toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
+                }}
+              >
+                <DataTable
+                  testId="catalog-table"
+                  columns={CATALOG_COLUMNS}
+                  rows={catalogMatches}
+                  rowKey={(i) => i.id}
+                  rowAttributes={(i) => ({ 'data-item-id': i.id })}
+                />
+              </div>
             </div>
           </div>
         </div>

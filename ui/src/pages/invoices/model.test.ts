@@ -8,7 +8,12 @@ import {
   documentAfterSave,
   documentFromDetails,
   drawnBatches,
+  catalogFilter,
   filterMemos,
+  loadMemoWindows,
+  MEMO_FIRST_WINDOW,
+  MEMO_WINDOW,
+  type MemoWindow,
   ledgerSummary,
   lineTotal,
   localStamp,
@@ -19,6 +24,7 @@ import {
   type Customer,
   type Invoice,
   type InvoiceItemRow,
+  type Item,
   type MemoLine,
 } from './model';
 import { warrantyText } from './PrintPreview';
@@ -256,6 +262,38 @@ describe('print documents', () => {
   });
 });
 
+describe('catalogue dialog', () => {
+  const item = (id: number, name: string, sku: string, generic: string | null, company: string | null): Item => ({
+    id,
+    name,
+    sku,
+    unit: 'Box',
+    base_price: 10,
+    total_stock: 5,
+    generic_name: generic,
+    strength: null,
+    trade_price: null,
+    retail_price: null,
+    company_name: company,
+  });
+  const items = [
+    item(1, 'Amoxil 250mg', 'AMX-250', 'Amoxicillin', 'GSK'),
+    item(2, 'Panadol', 'PAN-500', null, null),
+    item(3, 'Augmentin', 'AUG-1', 'Amoxicillin + Clavulanate', 'GSK Pakistan'),
+  ];
+
+  it('finds every item whose name, SKU, generic name or company holds the text, case ignored', () => {
+    const ids = (q: string) => catalogFilter(items, q).map((i) => i.id);
+    expect(ids('  AMOXI ')).toEqual([1, 3]);
+    expect(ids('pan-5')).toEqual([2]);
+    expect(ids('gsk pak')).toEqual([3]);
+    expect(ids('null')).toEqual([]); // a missing field is no text
+    expect(catalogFilter(items, '')).toBe(items);
+    // Text running from one field into the next matches nothing.
+    expect(ids('250mgamx')).toEqual([]);
+  });
+});
+
 describe('memo search and party ledger', () => {
   const list = [
     invoice({ id: 1, invoice_number: 'SOB-260514093015', customer_name: 'Green Leaf', is_posted: 1 }),
@@ -275,6 +313,55 @@ describe('memo search and party ledger', () => {
     expect(filterMemos(list, 'dum-', 'ALL').map((i) => i.id)).toEqual([3]);
     expect(filterMemos(list, '', 'UNPOSTED').map((i) => i.id)).toEqual([2, 3]);
     expect(filterMemos(list, '', 'POSTED').map((i) => i.id)).toEqual([1]);
+    expect(filterMemos(list, '  GREEN leaf PHARMACY ', 'UNPOSTED').map((i) => i.id)).toEqual([2]);
+    // The number and the name are searched apart: text running across both matches nothing.
+    expect(filterMemos(list, '093015green', 'ALL')).toEqual([]);
+  });
+
+  it('reads the memo list newest first, a small window then large ones, until a short window', async () => {
+    const stored = Array.from({ length: MEMO_FIRST_WINDOW + MEMO_WINDOW + 7 }, (_, i) => invoice({ id: 20000 - i }));
+    const asked: MemoWindow[] = [];
+    const shown: number[] = [];
+    await loadMemoWindows(
+      async (args) => {
+        asked.push(args);
+        const below = stored.filter((inv) => args.beforeId === undefined || inv.id < args.beforeId);
+        return below.slice(0, args.limit);
+      },
+      (l) => shown.push(l.length),
+      () => true,
+    );
+    expect(asked).toEqual([
+      { limit: MEMO_FIRST_WINDOW },
+      { beforeId: 20000 - MEMO_FIRST_WINDOW + 1, limit: MEMO_WINDOW },
+      { beforeId: 20000 - MEMO_FIRST_WINDOW - MEMO_WINDOW + 1, limit: MEMO_WINDOW },
+    ]);
+    expect(shown).toEqual([MEMO_FIRST_WINDOW, MEMO_FIRST_WINDOW + MEMO_WINDOW, stored.length]);
+  });
+
+  it('stops a load that a newer one replaced, and fails with a failing window', async () => {
+    let live = true;
+    const shown: number[] = [];
+    await loadMemoWindows(
+      async (args) => {
+        live = false; // a reload starts while this window is read
+        return Array.from({ length: args.limit }, (_, i) => invoice({ id: 1000 - i }));
+      },
+      (l) => shown.push(l.length),
+      () => live,
+    );
+    expect(shown).toEqual([]);
+
+    let calls = 0;
+    const failing = loadMemoWindows(
+      async (args) => {
+        if (++calls === 2) throw 'database is locked';
+        return Array.from({ length: args.limit }, (_, i) => invoice({ id: 1000 - i }));
+      },
+      () => {},
+      () => true,
+    );
+    await expect(failing).rejects.toBe('database is locked');
   });
 
   it("shows the chosen customer's own invoices only and counts an unpaid cash memo as collected", () => {

@@ -573,18 +573,83 @@ export function documentFromDetails(d: InvoiceDetails, customers: Customer[], se
   };
 }
 
+// ---- catalogue dialog ----
+
+// An item's searched fields lowered once, not once per keystroke; the break between them is never typed.
+const itemTexts = new WeakMap<Item, string>();
+function itemText(i: Item): string {
+  let text = itemTexts.get(i);
+  if (text === undefined) {
+    text = [i.name, i.sku, i.generic_name, i.company_name]
+      .map((v) => v ?? '')
+      .join('\u0001')
+      .toLowerCase();
+    itemTexts.set(i, text);
+  }
+  return text;
+}
+
+/** Every item whose name, SKU, generic name or company holds the search text (case ignored). */
+export function catalogFilter(items: readonly Item[], search: string): readonly Item[] {
+  const q = search.trim().toLowerCase();
+  return q === '' ? items : items.filter((i) => itemText(i).includes(q));
+}
+
 // ---- memo search and party ledger ----
 
 export type PostingFilter = 'ALL' | 'POSTED' | 'UNPOSTED';
 
-export function filterMemos(list: Invoice[], search: string, status: PostingFilter): Invoice[] {
+// A memo's number and customer lowered once, not once per keystroke; the break between them is
+// never typed.
+const memoTexts = new WeakMap<Invoice, string>();
+function memoText(inv: Invoice): string {
+  let text = memoTexts.get(inv);
+  if (text === undefined) {
+    text = `${inv.invoice_number}\u0001${inv.customer_name}`.toLowerCase();
+    memoTexts.set(inv, text);
+  }
+  return text;
+}
+
+/** The memos whose number or customer name holds the search text (case ignored) and whose posting fits. */
+export function filterMemos(list: readonly Invoice[], search: string, status: PostingFilter): readonly Invoice[] {
   const q = search.trim().toLowerCase();
+  if (q === '' && status === 'ALL') return list;
   return list.filter((inv) => {
     if (status === 'UNPOSTED' && inv.is_posted !== 0) return false;
     if (status === 'POSTED' && inv.is_posted !== 1) return false;
-    if (q === '') return true;
-    return inv.invoice_number.toLowerCase().includes(q) || inv.customer_name.toLowerCase().includes(q);
+    return q === '' || memoText(inv).includes(q);
   });
+}
+
+/** The first window of the memo list: small, so the newest memos show at once. */
+export const MEMO_FIRST_WINDOW = 100;
+/** Each later window, read while the page stays in use. */
+export const MEMO_WINDOW = 2000;
+
+export type MemoWindow = { limit: number; beforeId?: number };
+
+/**
+ * Reads the whole memo list, newest first, one window after another, handing the list so far to
+ * `show` after each window. Stops without showing anything more once `live()` is false (a newer
+ * load has begun). A failing window fails the load.
+ */
+export async function loadMemoWindows(
+  fetchWindow: (args: MemoWindow) => Promise<Invoice[]>,
+  show: (list: Invoice[]) => void,
+  live: () => boolean,
+): Promise<void> {
+  let list: Invoice[] = [];
+  let args: MemoWindow = { limit: MEMO_FIRST_WINDOW };
+  for (;;) {
+    const rows = await fetchWindow(args);
+    if (!live()) return;
+    list = list.concat(rows);
+    show(list);
+    // A window shorter than asked for is the end of the list.
+    if (rows.length < args.limit) return;
+    args = { beforeId: rows[rows.length - 1].id, limit: MEMO_WINDOW };
+  }
 }
 
 /** What a memo counts as collected: its paid amount, or the whole net of an unpaid cash memo. */
