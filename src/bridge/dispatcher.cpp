@@ -61,7 +61,8 @@ Reply dispatch_text(std::string_view name, std::string_view json_text) {
     Payload payload;
     try {
         payload = Payload::parse(json_text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number beyond the double range (1e400) fails too.
         return Reply{false, std::string("invalid args: the payload is not valid JSON: ") + e.what()};
     }
     auto reply = command_dispatcher(name, payload);

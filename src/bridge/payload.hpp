@@ -12,7 +12,8 @@ struct Payload {
 
     static Payload from_json(nlohmann::json v) { return Payload{false, std::move(v)}; }
     static Payload raw_bytes() { return Payload{true, nullptr}; }
-    // Parses JSON text (empty text means an empty object); throws nlohmann::json::parse_error.
+    // Parses JSON text (empty text means an empty object); throws nlohmann::json::exception
+    // (parse_error, or out_of_range for a number beyond the double range).
     static Payload parse(std::string_view text);
 };
 

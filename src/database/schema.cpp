@@ -485,7 +485,25 @@ template <class Open>
 std::optional<std::string> init_with(Open open) {
     try {
         Database db = open();
-        return init_on(db);
+        // The journal mode cannot change inside a transaction (the script's
+        // own pragma is then a no-op): set it first.
+        try {
+            db.exec("PRAGMA journal_mode = WAL");
+        } catch (const DbError& e) {
+            return prefixed("Failed to initialize database tables: ", e);
+        }
+        // Tables, column additions, indexes and seeds in one write
+        // transaction: processes starting together take turns, and none sees
+        // (or adds twice) what another has half done.
+        std::optional<Transaction> tx;
+        try {
+            tx.emplace(db, Begin::Immediate);
+        } catch (const DbError& e) {
+            return prefixed("Failed to initialize database tables: ", e);
+        }
+        if (auto err = init_on(db)) return err;
+        tx->commit();
+        return std::nullopt;
     } catch (const CommandError& e) {
         return std::string(e.what());
     } catch (const DbError& e) {

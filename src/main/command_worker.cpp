@@ -25,7 +25,7 @@ std::string answer_message(std::string_view message) {
     nlohmann::json msg;
     try {
         msg = nlohmann::json::parse(message);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
         return error_envelope(std::string("invalid args: the payload is not valid JSON: ") + e.what());
     }
     if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string())

@@ -91,6 +91,11 @@ std::string random_hex(std::size_t n_bytes) {
     return to_hex(bytes.data(), bytes.size(), false);
 }
 
+std::string decoy_stored_form() {
+    return std::string(kScheme) + '$' + std::to_string(kPbkdf2Iterations) + '$' + std::string(2 * kSaltBytes, '0') +
+           '$' + std::string(2 * kHashBytes, '0');
+}
+
 std::string hash_password(std::string_view password) { return hash_password(password, kPbkdf2Iterations); }
 
 std::string hash_password(std::string_view password, int iterations) {

@@ -10,7 +10,12 @@
 
 namespace orvanta::security {
 
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build only: a derivation cheap enough for millions of calls.
+inline constexpr int kPbkdf2Iterations = 2;
+#else
 inline constexpr int kPbkdf2Iterations = 600000;
+#endif
 inline constexpr const char* kDefaultPasswordPrefix = "QWVN_PLK_RZMB_8315:";
 inline constexpr const char* kDefaultInitialAdminPassword = "tuskel47";
 
@@ -35,6 +40,11 @@ struct PasswordCheck {
 // Checks `password` against a stored form (either kind); an unrecognised or
 // damaged stored value never matches.
 PasswordCheck verify_password(std::string_view password, std::string_view stored);
+
+// A stored form that matches no real account, derived with the current
+// iteration count: checked against when a name is unknown, so that refusal
+// costs what a wrong password costs.
+std::string decoy_stored_form();
 
 // Bytes from the OS random source; throws std::runtime_error when it fails.
 std::vector<unsigned char> random_bytes(std::size_t n);

@@ -58,9 +58,13 @@ TEST(Dispatcher, BodyFailuresAndOpenFailuresComeBackUnchanged) {
 }
 
 TEST(Dispatcher, PayloadThatIsNotJsonIsRefusedAsInvalidArgs) {
-    Reply r = dispatch_text("delete_user", "{\"id\":");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.text.rfind("invalid args", 0), 0u) << r.text;
+    // Syntax errors, and numbers beyond the double range, which the parser
+    // reports as a different kind of failure.
+    for (const char* payload : {"{\"id\":", "{\"a\":1e400}", "{\"id\":-1e400}", "[1e999]", "{\"id\":1}x"}) {
+        Reply r = dispatch_text("get_users", payload);
+        EXPECT_FALSE(r.ok) << payload;
+        EXPECT_TRUE(r.text.starts_with("invalid args: the payload is not valid JSON: ")) << payload << ": " << r.text;
+    }
 }
 
 }  // namespace

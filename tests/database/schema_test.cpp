@@ -304,12 +304,21 @@ TEST(Schema, FailedSeedInsertEndsTheStartWithTheEngineText) {
             "CREATE TRIGGER third_store BEFORE INSERT ON stores WHEN NEW.name = 'Regional Distribution Depot' "
             "BEGIN SELECT RAISE(ABORT, 'no third store'); END;");
     }
-    // The first store insert that fails ends the start; the rows before it stay.
+    // The first store insert that fails ends the start, and the start is one
+    // transaction: nothing it wrote before the failure stays.
     EXPECT_EQ(init_database(), std::optional<std::string>("no third store"));
+    {
+        Database db = open_database();
+        EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM users"), 0);
+        EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM stores"), 0);
+        db.exec("DROP TRIGGER third_store");
+    }
+    // The next start seeds all of it.
+    EXPECT_EQ(init_database(), std::nullopt);
     Database db = open_database();
     EXPECT_EQ(text_of(db, "SELECT group_concat(username) FROM users"), "admin");
     EXPECT_EQ(text_of(db, "SELECT group_concat(name, '|') FROM (SELECT name FROM stores ORDER BY id)"),
-              "Main Sales Warehouse|Quarantine & Returns Store");
+              "Main Sales Warehouse|Quarantine & Returns Store|Regional Distribution Depot");
 }
 
 TEST(Schema, InitialAdminPasswordComesFromTheInstallationSetting) {

@@ -167,6 +167,8 @@ TEST(CommandWorker, RefusalsAndEnvelopes) {
     for (auto [message, envelope] : cases) EXPECT_EQ(answer_message(message), envelope) << message;
     EXPECT_TRUE(answer_message("not json").starts_with(R"({"ok":false,"error":"invalid args)"));
     EXPECT_TRUE(answer_message(R"({"args":{}})").starts_with(R"({"ok":false,"error":"invalid args)"));
+    EXPECT_TRUE(answer_message(R"({"cmd":"get_users","args":{"a":1e400}})")
+                    .starts_with(R"({"ok":false,"error":"invalid args: the payload is not valid JSON: )"));
     EXPECT_EQ(orvanta::shell::ok_envelope(R"([{"b":1,"a":2}])"), R"({"ok":true,"value":[{"b":1,"a":2}]})");
 }
 

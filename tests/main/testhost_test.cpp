@@ -75,4 +75,14 @@ TEST(TestHostGate, RefusesForeignHostsAndOriginsBeforeAnyCommandRuns) {
     }
 }
 
+TEST(TestHostGate, NumberBeyondRangeIsInvalidArgsNotAServerError) {
+    TestHost host;
+    ASSERT_GT(host.port, 0);
+    auto r =
+        host.client().Post("/__invoke/get_users", {{"Host", host.authority()}}, R"({"a":1e400})", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_TRUE(r->body.starts_with(R"({"ok":false,"error":"invalid args: )")) << r->body;
+}
+
 }  // namespace

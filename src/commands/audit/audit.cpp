@@ -19,8 +19,13 @@ void write(db::Database& db, const Entry& e) {
 }
 
 void write_ignoring_failure(db::Database& db, const Entry& e) noexcept {
+    // In the writer's transaction, so a record and its audit row are stored
+    // together or not at all; a failed insert undoes only its savepoint and
+    // the record stands without it.
     try {
+        db::Savepoint sp(db, "audit_row");
         write(db, e);
+        sp.release();
     } catch (...) {
     }
 }

@@ -24,8 +24,10 @@ struct Entry {
 // must roll back when its audit row fails).
 void write(db::Database& db, const Entry& e);
 
-// Inserts one row and ignores a failure: for every writer whose change must
-// stand whether or not its audit row could be written.
+// Inserts one row inside a savepoint and ignores a failure (the savepoint is
+// undone): for every writer whose change must stand whether or not its audit
+// row could be written. Called inside the writer's transaction, a kill leaves
+// both the change and its row or neither.
 void write_ignoring_failure(db::Database& db, const Entry& e) noexcept;
 
 // Command bodies.

@@ -35,7 +35,8 @@ std::vector<SuspiciousEntity> get_suspicious_entities();
 
 CustomerRiskProfile get_customer_risk_profile(const std::string& customer_name);
 
-// Quotes one CSV field: enclosed in double quotes, inner quotes doubled.
+// Quotes one CSV text field (csv::text_cell): enclosed in double quotes, inner
+// quotes doubled, a formula-like start defused with an apostrophe.
 std::string csv_quote(std::string_view text);
 
 }  // namespace orvanta::compliance

@@ -1,21 +1,12 @@
 #include "commands/compliance/compliance.hpp"
 #include "security/integrity_digest.hpp"
+#include "util/csv.hpp"
 #include "util/text.hpp"
 #include "util/time.hpp"
 
 namespace orvanta::compliance {
 
-std::string csv_quote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
+std::string csv_quote(std::string_view text) { return csv::text_cell(text); }
 
 std::string generate_aml_regulatory_report(const std::string& report_type) {
     db::Database db = db::open_database();

@@ -35,12 +35,15 @@ void toggle_suspicious_status(const std::string& entity_type, const std::string&
     const char* sql = flag_statement(text::to_upper(entity_type));
     if (!sql) throw CommandError("Unknown entity type: " + entity_type);
 
+    // The flag and its audit row commit together.
+    db::Transaction tx(db, db::Begin::Immediate);
     // The id is bound as text: the engine converts it against integer ids,
     // and text columns compare exactly.
     db.prepare(sql).bind(1, std::int64_t{is_suspicious ? 1 : 0}).bind(2, reason).bind(3, entity_id).run();
 
     // The flag stands even when its audit row cannot be written.
     try {
+        db::Savepoint sp(db, "audit_row");
         db.prepare(
               "INSERT INTO audit_logs (entity_type, entity_id, action, new_values, modified_by, notes) "
               "VALUES (?1, ?2, ?3, ?4, 'ADMIN', ?5)")
@@ -50,8 +53,10 @@ void toggle_suspicious_status(const std::string& entity_type, const std::string&
             .bind(4, is_suspicious ? "is_suspicious: 1" : "is_suspicious: 0")
             .bind(5, reason)
             .run();
+        sp.release();
     } catch (const db::DbError&) {
     }
+    tx.commit();
 }
 
 std::vector<SuspiciousEntity> get_suspicious_entities() {

@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 
@@ -20,12 +21,20 @@ Batch add_batch(const NewBatch& in) {
     if (number.empty() || number.size() > 64)
         throw CommandError("INVALID_BATCH: Batch number must be 1\u201364 characters.");
     if (in.quantity < 1) throw CommandError("INVALID_QTY: Batch quantity must be positive.");
+    // Bounded so that the stock of an item (a sum over its batches) cannot
+    // overflow and fail every list that shows it.
+    if (!bounds::quantity_ok(in.quantity))
+        throw CommandError("INVALID_QTY: Batch quantity must be a whole number from 1 to 1,000,000,000.");
     if (!(in.purchase_price >= 0.0)) throw CommandError("INVALID_PRICE: Purchase price cannot be negative.");
+    if (!bounds::amount_ok(in.purchase_price))
+        throw CommandError("INVALID_PRICE: Purchase price must be an amount from 0 to 1,000,000,000,000.");
     // A digit-only expiry would be stored as a number and drop the batch from
     // both stock lists while sales still draw from it.
     detail::require_date(in.expiry_date, "Expiry date");
 
     db::Database db = db::open_database();
+    db::Transaction tx =
+        db::with_prefix("Failed to create batch: ", [&] { return db::Transaction(db, db::Begin::Immediate); });
     Batch b;
     b.item_id = in.item_id;
     b.store_id = in.store_id.value_or(1);
@@ -46,6 +55,7 @@ Batch add_batch(const NewBatch& in) {
     detail::write_create_audit(db, "BATCH", b.batch_number,
                                "Qty: " + std::to_string(b.quantity) + ", Expiry: " + b.expiry_date,
                                "Inward Stock Batch Created");
+    db::with_prefix("Failed to create batch: ", [&] { tx.commit(); });
     return b;
 }
 

@@ -10,12 +10,11 @@ namespace {
 
 constexpr const char* kNameError = "INVALID_NAME: Customer name must be 1\u2013120 characters.";
 
-// Next number of a code family: the highest number already used plus one, so
-// a delete never makes a proposal repeat a code that is still stored. A read
-// failure falls back to 1, as the proposal is only a suggestion.
+// Next number of a customer code family. A read failure falls back to 1, as
+// the proposal is only a suggestion.
 std::int64_t next_code_number(db::Database& db, std::string_view prefix) {
     try {
-        return detail::highest_code_number(db, "customers", "code", prefix) + 1;
+        return detail::next_code_number(db, "customers", "code", prefix);
     } catch (const db::DbError&) {
         return 1;
     }
@@ -29,6 +28,10 @@ Customer add_customer(const NewCustomer& in) {
     detail::require_date(in.license_expiry, "License expiry");
 
     db::Database db = db::open_database();
+    // The proposal and the insert take the write lock together, so terminals
+    // saving at the same moment get consecutive codes instead of one code twice.
+    db::Transaction tx =
+        db::with_prefix("Failed to create customer: ", [&] { return db::Transaction(db, db::Begin::Immediate); });
 
     std::string code;
     if (in.code) code = text::trim_ws(*in.code);
@@ -62,6 +65,7 @@ Customer add_customer(const NewCustomer& in) {
     c.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
+    db::with_prefix("Failed to create customer: ", [&] { tx.commit(); });
 
     c.created_at = timeutil::rfc3339_utc_now();
     c.is_suspicious = 0;

@@ -1,7 +1,9 @@
 #include "commands/master/internal.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <unordered_set>
 
 #include "commands/audit/audit.hpp"
 #include "commands/master/master.hpp"
@@ -69,8 +71,13 @@ void require_date(const std::optional<std::string>& value, std::string_view fiel
         throw CommandError("INVALID_DATE: " + std::string(field) + " must be a real date in the form YYYY-MM-DD.");
 }
 
-std::int64_t highest_code_number(db::Database& db, std::string_view table, std::string_view column,
-                                 std::string_view prefix) {
+namespace {
+
+// Calls `use` with the number of every code of the family (digits only,
+// fitting in 64 bits).
+template <class Use>
+void each_code_number(db::Database& db, std::string_view table, std::string_view column, std::string_view prefix,
+                      Use&& use) {
     // prefix <= code < prefix with its last byte raised: an index range on the
     // unique column instead of a scan of every code.
     std::string upper_bound(prefix);
@@ -79,7 +86,6 @@ std::int64_t highest_code_number(db::Database& db, std::string_view table, std::
     auto st =
         db.prepare("SELECT " + col + " FROM " + std::string(table) + " WHERE " + col + " >= ?1 AND " + col + " < ?2");
     st.bind(1, prefix).bind(2, upper_bound);
-    std::int64_t best = 0;
     std::string text;
     while (st.step()) {
         if (!st.read(0, text)) continue;
@@ -90,10 +96,25 @@ std::int64_t highest_code_number(db::Database& db, std::string_view table, std::
         auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
         if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.front() == '-' || digits.front() == '+')
             continue;
-        if (n == std::numeric_limits<std::int64_t>::max()) continue;  // no room for +1
-        if (n > best) best = n;
+        use(n);
     }
-    return best;
+}
+
+}  // namespace
+
+std::int64_t next_code_number(db::Database& db, std::string_view table, std::string_view column,
+                              std::string_view prefix) {
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
+    std::int64_t best = 0;
+    each_code_number(db, table, column, prefix, [&](std::int64_t n) { best = std::max(best, n); });
+    if (best < kLimit - 1) return best + 1;
+    // Only a code written at the very top gets here: walk down from the
+    // limit to the first number no code uses.
+    std::unordered_set<std::int64_t> used;
+    each_code_number(db, table, column, prefix, [&](std::int64_t n) { used.insert(n); });
+    std::int64_t n = kLimit - 1;
+    while (n > 1 && used.contains(n)) --n;
+    return n;
 }
 
 }  // namespace detail

@@ -44,10 +44,13 @@ void write_create_audit(db::Database& db, std::string entity_type, std::string e
 // Refuses a given date that is not a real calendar date (INVALID_DATE).
 void require_date(const std::optional<std::string>& value, std::string_view field);
 
-// Highest n among `column` values written prefix + digits (digits only, fitting
-// below INT64_MAX), read through an index range scan; 0 when none.
-std::int64_t highest_code_number(db::Database& db, std::string_view table, std::string_view column,
-                                 std::string_view prefix);
+// The number to propose for the next code of a family (`column` values
+// written prefix + digits): one above the highest number in use, so a delete
+// never brings back a code that is still stored. Proposals stay below
+// INT64_MAX: once the highest number leaves no room, the proposal is the
+// highest free number below it. Read through an index range scan.
+std::int64_t next_code_number(db::Database& db, std::string_view table, std::string_view column,
+                              std::string_view prefix);
 
 // Row count of a table for a CountHint; nothing when the hint is not wanted
 // or the count cannot be read (it is only a hint).

@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include "commands/db_failures.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 
@@ -15,6 +18,18 @@ Item add_item(const NewItem& in) {
     if (sku.empty() || sku.size() > 64) throw CommandError("INVALID_SKU: SKU must be 1\u201364 characters.");
     if (unit.empty() || unit.size() > 32) throw CommandError("INVALID_UNIT: Unit must be 1\u201332 characters.");
     if (!(in.base_price >= 0.0)) throw CommandError("INVALID_PRICE: Base price cannot be negative.");
+    // Above the bound the default retail price (base × 1.15) could overflow to
+    // infinity, which is stored and then answered as null.
+    if (!bounds::amount_ok(in.base_price))
+        throw CommandError("INVALID_PRICE: Base price must be an amount from 0 to 1,000,000,000,000.");
+    // Trade and retail prices may be negative (stored as given), never beyond the bound.
+    auto within_bound = [](const std::optional<double>& v) {
+        return !v || (std::isfinite(*v) && *v <= bounds::kMaxAmount);
+    };
+    if (!within_bound(in.trade_price))
+        throw CommandError("INVALID_PRICE: Trade price must be an amount of at most 1,000,000,000,000.");
+    if (!within_bound(in.retail_price))
+        throw CommandError("INVALID_PRICE: Retail price must be an amount of at most 1,000,000,000,000.");
 
     Item it;
     it.name = name;
@@ -29,6 +44,8 @@ Item add_item(const NewItem& in) {
     it.total_stock = 0;
 
     db::Database db = db::open_database();
+    db::Transaction tx =
+        db::with_prefix(db_failures::kProductSku, [&] { return db::Transaction(db, db::Begin::Immediate); });
     db::with_prefix(db_failures::kProductSku, [&] {
         auto st = db.prepare(
             "INSERT INTO items (name, sku, unit, supplier_id, base_price, generic_name, strength, trade_price, "
@@ -43,6 +60,7 @@ Item add_item(const NewItem& in) {
         db, "ITEM", it.sku,
         "Name: " + it.name + ", TP: " + detail::fixed2(it.trade_price) + ", RP: " + detail::fixed2(it.retail_price),
         "Created Product SKU");
+    db::with_prefix(db_failures::kProductSku, [&] { tx.commit(); });
     return it;
 }
 

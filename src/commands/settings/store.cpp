@@ -118,9 +118,10 @@ bool complete_first_run_wizard(const FirstRunWizardData& d) {
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
     auto st = db.prepare(kUpsert);
-    for (const auto& [key, value] : rows) {
-        db::with_prefix(std::string("Failed saving ") + key + ": ",
-                        [&] { write_setting(st, key, value ? *value : kTrue); });
+    // A plain loop variable: clang 14 (the fuzz build) cannot capture structured bindings.
+    for (const auto& row : rows) {
+        db::with_prefix(std::string("Failed saving ") + row.first + ": ",
+                        [&] { write_setting(st, row.first, row.second ? *row.second : kTrue); });
     }
     tx.commit();
     return true;

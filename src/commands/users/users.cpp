@@ -44,6 +44,12 @@ User create_user(const std::string& username, const std::string& password, const
     const std::string stored_role = is_role(role) ? role : "invoice_maker";
 
     db::Database db = db::open_database();
+    // The derivation is slow: done before the write lock is taken.
+    const std::string stored = security::hash_password(password);
+    // The check, the account and its audit row in one transaction: two
+    // terminals cannot both pass the check, and a kill leaves all or nothing.
+    db::Transaction tx =
+        db::with_prefix("Failed to create user: ", [&] { return db::Transaction(db, db::Begin::Immediate); });
     db::with_prefix("Failed to create user: ", [&] {
         // An existing account is never replaced: that would drop its id and
         // break every row that refers to it.
@@ -52,13 +58,14 @@ User create_user(const std::string& username, const std::string& password, const
         if (exists.step()) throw CommandError("USERNAME_EXISTS: A user with this username already exists.");
 
         auto st = db.prepare("INSERT INTO users (username, password_hash, role) VALUES (?1, ?2, ?3)");
-        st.bind(1, name).bind(2, security::hash_password(password)).bind(3, stored_role);
+        st.bind(1, name).bind(2, stored).bind(3, stored_role);
         st.run();
     });
     const std::int64_t id = db.last_insert_rowid();
 
     audit::write_ignoring_failure(
         db, audit::Entry{"USER", name, "CREATE", std::nullopt, stored_role, "ADMIN", "Created User Account"});
+    db::with_prefix("Failed to create user: ", [&] { tx.commit(); });
     return User{id, name, stored_role, timeutil::rfc3339_utc_now()};
 }
 
@@ -101,31 +108,46 @@ User login(const std::string& username, const std::string& password) {
 
     User user;
     std::string stored;
+    bool found = false;
     try {
         auto st = db.prepare("SELECT id, username, role, created_at, password_hash FROM users WHERE username = ?1");
         st.bind(1, name);
-        if (!st.step()) throw CommandError(kBadCredentials);
-        user = read_user(st);
-        stored = st.get_text(4);
-    } catch (const db::DbError&) {
-        throw CommandError(kBadCredentials);
-    }
-    auto check = security::verify_password(password, stored);
-    if (!check.ok) throw CommandError(kBadCredentials);
-
-    if (check.needs_upgrade) {
-        // Replace the old unsalted digest; only if nobody changed it meanwhile.
-        try {
-            auto st = db.prepare("UPDATE users SET password_hash = ?1 WHERE id = ?2 AND password_hash = ?3");
-            st.bind(1, security::hash_password(password)).bind(2, user.id).bind(3, stored);
-            st.run();
-        } catch (const db::DbError&) {
-            // the login stands; the next one tries again
+        if (st.step()) {
+            user = read_user(st);
+            stored = st.get_text(4);
+            found = true;
         }
+    } catch (const db::DbError&) {
+        found = false;
     }
+    // An unknown name costs the same derivation as a known one, so the time a
+    // refusal takes does not tell which usernames exist.
+    auto check = security::verify_password(password, found ? stored : security::decoy_stored_form());
+    if (!found || !check.ok) throw CommandError(kBadCredentials);
 
-    audit::write_ignoring_failure(
-        db, audit::Entry{"USER", name, "LOGIN", std::nullopt, "Authenticated", name, "User Login Session"});
+    // Derived before the write lock is taken.
+    std::optional<std::string> upgraded;
+    if (check.needs_upgrade) upgraded = security::hash_password(password);
+    try {
+        db::Transaction tx(db, db::Begin::Immediate);
+        if (upgraded) {
+            // Replace the old unsalted digest; only if nobody changed it meanwhile.
+            try {
+                db::Savepoint sp(db, "upgrade");
+                auto st = db.prepare("UPDATE users SET password_hash = ?1 WHERE id = ?2 AND password_hash = ?3");
+                st.bind(1, *upgraded).bind(2, user.id).bind(3, stored);
+                st.run();
+                sp.release();
+            } catch (const db::DbError&) {
+                // the login stands; the next one tries again
+            }
+        }
+        audit::write_ignoring_failure(
+            db, audit::Entry{"USER", name, "LOGIN", std::nullopt, "Authenticated", name, "User Login Session"});
+        tx.commit();
+    } catch (const db::DbError&) {
+        // the login stands without its record
+    }
     return user;
 }
 

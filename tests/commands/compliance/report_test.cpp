@@ -72,3 +72,32 @@ TEST_F(ReportTest, MissingVaultFailsWithEngineText) {
     EXPECT_TRUE(std::regex_match(r.text, std::regex("no such table: aml_audit_vault( in SELECT .* at offset \\d+)?")))
         << r.text;
 }
+
+TEST_F(ReportTest, TextCellsASpreadsheetWouldRunAsFormulasGetAnApostrophe) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+        {"+92 300 1234567", "\"'+92 300 1234567\""},
+        {"-1+1", "\"'-1+1\""},
+        {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"\tTabbed", "\"'\tTabbed\""},
+        {"\rReturn", "\"'\rReturn\""},
+        {"=\"quoted\"", "\"'=\"\"quoted\"\"\""},
+        {"Shah = Sons", "\"Shah = Sons\""},  // only the first character counts
+        {"", "\"\""},
+    };
+    for (const auto& [party, cell] : cases) {
+        sql("DELETE FROM aml_audit_vault");
+        vault("R-1", "INVOICE", "HIGH", 10, "C", 0, party);
+        const std::string text = without_time(report("CTR"));
+        const std::string row = text.substr(header("CTR").size());
+        EXPECT_EQ(row, "\"R-1\",\"INVOICE\"," + cell + ",10.00,\"HIGH\",45.0,\"C\",\"ADMIN\",\"" +
+                           row.substr(row.find(",\"ADMIN\",\"") + 10, 19) + "\",\"" + std::string(64, 'A') + "\"\n")
+            << party;
+    }
+    // The reference and operator cells are text cells too.
+    sql("DELETE FROM aml_audit_vault");
+    vault("=HYPERLINK(\"x\")", "INVOICE", "HIGH", 10, "-X");
+    const std::string text = without_time(report("CTR"));
+    EXPECT_NE(text.find("\"'=HYPERLINK(\"\"x\"\")\",\"INVOICE\""), std::string::npos) << text;
+    EXPECT_NE(text.find(",\"'-X\","), std::string::npos) << text;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <fstream>
 #include <regex>
 
@@ -138,6 +139,35 @@ TEST_F(UsersTest, LoginNormalisesTheNameButNotThePasswordAndIsAudited) {
     EXPECT_EQ(history[0]["new_values"], "Authenticated");
     EXPECT_EQ(history[0]["notes"], "User Login Session");
     EXPECT_TRUE(ok("get_audit_history", {{"entityType", "user"}, {"entityId", "dave"}}).empty());
+}
+
+// Processor time of this thread: the derivation runs here whatever else
+// the machine does, so the comparison does not depend on its load.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+TEST_F(UsersTest, UnknownUsernameCostsTheSameDerivationAsAWrongPassword) {
+    ok("create_user", {{"username", "known"}, {"passwordPass", "right-pass"}, {"role", "auditor"}});
+    auto cost = [&](const char* name) {
+        double least = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const double start = thread_cpu_seconds();
+            EXPECT_EQ(fail("login", {{"username", name}, {"passwordPass", "wrong-pass"}}),
+                      "Invalid username or password credentials.");
+            least = std::min(least, thread_cpu_seconds() - start);
+        }
+        return least;
+    };
+    const double known = cost("known");
+    const double unknown = cost("nobody-here");
+    // Both are one full derivation; before, an unknown name took a few percent of it.
+    EXPECT_GT(unknown, 0.6 * known) << "known " << known << " s, unknown " << unknown << " s";
+    EXPECT_LT(unknown, 1.6 * known) << "known " << known << " s, unknown " << unknown << " s";
+    // The decoy form matches no password and does not let its name in.
+    EXPECT_FALSE(security::verify_password("", security::decoy_stored_form()).ok);
 }
 
 TEST_F(UsersTest, LegacyDigestLogsInOnceAndIsReplacedBySaltedForm) {

@@ -161,7 +161,11 @@ export const INVALIDATES: Readonly<Partial<Record<CommandName, Dropped>>> = {
   add_batch: ['get_items', 'get_batches', 'get_item_batches', 'get_dashboard_stats', 'get_alerts_summary'],
   toggle_invoice_posting: ['get_invoices', 'get_recent_invoices', 'get_dashboard_stats', 'get_alerts_summary'],
   toggle_voucher_posting: ['get_vouchers', 'get_dashboard_stats', 'get_alerts_summary', 'get_cash_book'],
+  // A lock gives the invoice's units back to its batches: stock reads are outdated too.
   flag_dummy_invoice: [
+    'get_items',
+    'get_batches',
+    'get_item_batches',
     'get_invoices',
     'get_recent_invoices',
     'get_dashboard_stats',
