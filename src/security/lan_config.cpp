@@ -190,7 +190,8 @@ std::optional<NetworkConfig> parse_network_file(std::string_view text, std::stri
     Json value;
     try {
         value = Json::parse(text.begin(), text.end(), watch, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond the double range (out_of_range).
         return fail(std::string("invalid JSON: ") + e.what());
     }
 

@@ -100,6 +100,10 @@ TEST(LanConfigFile, ReaderAcceptsAndRefuses) {
         {"  \n", false},
         {"\"text\"", false},
         {"{\"mode\":", false},
+        // A number beyond the double range, in a known key and in one skipped.
+        {R"({"mode":"server","host_ip":"1.2.3.4","port":1e400,"secret_token":"k","is_listening":true,"available_ips":[]})",
+         false},
+        {good.substr(0, good.size() - 1) + R"(,"extra":-8e999})", false},
     };
     for (const auto& c : cases) {
         std::string problem;
