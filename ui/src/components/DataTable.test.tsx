@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen } from '@testing-library/react';
 import DataTable, { VIRTUAL_FROM_ROWS, type Column } from './DataTable';
 
 interface Row {
@@ -56,5 +56,24 @@ describe('DataTable', () => {
     rerender(<DataTable columns={columns} rows={rowsOf(1)} rowKey={(r) => r.id} emptyText="Nothing here" />);
     expect(screen.queryByText('Nothing here')).toBeNull();
     expect(screen.getByText('Row 1')).toBeTruthy();
+  });
+
+  it.each([
+    ['a short list', 3],
+    ['a long list', 5_000],
+  ])('a row click in %s hands over that row', (_name, count) => {
+    const open = vi.fn();
+    render(
+      <DataTable
+        columns={columns}
+        rows={rowsOf(count)}
+        rowKey={(r) => r.id}
+        rowAttributes={(r) => ({ 'data-row-id': r.id })}
+        onRowClick={open}
+      />,
+    );
+    fireEvent.click(screen.getByText('Row 2'));
+    expect(open).toHaveBeenCalledTimes(1);
+    expect(open).toHaveBeenCalledWith({ id: 2, name: 'Row 2' });
   });
 });

@@ -33,6 +33,8 @@ export interface DataTableProps<R> {
   rowAttributes?: (row: R) => RowAttributes;
   /** What a right click on the row opens in the shell's context menu; undefined leaves the row unmarked. */
   rowContext?: (row: R) => ContextMarker | undefined;
+  /** What a click on a row does (opens its details); the row then shows the pointer. */
+  onRowClick?: (row: R) => void;
   /** data-testid of the table. */
   testId?: string;
 }
@@ -63,6 +65,7 @@ export default function DataTable<R>({
   emptyText,
   rowAttributes,
   rowContext,
+  onRowClick,
   testId,
 }: DataTableProps<R>) {
   const body =
@@ -73,6 +76,7 @@ export default function DataTable<R>({
         rowKey={rowKey}
         rowAttributes={rowAttributes}
         rowContext={rowContext}
+        onRowClick={onRowClick}
       />
     ) : (
       <tbody>
@@ -85,6 +89,7 @@ export default function DataTable<R>({
             index={i}
             attributes={rowAttributes?.(row)}
             context={rowContext?.(row)}
+            onClick={onRowClick}
           />
         ))}
       </tbody>
@@ -111,14 +116,18 @@ interface BodyRowProps<R> {
   index: number;
   attributes?: RowAttributes;
   context?: ContextMarker;
+  onClick?: (row: R) => void;
   measure?: (el: HTMLTableRowElement | null) => void;
 }
 
-function BodyRow<R>({ columns, row, index, attributes, context, measure }: BodyRowProps<R>) {
-  const stripe = index % 2 === 0 ? styles.odd : styles.even;
+function BodyRow<R>({ columns, row, index, attributes, context, onClick, measure }: BodyRowProps<R>) {
+  const classes = [index % 2 === 0 ? styles.odd : styles.even];
+  if (context) classes.push(styles.contextRow);
+  if (onClick) classes.push(styles.clickable);
   return (
     <tr
-      className={context ? `${stripe} ${styles.contextRow}` : stripe}
+      className={classes.join(' ')}
+      onClick={onClick && (() => onClick(row))}
       data-index={measure ? index : undefined}
       ref={measure}
       {...attributes}
@@ -142,9 +151,12 @@ function scrollParent(el: HTMLElement): HTMLElement {
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
-type VirtualBodyProps<R> = Pick<DataTableProps<R>, 'columns' | 'rows' | 'rowKey' | 'rowAttributes' | 'rowContext'>;
+type VirtualBodyProps<R> = Pick<
+  DataTableProps<R>,
+  'columns' | 'rows' | 'rowKey' | 'rowAttributes' | 'rowContext' | 'onRowClick'
+>;
 
-function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext }: VirtualBodyProps<R>) {
+function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowClick }: VirtualBodyProps<R>) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
@@ -196,6 +208,7 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext }: Vi
             index={it.index}
             attributes={rowAttributes?.(row)}
             context={rowContext?.(row)}
+            onClick={onRowClick}
             measure={virtualizer.measureElement}
           />
         );

@@ -4,6 +4,8 @@ import { failureText, invokeCommand } from '../shared/invokeCommand';
 import { APP_EVENTS, type AuditHistoryDetail } from '../shared/events';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import type { AuditLog } from '../shared/records';
+import DataTable, { type Column } from '../components/DataTable';
+import dialog from '../shared/Dialog.module.css';
 import styles from './AuditHistoryModal.module.css';
 
 interface Target {
@@ -56,62 +58,65 @@ export default function AuditHistoryModal() {
 
   if (!target) return null;
 
+  const columns: Column<AuditLog>[] = [
+    { key: 'when', header: t('audit_col_when', 'Modified At (UTC)'), kind: 'mono', cell: (r) => r.modified_at },
+    {
+      key: 'action',
+      header: t('audit_col_action', 'Action'),
+      cell: (r) => <span className={styles.action}>{r.action}</span>,
+    },
+    { key: 'by', header: t('audit_col_by', 'Modified By'), cell: (r) => r.modified_by },
+    {
+      key: 'old',
+      header: t('audit_col_old', 'Old Values'),
+      cell: (r) => <div className={styles.values}>{r.old_values ?? '—'}</div>,
+    },
+    {
+      key: 'new',
+      header: t('audit_col_new', 'New Values'),
+      cell: (r) => <div className={styles.values}>{r.new_values ?? '—'}</div>,
+    },
+    { key: 'notes', header: t('audit_col_notes', 'Notes'), cell: (r) => r.notes ?? '' },
+  ];
+
   const close = () => {
     request.current++;
     setTarget(null);
   };
 
   return (
-    <div className={styles.backdrop} onClick={close} data-testid="audit-history">
-      <div className={styles.card} role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
-        <div className={styles.header}>
+    <div className={`${dialog.modalBackdrop} ${styles.frameLevel}`} onClick={close} data-testid="audit-history">
+      <div
+        className={`${dialog.modalCard} ${styles.card}`}
+        role="dialog"
+        aria-modal="true"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className={dialog.modalHeader}>
           <History size={16} />
-          <span className={styles.title}>{t('audit_history_title', 'Complete Edit History & Audit Log')}</span>
+          <span>{t('audit_history_title', 'Complete Edit History & Audit Log')}</span>
           <span className={styles.badge}>
             {target.type}: {target.id}
           </span>
-          <span className={styles.spacer} />
-          <button type="button" className={styles.close} aria-label={t('btn_close', 'Close')} onClick={close}>
+          <span className={dialog.modalHeaderTitle} />
+          <button type="button" className={dialog.closeBtn} aria-label={t('btn_close', 'Close')} onClick={close}>
             <X size={16} />
           </button>
         </div>
-        <div className={styles.body}>
+        <div className={`${dialog.modalBody} ${styles.body}`}>
           {error && <div className={styles.error}>{error}</div>}
-          <table className={styles.table}>
-            <thead>
-              <tr>
-                <th>{t('audit_col_when', 'Modified At (UTC)')}</th>
-                <th>{t('audit_col_action', 'Action')}</th>
-                <th>{t('audit_col_by', 'Modified By')}</th>
-                <th>{t('audit_col_old', 'Old Values')}</th>
-                <th>{t('audit_col_new', 'New Values')}</th>
-                <th>{t('audit_col_notes', 'Notes')}</th>
-              </tr>
-            </thead>
-            <tbody>
-              {rows.length === 0 && !error && (
-                <tr>
-                  <td colSpan={6} className={styles.empty}>
-                    {loading
-                      ? t('audit_loading', 'Loading audit history...')
-                      : t('audit_empty', 'No audit entries recorded for this record.')}
-                  </td>
-                </tr>
-              )}
-              {rows.map((r) => (
-                <tr key={r.id}>
-                  <td className={styles.mono}>{r.modified_at}</td>
-                  <td>
-                    <span className={styles.action}>{r.action}</span>
-                  </td>
-                  <td>{r.modified_by}</td>
-                  <td className={styles.values}>{r.old_values ?? '—'}</td>
-                  <td className={styles.values}>{r.new_values ?? '—'}</td>
-                  <td>{r.notes ?? ''}</td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
+          <DataTable
+            columns={columns}
+            rows={rows}
+            rowKey={(r) => r.id}
+            emptyText={
+              error
+                ? undefined
+                : loading
+                  ? t('audit_loading', 'Loading audit history...')
+                  : t('audit_empty', 'No audit entries recorded for this record.')
+            }
+          />
         </div>
       </div>
     </div>

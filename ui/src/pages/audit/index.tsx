@@ -1,10 +1,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { RefreshCw, ShieldCheck, X } from 'lucide-react';
-import { contextAttributes } from '../../shared/contextMarkers';
+import DataTable, { type Column } from '../../components/DataTable';
 import { downloadText } from '../../shared/download';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shell/router';
+import dialog from '../../shared/Dialog.module.css';
 import styles from './Audit.module.css';
 import {
   anticorruptionDossier,
@@ -29,7 +30,7 @@ import {
   type Dimension,
   type DummyInvoice,
 } from './model';
-import type { AmlComplianceSummary, AmlVaultRecord, TemporalAnalytics } from '../../shared/records';
+import type { AmlComplianceSummary, AmlVaultRecord, TemporalAnalytics, TemporalPoint } from '../../shared/records';
 import BidiText, { Ltr } from '../../components/BidiText';
 
 const DIMENSIONS: { value: Dimension; label: string }[] = [
@@ -112,6 +113,117 @@ function RiskBadge({ level, children }: { level: string; children?: ReactNode })
   return <span className={`${styles.badge} ${styles['risk_' + riskTone(level)]}`}>{children ?? level}</span>;
 }
 
+const VAULT_COLUMNS: Column<AmlVaultRecord>[] = [
+  { key: 'ref', header: 'Ref #', kind: 'mono', cell: (r) => r.reference_no },
+  { key: 'type', header: 'Type', cell: (r) => <span className={styles.badge}>{r.entity_type}</span> },
+  { key: 'party', header: 'Party Name', cell: (r) => r.party_name },
+  { key: 'amount', header: 'Amount (Rs.)', kind: 'num', cell: (r) => money(r.amount) },
+  { key: 'level', header: 'Risk Level', cell: (r) => <RiskBadge level={r.risk_level} /> },
+  { key: 'score', header: 'Score', kind: 'num', cell: (r) => Math.round(r.risk_score) },
+  {
+    key: 'reason',
+    header: 'Violations & Trigger Reason',
+    cell: (r) => (
+      <div title={r.reason_narrative} className={styles.reasonCell}>
+        {r.violation_codes || r.reason_narrative}
+      </div>
+    ),
+  },
+  {
+    key: 'time',
+    header: 'Time Stamp & Temporal',
+    cell: (r) => (
+      <>
+        {timeText(r.timestamp)} <span className={styles.badge}>{'Q' + r.quarter + ' | ' + r.hour + ':00'}</span>
+      </>
+    ),
+  },
+  { key: 'operator', header: 'Operator', cell: (r) => r.operator_username },
+  {
+    key: 'status',
+    header: 'Audit Status',
+    cell: (r) => (
+      <span className={styles.badge} title={DIGEST_NOTE}>
+        {r.integrity_hash ? 'DIGEST RECORDED' : 'NO DIGEST'}
+      </span>
+    ),
+  },
+];
+
+const DUMMY_COLUMNS: Column<DummyInvoice>[] = [
+  { key: 'number', header: 'Dummy Invoice #', kind: 'mono', cell: (d) => d.invoice_number },
+  { key: 'customer', header: 'Customer / Party', cell: (d) => d.customer_name },
+  { key: 'amount', header: 'Billed Amount (Rs.)', kind: 'num', cell: (d) => money(d.net_amount) },
+  { key: 'reason', header: 'Lock Reason / Violation', cell: (d) => d.suspicious_reason || 'Simulated Memo Entry' },
+  {
+    key: 'when',
+    header: 'Hour & Quarter',
+    cell: (d) => (
+      <span className={styles.badge}>{'Q' + (d.created_quarter || 3) + ' | ' + (d.created_hour ?? 0) + ':00'}</span>
+    ),
+  },
+  { key: 'created', header: 'Created Date', cell: (d) => timeText(d.created_at) },
+  {
+    key: 'status',
+    header: 'Status',
+    cell: () => <span className={`${styles.badge} ${styles.risk_critical}`}>LOCKED IMMUTABLE</span>,
+  },
+  {
+    key: 'hash',
+    header: 'Integrity Hash',
+    cell: (d) => (
+      <button
+        type="button"
+        className={styles.hashButton}
+        title={d.integrity_hash || undefined}
+        onClick={() => copyToClipboard(d.integrity_hash || 'HASH-VAULT')}
+      >
+        {d.integrity_hash ? d.integrity_hash.slice(0, 8) + '...' : 'NO DIGEST'}
+      </button>
+    ),
+  },
+];
+
+/** The temporal series' columns; `percents` holds each point's share of the busiest one. */
+function temporalColumns(percents: readonly number[]): Column<TemporalPoint>[] {
+  return [
+    { key: 'period', header: 'Time Period / Interval', cell: (p) => p.label || p.dimension_key },
+    { key: 'volume', header: 'Sales Volume (Rs.)', kind: 'num', cell: (p) => money(p.sales_volume) },
+    { key: 'count', header: 'Invoices Issued', kind: 'num', cell: (p) => p.invoice_count },
+    { key: 'average', header: 'Average Bill Size (Rs.)', kind: 'num', cell: (p) => money(p.average_bill_size) },
+    {
+      key: 'alerts',
+      header: 'AML Triggers Count',
+      cell: (p) =>
+        p.flagged_aml_count > 0 ? (
+          <span className={`${styles.badge} ${styles.risk_critical}`}>{p.flagged_aml_count} Alert(s)</span>
+        ) : (
+          <span className={`${styles.badge} ${styles.risk_low}`}>0</span>
+        ),
+    },
+    {
+      key: 'bar',
+      header: 'Velocity Bar',
+      cell: (_p, i) => (
+        <>
+          <div className={styles.bar}>
+            <div className={styles.barFill} style={{ width: percents[i] + '%' }} />
+          </div>
+          <span className={styles.barText}>{percents[i]}%</span>
+        </>
+      ),
+    },
+  ];
+}
+
+const RULE_COLUMNS: Column<(typeof CORRUPTION_RULES)[number]>[] = [
+  { key: 'code', header: 'Surveillance Code', kind: 'mono', cell: (r) => r[0] },
+  { key: 'category', header: 'Integrity Surveillance Category', cell: (r) => r[1] },
+  { key: 'mechanism', header: 'Detection Mechanism', cell: (r) => r[2] },
+  { key: 'threshold', header: 'Enforcement Threshold', cell: (r) => r[3] },
+  { key: 'status', header: 'Live Status', cell: () => <span className={styles.badge}>NOT MONITORED</span> },
+];
+
 function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () => void }) {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout>>();
@@ -123,44 +235,53 @@ function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () =
     timer.current = setTimeout(() => setCopied(false), 2000);
   };
   return (
-    <div className={styles.overlay} onClick={onClose} data-testid="aml-inspection">
-      <div className={styles.dialog} role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
-        <div className={styles.dialogHead}>
-          <h3>AML Violation Forensic Inspection: {row.reference_no}</h3>
-          <button type="button" className={styles.iconButton} aria-label="Close Inspection" onClick={onClose}>
+    <div className={`${dialog.modalBackdrop} ${styles.overlay}`} onClick={onClose} data-testid="aml-inspection">
+      <div
+        className={`${dialog.modalCard} ${styles.inspection}`}
+        role="dialog"
+        aria-modal="true"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className={dialog.modalHeader}>
+          <h3 className={dialog.modalHeaderTitle}>AML Violation Forensic Inspection: {row.reference_no}</h3>
+          <button type="button" className={dialog.closeBtn} aria-label="Close Inspection" onClick={onClose}>
             <X size={16} />
           </button>
         </div>
-        <dl className={styles.facts}>
-          <dt>Entity Reference:</dt>
-          <dd>
-            {row.reference_no} ({row.entity_type})
-          </dd>
-          <dt>Counterparty:</dt>
-          <dd>{row.party_name}</dd>
-          <dt>Transaction Amount:</dt>
-          <dd>{money(row.amount)}</dd>
-          <dt>Risk Level &amp; Score:</dt>
-          <dd>
-            <RiskBadge level={row.risk_level}>
-              {row.risk_level} ({row.risk_score}/100)
-            </RiskBadge>
-          </dd>
-          <dt>Operator / User:</dt>
-          <dd>{row.operator_username}</dd>
-          <dt>Temporal Coordinates:</dt>
-          <dd>{'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}</dd>
-        </dl>
-        <h4>Forensic AML Trigger Narrative:</h4>
-        <p className={styles.narrative}>{row.reason_narrative}</p>
-        <h4>{DIGEST_HEADING}</h4>
-        <div className={styles.hashRow}>
-          <code className={styles.hash}>{row.integrity_hash}</code>
-          <button type="button" className={styles.button} onClick={copy}>
-            {copied ? 'Copied!' : 'Copy Hash'}
-          </button>
+        <div className={dialog.modalBody}>
+          <dl className={styles.facts}>
+            <dt>Entity Reference:</dt>
+            <dd>
+              {row.reference_no} ({row.entity_type})
+            </dd>
+            <dt>Counterparty:</dt>
+            <dd>{row.party_name}</dd>
+            <dt>Transaction Amount:</dt>
+            <dd>{money(row.amount)}</dd>
+            <dt>Risk Level &amp; Score:</dt>
+            <dd>
+              <RiskBadge level={row.risk_level}>
+                {row.risk_level} ({row.risk_score}/100)
+              </RiskBadge>
+            </dd>
+            <dt>Operator / User:</dt>
+            <dd>{row.operator_username}</dd>
+            <dt>Temporal Coordinates:</dt>
+            <dd>
+              {'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}
+            </dd>
+          </dl>
+          <h4>Forensic AML Trigger Narrative:</h4>
+          <p className={styles.narrative}>{row.reason_narrative}</p>
+          <h4>{DIGEST_HEADING}</h4>
+          <div className={styles.hashRow}>
+            <code className={styles.hash}>{row.integrity_hash}</code>
+            <button type="button" className={styles.button} onClick={copy}>
+              {copied ? 'Copied!' : 'Copy Hash'}
+            </button>
+          </div>
         </div>
-        <div className={styles.dialogFoot}>
+        <div className={dialog.modalFooter}>
           <button type="button" className={styles.button} onClick={onClose}>
             Close
           </button>
@@ -398,66 +519,17 @@ export default function AuditPage() {
               </select>
             </label>
           </div>
-          <div className={styles.tableWrap}>
-            <table className={`${styles.table} ${styles.recordsTable}`} data-testid="vault-table">
-              <thead>
-                <tr>
-                  <th>Ref #</th>
-                  <th>Type</th>
-                  <th>Party Name</th>
-                  <th>Amount (Rs.)</th>
-                  <th>Risk Level</th>
-                  <th>Score</th>
-                  <th>Violations &amp; Trigger Reason</th>
-                  <th>Time Stamp &amp; Temporal</th>
-                  <th>Operator</th>
-                  <th>Audit Status</th>
-                </tr>
-              </thead>
-              <tbody>
-                {shown.length === 0 ? (
-                  <tr>
-                    <td colSpan={10} className={styles.empty}>
-                      {loadError !== null ? RECORDS_NOT_LOADED : 'No audited AML violations found matching criteria.'}
-                    </td>
-                  </tr>
-                ) : (
-                  shown.map((r) => (
-                    <tr
-                      key={r.id}
-                      className={`${styles.clickable} ${styles.contextRow}`}
-                      onClick={() => setInspected(r)}
-                      data-ref={r.reference_no}
-                      {...contextAttributes(vaultRowContext(r))}
-                    >
-                      <td className={styles.mono}>{r.reference_no}</td>
-                      <td>
-                        <span className={styles.badge}>{r.entity_type}</span>
-                      </td>
-                      <td>{r.party_name}</td>
-                      <td className={styles.num}>{money(r.amount)}</td>
-                      <td>
-                        <RiskBadge level={r.risk_level} />
-                      </td>
-                      <td className={styles.num}>{Math.round(r.risk_score)}</td>
-                      <td title={r.reason_narrative} className={styles.reasonCell}>
-                        {r.violation_codes || r.reason_narrative}
-                      </td>
-                      <td>
-                        {timeText(r.timestamp)}{' '}
-                        <span className={styles.badge}>{'Q' + r.quarter + ' | ' + r.hour + ':00'}</span>
-                      </td>
-                      <td>{r.operator_username}</td>
-                      <td>
-                        <span className={styles.badge} title={DIGEST_NOTE}>
-                          {r.integrity_hash ? 'DIGEST RECORDED' : 'NO DIGEST'}
-                        </span>
-                      </td>
-                    </tr>
-                  ))
-                )}
-              </tbody>
-            </table>
+          <div className={`${styles.tableWrap} ${styles.recordsTable}`}>
+            <DataTable
+              columns={VAULT_COLUMNS}
+              rows={shown}
+              rowKey={(r) => r.id}
+              rowAttributes={(r) => ({ 'data-ref': r.reference_no })}
+              rowContext={vaultRowContext}
+              onRowClick={setInspected}
+              emptyText={loadError !== null ? RECORDS_NOT_LOADED : 'No audited AML violations found matching criteria.'}
+              testId="vault-table"
+            />
           </div>
         </section>
       )}
@@ -473,61 +545,13 @@ export default function AuditPage() {
             </p>
           </div>
           <div className={styles.tableWrap}>
-            <table className={styles.table}>
-              <thead>
-                <tr>
-                  <th>Dummy Invoice #</th>
-                  <th>Customer / Party</th>
-                  <th>Billed Amount (Rs.)</th>
-                  <th>Lock Reason / Violation</th>
-                  <th>Hour &amp; Quarter</th>
-                  <th>Created Date</th>
-                  <th>Status</th>
-                  <th>Integrity Hash</th>
-                </tr>
-              </thead>
-              <tbody>
-                {dummies.length === 0 ? (
-                  <tr>
-                    <td colSpan={8} className={styles.empty}>
-                      {loadError !== null ? RECORDS_NOT_LOADED : 'No dummy or simulation invoices registered.'}
-                    </td>
-                  </tr>
-                ) : (
-                  dummies.map((d, i) => (
-                    <tr
-                      key={d.id ?? d.invoice_number ?? i}
-                      className={styles.contextRow}
-                      {...contextAttributes(dummyRowContext(d))}
-                    >
-                      <td className={styles.mono}>{d.invoice_number}</td>
-                      <td>{d.customer_name}</td>
-                      <td className={styles.num}>{money(d.net_amount)}</td>
-                      <td>{d.suspicious_reason || 'Simulated Memo Entry'}</td>
-                      <td>
-                        <span className={styles.badge}>
-                          {'Q' + (d.created_quarter || 3) + ' | ' + (d.created_hour ?? 0) + ':00'}
-                        </span>
-                      </td>
-                      <td>{timeText(d.created_at)}</td>
-                      <td>
-                        <span className={`${styles.badge} ${styles.risk_critical}`}>LOCKED IMMUTABLE</span>
-                      </td>
-                      <td>
-                        <button
-                          type="button"
-                          className={styles.hashButton}
-                          title={d.integrity_hash || undefined}
-                          onClick={() => copyToClipboard(d.integrity_hash || 'HASH-VAULT')}
-                        >
-                          {d.integrity_hash ? d.integrity_hash.slice(0, 8) + '...' : 'NO DIGEST'}
-                        </button>
-                      </td>
-                    </tr>
-                  ))
-                )}
-              </tbody>
-            </table>
+            <DataTable
+              columns={DUMMY_COLUMNS}
+              rows={dummies}
+              rowKey={(d, i) => d.id ?? d.invoice_number ?? i}
+              rowContext={dummyRowContext}
+              emptyText={loadError !== null ? RECORDS_NOT_LOADED : 'No dummy or simulation invoices registered.'}
+            />
           </div>
         </section>
       )}
@@ -569,51 +593,12 @@ export default function AuditPage() {
             </div>
           )}
           <div className={styles.tableWrap}>
-            <table className={styles.table}>
-              <thead>
-                <tr>
-                  <th>Time Period / Interval</th>
-                  <th>Sales Volume (Rs.)</th>
-                  <th>Invoices Issued</th>
-                  <th>Average Bill Size (Rs.)</th>
-                  <th>AML Triggers Count</th>
-                  <th>Velocity Bar</th>
-                </tr>
-              </thead>
-              <tbody>
-                {series.length === 0 ? (
-                  <tr>
-                    <td colSpan={6} className={styles.empty}>
-                      No temporal points recorded for this dimension.
-                    </td>
-                  </tr>
-                ) : (
-                  series.map((p, i) => (
-                    <tr key={p.dimension_key + ':' + i}>
-                      <td>{p.label || p.dimension_key}</td>
-                      <td className={styles.num}>{money(p.sales_volume)}</td>
-                      <td className={styles.num}>{p.invoice_count}</td>
-                      <td className={styles.num}>{money(p.average_bill_size)}</td>
-                      <td>
-                        {p.flagged_aml_count > 0 ? (
-                          <span className={`${styles.badge} ${styles.risk_critical}`}>
-                            {p.flagged_aml_count} Alert(s)
-                          </span>
-                        ) : (
-                          <span className={`${styles.badge} ${styles.risk_low}`}>0</span>
-                        )}
-                      </td>
-                      <td>
-                        <div className={styles.bar}>
-                          <div className={styles.barFill} style={{ width: percents[i] + '%' }} />
-                        </div>
-                        <span className={styles.barText}>{percents[i]}%</span>
-                      </td>
-                    </tr>
-                  ))
-                )}
-              </tbody>
-            </table>
+            <DataTable
+              columns={temporalColumns(percents)}
+              rows={series}
+              rowKey={(p, i) => p.dimension_key + ':' + i}
+              emptyText="No temporal points recorded for this dimension."
+            />
           </div>
         </section>
       )}
@@ -663,30 +648,7 @@ export default function AuditPage() {
             </button>
           </div>
           <div className={styles.tableWrap}>
-            <table className={styles.table}>
-              <thead>
-                <tr>
-                  <th>Surveillance Code</th>
-                  <th>Integrity Surveillance Category</th>
-                  <th>Detection Mechanism</th>
-                  <th>Enforcement Threshold</th>
-                  <th>Live Status</th>
-                </tr>
-              </thead>
-              <tbody>
-                {CORRUPTION_RULES.map(([code, category, mechanism, threshold]) => (
-                  <tr key={code}>
-                    <td className={styles.mono}>{code}</td>
-                    <td>{category}</td>
-                    <td>{mechanism}</td>
-                    <td>{threshold}</td>
-                    <td>
-                      <span className={styles.badge}>NOT MONITORED</span>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <DataTable columns={RULE_COLUMNS} rows={CORRUPTION_RULES} rowKey={(r) => r[0]} />
           </div>
         </section>
       )}
