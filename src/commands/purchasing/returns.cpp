@@ -2,6 +2,7 @@
 // them out of named batches, never below zero.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/db_failures.hpp"
@@ -34,6 +35,43 @@ void validate_lines(const std::vector<Line>& items) {
         detail::require_line_price(items[i].unit_price, i + 1, "unit price");
     }
 }
+
+// The two statements every return line runs: move its units on the named
+// batch and record the line at its own total.
+class ReturnLineWriter {
+public:
+    ReturnLineWriter(db::Database& db, const char* move_sql, std::string_view move_failure, const char* record_table,
+                     std::string_view record_failure)
+        : move_failure_(move_failure),
+          record_failure_(record_failure),
+          move_(db::with_prefix(move_failure, [&] { return db.prepare(move_sql); })),
+          record_(db::with_prefix(record_failure, [&] {
+              return db.prepare(std::string("INSERT INTO ") + record_table +
+                                " (return_id, item_id, batch_id, quantity, unit_price, total_price) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+          })) {}
+
+    template <class Line>
+    void write(std::int64_t return_id, const Line& line) {
+        db::with_prefix(move_failure_, [&] {
+            move_.reset();
+            move_.bind(1, line.quantity).bind(2, line.batch_id);
+            move_.run();
+        });
+        db::with_prefix(record_failure_, [&] {
+            record_.reset();
+            record_.bind(1, return_id).bind(2, line.item_id).bind(3, line.batch_id).bind(4, line.quantity);
+            record_.bind(5, line.unit_price).bind(6, static_cast<double>(line.quantity) * line.unit_price);
+            record_.run();
+        });
+    }
+
+private:
+    std::string_view move_failure_;
+    std::string_view record_failure_;
+    db::Statement move_;
+    db::Statement record_;
+};
 
 // What a sale still has out with the customer, item by item: the units its
 // lines took from stock less the units earlier returns brought back.
@@ -110,29 +148,13 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
     std::optional<InvoiceAllowance> allowance;
     if (invoice_id) allowance.emplace(db, *invoice_id);
 
-    auto restock = db::with_prefix(db_failures::kRestockBatch, [&] {
-        return db.prepare("UPDATE batches SET quantity = quantity + ?1 WHERE id = ?2");
-    });
-    auto record = db::with_prefix(db_failures::kReturnItemLine, [&] {
-        return db.prepare(
-            "INSERT INTO sales_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    });
+    ReturnLineWriter lines(db, "UPDATE batches SET quantity = quantity + ?1 WHERE id = ?2", db_failures::kRestockBatch,
+                           "sales_return_items", db_failures::kReturnItemLine);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& line = items[i];
         detail::require_batch_of(db, line.batch_id, line.item_id, store_id, i + 1);
         if (allowance) allowance->take(line.item_id, line.quantity, i + 1);
-        db::with_prefix(db_failures::kRestockBatch, [&] {
-            restock.reset();
-            restock.bind(1, line.quantity).bind(2, line.batch_id);
-            restock.run();
-        });
-        db::with_prefix(db_failures::kReturnItemLine, [&] {
-            record.reset();
-            record.bind(1, r.id).bind(2, line.item_id).bind(3, line.batch_id).bind(4, line.quantity);
-            record.bind(5, line.unit_price).bind(6, static_cast<double>(line.quantity) * line.unit_price);
-            record.run();
-        });
+        lines.write(r.id, line);
     }
 
     db::with_prefix(db_failures::kTransaction, [&] { tx.commit(); });
@@ -182,14 +204,9 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
 
     auto stock = db::with_prefix(db_failures::kBatchNotFound,
                                  [&] { return db.prepare("SELECT quantity FROM batches WHERE id = ?1"); });
-    auto deduct = db::with_prefix(db_failures::kReturnBatchDeduct, [&] {
-        return db.prepare("UPDATE batches SET quantity = quantity - ?1 WHERE id = ?2");
-    });
-    auto record = db::with_prefix(db_failures::kPurchaseReturnItemLine, [&] {
-        return db.prepare(
-            "INSERT INTO purchase_return_items (return_id, item_id, batch_id, quantity, unit_price, total_price) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    });
+    ReturnLineWriter lines(db, "UPDATE batches SET quantity = quantity - ?1 WHERE id = ?2",
+                           db_failures::kReturnBatchDeduct, "purchase_return_items",
+                           db_failures::kPurchaseReturnItemLine);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& line = items[i];
         const std::int64_t available = db::with_prefix(db_failures::kBatchNotFound, [&] {
@@ -202,17 +219,7 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
         if (available < line.quantity)
             throw CommandError("INSUFFICIENT BATCH STOCK: Available " + std::to_string(available) + ", returning " +
                                std::to_string(line.quantity) + ".");
-        db::with_prefix(db_failures::kReturnBatchDeduct, [&] {
-            deduct.reset();
-            deduct.bind(1, line.quantity).bind(2, line.batch_id);
-            deduct.run();
-        });
-        db::with_prefix(db_failures::kPurchaseReturnItemLine, [&] {
-            record.reset();
-            record.bind(1, r.id).bind(2, line.item_id).bind(3, line.batch_id).bind(4, line.quantity);
-            record.bind(5, line.unit_price).bind(6, static_cast<double>(line.quantity) * line.unit_price);
-            record.run();
-        });
+        lines.write(r.id, line);
     }
 
     db::with_prefix(db_failures::kTransaction, [&] { tx.commit(); });
