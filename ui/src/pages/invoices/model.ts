@@ -1,70 +1,10 @@
 // Pure rules of the invoices page: memo figures, tax presets, line totals,
 // the sale's arguments, the print documents and the memo search.
 import type { CommandArgs } from '../../shared/commands';
+import type { Invoice, InvoiceDetails, InvoiceItemRow } from '../../shared/records';
 
-export interface Invoice {
-  id: number;
-  invoice_number: string;
-  customer_name: string;
-  salesman_id: number | null;
-  booker_id: number | null;
-  store_id: number;
-  total_amount: number;
-  tax_amount: number;
-  discount_amount: number;
-  net_amount: number;
-  created_by: number;
-  created_at: string;
-  is_posted: number;
-  is_printed: number;
-  is_suspicious: number;
-  suspicious_reason: string | null;
-  payment_method: string;
-  paid_amount: number;
-  due_balance: number;
-  is_dummy: number;
-  is_voided: number;
-  is_flagged_aml: number;
-  aml_risk_score: number;
-  aml_flags: string | null;
-  integrity_hash: string | null;
-  created_hour: number;
-  created_day: number;
-  created_week: number;
-  created_month: number;
-  created_quarter: number;
-  created_year: number;
-  further_tax_amount: number | null;
-  advance_tax_amount: number | null;
-  further_tax_rate: number | null;
-  advance_tax_rate: number | null;
-  customer_cnic: string | null;
-  customer_ntn: string | null;
-  customer_ntc: string | null;
-  customer_dsl: string | null;
-  is_filer: number | null;
-}
-
-export interface InvoiceItemRow {
-  id: number;
-  item_id: number;
-  item_name: string;
-  sku: string;
-  batch_id: number | null;
-  batch_number: string;
-  expiry_date: string;
-  quantity: number;
-  bonus_quantity: number;
-  unit_price: number;
-  disc1_rate: number;
-  disc2_rate: number;
-  total_price: number;
-}
-
-export interface InvoiceDetails {
-  invoice: Invoice;
-  items: InvoiceItemRow[];
-}
+// The invoice records are the shared ones; the page's own code imports them from here.
+export type { Invoice, InvoiceDetails, InvoiceItemRow };
 
 export interface Customer {
   id: number;
