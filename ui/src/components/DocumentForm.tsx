@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
 import { formatDateTime } from '../shared/format';
+import Button from './Button';
+import { Panel, PanelBody } from './Panel';
 import styles from './DocumentForm.module.css';
 
 export { styles as documentStyles };
@@ -42,6 +44,44 @@ export function TotalRow({ label, children, testId }: { label: string; children:
         {children}
       </span>
     </div>
+  );
+}
+
+export interface SummaryFigure {
+  label: string;
+  testId: string;
+  value: ReactNode;
+}
+
+/** The summary panel of a document being composed: its totals and the one button that posts it. */
+export function DocumentSummary({
+  header,
+  figures,
+  actionLabel,
+  disabled,
+  onAction,
+}: {
+  header: string;
+  figures: SummaryFigure[];
+  actionLabel: string;
+  disabled: boolean;
+  onAction: () => void;
+}) {
+  return (
+    <Panel header={header}>
+      <PanelBody>
+        <div className={styles.totals}>
+          {figures.map((f) => (
+            <TotalRow key={f.testId} label={f.label} testId={f.testId}>
+              {f.value}
+            </TotalRow>
+          ))}
+          <Button variant="primary" disabled={disabled} onClick={onAction}>
+            {actionLabel}
+          </Button>
+        </div>
+      </PanelBody>
+    </Panel>
   );
 }
 

@@ -17,7 +17,7 @@ import {
   DateCell,
   DocumentSplit,
   StatusLine,
-  TotalRow,
+  DocumentSummary,
   documentStyles as ds,
   type StatusMessage,
 } from '../../components/DocumentForm';
@@ -345,21 +345,16 @@ export default function PurchasesPage() {
             </>
           }
           summary={
-            <Panel header="Purchase Valuation">
-              <PanelBody>
-                <div className={ds.totals}>
-                  <TotalRow label="Total Units:" testId="total-units">
-                    {totals.units}
-                  </TotalRow>
-                  <TotalRow label="Total Cost:" testId="total-cost">
-                    {currency} {totals.total.toFixed(2)}
-                  </TotalRow>
-                  <Button variant="primary" disabled={lines.length === 0 || posting} onClick={() => void post()}>
-                    Post Inward Stock
-                  </Button>
-                </div>
-              </PanelBody>
-            </Panel>
+            <DocumentSummary
+              header="Purchase Valuation"
+              figures={[
+                { label: 'Total Units:', testId: 'total-units', value: totals.units },
+                { label: 'Total Cost:', testId: 'total-cost', value: `${currency} ${totals.total.toFixed(2)}` },
+              ]}
+              actionLabel="Post Inward Stock"
+              disabled={lines.length === 0 || posting}
+              onAction={() => void post()}
+            />
           }
         />
       ) : (

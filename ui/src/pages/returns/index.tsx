@@ -24,7 +24,7 @@ import {
   DateCell,
   DocumentSplit,
   StatusLine,
-  TotalRow,
+  DocumentSummary,
   documentStyles as ds,
   type StatusMessage,
 } from '../../components/DocumentForm';
@@ -468,21 +468,16 @@ export default function ReturnsPage() {
             </>
           }
           summary={
-            <Panel header="Return Credit Value">
-              <PanelBody>
-                <div className={ds.totals}>
-                  <TotalRow label="Claim Units:" testId="claim-units">
-                    {totals.units}
-                  </TotalRow>
-                  <TotalRow label="Total Net Credit:" testId="total-credit">
-                    {currency} {totals.total.toFixed(2)}
-                  </TotalRow>
-                  <Button variant="primary" disabled={lines.length === 0 || posting} onClick={() => void post()}>
-                    Post Return Note
-                  </Button>
-                </div>
-              </PanelBody>
-            </Panel>
+            <DocumentSummary
+              header="Return Credit Value"
+              figures={[
+                { label: 'Claim Units:', testId: 'claim-units', value: totals.units },
+                { label: 'Total Net Credit:', testId: 'total-credit', value: `${currency} ${totals.total.toFixed(2)}` },
+              ]}
+              actionLabel="Post Return Note"
+              disabled={lines.length === 0 || posting}
+              onAction={() => void post()}
+            />
           }
         />
       ) : (
