@@ -1,7 +1,6 @@
 #pragma once
 // The folder in which the web view keeps its profile (local storage, cache).
 #include <string>
-#include <string_view>
 
 namespace orvanta::shell {
 
@@ -13,7 +12,5 @@ inline constexpr const char* kProfileVariable = "WEBVIEW2_USER_DATA_FOLDER";
 // sets the variable to it. Returns the variable's final value; an empty value
 // leaves the web view on its own default location.
 std::string prepare_profile_folder();
-
-bool valid_utf8(std::string_view text);
 
 }  // namespace orvanta::shell
