@@ -6,28 +6,50 @@
 
 namespace orvanta::reports {
 
-std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today) {
+void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink,
+                     const CountHint& hint) {
+    // The batches come in expiry order, ties by id, from the index of the
+    // batches that hold stock, each joined to its item (CROSS JOIN keeps
+    // that order).
     db::Statement st = db.prepare(
         "SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, "
-        "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b JOIN items i ON b.item_id = i.id "
+        "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b CROSS JOIN items i ON b.item_id = i.id "
         "WHERE b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC");
+    if (hint) {
+        // An estimate that sizes the reply; it is never shown.
+        std::int64_t n = 0;
+        try {
+            db::Statement count = db.prepare("SELECT COUNT(*) FROM batches WHERE quantity > 0");
+            if (count.step() && count.read(0, n)) hint(n);
+        } catch (const db::DbError&) {
+        }
+    }
     // One date for every row of the reply.
     const std::int64_t today_days = detail::days_from_civil(today.year, today.month, today.day);
-    return db::collect_rows<ExpiryRow>(st, [&](const db::Statement& s, ExpiryRow& r) {
-        if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
-            !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
-            return false;
-        r.total_value = static_cast<double>(r.quantity) * r.trade_price;
-        const auto expiry = detail::parse_ymd(r.expiry_date);
-        r.days_remaining =
-            expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
-        return true;
-    });
+    db::each_row<ExpiryRow>(
+        st,
+        [&](const db::Statement& s, ExpiryRow& r) {
+            if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
+                !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
+                return false;
+            r.total_value = static_cast<double>(r.quantity) * r.trade_price;
+            const auto expiry = detail::parse_ymd(r.expiry_date);
+            r.days_remaining =
+                expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
+            return true;
+        },
+        sink);
 }
 
-std::vector<ExpiryRow> get_expiry_report() {
+std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today) {
+    std::vector<ExpiryRow> rows;
+    each_expiry_row(db, today, [&](const ExpiryRow& r) { rows.push_back(r); });
+    return rows;
+}
+
+void each_expiry_row(const RowSink<ExpiryRow>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
-    return expiry_report(db, timeutil::local_now());
+    each_expiry_row(db, timeutil::local_now(), sink, hint);
 }
 
 std::vector<StoreReport> get_store_reports() {
