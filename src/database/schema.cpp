@@ -490,6 +490,9 @@ void ensure_indexes(Database& db) {
         "is_dummy) WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0");
     db.exec("CREATE INDEX IF NOT EXISTS idx_purchases_supplier_total ON purchases(supplier_id, total_amount)");
     db.exec("CREATE INDEX IF NOT EXISTS idx_aml_audit_vault_hour ON aml_audit_vault(hour)");
+    // Every item by name (ties by id) without a sort: the product report and
+    // the stock position.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_items_name ON items(name)");
 }
 
 namespace {
