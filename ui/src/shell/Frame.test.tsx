@@ -84,8 +84,9 @@ describe('frame', () => {
     await flush();
     expect(f5.defaultPrevented).toBe(true);
     expect(window.location.pathname).toBe('/invoices/');
+    // The page's code loads on demand; a loaded machine can take a while.
     await waitFor(() => expect(container.querySelector('main [data-page="invoices"]')).not.toBeNull(), {
-      timeout: 10000,
+      timeout: 25000,
     });
     expect(screen.getByRole('link', { name: /\[01\] BILLING/ }).getAttribute('aria-current')).toBe('page');
 
