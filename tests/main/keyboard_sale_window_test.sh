@@ -142,22 +142,13 @@ wait_until() {
   fail "$what: not reached (marker $R,$G,$B)"
 }
 # tab_to CODE [shift]: presses Tab (or Shift+Tab) until the control CODE has the focus.
-# After each press it waits (up to 1 s) for the page to repaint the marker, so a
-# slow machine does not run the focus past the control between two paints
-# (controls without a code keep the marker at 0: those take the whole second).
 tab_to() {
-  local code=$1 key=${2:-Tab} before
+  local code=$1 key=${2:-Tab}
   for _ in $(seq 1 120); do
     read_marker
     (( R == code )) && return 0
-    before=$R
     xdotool key "$key"
-    for _ in $(seq 1 33); do
-      sleep 0.03
-      read_marker
-      (( R == code )) && return 0
-      (( R != before )) && break
-    done
+    sleep 0.03
   done
   fail "focus never reached control $code"
 }

@@ -11,6 +11,13 @@ let settings: Record<string, string>;
 let alerts: Record<string, number>;
 let invoke: FakeInvoke;
 
+// The hot-key test opens the invoices page, whose code loads on demand: load
+// it once up front (a loaded machine takes long to transform it) so the test
+// itself only waits for the page to mount.
+beforeAll(async () => {
+  await import('../pages/invoices');
+}, 120000);
+
 beforeEach(() => {
   localStorage.clear();
   document.documentElement.removeAttribute('data-theme');
@@ -84,7 +91,6 @@ describe('frame', () => {
     await flush();
     expect(f5.defaultPrevented).toBe(true);
     expect(window.location.pathname).toBe('/invoices/');
-    // The page's code loads on demand; a loaded machine can take a while.
     await waitFor(() => expect(container.querySelector('main [data-page="invoices"]')).not.toBeNull(), {
       timeout: 25000,
     });
