@@ -182,7 +182,8 @@ const PrintButton = ({ label }: { label: string }) => (
 export default function ReportsPage() {
   const { t, language } = useTranslation();
   const params = useSearchParams();
-  const [tab, setTab] = useState<ReportTab>('ledger');
+  // The tab of the address from the first render on, so no other tab's list is asked for first.
+  const [tab, setTab] = useState<ReportTab>(() => tabFromQuery(params.get('tab'), 'ledger'));
   const [party, setParty] = useState(() => params.get('party') ?? '');
   const [lists, setLists] = useState<Lists>(EMPTY_LISTS);
   const [ledger, setLedger] = useState<LedgerEntry[]>([]);

@@ -73,8 +73,8 @@ describe('reports page', () => {
     expect(screen.getByTestId('closing-balance').textContent).toBe('Rs. 300.00 DR');
   });
 
-  it('shows the expiry rows while the ledger of every party is still being read', async () => {
-    installFakeBridge((name) => {
+  it('shows the expiry rows without reading the ledger of every party', async () => {
+    const invoke = installFakeBridge((name) => {
       if (name === 'get_party_ledger') return new Promise(() => {});
       if (name === 'get_expiry_report')
         return [
@@ -96,6 +96,7 @@ describe('reports page', () => {
     await waitFor(() =>
       expect(document.querySelector('tr[data-context-type="batch"]')?.getAttribute('data-context-id')).toBe('AMX-1'),
     );
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
   });
 
   it('reads only the shown tab, empties just its list on a failure and shows the stock position', async () => {
