@@ -309,9 +309,6 @@ async function desktopFirstPage() {
 
 const app = await startApp({ env: { LOCALAPPDATA: data } });
 await app.context.addInitScript(INSTRUMENT);
-// The window hands replies over without HTTP; the test host would compress a long reply with
-// brotli first (45 s for the expiry list at size), which no user ever waits for.
-await app.context.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
 const results = [];
 try {
   for (const spec of PAGES.filter((p) => chosen(p.name))) {
