@@ -27,6 +27,8 @@ const PAGES = [
   { name: '/audit', path: '/audit/', selector: 'table tbody tr td' },
   // the figure pages: their first figures are the rows their commands fill
   { name: '/ dashboard', path: '/', selector: 'tr[data-context-type="invoice"] td' },
+  // the ledger of one party (the generator's first customer); that of every party runs to 80 MB
+  { name: '/reports ledger', path: '/reports/?tab=ledger&party=Afzal%20Chemist%20Baghbanpura', selector: '[data-testid="ledger-table"] tbody tr[data-context-type] td' },
   { name: '/reports expiry', path: '/reports/?tab=expiry', selector: 'tr[data-context-type="batch"] td' },
   { name: '/reports salesman', path: '/reports/?tab=salesman', selector: 'tr[data-context-type="salesman"] td' },
   { name: '/reports dsp', path: '/reports/?tab=dsp', selector: '[data-testid="stock-table"] tbody tr td:nth-child(6)' },

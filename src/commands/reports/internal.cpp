@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "util/errors.hpp"
+
 namespace orvanta::reports::detail {
 
 std::int64_t count_or_zero(db::Database& db, const char* sql) {
@@ -138,6 +140,14 @@ void run_together(const std::vector<Task>& tasks) {
     work();
     for (auto& t : others) t.join();
     if (failed) std::rethrow_exception(failed);
+}
+
+void summary_together(const std::vector<Task>& tasks) {
+    try {
+        run_together(tasks);
+    } catch (const db::DbError&) {
+    } catch (const CommandError&) {
+    }
 }
 
 std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside) {

@@ -58,6 +58,11 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside 
 // thrown again.
 void run_together(const std::vector<Task>& tasks);
 
+// The same for the figures of a summary, which never fails once the database
+// is open: each task falls back on its own, and a figure whose task could not
+// run at all keeps its 0.
+void summary_together(const std::vector<Task>& tasks);
+
 // Sums of the posted vouchers of the four money types (0 on failure).
 struct PostedVouchers {
     double crv = 0.0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
@@ -219,7 +220,7 @@ std::vector<TemporalPoint> day_series(db::Database& db, double& total) {
 
 }  // namespace
 
-TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimension, const timeutil::CivilTime& now) {
+TemporalAnalytics temporal_analytics(db::Database&, const std::string& dimension, const timeutil::CivilTime& now) {
     TemporalAnalytics r;
     r.dimension_type = text::to_upper(dimension);
     const std::string& dim = r.dimension_type;
@@ -230,22 +231,39 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
         r.time_series.push_back(std::move(p));
     };
 
-    const Grains g = grains(db, year, week_year);
+    // The invoices, the money totals and the dimension's own reading run at
+    // once, each on a connection of its own.
+    Grains g;
+    double purchases = 0.0;
+    detail::PostedVouchers v;
+    std::map<std::int64_t, std::int64_t> flagged;
+    std::vector<detail::Task> tasks = {
+        [&](db::Database& db) { g = grains(db, year, week_year); },
+        [&](db::Database& db) {
+            purchases = detail::number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
+            v = detail::posted_vouchers(db);
+        },
+    };
     if (dim == "DAY") {
-        r.time_series = day_series(db, r.total_period_revenue);
+        tasks.push_back([&](db::Database& db) { r.time_series = day_series(db, r.total_period_revenue); });
     } else if (dim == "HOUR") {
-        const auto& sales = g.hour;
-        std::map<std::int64_t, std::int64_t> flagged;
-        try {
-            // Vault rows of every kind count, dummy memos' included.
-            db::Statement s = db.prepare("SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour");
-            while (s.step()) {
-                std::int64_t hour = 0, n = 0;
-                if (s.read(0, hour) && s.read(1, n)) flagged[hour] = n;
+        tasks.push_back([&](db::Database& db) {
+            try {
+                // Vault rows of every kind count, dummy memos' included.
+                db::Statement s = db.prepare("SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour");
+                while (s.step()) {
+                    std::int64_t hour = 0, n = 0;
+                    if (s.read(0, hour) && s.read(1, n)) flagged[hour] = n;
+                }
+            } catch (const db::DbError&) {
+                flagged.clear();
             }
-        } catch (const db::DbError&) {
-            flagged.clear();
-        }
+        });
+    }
+    detail::run_together(tasks);
+
+    if (dim == "HOUR") {
+        const auto& sales = g.hour;
         for (int h = 0; h < 24; ++h) {
             TemporalPoint p = point(printf_text("%02d:00", h), printf_text("%02d:00 - %02d:59", h, h), sales[h]);
             auto it = flagged.find(h);
@@ -268,12 +286,11 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
     } else if (dim == "QUARTER") {
         const auto& sales = g.quarter;
         for (int q = 1; q <= 4; ++q) add(point(printf_text("Q%d", q), printf_text("Q%d FY-%d", q, year), sales[q]));
-    } else {
+    } else if (dim != "DAY") {  // the day series was read above
         add(point(std::to_string(year), printf_text("Fiscal Year %d-%d", year, year + 1), g.year));
     }
 
-    r.total_period_purchases = detail::number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
-    const detail::PostedVouchers v = detail::posted_vouchers(db);
+    r.total_period_purchases = purchases;
     r.net_cash_flow = (v.crv + v.brv) - (v.cpv + v.bpv);
 
     const Peaks& p = g.peaks;

@@ -10,6 +10,7 @@ import {
   ShoppingCart,
   TrendingUp,
 } from 'lucide-react';
+import { contextAttributes } from '../../shared/contextMarkers';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -216,9 +217,7 @@ export default function DashboardPage() {
                 return (
                   <tr
                     key={inv.id}
-                    data-context-type="invoice"
-                    data-context-id={inv.invoice_number}
-                    data-context-name={inv.customer_name}
+                    {...contextAttributes({ type: 'invoice', id: inv.invoice_number, name: inv.customer_name })}
                     className={styles.row}
                   >
                     <td className={styles.mono}>

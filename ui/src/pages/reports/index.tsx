@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import {
   BookOpen,
   Building2,
@@ -41,22 +41,46 @@ import {
 } from './model';
 import styles from './Reports.module.css';
 
-/** How long typing must pause before the reports are read again. */
+/** How long typing must pause before the ledger is read again. */
 export const RELOAD_PAUSE_MS = 300;
 
+/** The lists of the tabs that read theirs once, when the tab is first shown. */
 interface Lists {
   salesmen: SalesmanReport[];
   suppliers: CompanyReport[];
   expiry: ExpiryRow[];
-  ledger: LedgerEntry[];
   cashBook: CashBookEntry[];
 }
+type ListName = keyof Lists;
 
-const EMPTY_LISTS: Lists = { salesmen: [], suppliers: [], expiry: [], ledger: [], cashBook: [] };
+const EMPTY_LISTS: Lists = { salesmen: [], suppliers: [], expiry: [], cashBook: [] };
 const list = <T,>(reply: T[] | null | undefined): T[] => (Array.isArray(reply) ? reply : []);
 
-// The two long lists (every item, every batch in stock) go through the shared table, which puts
-// only the rows in view into the document.
+// A tab reads only its own list: at a distributor's size the ledger of every party and the cash
+// book run to tens of megabytes, and no tab should wait for another's.
+const LIST_OF_TAB: Partial<Record<ReportTab, ListName>> = {
+  cashbook: 'cashBook',
+  salesman: 'salesmen',
+  company: 'suppliers',
+  expiry: 'expiry',
+};
+const readList = async (name: ListName): Promise<Lists[ListName]> => {
+  switch (name) {
+    case 'salesmen':
+      return list(await invokeCommand('get_salesman_reports'));
+    case 'suppliers':
+      return list(await invokeCommand('get_company_reports'));
+    case 'expiry':
+      return list(await invokeCommand('get_expiry_report'));
+    case 'cashBook':
+      return list(await invokeCommand('get_cash_book'));
+  }
+};
+
+const money2 = (n: unknown) => (Number(n) || 0).toFixed(2);
+const print = () => window.print();
+
+// Every list goes through the shared table, which puts only the rows in view into the document.
 const STOCK_COLUMNS: Column<StockPositionRow>[] = [
   { key: 'sku', header: 'Product SKU', kind: 'mono', cell: (r) => r.sku },
   { key: 'name', header: 'Description', cell: (r) => <strong>{r.item_name}</strong> },
@@ -89,6 +113,45 @@ const expiryColumns = (currency: string): Column<ExpiryRow>[] => [
   { key: 'value', header: 'Trade Value', kind: 'num', cell: (r) => `${currency} ${money2(r.total_value)}` },
 ];
 
+/** A money cell of the salesman and supplier tables: the currency and two decimals. */
+const moneyColumn = <R,>(
+  key: string,
+  header: string,
+  value: (r: R) => number,
+  currency: string,
+  look?: string,
+  strong = false,
+): Column<R> => ({
+  key,
+  header,
+  kind: 'num',
+  cell: (r) => {
+    const text = `${currency} ${money2(value(r))}`;
+    return <span className={look}>{strong ? <strong>{text}</strong> : text}</span>;
+  },
+});
+
+const salesmanColumns = (currency: string): Column<SalesmanReport>[] => [
+  { key: 'id', header: 'ID', kind: 'mono', cell: (r) => `#${r.salesman_id}` },
+  { key: 'name', header: 'Salesman / Officer', cell: (r) => <strong>{r.salesman_name}</strong> },
+  moneyColumn('sales', 'Gross Sales', (r) => r.total_sales, currency),
+  moneyColumn('returns', 'Sales Returns', (r) => r.total_returns, currency, styles.warning),
+  moneyColumn('net', 'Net Sales', (r) => r.net_sales, currency, undefined, true),
+  moneyColumn('commission', 'Payable Commission', (r) => r.commission_earned, currency, styles.success, true),
+];
+
+const supplierColumns = (currency: string): Column<CompanyReport>[] => [
+  { key: 'id', header: 'ID', kind: 'mono', cell: (r) => `#${r.supplier_id}` },
+  { key: 'name', header: 'Manufacturer / Supplier', cell: (r) => <strong>{r.supplier_name}</strong> },
+  {
+    key: 'skus',
+    header: <div className={styles.center}>Active SKUs</div>,
+    cell: (r) => <div className={styles.center}>{`${r.active_skus} SKUs`}</div>,
+  },
+  moneyColumn('purchases', 'Inward Purchases', (r) => r.total_purchases, currency),
+  moneyColumn('returns', 'Purchase Returns', (r) => r.total_purchase_returns, currency, styles.warning),
+];
+
 const TABS: [ReportTab, string, string, LucideIcon][] = [
   ['ledger', 'rep_party_ledger', 'Party Ledger Statement [F8]', BookOpen],
   ['cashbook', 'rep_cash_book', 'Daily Cash Book & Day Book', Wallet],
@@ -99,20 +162,38 @@ const TABS: [ReportTab, string, string, LucideIcon][] = [
   ['expiry', 'rep_expiry', 'Expiry & Loss Control Audit', CalendarClock],
 ];
 
-const money2 = (n: unknown) => (Number(n) || 0).toFixed(2);
-const print = () => window.print();
+/** A toolbar: a title, a count, and the tab's buttons (screen only). */
+function Toolbar({ title, count, children }: { title: ReactNode; count: ReactNode; children: ReactNode }) {
+  return (
+    <div className={styles.toolbar}>
+      <strong>{title}</strong>
+      <span>{count}</span>
+      {children}
+    </div>
+  );
+}
+
+const PrintButton = ({ label }: { label: string }) => (
+  <button type="button" onClick={print}>
+    <Printer size={13} /> {label}
+  </button>
+);
 
 export default function ReportsPage() {
   const { t, language } = useTranslation();
   const params = useSearchParams();
-  const [tab, setTab] = useState<ReportTab>('ledger');
+  // The tab of the address from the first render on, so no other tab's list is asked for first.
+  const [tab, setTab] = useState<ReportTab>(() => tabFromQuery(params.get('tab'), 'ledger'));
   const [party, setParty] = useState(() => params.get('party') ?? '');
   const [lists, setLists] = useState<Lists>(EMPTY_LISTS);
+  const [ledger, setLedger] = useState<LedgerEntry[]>([]);
   const [settings, setSettings] = useState<SettingsMap>({});
   const [currency, setCurrency] = useState('Rs.');
   const [customers, setCustomers] = useState<string[]>([]);
   const [stock, setStock] = useState<StockPositionRow[]>([]);
-  const loadNo = useRef(0);
+  const ledgerReads = useRef(0);
+  // The lists read (or being read) during this visit; a failed one is read again when its tab is next shown.
+  const asked = useRef(new Set<ListName | 'customers'>());
 
   // The address picks the tab and may preset the party, also when it changes later.
   const queryTab = params.get('tab');
@@ -124,42 +205,63 @@ export default function ReportsPage() {
     if (queryParty) setParty(queryParty);
   }, [queryParty]);
 
-  // Read the reports once typing pauses; only the newest reading is shown.
+  // The company texts and the currency of every tab, once.
   useEffect(() => {
-    const no = ++loadNo.current;
-    const current = () => no === loadNo.current;
+    let live = true;
+    invokeCommand('get_system_settings')
+      .then((stored) => {
+        if (!live || !stored) return;
+        setSettings(stored);
+        if (stored.currency_symbol) setCurrency(stored.currency_symbol);
+      })
+      .catch(() => {});
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  // The shown tab's own list, the first time the tab is shown.
+  useEffect(() => {
+    const name = LIST_OF_TAB[tab];
+    if (!name || asked.current.has(name)) return;
+    asked.current.add(name);
+    readList(name)
+      .then((rows) => setLists((prev) => ({ ...prev, [name]: rows })))
+      .catch(() => {
+        asked.current.delete(name);
+        setLists((prev) => ({ ...prev, [name]: [] }));
+      });
+  }, [tab]);
+
+  // The ledger while its tab is shown: at once on opening, then once typing pauses; only the
+  // newest reading is shown.
+  const ledgerShown = tab === 'ledger';
+  const ledgerParty = useRef<string | null>(null);
+  useEffect(() => {
+    if (!ledgerShown || ledgerParty.current === party) return;
+    const first = ledgerParty.current === null;
+    const no = ++ledgerReads.current;
     const timer = window.setTimeout(
       async () => {
+        ledgerParty.current = party;
+        if (!asked.current.has('customers')) {
+          asked.current.add('customers');
+          invokeCommand('get_customers')
+            .then((names) => names && setCustomers(list(names).map((c) => c.name)))
+            .catch(() => asked.current.delete('customers'));
+        }
+        const trimmed = party.trim();
         try {
-          // Each list is shown as it arrives: at a distributor's size the ledger of every party
-          // and the cash book take seconds, and the other tabs need not wait for them.
-          const show = (part: Partial<Lists>) => {
-            if (current()) setLists((prev) => ({ ...prev, ...part }));
-          };
-          const salesmen = list(await invokeCommand('get_salesman_reports'));
-          const suppliers = list(await invokeCommand('get_company_reports'));
-          show({ salesmen, suppliers });
-          const stored = await invokeCommand('get_system_settings');
-          if (current() && stored) {
-            setSettings(stored);
-            if (stored.currency_symbol) setCurrency(stored.currency_symbol);
-          }
-          show({ expiry: list(await invokeCommand('get_expiry_report')) });
-          const names = await invokeCommand('get_customers');
-          if (current() && names) setCustomers(list(names).map((c) => c.name));
-          const trimmed = party.trim();
-          show({
-            ledger: list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed })),
-          });
-          show({ cashBook: list(await invokeCommand('get_cash_book')) });
+          const rows = list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed }));
+          if (no === ledgerReads.current) setLedger(rows);
         } catch {
-          if (current()) setLists(EMPTY_LISTS);
+          if (no === ledgerReads.current) setLedger([]);
         }
       },
-      no === 1 ? 0 : RELOAD_PAUSE_MS,
+      first ? 0 : RELOAD_PAUSE_MS,
     );
     return () => window.clearTimeout(timer);
-  }, [party]);
+  }, [party, ledgerShown]);
 
   // The stock tabs read the movements of their own range when shown.
   useEffect(() => {
@@ -173,12 +275,12 @@ export default function ReportsPage() {
     };
   }, [tab]);
 
-  const closing = closingBalance(lists.ledger);
+  const closing = closingBalance(ledger);
   const now = new Date();
 
   const exportLedger = () => {
-    if (lists.ledger.length === 0) return;
-    downloadText(ledgerFileName(party, now), ledgerCsv(lists.ledger), 'text/csv;charset=utf-8;');
+    if (ledger.length === 0) return;
+    downloadText(ledgerFileName(party, now), ledgerCsv(ledger), 'text/csv;charset=utf-8;');
   };
   const exportDayBook = () => {
     if (lists.cashBook.length === 0) return;
@@ -254,6 +356,54 @@ export default function ReportsPage() {
     );
   };
 
+  // The date, type and reference columns both money lists open with.
+  const entryColumns = <R extends { date: string; ref_no: string }>(type: (r: R) => ReactNode): Column<R>[] => [
+    { key: 'date', header: t('col_date', 'Date'), cell: (r) => <DateCell value={r.date} /> },
+    { key: 'type', header: t('col_type', 'Type'), cell: type },
+    { key: 'ref', header: t('col_ref_memo', 'Ref Memo #'), kind: 'mono', cell: (r) => r.ref_no },
+  ];
+  // Debit, credit and balance, the side of the money that comes in shown in the success colour.
+  const amountColumns = <R extends { debit: number; credit: number; balance: number }>(
+    incoming: 'debit' | 'credit',
+  ): Column<R>[] => {
+    const amount = (side: 'debit' | 'credit') => (r: R) => {
+      const text = r[side] > 0 ? formatAmount(r[side]) : '-';
+      return side === incoming ? <span className={styles.success}>{text}</span> : text;
+    };
+    return [
+      { key: 'debit', header: t('col_debit', 'Debit'), kind: 'num', cell: amount('debit') },
+      { key: 'credit', header: t('col_credit', 'Credit'), kind: 'num', cell: amount('credit') },
+      {
+        key: 'balance',
+        header: t('col_balance', 'Balance'),
+        kind: 'num',
+        cell: (r) => <strong>{formatBalance(r.balance, currency)}</strong>,
+      },
+    ];
+  };
+
+  const ledgerColumns: Column<LedgerEntry>[] = [
+    ...entryColumns<LedgerEntry>((r) => <Badge type={r.type} />),
+    {
+      key: 'narration',
+      header: t('col_narration', 'Transaction Narration'),
+      cell: (r) => <strong>{r.description}</strong>,
+    },
+    ...amountColumns<LedgerEntry>('credit'),
+  ];
+  const cashBookColumns: Column<CashBookEntry>[] = [
+    ...entryColumns<CashBookEntry>((r) =>
+      r.voucher_type === 'CASH_MEMO' ? (
+        <span className={`${styles.badge} ${styles.grey}`}>CASH MEMO</span>
+      ) : (
+        <Badge type={r.voucher_type} />
+      ),
+    ),
+    { key: 'party', header: 'Account Head / Party Name', cell: (r) => <strong>{r.party_name}</strong> },
+    { key: 'narration', header: t('col_narration', 'Transaction Narration'), cell: (r) => r.description },
+    ...amountColumns<CashBookEntry>('debit'),
+  ];
+
   const body = () => {
     switch (tab) {
       case 'ledger':
@@ -264,7 +414,7 @@ export default function ReportsPage() {
               right={language === 'ur' ? 'کھاتہ لیجر' : 'PARTY LEDGER STATEMENT'}
               summary={[
                 ['Account / Party:', party || 'ALL CONSOLIDATED ACCOUNTS'],
-                ['Total Records:', `${lists.ledger.length} Transactions`],
+                ['Total Records:', `${ledger.length} Transactions`],
                 ['Closing Balance:', formatBalance(closing, currency)],
               ]}
             />
@@ -297,57 +447,20 @@ export default function ReportsPage() {
               <button type="button" onClick={exportLedger}>
                 <Download size={13} /> Export CSV
               </button>
-              <button type="button" onClick={print}>
-                <Printer size={13} /> Print Statement
-              </button>
+              <PrintButton label="Print Statement" />
             </div>
-            <table className={styles.table} data-testid="ledger-table">
-              <thead>
-                <tr>
-                  <th>{t('col_date', 'Date')}</th>
-                  <th>{t('col_type', 'Type')}</th>
-                  <th>{t('col_ref_memo', 'Ref Memo #')}</th>
-                  <th>{t('col_narration', 'Transaction Narration')}</th>
-                  <th className={styles.num}>{t('col_debit', 'Debit')}</th>
-                  <th className={styles.num}>{t('col_credit', 'Credit')}</th>
-                  <th className={styles.num}>{t('col_balance', 'Balance')}</th>
-                </tr>
-              </thead>
-              <tbody>
-                {lists.ledger.length === 0 && (
-                  <tr>
-                    <td colSpan={7} className={styles.empty}>
-                      {`No ledger transactions found for ${party ? `"${party}"` : 'any party'}. Create a sale memo [F5] or record a voucher [F7] to view party khata statements.`}
-                    </td>
-                  </tr>
-                )}
-                {lists.ledger.map((r) => (
-                  <tr
-                    key={`${r.id}-${r.ref_no}`}
-                    className={styles.row}
-                    data-context-type={r.type === 'SALE_INVOICE' ? 'invoice' : 'voucher'}
-                    data-context-id={r.ref_no}
-                    data-context-name={party}
-                  >
-                    <td>
-                      <DateCell value={r.date} />
-                    </td>
-                    <td>
-                      <Badge type={r.type} />
-                    </td>
-                    <td className={styles.mono}>{r.ref_no}</td>
-                    <td>
-                      <strong>{r.description}</strong>
-                    </td>
-                    <td className={styles.num}>{r.debit > 0 ? formatAmount(r.debit) : '-'}</td>
-                    <td className={`${styles.num} ${styles.success}`}>{r.credit > 0 ? formatAmount(r.credit) : '-'}</td>
-                    <td className={styles.num}>
-                      <strong>{formatBalance(r.balance, currency)}</strong>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <DataTable
+              testId="ledger-table"
+              columns={ledgerColumns}
+              rows={ledger}
+              rowKey={(r, i) => `${r.id}-${r.ref_no}-${i}`}
+              rowContext={(r) => ({
+                type: r.type === 'SALE_INVOICE' ? 'invoice' : 'voucher',
+                id: r.ref_no,
+                name: party,
+              })}
+              emptyText={`No ledger transactions found for ${party ? `"${party}"` : 'any party'}. Create a sale memo [F5] or record a voucher [F7] to view party khata statements.`}
+            />
             <PrintFooter />
           </>
         );
@@ -363,66 +476,26 @@ export default function ReportsPage() {
                 ['Running Cash Balance:', `${currency} ${money2(closingBalance(lists.cashBook))}`],
               ]}
             />
-            <div className={styles.toolbar}>
-              <strong>{t('rep_cashbook_title', 'DAILY CASH BOOK & DAY BOOK REGISTER')}</strong>
-              <span>
-                [Total Cash Entries: <strong>{lists.cashBook.length}</strong>]
-              </span>
+            <Toolbar
+              title={t('rep_cashbook_title', 'DAILY CASH BOOK & DAY BOOK REGISTER')}
+              count={
+                <>
+                  [Total Cash Entries: <strong>{lists.cashBook.length}</strong>]
+                </>
+              }
+            >
               <button type="button" onClick={exportDayBook}>
                 <Download size={13} /> Export Day Book CSV
               </button>
-              <button type="button" onClick={print}>
-                <Printer size={13} /> Print Day Book
-              </button>
-            </div>
-            <table className={styles.table} data-testid="cashbook-table">
-              <thead>
-                <tr>
-                  <th>{t('col_date', 'Date')}</th>
-                  <th>{t('col_type', 'Type')}</th>
-                  <th>{t('col_ref_memo', 'Ref Memo #')}</th>
-                  <th>Account Head / Party Name</th>
-                  <th>{t('col_narration', 'Transaction Narration')}</th>
-                  <th className={styles.num}>{t('col_debit', 'Debit')}</th>
-                  <th className={styles.num}>{t('col_credit', 'Credit')}</th>
-                  <th className={styles.num}>{t('col_balance', 'Balance')}</th>
-                </tr>
-              </thead>
-              <tbody>
-                {lists.cashBook.length === 0 && (
-                  <tr>
-                    <td colSpan={8} className={styles.empty}>
-                      No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear
-                      here automatically.
-                    </td>
-                  </tr>
-                )}
-                {lists.cashBook.map((r) => (
-                  <tr key={`${r.id}-${r.ref_no}`} className={styles.plainRow}>
-                    <td>
-                      <DateCell value={r.date} />
-                    </td>
-                    <td>
-                      {r.voucher_type === 'CASH_MEMO' ? (
-                        <span className={`${styles.badge} ${styles.grey}`}>CASH MEMO</span>
-                      ) : (
-                        <Badge type={r.voucher_type} />
-                      )}
-                    </td>
-                    <td className={styles.mono}>{r.ref_no}</td>
-                    <td>
-                      <strong>{r.party_name}</strong>
-                    </td>
-                    <td>{r.description}</td>
-                    <td className={`${styles.num} ${styles.success}`}>{r.debit > 0 ? formatAmount(r.debit) : '-'}</td>
-                    <td className={styles.num}>{r.credit > 0 ? formatAmount(r.credit) : '-'}</td>
-                    <td className={styles.num}>
-                      <strong>{formatBalance(r.balance, currency)}</strong>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+              <PrintButton label="Print Day Book" />
+            </Toolbar>
+            <DataTable
+              testId="cashbook-table"
+              columns={cashBookColumns}
+              rows={lists.cashBook}
+              rowKey={(r, i) => `${r.id}-${r.ref_no}-${i}`}
+              emptyText="No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear here automatically."
+            />
             <PrintFooter />
           </>
         );
@@ -437,49 +510,16 @@ export default function ReportsPage() {
                 ['Scope:', ' Sales, Recoveries, Returns & Commission Breakdown'],
               ]}
             />
-            <div className={styles.toolbar}>
-              <strong>FIELD SALES COMMISSION &amp; RECOVERY LEDGER</strong>
-              <span>{`${lists.salesmen.length} OFFICERS`}</span>
-              <button type="button" onClick={print}>
-                <Printer size={13} /> Print Report
-              </button>
-            </div>
-            <table className={styles.table} data-testid="salesman-table">
-              <thead>
-                <tr>
-                  <th>ID</th>
-                  <th>Salesman / Officer</th>
-                  <th className={styles.num}>Gross Sales</th>
-                  <th className={styles.num}>Sales Returns</th>
-                  <th className={styles.num}>Net Sales</th>
-                  <th className={styles.num}>Payable Commission</th>
-                </tr>
-              </thead>
-              <tbody>
-                {lists.salesmen.map((r) => (
-                  <tr
-                    key={r.salesman_id}
-                    className={styles.row}
-                    data-context-type="salesman"
-                    data-context-id={r.salesman_id}
-                    data-context-name={r.salesman_name}
-                  >
-                    <td className={styles.mono}>{`#${r.salesman_id}`}</td>
-                    <td>
-                      <strong>{r.salesman_name}</strong>
-                    </td>
-                    <td className={styles.num}>{`${currency} ${money2(r.total_sales)}`}</td>
-                    <td className={`${styles.num} ${styles.warning}`}>{`${currency} ${money2(r.total_returns)}`}</td>
-                    <td className={styles.num}>
-                      <strong>{`${currency} ${money2(r.net_sales)}`}</strong>
-                    </td>
-                    <td className={`${styles.num} ${styles.success}`}>
-                      <strong>{`${currency} ${money2(r.commission_earned)}`}</strong>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <Toolbar title="FIELD SALES COMMISSION & RECOVERY LEDGER" count={`${lists.salesmen.length} OFFICERS`}>
+              <PrintButton label="Print Report" />
+            </Toolbar>
+            <DataTable
+              testId="salesman-table"
+              columns={salesmanColumns(currency)}
+              rows={lists.salesmen}
+              rowKey={(r) => r.salesman_id}
+              rowContext={(r) => ({ type: 'salesman', id: r.salesman_id, name: r.salesman_name })}
+            />
             <PrintFooter />
           </>
         );
@@ -494,45 +534,19 @@ export default function ReportsPage() {
                 ['Scope:', ' Inward Procurement, Purchases & Supplier Returns'],
               ]}
             />
-            <div className={styles.toolbar}>
-              <strong>PRINCIPAL MANUFACTURER &amp; SUPPLIER PROCUREMENT LEDGER</strong>
-              <span>{`${lists.suppliers.length} SUPPLIERS`}</span>
-              <button type="button" onClick={print}>
-                <Printer size={13} /> Print Report
-              </button>
-            </div>
-            <table className={styles.table} data-testid="company-table">
-              <thead>
-                <tr>
-                  <th>ID</th>
-                  <th>Manufacturer / Supplier</th>
-                  <th className={styles.center}>Active SKUs</th>
-                  <th className={styles.num}>Inward Purchases</th>
-                  <th className={styles.num}>Purchase Returns</th>
-                </tr>
-              </thead>
-              <tbody>
-                {lists.suppliers.map((r) => (
-                  <tr
-                    key={r.supplier_id}
-                    className={styles.row}
-                    data-context-type="vendor"
-                    data-context-id={r.supplier_id}
-                    data-context-name={r.supplier_name}
-                  >
-                    <td className={styles.mono}>{`#${r.supplier_id}`}</td>
-                    <td>
-                      <strong>{r.supplier_name}</strong>
-                    </td>
-                    <td className={styles.center}>{`${r.active_skus} SKUs`}</td>
-                    <td className={styles.num}>{`${currency} ${money2(r.total_purchases)}`}</td>
-                    <td
-                      className={`${styles.num} ${styles.warning}`}
-                    >{`${currency} ${money2(r.total_purchase_returns)}`}</td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <Toolbar
+              title="PRINCIPAL MANUFACTURER & SUPPLIER PROCUREMENT LEDGER"
+              count={`${lists.suppliers.length} SUPPLIERS`}
+            >
+              <PrintButton label="Print Report" />
+            </Toolbar>
+            <DataTable
+              testId="company-table"
+              columns={supplierColumns(currency)}
+              rows={lists.suppliers}
+              rowKey={(r) => r.supplier_id}
+              rowContext={(r) => ({ type: 'vendor', id: r.supplier_id, name: r.supplier_name })}
+            />
             <PrintFooter />
           </>
         );
@@ -560,9 +574,7 @@ export default function ReportsPage() {
                   className={styles.muted}
                 >{`Opening, inward, dispatched and closing units from the documents of ${period}.`}</div>
               </div>
-              <button type="button" onClick={print}>
-                <Printer size={13} /> Print Position
-              </button>
+              <PrintButton label="Print Position" />
             </div>
             <DataTable
               testId="stock-table"
@@ -586,23 +598,15 @@ export default function ReportsPage() {
                 ['Total At-Risk Value:', `${currency} ${money2(atRiskValue(lists.expiry))}`],
               ]}
             />
-            <div className={styles.toolbar}>
-              <strong>NEAR EXPIRY BATCHES AUDIT</strong>
-              <span>{`${lists.expiry.length} BATCHES FLAGGED`}</span>
-              <button type="button" onClick={print}>
-                <Printer size={13} /> Print Audit
-              </button>
-            </div>
+            <Toolbar title="NEAR EXPIRY BATCHES AUDIT" count={`${lists.expiry.length} BATCHES FLAGGED`}>
+              <PrintButton label="Print Audit" />
+            </Toolbar>
             <DataTable
               testId="expiry-table"
               columns={expiryColumns(currency)}
               rows={lists.expiry}
               rowKey={(r) => r.id}
-              rowAttributes={(r) => ({
-                'data-context-type': 'batch',
-                'data-context-id': r.batch_number,
-                'data-context-name': r.item_name,
-              })}
+              rowContext={(r) => ({ type: 'batch', id: r.batch_number, name: r.item_name })}
             />
             <PrintFooter />
           </>

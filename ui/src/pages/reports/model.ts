@@ -27,38 +27,28 @@ export function csvMoney(value: unknown): string {
   return (Number.isFinite(n) ? n : 0).toFixed(2);
 }
 
-export function ledgerCsv(rows: readonly LedgerEntry[]): string {
-  let text = 'Date,Type,Ref_No,Narration,Debit,Credit,Balance\n';
-  for (const r of rows)
-    text +=
-      [
-        csvCell(r.date),
-        csvCell(r.type),
-        csvCell(r.ref_no),
-        csvCell(r.description),
-        csvMoney(r.debit),
-        csvMoney(r.credit),
-        csvMoney(r.balance),
-      ].join(',') + '\n';
+/** A CSV text: the header line, then one line per row of its texts (quoted) and money figures. */
+function csvText<R>(header: string, rows: readonly R[], texts: (r: R) => unknown[], money: (r: R) => unknown[]) {
+  let text = `${header}\n`;
+  for (const r of rows) text += [...texts(r).map(csvCell), ...money(r).map(csvMoney)].join(',') + '\n';
   return text;
 }
 
-export function dayBookCsv(rows: readonly CashBookEntry[]): string {
-  let text = 'Date,Type,Ref_No,Party_Head,Narration,Debit_In,Credit_Out,Running_Balance\n';
-  for (const r of rows)
-    text +=
-      [
-        csvCell(r.date),
-        csvCell(r.voucher_type),
-        csvCell(r.ref_no),
-        csvCell(r.party_name),
-        csvCell(r.description),
-        csvMoney(r.debit),
-        csvMoney(r.credit),
-        csvMoney(r.balance),
-      ].join(',') + '\n';
-  return text;
-}
+export const ledgerCsv = (rows: readonly LedgerEntry[]): string =>
+  csvText(
+    'Date,Type,Ref_No,Narration,Debit,Credit,Balance',
+    rows,
+    (r) => [r.date, r.type, r.ref_no, r.description],
+    (r) => [r.debit, r.credit, r.balance],
+  );
+
+export const dayBookCsv = (rows: readonly CashBookEntry[]): string =>
+  csvText(
+    'Date,Type,Ref_No,Party_Head,Narration,Debit_In,Credit_Out,Running_Balance',
+    rows,
+    (r) => [r.date, r.voucher_type, r.ref_no, r.party_name, r.description],
+    (r) => [r.debit, r.credit, r.balance],
+  );
 
 /** Today's UTC date as YYYY-MM-DD. */
 export const utcDate = (now: Date) => now.toISOString().slice(0, 10);

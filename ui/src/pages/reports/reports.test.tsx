@@ -73,8 +73,8 @@ describe('reports page', () => {
     expect(screen.getByTestId('closing-balance').textContent).toBe('Rs. 300.00 DR');
   });
 
-  it('shows the expiry rows while the ledger of every party is still being read', async () => {
-    installFakeBridge((name) => {
+  it('shows the expiry rows without reading the ledger of every party', async () => {
+    const invoke = installFakeBridge((name) => {
       if (name === 'get_party_ledger') return new Promise(() => {});
       if (name === 'get_expiry_report')
         return [
@@ -96,9 +96,10 @@ describe('reports page', () => {
     await waitFor(() =>
       expect(document.querySelector('tr[data-context-type="batch"]')?.getAttribute('data-context-id')).toBe('AMX-1'),
     );
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
   });
 
-  it('empties the lists when a reading fails and shows the stock position from documents', async () => {
+  it('reads only the shown tab, empties just its list on a failure and shows the stock position', async () => {
     const invoke = installFakeBridge((name) => {
       if (name === 'get_expiry_report') throw 'no such table: batches';
       if (name === 'get_stock_position')
@@ -130,8 +131,23 @@ describe('reports page', () => {
     open('/reports/?tab=ssr');
     await waitFor(() => expect(screen.getByTestId('stock-table').textContent).toContain('94 box'));
     expect(screen.getByTestId('stock-table').textContent).toContain('67');
-    expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
+    // Nothing of the other tabs is read: not the ledger of every party, not the cash book.
+    for (const other of ['get_party_ledger', 'get_cash_book', 'get_expiry_report', 'get_salesman_reports'] as const)
+      expect(callsOf(invoke, other)).toEqual([]);
+
+    fireEvent.click(document.querySelector('[data-tab-id="expiry"]')!);
+    await waitFor(() => expect(callsOf(invoke, 'get_expiry_report')).toHaveLength(1));
+    expect(document.querySelectorAll('tr[data-context-type="batch"]')).toHaveLength(0);
+
+    // Another tab's failure leaves this one's list alone; its reply is read once per visit.
     fireEvent.click(document.querySelector('[data-tab-id="salesman"]')!);
-    expect(document.querySelectorAll('tr[data-context-type="salesman"]')).toHaveLength(0);
+    await waitFor(() => expect(document.querySelectorAll('tr[data-context-type="salesman"]')).toHaveLength(1));
+    expect(document.querySelector('tr[data-context-type="salesman"]')?.getAttribute('data-context-name')).toBe('Ali');
+    fireEvent.click(document.querySelector('[data-tab-id="company"]')!);
+    await waitFor(() => expect(screen.getByTestId('company-table')).toBeTruthy());
+    await act(async () => {});
+    fireEvent.click(document.querySelector('[data-tab-id="salesman"]')!);
+    expect(callsOf(invoke, 'get_salesman_reports')).toHaveLength(1);
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
   });
 });
