@@ -5,6 +5,10 @@
 #include "security/password.hpp"
 #include "util/errors.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace orvanta::db {
 
 namespace {
@@ -498,6 +502,32 @@ std::optional<std::string> init_on(Database& db) {
     return std::nullopt;
 }
 
+bool refused_as_busy(const Database& db) {
+    const int code = sqlite3_errcode(db.handle()) & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// Runs `step`; while another terminal starting at the same moment holds the
+// file, tries again for up to kStartWait. SQLite answers some of those waits
+// at once instead of through the busy timeout (two connections both asking
+// to switch a new file to WAL would otherwise wait on each other), and six
+// starts in a row can outlast one busy timeout on a slow machine.
+template <class Step>
+void while_busy_retry(Database& db, Step step) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kStartWait = std::chrono::seconds(60);
+    const auto deadline = Clock::now() + kStartWait;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const DbError&) {
+            if (!refused_as_busy(db) || Clock::now() >= deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * std::min(attempt, 9)));
+    }
+}
+
 // Opens with `open` and initializes; any failure answers its text.
 template <class Open>
 std::optional<std::string> init_with(Open open) {
@@ -506,7 +536,7 @@ std::optional<std::string> init_with(Open open) {
         // The journal mode cannot change inside a transaction (the script's
         // own pragma is then a no-op): set it first.
         try {
-            db.exec("PRAGMA journal_mode = WAL");
+            while_busy_retry(db, [&] { db.exec("PRAGMA journal_mode = WAL"); });
         } catch (const DbError& e) {
             return prefixed("Failed to initialize database tables: ", e);
         }
@@ -515,7 +545,7 @@ std::optional<std::string> init_with(Open open) {
         // (or adds twice) what another has half done.
         std::optional<Transaction> tx;
         try {
-            tx.emplace(db, Begin::Immediate);
+            while_busy_retry(db, [&] { tx.emplace(db, Begin::Immediate); });
         } catch (const DbError& e) {
             return prefixed("Failed to initialize database tables: ", e);
         }
