@@ -13,6 +13,7 @@ import DateInput from '../../components/DateInput';
 import Field, { Input } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
 import {
   DateCell,
   DocumentSplit,
@@ -22,7 +23,7 @@ import {
   type StatusMessage,
 } from '../../components/DocumentForm';
 import {
-  filterPurchases,
+  purchaseSearchFields,
   lineComplete,
   nextBatchNumber,
   orderTotals,
@@ -103,7 +104,8 @@ export default function PurchasesPage() {
     [items],
   );
   const totals = useMemo(() => orderTotals(lines), [lines]);
-  const shown = useMemo(() => filterPurchases(purchases, search), [purchases, search]);
+  // 30,000 purchases: the search follows the typed text at a lower priority, over texts made once.
+  const shown = useSearchFilter(purchases, search, purchaseSearchFields, lowerNeedle, view === 'history');
 
   function chooseProduct(value: string) {
     setItemId(value);
