@@ -38,6 +38,7 @@ const UNITS = ['Box', 'Carton', 'Pack', 'Bottle', 'Piece', 'Kg'];
 const EXPIRY_TONE: Record<ExpiryStatus, ChipTone> = { EXPIRED: 'danger', 'NEAR EXPIRY': 'warning', OK: 'success' };
 
 const NO_BATCHES: StockRow[] = [];
+const NO_ITEMS: Item[] = [];
 
 const EMPTY_PRODUCT: ProductForm = { name: '', sku: '', unit: 'Box', supplierId: '', basePrice: '0' };
 const EMPTY_BATCH: BatchForm = { itemId: '', batchNumber: '', expiryDate: '', quantity: '0', purchasePrice: '0' };
@@ -158,16 +159,17 @@ export default function InventoryPage() {
     () => suppliers.map((s) => ({ value: String(s.id), label: s.name, phone: s.contact ?? undefined })),
     [suppliers],
   );
+  // The batch dialog's product picker: 20,000 entries made only while the dialog is open.
   const itemOptions: SelectOption[] = useMemo(
     () =>
-      items.map((i) => ({
+      (batchOpen ? items : NO_ITEMS).map((i) => ({
         value: String(i.id),
         label: i.name,
         code: i.sku,
         badge: `${i.total_stock} ${i.unit}`,
         address: i.generic_name ?? undefined,
       })),
-    [items],
+    [items, batchOpen],
   );
 
   async function saveProduct(e: FormEvent) {
