@@ -83,6 +83,7 @@ sqlite3* bare_open(const std::filesystem::path& file) {
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 5000);
     bare_exec(h, "PRAGMA foreign_keys = ON");
+    bare_exec(h, "PRAGMA mmap_size = 1073741824");
     return h;
 }
 

@@ -60,8 +60,8 @@ struct Case {
 };
 
 const char* const kLowStock =
-    "SELECT COUNT(*) FROM items i LEFT JOIN (SELECT item_id, SUM(quantity) AS total FROM batches GROUP BY item_id) b "
-    "ON b.item_id = i.id WHERE COALESCE(b.total, 0) < 50";
+    "SELECT COUNT(*) FROM items i WHERE COALESCE((SELECT SUM(b.quantity) FROM batches b WHERE b.item_id = i.id AND "
+    "b.quantity <> 0), 0) < 50";
 const char* const kNearExpiry =
     "SELECT COUNT(*) FROM batches WHERE quantity > 0 AND date(expiry_date) <= date('now', '+90 days')";
 const char* const kVouchers =
@@ -75,10 +75,11 @@ const char* const kDummyLines =
     "ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 AND ii.item_id IS NOT NULL GROUP BY ii.item_id";
 // Every time grain and the peaks come from this one pass.
 const char* const kGrains =
-    "SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, created_week, created_month, "
-    "created_year, (CASE WHEN created_week >= 52 AND created_month = 1 THEN created_year - 1 WHEN created_week = 1 AND "
-    "created_month = 12 THEN created_year + 1 ELSE created_year END), COALESCE(CAST(net_amount AS REAL), 0.0) FROM "
-    "invoices WHERE COALESCE(is_dummy, 0) = 0";
+    "SELECT created_hour, CASE WHEN typeof(created_at) = 'text' THEN NULL ELSE CAST(strftime('%w', created_at) AS "
+    "INTEGER) END, created_quarter, created_week, created_month, created_year, (CASE WHEN created_week >= 52 AND "
+    "created_month = 1 THEN created_year - 1 WHEN created_week = 1 AND created_month = 12 THEN created_year + 1 ELSE "
+    "created_year END), COALESCE(CAST(net_amount AS REAL), 0.0), created_at FROM invoices WHERE COALESCE(is_dummy, 0) "
+    "= 0";
 const char* const kPurchases = "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases";
 
 const std::vector<std::string> kTemporal = {kGrains, kPurchases, kVouchers};
@@ -95,8 +96,11 @@ std::vector<Case> cases() {
          "get_alerts_summary",
          "{}",
          {"SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), 0), "
-          "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0), COALESCE(SUM(CASE WHEN is_posted = 1 "
-          "AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0 THEN paid_amount END), 0.0) FROM invoices",
+          "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices WHERE "
+          "COALESCE(is_printed, "
+          "0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR is_dummy = 1",
+          "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices WHERE is_posted = 1 AND payment_method = 'CASH' AND "
+          "COALESCE(is_dummy, 0) = 0",
           "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'", kNearExpiry, kLowStock,
           "SELECT COUNT(*) FROM customers WHERE is_suspicious = 1",
           "SELECT COUNT(*) FROM salesmen WHERE is_suspicious = 1",
@@ -105,7 +109,7 @@ std::vector<Case> cases() {
          "get_expiry_report",
          "{}",
          {"SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, COALESCE(i.trade_price, "
-          "i.base_price, 0.0) FROM batches b JOIN items i ON b.item_id = i.id WHERE b.quantity > 0 ORDER BY "
+          "i.base_price, 0.0) FROM batches b CROSS JOIN items i ON b.item_id = i.id WHERE b.quantity > 0 ORDER BY "
           "b.expiry_date ASC, b.id ASC"}},
         {"ReportsStores",
          "get_store_reports",

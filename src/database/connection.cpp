@@ -253,6 +253,12 @@ Database open_database_at(const std::filesystem::path& file) {
     sqlite3_busy_timeout(h, 5000);
     // Debian's SQLite leaves enforcement off by default.
     with_prefix(prefix, [&] { db.exec("PRAGMA foreign_keys = ON"); });
+    // Every command opens a connection of its own, so the engine's page cache
+    // starts empty each time and a report over a distributor's file would read
+    // every page through a system call. Mapped, the pages come straight from
+    // the operating system's cache (the reports at scale ran about twice as
+    // fast). Writes still go through the journal as before.
+    with_prefix(prefix, [&] { db.exec("PRAGMA mmap_size = 1073741824"); });
     return db;
 }
 

@@ -449,6 +449,50 @@ void ensure_indexes(Database& db) {
     db.exec(
         "CREATE INDEX IF NOT EXISTS idx_invoices_customer_totals ON invoices(customer_name, is_dummy, net_amount, "
         "due_balance)");
+
+    // The figures of the dashboard, the alert bar and the reports at a
+    // distributor's size, each from a partial index holding every column its
+    // query reads (a partial index only covers a query when the columns of its
+    // condition are in it too):
+    // - batches that hold stock, per item: low-stock count, product report and
+    //   stock position (most batches of a working file are empty);
+    // - batches that hold stock in expiry order, ties by id: the expiry
+    //   report, without a sort and without a look-up of every batch;
+    // - their expiry day as the engine reads it: the near-expiry count;
+    // - every batch by store: the store report;
+    // - the real invoices by day with every time bucket and amount: the
+    //   time grains and peaks, the latest days of the day series and the
+    //   revenue trend (walked from the newest day), the revenue total;
+    // - the real invoices by salesman: the salesman report;
+    // - the few invoices the alert bar counts (unprinted, unposted,
+    //   suspicious, dummy) and the posted cash sales it sums;
+    // - purchase totals by supplier: the purchase total of the dashboard and
+    //   of the analytics, the supplier report;
+    // - the audit vault's rows by hour: the hourly series and the vault count.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_held_item ON batches(item_id, quantity) WHERE quantity <> 0");
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS idx_batches_held_expiry ON batches(expiry_date, id, item_id, batch_number, "
+        "quantity) WHERE quantity > 0");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_held_expiry_day ON batches(date(expiry_date)) WHERE quantity > 0");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_store ON batches(store_id, quantity, purchase_price)");
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS idx_invoices_real_days ON invoices(date(created_at), created_hour, created_week, "
+        "created_month, created_quarter, created_year, net_amount, paid_amount, is_dummy, created_at) "
+        "WHERE COALESCE(is_dummy, 0) = 0");
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS idx_invoices_real_salesman ON invoices(salesman_id, net_amount, is_dummy) "
+        "WHERE COALESCE(is_dummy, 0) = 0");
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS idx_invoices_attention ON invoices(is_printed, is_posted, is_suspicious, is_dummy) "
+        "WHERE COALESCE(is_printed, 0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR is_dummy = 1");
+    db.exec(
+        "CREATE INDEX IF NOT EXISTS idx_invoices_cash_taken ON invoices(paid_amount, is_posted, payment_method, "
+        "is_dummy) WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_purchases_supplier_total ON purchases(supplier_id, total_amount)");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_aml_audit_vault_hour ON aml_audit_vault(hour)");
+    // Every item by name (ties by id) without a sort: the product report and
+    // the stock position.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_items_name ON items(name)");
 }
 
 namespace {

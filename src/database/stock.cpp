@@ -43,4 +43,14 @@ std::vector<StockAllocation> deduct_stock_fefo(Database& db, std::int64_t item_i
     return taken;
 }
 
+void return_invoice_stock(Database& db, std::int64_t invoice_id) {
+    db.prepare(
+          "UPDATE batches SET quantity = quantity + "
+          "(SELECT COALESCE(SUM(ii.quantity), 0) FROM invoice_items ii "
+          "WHERE ii.invoice_id = ?1 AND ii.batch_id = batches.id) "
+          "WHERE id IN (SELECT batch_id FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL)")
+        .bind(1, invoice_id)
+        .run();
+}
+
 }  // namespace orvanta::db

@@ -28,4 +28,9 @@ struct StockAllocation {
 std::vector<StockAllocation> deduct_stock_fefo(Database& db, std::int64_t item_id, std::int64_t store_id,
                                                std::int64_t quantity, std::string_view today);
 
+// Puts back into their batches the units an invoice's lines took (one row
+// per batch drawn; lines without a batch took none). Runs inside the
+// caller's transaction; throws DbError with the engine's text.
+void return_invoice_stock(Database& db, std::int64_t invoice_id);
+
 }  // namespace orvanta::db

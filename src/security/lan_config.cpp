@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "security/password.hpp"
+#include "util/json_text.hpp"
 
 namespace orvanta::security {
 
@@ -29,31 +30,6 @@ using Json = nlohmann::json;
 constexpr const char* kDiscoveryTarget = "1.1.1.1";
 constexpr std::uint16_t kDiscoveryPort = 80;
 constexpr int kConnectTimeoutMs = 1500;
-
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                    out.append(esc, 6);
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
 
 std::string os_error_text(int err) {
     return std::error_code(err, std::generic_category()).message() + " (os error " + std::to_string(err) + ")";
@@ -143,13 +119,13 @@ void set_field(NetworkConfig& c, int i, const Json& v) {
 
 std::string network_file_text(const NetworkConfig& c) {
     std::string out = "{\n  \"mode\": ";
-    append_json_string(out, c.mode);
+    jsontext::append_string(out, c.mode);
     out += ",\n  \"host_ip\": ";
-    append_json_string(out, c.host_ip);
+    jsontext::append_string(out, c.host_ip);
     out += ",\n  \"port\": ";
     out += std::to_string(c.port);
     out += ",\n  \"secret_token\": ";
-    append_json_string(out, c.secret_token);
+    jsontext::append_string(out, c.secret_token);
     out += ",\n  \"is_listening\": ";
     out += c.is_listening ? "true" : "false";
     out += ",\n  \"available_ips\": ";
@@ -159,7 +135,7 @@ std::string network_file_text(const NetworkConfig& c) {
         out += "[\n";
         for (std::size_t i = 0; i < c.available_ips.size(); ++i) {
             out += "    ";
-            append_json_string(out, c.available_ips[i]);
+            jsontext::append_string(out, c.available_ips[i]);
             out += i + 1 < c.available_ips.size() ? ",\n" : "\n";
         }
         out += "  ]";

@@ -1,6 +1,7 @@
 #include "bridge/records/reports.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
+#include "bridge/list_reply.hpp"
 #include "commands/reports/reports.hpp"
 
 namespace orvanta {
@@ -8,7 +9,10 @@ namespace orvanta {
 void register_report_commands(CommandTable& t) {
     t.add("get_dashboard_stats", [](const ArgReader&) { return json::to_json(reports::get_dashboard_stats()); });
     t.add("get_alerts_summary", [](const ArgReader&) { return json::to_json(reports::get_alerts_summary()); });
-    t.add("get_expiry_report", [](const ArgReader&) { return json::to_json(reports::get_expiry_report()); });
+    t.add("get_expiry_report", [](const ArgReader&) {
+        return sized_list_reply<ExpiryRow>(
+            [](const auto& sink, const auto& hint) { reports::each_expiry_row(sink, hint); });
+    });
     t.add("get_store_reports", [](const ArgReader&) { return json::to_json(reports::get_store_reports()); });
     t.add("get_company_reports", [](const ArgReader&) { return json::to_json(reports::get_company_reports()); });
     t.add("get_product_reports", [](const ArgReader&) { return json::to_json(reports::get_product_reports()); });

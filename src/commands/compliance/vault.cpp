@@ -1,5 +1,6 @@
 #include "commands/compliance/compliance.hpp"
 #include "commands/compliance/vault_writer.hpp"
+#include "database/stock.hpp"
 #include "security/integrity_digest.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -96,13 +97,7 @@ void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
     // A dummy memo holds no stock; the units this invoice took go back to
     // the batches its lines name. An invoice already dummy moved none.
     if (!was_dummy) {
-        db.prepare(
-              "UPDATE batches SET quantity = quantity + "
-              "(SELECT COALESCE(SUM(ii.quantity), 0) FROM invoice_items ii "
-              "WHERE ii.invoice_id = ?1 AND ii.batch_id = batches.id) "
-              "WHERE id IN (SELECT batch_id FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL)")
-            .bind(1, invoice_id)
-            .run();
+        db::return_invoice_stock(db, invoice_id);
     }
 
     const timeutil::CivilTime now = timeutil::local_now();

@@ -89,10 +89,12 @@ std::vector<RevenueTrendPoint> revenue_trend(db::Database& db) {
 
 AnalyticsSummary analytics_summary(db::Database& db) {
     AnalyticsSummary r;
-    const auto sales = detail::item_sales(db);
+    // The customers and the trend are read while the sales are summed.
+    const auto sales = detail::item_sales({
+        [&](db::Database& other) { r.customer_returns_analysis = customer_risks(other); },
+        [&](db::Database& other) { r.monthly_revenue_trend = revenue_trend(other); },
+    });
     r.top_selling_items = top_sellers(db, sales);
-    r.customer_returns_analysis = customer_risks(db);
-    r.monthly_revenue_trend = revenue_trend(db);
 
     // Movers count the items sold on real invoices; an item none of whose
     // lines is real is a slow mover.

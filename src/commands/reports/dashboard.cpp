@@ -10,10 +10,12 @@ using detail::number_or_zero;
 namespace {
 
 // Items whose batches in every store (empty and expired ones included) hold
-// fewer than 50 units; an item without batches counts.
+// fewer than 50 units; an item without batches counts. Empty batches add
+// nothing to the sum, so only those that hold stock are read (from their own
+// index: most batches of a working file are empty).
 constexpr const char* kLowStock =
-    "SELECT COUNT(*) FROM (SELECT i.id, COALESCE(SUM(b.quantity), 0) AS total FROM items i "
-    "LEFT JOIN batches b ON i.id = b.item_id GROUP BY i.id HAVING total < 50)";
+    "SELECT COUNT(*) FROM items i WHERE COALESCE((SELECT SUM(b.quantity) FROM batches b "
+    "WHERE b.item_id = i.id AND b.quantity <> 0), 0) < 50";
 
 // Batches holding stock that expire within 90 days of the engine's UTC date,
 // or have expired.
@@ -53,27 +55,29 @@ DashboardStats get_dashboard_stats() {
 
 AlertsSummary alerts_summary(db::Database& db) {
     AlertsSummary r;
-    // The invoice counters and the cash received on posted cash sales in one
-    // pass over the invoices. A missing printed flag counts as not printed; a
-    // missing posted flag as posted. Dummy memos count here (they too wait to
-    // be printed or posted) but bring in no cash.
-    double cash_sales = 0.0;
+    // The invoice counters in one pass over the few invoices that need
+    // attention (their own index holds them). A missing printed flag counts as
+    // not printed; a missing posted flag as posted. Dummy memos count here
+    // (they too wait to be printed or posted) but bring in no cash.
     try {
         db::Statement s = db.prepare(
             "SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), 0), "
-            "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0), "
-            "COALESCE(SUM(CASE WHEN is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0 "
-            "THEN paid_amount END), 0.0) FROM invoices");
+            "COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices "
+            "WHERE COALESCE(is_printed, 0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR is_dummy = 1");
         if (s.step()) {
             std::int64_t v = 0;
             if (s.read(0, v)) r.unprinted_invoices = v;
             if (s.read(1, v)) r.unposted_invoices = v;
             if (s.read(2, v)) r.suspicious_entities_count += v;
             if (s.read(3, v)) r.dummy_memos_count = v;
-            if (!s.read(4, cash_sales)) cash_sales = 0.0;
         }
     } catch (const db::DbError&) {
     }
+    // The cash received on posted cash sales, from the index of those alone.
+    const double cash_sales =
+        detail::number_or_zero(db,
+                               "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices "
+                               "WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0");
     r.unposted_vouchers = count_or_zero(db, "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'");
     r.near_expiry_batches = count_or_zero(db, kNearExpiry);
     r.low_stock_items = count_or_zero(db, kLowStock);

@@ -76,40 +76,25 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
     std::string out = pipe ? "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
                            : "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
     db::each_row<ExportLine>(st, read_line, [&](const ExportLine& l) {
-        const std::string qty_text = std::to_string(l.qty);
-        if (pipe) {
-            append_plain(out, l.number);
-            out += '|';
-            append_plain(out, date_part(l.created));
-            out += '|';
-            append_plain(out, l.customer);
-            out += '|';
-            append_plain(out, l.sku);
-            out += '|';
-            append_plain(out, l.product);
-            out += '|';
-            out += qty_text;
-            out += '|';
-            append_money(out, l.rate);
-            out += '|';
-            append_money(out, l.total);
-        } else {
-            append_quoted(out, l.number);
-            out += ',';
-            append_quoted(out, l.created);
-            out += ',';
-            append_quoted(out, l.customer);
-            out += ',';
-            append_quoted(out, l.sku);
-            out += ',';
-            append_quoted(out, l.product);
-            out += ',';
-            out += qty_text;
-            out += ',';
-            append_money(out, l.rate);
-            out += ',';
-            append_money(out, l.total);
-        }
+        // The two layouts differ only in separator, quoting and the date
+        // (SAS keeps the day alone).
+        const char sep = pipe ? '|' : ',';
+        const auto cell = [&](std::string_view v) { pipe ? append_plain(out, v) : append_quoted(out, v); };
+        cell(l.number);
+        out += sep;
+        cell(pipe ? date_part(l.created) : std::string_view(l.created));
+        out += sep;
+        cell(l.customer);
+        out += sep;
+        cell(l.sku);
+        out += sep;
+        cell(l.product);
+        out += sep;
+        out += std::to_string(l.qty);
+        out += sep;
+        append_money(out, l.rate);
+        out += sep;
+        append_money(out, l.total);
         out += '\n';
     });
     return out;

@@ -1,7 +1,13 @@
 #include "commands/reports/internal.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace orvanta::reports::detail {
 
@@ -105,23 +111,94 @@ bool read_item_lines(const db::Statement& s, ItemLines& r) {
 }
 }  // namespace
 
-std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db) {
-    // All lines per item in one pass over the item index, then the few lines
-    // of dummy memos taken back out: filtering every line by its invoice
-    // would cost a lookup per line. The dummy memos come first (CROSS JOIN
-    // keeps that order) from their own small index.
+void run_together(const std::vector<Task>& tasks) {
+    if (tasks.empty()) return;
+    const std::filesystem::path file = db::database_path();
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(tasks.size(), std::min(cores, 4u));
+    std::atomic<std::size_t> next{0};
+    std::mutex failed_mutex;
+    std::exception_ptr failed;
+    auto work = [&] {
+        try {
+            db::Database db = db::open_database_at(file);
+            for (std::size_t i = next++; i < tasks.size(); i = next++) tasks[i](db);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failed_mutex);
+            if (!failed) failed = std::current_exception();
+        }
+    };
+    std::vector<std::thread> others;
+    others.reserve(threads - 1);
+    try {
+        for (std::size_t t = 1; t < threads; ++t) others.emplace_back(work);
+    } catch (...) {
+        // No more threads to be had: the ones started and this one do the work.
+    }
+    work();
+    for (auto& t : others) t.join();
+    if (failed) std::rethrow_exception(failed);
+}
+
+std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside) {
+    // The lines of each slice of item ids in one pass over the item index,
+    // then the few lines of dummy memos taken back out: filtering every line
+    // by its invoice would cost a look-up per line. The dummy memos come first
+    // (CROSS JOIN keeps that order) from their own small index.
+    constexpr int kSlices = 16;
+    std::optional<std::int64_t> low, high;
+    {
+        db::Database db = db::open_database();
+        // Text ids sort after every number and are never read as ids.
+        db::Statement first = db.prepare("SELECT MIN(item_id) FROM invoice_items");
+        db::Statement last = db.prepare("SELECT MAX(item_id) FROM invoice_items WHERE item_id <= 9223372036854775807");
+        std::int64_t v = 0;
+        if (first.step() && first.read(0, v)) low = v;
+        if (last.step() && last.read(0, v)) high = v;
+    }
+    // One slice over every line when the bounds are not whole numbers.
+    std::vector<std::pair<std::int64_t, std::int64_t>> slices;
+    if (low && high && *low <= *high) {
+        const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
+        const std::uint64_t step = span / kSlices + 1;
+        for (std::uint64_t from = 0; from <= span; from += step) {
+            const std::uint64_t to = span - from < step ? span : from + step - 1;
+            slices.emplace_back(static_cast<std::int64_t>(static_cast<std::uint64_t>(*low) + from),
+                                static_cast<std::int64_t>(static_cast<std::uint64_t>(*low) + to));
+            if (to == span) break;
+        }
+    }
+    const bool whole = slices.empty();
+    if (whole) slices.emplace_back(0, 0);
+
+    std::vector<std::vector<ItemLines>> lines(slices.size());
+    std::vector<ItemLines> dummy_lines;
+    std::vector<Task> tasks = std::move(beside);
+    for (std::size_t i = 0; i < slices.size(); ++i)
+        tasks.push_back([&, i](db::Database& db) {
+            db::Statement st =
+                db.prepare(whole ? "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+                                   "WHERE item_id IS NOT NULL GROUP BY item_id"
+                                 : "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+                                   "WHERE item_id BETWEEN ?1 AND ?2 GROUP BY item_id");
+            if (!whole) st.bind(1, slices[i].first).bind(2, slices[i].second);
+            db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { lines[i].push_back(r); });
+        });
+    tasks.push_back([&](db::Database& db) {
+        db::Statement dummy = db.prepare(
+            "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
+            "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
+            "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
+        db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) { dummy_lines.push_back(r); });
+    });
+    run_together(tasks);
+
     std::unordered_map<std::int64_t, ItemSales> sales;
-    db::Statement all = db.prepare(
-        "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
-        "WHERE item_id IS NOT NULL GROUP BY item_id");
-    db::each_row<ItemLines>(all, read_item_lines, [&](const ItemLines& r) { sales[r.id] = r.sales; });
-    db::Statement dummy = db.prepare(
-        "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
-        "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
-        "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
-    db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) {
+    for (const auto& slice : lines)
+        for (const ItemLines& r : slice) sales[r.id] = r.sales;
+    for (const ItemLines& r : dummy_lines) {
         auto it = sales.find(r.id);
-        if (it == sales.end()) return;
+        if (it == sales.end()) continue;
         ItemSales& left = it->second;
         left.lines -= r.sales.lines;
         if (left.lines <= 0) {
@@ -130,7 +207,7 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db) {
             left.quantity -= r.sales.quantity;
             left.revenue -= r.sales.revenue;
         }
-    });
+    }
     return sales;
 }
 

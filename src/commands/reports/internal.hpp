@@ -1,9 +1,11 @@
 #pragma once
 // Helpers shared by the report bodies.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "database/connection.hpp"
 
@@ -44,7 +46,17 @@ struct ItemSales {
 
 // Every item that has invoice lines, keyed by item id, with the lines of
 // dummy memos left out (an item sold only on dummy memos has 0 lines).
-std::unordered_map<std::int64_t, ItemSales> item_sales(db::Database& db);
+// Summed over every invoice line, this is the one figure that cannot come
+// from a smaller index: the lines are read in slices of item ids on a few
+// connections at once (each item's sums are those of one pass, in the same
+// order), while the tasks `beside` run along with them.
+using Task = std::function<void(db::Database&)>;
+std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside = {});
+
+// Runs every task at once on a few threads, each thread on a connection of
+// its own to the database file; once all have ended, the first failure is
+// thrown again.
+void run_together(const std::vector<Task>& tasks);
 
 // Sums of the posted vouchers of the four money types (0 on failure).
 struct PostedVouchers {

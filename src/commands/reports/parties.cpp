@@ -22,24 +22,28 @@ std::vector<CompanyReport> get_company_reports() {
 }
 
 std::vector<ProductReport> get_product_reports() {
-    db::Database db = db::open_database();
-    const auto sales = detail::item_sales(db);
-    db::Statement st = db.prepare(
-        "SELECT i.id, i.name, i.sku, COALESCE(r.units, 0), COALESCE(b.units, 0) FROM items i "
-        "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM sales_return_items GROUP BY item_id) r "
-        "ON r.item_id = i.id "
-        "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
-        "ORDER BY i.name ASC, i.id ASC");
-    return db::collect_rows<ProductReport>(st, [&](const db::Statement& s, ProductReport& r) {
-        if (!s.read(0, r.item_id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.total_returned_qty) ||
-            !s.read(4, r.current_stock))
-            return false;
+    // The items with their returns and stock are read while the sales are
+    // summed.
+    std::vector<ProductReport> rows;
+    const auto sales = detail::item_sales({[&](db::Database& db) {
+        db::Statement st = db.prepare(
+            "SELECT i.id, i.name, i.sku, COALESCE(r.units, 0), COALESCE((SELECT SUM(b.quantity) FROM batches b "
+            "WHERE b.item_id = i.id AND b.quantity <> 0), 0) FROM items i "
+            "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM sales_return_items GROUP BY item_id) r "
+            "ON r.item_id = i.id "
+            "ORDER BY i.name ASC, i.id ASC");
+        rows = db::collect_rows<ProductReport>(st, [](const db::Statement& s, ProductReport& r) {
+            return s.read(0, r.item_id) && s.read(1, r.item_name) && s.read(2, r.sku) &&
+                   s.read(3, r.total_returned_qty) && s.read(4, r.current_stock);
+        });
+    }});
+    for (ProductReport& r : rows) {
         // Lines of dummy memos are no sales.
         auto it = sales.find(r.item_id);
         r.total_sold_qty = it == sales.end() ? 0 : it->second.quantity;
         r.total_revenue = it == sales.end() ? 0.0 : it->second.revenue;
-        return true;
-    });
+    }
+    return rows;
 }
 
 std::vector<SalesmanReport> get_salesman_reports() {

@@ -1,6 +1,8 @@
 #pragma once
 // Bodies of the dashboard, alert, report, analytics and export commands. They
 // only read; each command opens its own connection.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +13,17 @@
 
 namespace orvanta::reports {
 
+// A long list is handed over row by row; the hint first tells about how many
+// rows will come, so the reply can be sized once.
+template <class T>
+using RowSink = std::function<void(const T&)>;
+using CountHint = std::function<void(std::int64_t)>;
+
 DashboardStats get_dashboard_stats();
 AlertsSummary get_alerts_summary();
 
-std::vector<ExpiryRow> get_expiry_report();
+// Every batch that holds stock, earliest expiry first.
+void each_expiry_row(const RowSink<ExpiryRow>& sink, const CountHint& hint = {});
 std::vector<StoreReport> get_store_reports();
 
 std::vector<CompanyReport> get_company_reports();
@@ -42,6 +51,8 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
 DashboardStats dashboard_stats(db::Database& db);
 AlertsSummary alerts_summary(db::Database& db);
 std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today);
+void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink,
+                     const CountHint& hint = {});
 AnalyticsSummary analytics_summary(db::Database& db);
 TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimension, const timeutil::CivilTime& now);
 

@@ -6,28 +6,50 @@
 
 namespace orvanta::reports {
 
-std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today) {
+void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink,
+                     const CountHint& hint) {
+    // The batches come in expiry order, ties by id, from the index of the
+    // batches that hold stock, each joined to its item (CROSS JOIN keeps
+    // that order).
     db::Statement st = db.prepare(
         "SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, "
-        "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b JOIN items i ON b.item_id = i.id "
+        "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b CROSS JOIN items i ON b.item_id = i.id "
         "WHERE b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC");
+    if (hint) {
+        // An estimate that sizes the reply; it is never shown.
+        std::int64_t n = 0;
+        try {
+            db::Statement count = db.prepare("SELECT COUNT(*) FROM batches WHERE quantity > 0");
+            if (count.step() && count.read(0, n)) hint(n);
+        } catch (const db::DbError&) {
+        }
+    }
     // One date for every row of the reply.
     const std::int64_t today_days = detail::days_from_civil(today.year, today.month, today.day);
-    return db::collect_rows<ExpiryRow>(st, [&](const db::Statement& s, ExpiryRow& r) {
-        if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
-            !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
-            return false;
-        r.total_value = static_cast<double>(r.quantity) * r.trade_price;
-        const auto expiry = detail::parse_ymd(r.expiry_date);
-        r.days_remaining =
-            expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
-        return true;
-    });
+    db::each_row<ExpiryRow>(
+        st,
+        [&](const db::Statement& s, ExpiryRow& r) {
+            if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
+                !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
+                return false;
+            r.total_value = static_cast<double>(r.quantity) * r.trade_price;
+            const auto expiry = detail::parse_ymd(r.expiry_date);
+            r.days_remaining =
+                expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
+            return true;
+        },
+        sink);
 }
 
-std::vector<ExpiryRow> get_expiry_report() {
+std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today) {
+    std::vector<ExpiryRow> rows;
+    each_expiry_row(db, today, [&](const ExpiryRow& r) { rows.push_back(r); });
+    return rows;
+}
+
+void each_expiry_row(const RowSink<ExpiryRow>& sink, const CountHint& hint) {
     db::Database db = db::open_database();
-    return expiry_report(db, timeutil::local_now());
+    each_expiry_row(db, timeutil::local_now(), sink, hint);
 }
 
 std::vector<StoreReport> get_store_reports() {
@@ -109,32 +131,54 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
     const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to->year, to->month, to->day) + 1);
     const std::string end = detail::utc_start_of_local_day(next.year, next.month, next.day);
 
-    db::Database db = db::open_database();
-    std::unordered_map<std::int64_t, Movement> in, out;
-    movements(db, kPurchased, start, end, in);
-    movements(db, kReturnedIn, start, end, in);
-    movements(db, kSold, start, end, out);
-    movements(db, kReturnedOut, start, end, out);
+    // The four kinds of documents and the items are read at once, each on a
+    // connection of its own.
+    std::unordered_map<std::int64_t, Movement> moved[4];
+    const char* const kinds[4] = {kPurchased, kReturnedIn, kSold, kReturnedOut};
+    std::vector<StockPositionRow> rows;
+    std::vector<std::int64_t> on_hand;
+    std::vector<detail::Task> tasks;
+    for (int k = 0; k < 4; ++k)
+        tasks.push_back([&, k](db::Database& db) { movements(db, kinds[k], start, end, moved[k]); });
+    tasks.push_back([&](db::Database& db) {
+        // Empty batches add nothing to the stock on hand.
+        db::Statement st = db.prepare(
+            "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE((SELECT SUM(b.quantity) FROM batches b "
+            "WHERE b.item_id = i.id AND b.quantity <> 0), 0) FROM items i ORDER BY i.name ASC, i.id ASC");
+        db::each_row<std::pair<StockPositionRow, std::int64_t>>(
+            st,
+            [](const db::Statement& s, std::pair<StockPositionRow, std::int64_t>& r) {
+                return s.read(0, r.first.item_id) && s.read(1, r.first.sku) && s.read(2, r.first.item_name) &&
+                       s.read(3, r.first.unit) && s.read(4, r.second);
+            },
+            [&](const std::pair<StockPositionRow, std::int64_t>& r) {
+                rows.push_back(r.first);
+                on_hand.push_back(r.second);
+            });
+    });
+    detail::run_together(tasks);
 
-    db::Statement st = db.prepare(
-        "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE(b.units, 0) FROM items i "
-        "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM batches GROUP BY item_id) b ON b.item_id = i.id "
-        "ORDER BY i.name ASC, i.id ASC");
-    return db::collect_rows<StockPositionRow>(st, [&](const db::Statement& s, StockPositionRow& r) {
-        std::int64_t on_hand = 0;
-        if (!s.read(0, r.item_id) || !s.read(1, r.sku) || !s.read(2, r.item_name) || !s.read(3, r.unit) ||
-            !s.read(4, on_hand))
-            return false;
-        const Movement i = in.count(r.item_id) ? in[r.item_id] : Movement{};
-        const Movement o = out.count(r.item_id) ? out[r.item_id] : Movement{};
+    auto moved_by = [&](std::initializer_list<int> kinds_of, std::int64_t item) {
+        Movement sum;
+        for (int k : kinds_of) {
+            auto it = moved[k].find(item);
+            if (it == moved[k].end()) continue;
+            sum.within += it->second.within;
+            sum.after += it->second.after;
+        }
+        return sum;
+    };
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        StockPositionRow& r = rows[n];
+        const Movement i = moved_by({0, 1}, r.item_id);
+        const Movement o = moved_by({2, 3}, r.item_id);
         // Walk back from the stock on hand: undo what came after the range,
         // then what came within it.
-        r.closing_stock = on_hand - i.after + o.after;
+        r.closing_stock = on_hand[n] - i.after + o.after;
         r.inward_qty = i.within;
         r.dispatched_qty = o.within;
         r.opening_stock = r.closing_stock - r.inward_qty + r.dispatched_qty;
-        return true;
-    });
+    }
+    return rows;
 }
-
 }  // namespace orvanta::reports

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
@@ -41,65 +44,132 @@ TemporalPoint point(std::string key, std::string label, const Bucket& b) {
     return p;
 }
 
-Bucket at(const std::map<std::int64_t, Bucket>& m, std::int64_t key) {
-    auto it = m.find(key);
-    return it == m.end() ? Bucket{} : it->second;
-}
-
 struct Peaks {
     std::string hour = kNoPeak;
     std::string day = kNoPeak;
     std::string quarter = kNoPeak;
 };
 
+// Buckets of the keys first..last; a series reads no other key.
+template <int First, int Last>
+struct Buckets {
+    std::array<Bucket, Last - First + 1> at_key{};
+    void add(std::int64_t key, double amount) {
+        if (key < First || key > Last) return;
+        Bucket& b = at_key[static_cast<std::size_t>(key - First)];
+        b.sales += amount;
+        ++b.count;
+    }
+    Bucket operator[](std::int64_t key) const {
+        return key < First || key > Last ? Bucket{} : at_key[static_cast<std::size_t>(key - First)];
+    }
+};
+
 // Every grain's buckets and the peaks (hour, UTC weekday, quarter) from one
-// pass over the real invoices, summed here: grouping in the engine would
-// sort every invoice once per grain. Weeks are those of the ISO week-year
-// `week_year`; months, quarters and the year those of `year`. A NULL amount
-// counts as 0.
+// pass over the real invoices (read from their own index), summed here:
+// grouping in the engine would sort every invoice once per grain. Weeks are
+// those of the ISO week-year `week_year`; months, quarters and the year those
+// of `year`. A NULL amount counts as 0.
 struct Grains {
-    std::map<std::int64_t, Bucket> hour, week, month, quarter, year;
+    Buckets<0, 23> hour;
+    Buckets<1, 53> week;
+    Buckets<1, 12> month;
+    Buckets<1, 4> quarter;
+    Bucket year;
     Peaks peaks;
 };
 
+// Whether a stored time is written "YYYY-MM-DD HH:MM:SS" with a real time
+// of day (the date part is checked apart).
+bool plain_time_of_day(std::string_view t) {
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+    for (int k : {11, 12, 14, 15, 17, 18})
+        if (t[k] < '0' || t[k] > '9') return false;
+    return (t[11] - '0') * 10 + (t[12] - '0') <= 23 && t[14] <= '5' && t[17] <= '5';
+}
+
+// The weekday (0 = Sunday) of a stored time written exactly
+// "YYYY-MM-DD HH:MM:SS" with a real date and time of day, which is the
+// weekday strftime('%w') gives it; nothing for any other form.
+std::optional<int> plain_weekday(std::string_view t) {
+    if (!plain_time_of_day(t)) return std::nullopt;
+    int v[3] = {};
+    const int at[3][2] = {{0, 4}, {5, 2}, {8, 2}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = at[i][0]; k < at[i][0] + at[i][1]; ++k) {
+            if (t[k] < '0' || t[k] > '9') return std::nullopt;
+            v[i] = v[i] * 10 + (t[k] - '0');
+        }
+    if (v[0] < 1) return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year{v[0]}, std::chrono::month{static_cast<unsigned>(v[1])},
+                                          std::chrono::day{static_cast<unsigned>(v[2])}};
+    if (!ymd.ok()) return std::nullopt;
+    return detail::weekday(v[0], v[1], v[2]);
+}
+
 Grains grains(db::Database& db, std::int64_t year, std::int64_t week_year) {
     Grains g;
-    std::array<double, 24> hours{};
-    std::array<bool, 24> hour_seen{};
     std::array<double, 7> days{};
     std::array<bool, 7> day_seen{};
-    std::map<std::int64_t, double> quarters;
+    // Every quarter of every year takes part in the peak, whatever its key.
+    std::array<double, 4> quarters{};
+    std::array<bool, 4> quarter_seen{};
+    std::map<std::int64_t, double> other_quarters;
     try {
+        // The weekday of the usual stored time is worked out here, which costs
+        // far less than the engine's date parsing of every invoice; the engine
+        // still reads any other form (and any time not stored as text).
         db::Statement s = db.prepare(
-            std::string("SELECT created_hour, CAST(strftime('%w', created_at) AS INTEGER), created_quarter, "
+            std::string("SELECT created_hour, CASE WHEN typeof(created_at) = 'text' THEN NULL ELSE "
+                        "CAST(strftime('%w', created_at) AS INTEGER) END, created_quarter, "
                         "created_week, created_month, created_year, ") +
-            kWeekYear + ", COALESCE(CAST(net_amount AS REAL), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
+            kWeekYear +
+            ", COALESCE(CAST(net_amount AS REAL), 0.0), created_at FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
+        std::optional<db::Statement> engine_weekday;
+        std::string created, last_date;
+        std::int64_t last_wday = -1;
+        auto weekday_of = [&](const db::Statement& row, std::int64_t& wday) {
+            if (!row.read(8, created)) return row.read(1, wday);
+            // Rows come in date order: the same day as the row before has its weekday.
+            if (last_wday >= 0 && plain_time_of_day(created) && created.compare(0, 10, last_date) == 0) {
+                wday = last_wday;
+                return true;
+            }
+            if (const auto plain = plain_weekday(created)) {
+                wday = *plain;
+                last_date.assign(created, 0, 10);
+                last_wday = wday;
+                return true;
+            }
+            if (!engine_weekday) engine_weekday.emplace(db.prepare("SELECT CAST(strftime('%w', ?1) AS INTEGER)"));
+            engine_weekday->reset();
+            engine_weekday->bind(1, created);
+            return engine_weekday->step() && engine_weekday->read(0, wday);
+        };
         while (s.step()) {
             double amount = 0.0;
             if (!s.read(7, amount)) continue;
-            auto add = [amount](std::map<std::int64_t, Bucket>& m, std::int64_t key) {
-                Bucket& b = m[key];
-                b.sales += amount;
-                ++b.count;
-            };
             std::int64_t hour = 0, wday = 0, quarter = 0, week = 0, month = 0, y = 0, wy = 0;
-            const bool has_hour = s.read(0, hour), has_quarter = s.read(2, quarter), has_year = s.read(5, y);
-            if (has_hour) add(g.hour, hour);
-            if (s.read(3, week) && s.read(6, wy) && wy == week_year) add(g.week, week);
-            if (has_year && y == year) {
-                if (s.read(4, month)) add(g.month, month);
-                if (has_quarter) add(g.quarter, quarter);
-                add(g.year, y);
+            const bool has_quarter = s.read(2, quarter);
+            if (s.read(0, hour)) g.hour.add(hour, amount);
+            if (s.read(3, week) && s.read(6, wy) && wy == week_year) g.week.add(week, amount);
+            if (s.read(5, y) && y == year) {
+                if (s.read(4, month)) g.month.add(month, amount);
+                if (has_quarter) g.quarter.add(quarter, amount);
+                g.year.sales += amount;
+                ++g.year.count;
             }
-            if (has_hour && hour >= 0 && hour < 24) {
-                hours[hour] += amount;
-                hour_seen[hour] = true;
-            }
-            if (s.read(1, wday) && wday >= 0 && wday < 7) {
+            if (weekday_of(s, wday) && wday >= 0 && wday < 7) {
                 days[wday] += amount;
                 day_seen[wday] = true;
             }
-            if (has_quarter) quarters[quarter] += amount;
+            if (!has_quarter) continue;
+            if (quarter >= 1 && quarter <= 4) {
+                quarters[quarter - 1] += amount;
+                quarter_seen[quarter - 1] = true;
+            } else {
+                other_quarters[quarter] += amount;
+            }
         }
     } catch (const db::DbError&) {
         return Grains{};
@@ -108,14 +178,16 @@ Grains grains(db::Database& db, std::int64_t year, std::int64_t week_year) {
     Peaks& p = g.peaks;
     int best = -1;
     for (int h = 0; h < 24; ++h)
-        if (hour_seen[h] && (best < 0 || hours[h] > hours[best])) best = h;
+        if (g.hour[h].count > 0 && (best < 0 || g.hour[h].sales > g.hour[best].sales)) best = h;
     if (best >= 0) p.hour = printf_text("%02d:00", best);
     best = -1;
     for (int d = 0; d < 7; ++d)
         if (day_seen[d] && (best < 0 || days[d] > days[best])) best = d;
     if (best >= 0) p.day = detail::weekday_name(best);
+    for (int q = 0; q < 4; ++q)
+        if (quarter_seen[q]) other_quarters.emplace(q + 1, quarters[q]);
     const std::pair<const std::int64_t, double>* top = nullptr;
-    for (const auto& q : quarters)
+    for (const auto& q : other_quarters)
         if (!top || q.second > top->second) top = &q;
     if (top) p.quarter = "Q" + std::to_string(top->first);
     return g;
@@ -175,7 +247,7 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
             flagged.clear();
         }
         for (int h = 0; h < 24; ++h) {
-            TemporalPoint p = point(printf_text("%02d:00", h), printf_text("%02d:00 - %02d:59", h, h), at(sales, h));
+            TemporalPoint p = point(printf_text("%02d:00", h), printf_text("%02d:00 - %02d:59", h, h), sales[h]);
             auto it = flagged.find(h);
             p.flagged_aml_count = it == flagged.end() ? 0 : it->second;
             add(std::move(p));
@@ -184,7 +256,7 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
         // The weeks of this ISO week-year, week 53 included where it has one.
         const auto& sales = g.week;
         for (int w = 1; w <= 53; ++w) {
-            const Bucket b = at(sales, w);
+            const Bucket b = sales[w];
             if (b.count > 0 || w < 5)
                 add(point(printf_text("W%02d", w), printf_text("Week %02d (%d)", w, week_year), b));
         }
@@ -192,13 +264,12 @@ TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimens
         const auto& sales = g.month;
         for (int m = 1; m <= 12; ++m)
             add(point(printf_text("M%02d", m), std::string(timeutil::month_abbrev(m)) + " " + std::to_string(year),
-                      at(sales, m)));
+                      sales[m]));
     } else if (dim == "QUARTER") {
         const auto& sales = g.quarter;
-        for (int q = 1; q <= 4; ++q) add(point(printf_text("Q%d", q), printf_text("Q%d FY-%d", q, year), at(sales, q)));
+        for (int q = 1; q <= 4; ++q) add(point(printf_text("Q%d", q), printf_text("Q%d FY-%d", q, year), sales[q]));
     } else {
-        const auto& sales = g.year;
-        add(point(std::to_string(year), printf_text("Fiscal Year %d-%d", year, year + 1), at(sales, year)));
+        add(point(std::to_string(year), printf_text("Fiscal Year %d-%d", year, year + 1), g.year));
     }
 
     r.total_period_purchases = detail::number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");

@@ -8,6 +8,7 @@
 #include "commands/audit/audit.hpp"
 #include "commands/sales/invoice_rows.hpp"
 #include "commands/sales/sales.hpp"
+#include "database/stock.hpp"
 #include "util/errors.hpp"
 #include "util/json_text.hpp"
 #include "util/text.hpp"
@@ -232,13 +233,7 @@ void delete_invoice(std::int64_t invoice_id) {
         sum.bind(1, invoice_id);
         sum.step_row();
         returned = sum.get_i64(0);
-        db.prepare(
-              "UPDATE batches SET quantity = quantity + "
-              "(SELECT COALESCE(SUM(ii.quantity), 0) FROM invoice_items ii "
-              "WHERE ii.invoice_id = ?1 AND ii.batch_id = batches.id) "
-              "WHERE id IN (SELECT batch_id FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL)")
-            .bind(1, invoice_id)
-            .run();
+        db::return_invoice_stock(db, invoice_id);
     }
 
     db.prepare("DELETE FROM invoice_items WHERE invoice_id = ?1").bind(1, invoice_id).run();

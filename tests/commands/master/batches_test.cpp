@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "commands/master/master.hpp"
 #include "database/schema.hpp"
 #include "support/command_test.hpp"
@@ -115,10 +118,15 @@ protected:
         if (GetParam()) {
             db::ensure_indexes(d);  // idempotent
             EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"),
-                      2);
+                      6);
         } else {
-            d.exec("DROP INDEX IF EXISTS idx_batches_item_expiry");
-            d.exec("DROP INDEX IF EXISTS idx_batches_item_quantity");
+            // Every index on batches, the report indexes too.
+            std::vector<std::string> names;
+            auto st = d.prepare(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches' "
+                "AND name NOT LIKE 'sqlite_autoindex_%'");
+            while (st.step()) names.push_back(st.get_text(0));
+            for (const auto& name : names) d.exec("DROP INDEX " + name);
         }
     }
 };

@@ -48,6 +48,12 @@ TEST_F(DashboardTest, LowStockAndNearExpiryRulesAtTheirBoundaries) {
     batch(low, 19);
     const auto expired = item("Expired stock counts in the sum", "S-3");
     batch(expired, 60, "2020-01-01");
+    const auto emptied = item("Emptied batches beside stock", "S-5");
+    batch(emptied, 0);
+    batch(emptied, 50);
+    batch(emptied, 0, "2020-01-01");
+    const auto only_empty = item("Only emptied batches", "S-6");
+    batch(only_empty, 0);
 
     // Near expiry is judged on the engine's UTC date.
     const auto it = item("Dates", "S-4");
@@ -65,9 +71,10 @@ TEST_F(DashboardTest, LowStockAndNearExpiryRulesAtTheirBoundaries) {
         std::to_string(it) + ", 'notadate', 'soon', 5, 1)");
 
     json d = ok("get_dashboard_stats");
-    EXPECT_EQ(d["total_items"], 5);
-    // No batches, 30+19 and the Dates item (15 units) are low; 50 is not.
-    EXPECT_EQ(d["low_stock_count"], 3);
+    EXPECT_EQ(d["total_items"], 7);
+    // No batches, 30+19, only emptied batches and the Dates item (15 units)
+    // are low; 50 is not, beside empty batches or not.
+    EXPECT_EQ(d["low_stock_count"], 4);
     // The expired batch with stock and the one on day 90.
     EXPECT_EQ(d["near_expiry_count"], 2);
 

@@ -1,4 +1,6 @@
 // Supplier, product and salesman reports.
+#include <map>
+
 #include "commands/reports/reports_fixture.hpp"
 
 namespace orvanta::testing {
@@ -54,6 +56,40 @@ TEST_F(PartyReportTest, ProductLinesLeaveDummyMemosOut) {
               R"("current_stock":0,"total_revenue":0.0}])");
     (void)b;
     (void)c;
+}
+
+// The sales are summed in slices of item ids; ids far apart, lines whose item
+// id is not a whole number and items sold on dummy memos only must come out as
+// from one pass.
+TEST_F(PartyReportTest, ProductSalesOverWidelySpreadItemIds) {
+    sql("INSERT INTO items (id, name, sku, unit, base_price) VALUES (1, 'A', 'S1', 'box', 1), "
+        "(2, 'B', 'S2', 'box', 1), (40000, 'C', 'S3', 'box', 1), (7000000000000, 'D', 'S4', 'box', 1), "
+        "(7000000000001, 'E', 'S5', 'box', 1)");
+    const auto inv = invoice("SOB-1", "X", 1);
+    const auto dum = invoice("DUM-1", "X", 1, ", is_dummy", ", 1");
+    line(inv, 1, 1, 1, 1.5);
+    line(inv, 40000, 2, 1, 2.25);
+    line(inv, 40000, 3, 1, 3.5);
+    line(inv, 7000000000000, 4, 1, 4.0);
+    line(dum, 7000000000000, 40, 1, 40.0);
+    line(dum, 7000000000001, 5, 1, 5.0);
+    // Ids that name no item as a number: never read as an item.
+    sql("PRAGMA foreign_keys = OFF");
+    sql("INSERT INTO invoice_items (invoice_id, item_id, quantity, unit_price, total_price) VALUES (" +
+        std::to_string(inv) + ", 'text-id', 9, 1, 9), (" + std::to_string(inv) + ", 2.5, 9, 1, 9)");
+    sql("PRAGMA foreign_keys = ON");
+
+    std::map<std::int64_t, std::pair<std::int64_t, double>> sold;
+    for (const auto& r : json::parse(call("get_product_reports").text))
+        sold[r["item_id"]] = {r["total_sold_qty"], r["total_revenue"]};
+    const std::map<std::int64_t, std::pair<std::int64_t, double>> want = {
+        {1, {1, 1.5}}, {2, {0, 0.0}}, {40000, {5, 5.75}}, {7000000000000, {4, 4.0}}, {7000000000001, {0, 0.0}}};
+    EXPECT_EQ(sold, want);
+
+    const json a = ok("get_analytics_summary");
+    EXPECT_EQ(a["fast_moving_items_count"], 3);
+    EXPECT_EQ(a["slow_moving_items_count"], 2);
+    EXPECT_EQ(a["top_selling_items"][0]["item_name"], "C");
 }
 
 TEST_F(PartyReportTest, SalesmanNetSalesAndCommission) {

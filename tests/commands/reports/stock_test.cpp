@@ -53,6 +53,25 @@ TEST_F(StockReportTest, ExpiryRowsWithValueAndDaysLeft) {
     ASSERT_EQ(reply.size(), 7u);
 }
 
+TEST_F(StockReportTest, ExpiryTiesComeByBatchIdAndBatchesWithoutTheirItemAreLeftOut) {
+    const auto z = item("Zinc", "SKU-Z");
+    const auto a = item("Aspirin", "SKU-A");
+    batch(z, 5, "2027-03-01", 1, 1.0, "Z-1");
+    batch(a, 5, "2027-03-01", 1, 1.0, "A-1");
+    batch(z, 0, "2027-03-01", 1, 1.0, "Z-EMPTY");
+    batch(z, 5, "2027-03-01", 1, 1.0, "Z-2");
+    // A batch whose item row is gone (written with the checks off).
+    sql("PRAGMA foreign_keys = OFF");
+    sql("INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) "
+        "VALUES (999, 'ORPHAN', '2027-01-01', 5, 1)");
+    sql("PRAGMA foreign_keys = ON");
+
+    db::Database db = db::open_database();
+    std::vector<std::string> order;
+    for (const auto& r : reports::expiry_report(db, day(2026, 12, 30))) order.push_back(r.batch_number);
+    EXPECT_EQ(order, (std::vector<std::string>{"Z-1", "A-1", "Z-2"}));
+}
+
 TEST_F(StockReportTest, StoreLinesCountEveryBatchOfEveryStore) {
     const auto a = item("A", "S-A");
     batch(a, 10, "2030-01-01", 1, 2.5);

@@ -194,5 +194,44 @@ TEST_F(TemporalTest, PeaksTotalsCashFlowAndVault) {
     EXPECT_EQ(ok("get_hourly_velocity_report"), without["time_series"]);
 }
 
+// The peak day is the UTC weekday the engine reads from created_at in
+// whatever form it is stored; the usual form is worked out without the
+// engine, every other form still goes through it.
+TEST_F(TemporalTest, PeakDayReadsEveryStoredTimeFormAsTheEngineDoes) {
+    const char* const forms[] = {
+        "'2026-03-04 10:00:00'",        // the usual form (Wednesday)
+        "'2026-03-04T10:00:00'",        // ISO with T
+        "'2026-03-04 10:00:00.250'",    // fractional seconds
+        "'2026-03-04 23:30:00+05:00'",  // an offset moves it a day back
+        "'2026-02-30 10:00:00'",        // the engine rolls it into March
+        "'2026-03-04 24:00:00'",        // no such time of day
+        "'2026-03-04'",                 // date alone
+        "2461104.5",                    // a Julian day number
+        "'soon'",                       // no date at all: no peak
+        "NULL",
+    };
+    for (const char* form : forms) {
+        sql("DELETE FROM invoices");
+        invoice("A", "X", 100, ", created_at", std::string(", ") + form);
+        const std::string engine = scalar_text(std::string("SELECT COALESCE(CAST(CAST(strftime('%w', ") + form +
+                                               ") AS INTEGER) AS TEXT), 'none')");
+        const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        const std::string want = engine == "none" ? "N/A" : names[std::stoi(engine)];
+        EXPECT_EQ(run("MONTH", at(2026, 12, 16)).peak_day, want) << form;
+    }
+
+    // Rows of one day come together; a row of that day whose time is not a
+    // real one must still be read by the engine, not given the day before it.
+    sql("DELETE FROM invoices");
+    invoice("A", "X", 10, ", created_at", ", '2026-03-04 10:00:00'");
+    invoice("B", "X", 100, ", created_at", ", '2026-03-04 24:00:00'");
+    invoice("C", "X", 20, ", created_at", ", '2026-03-06 10:00:00'");
+    const std::string engine = scalar_text(
+        "SELECT COALESCE(CAST(w AS TEXT), 'none') FROM (SELECT CAST(strftime('%w', created_at) AS INTEGER) AS w, "
+        "SUM(net_amount) AS s FROM invoices GROUP BY w HAVING w IS NOT NULL ORDER BY s DESC, w ASC LIMIT 1)");
+    const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    EXPECT_EQ(run("MONTH", at(2026, 12, 16)).peak_day, names[std::stoi(engine)]);
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -1,7 +1,11 @@
 import type { ReactNode } from 'react';
+import { FilePlus2, Trash2 } from 'lucide-react';
 import { formatDateTime } from '../shared/format';
 import Button from './Button';
-import { Panel, PanelBody } from './Panel';
+import DataTable, { type Column } from './DataTable';
+import Field, { Input, PickerField } from './Field';
+import { Panel, PanelBody, TableWrap } from './Panel';
+import type { SelectOption } from './SearchableSelect';
 import styles from './DocumentForm.module.css';
 
 export { styles as documentStyles };
@@ -81,6 +85,107 @@ export function DocumentSummary({
           </Button>
         </div>
       </PanelBody>
+    </Panel>
+  );
+}
+
+export interface LineEntryProps<L> {
+  /** The panel's caption, also the add button's text ("Add Line"). */
+  addLabel: string;
+  product: {
+    label: string;
+    options: SelectOption[];
+    value: string;
+    onChange: (value: string) => void;
+    placeholder: string;
+  };
+  /** The document's own fields of a line, between the product and its quantity (batch, expiry …). */
+  children?: ReactNode;
+  quantity: string;
+  onQuantity: (value: string) => void;
+  /** The unit figure of a line: its caption and its input's name ("cost", "rate"). */
+  price: { label: string; name: string; value: string; onChange: (value: string) => void };
+  onAdd: () => void;
+  /** The lines' own columns; the line number stands before them and the remove button after. */
+  columns: Column<L>[];
+  lines: readonly L[];
+  /** The remove button's name ("Remove Line"). */
+  removeLabel: string;
+  onRemove: (index: number) => void;
+  emptyText: string;
+  testId: string;
+}
+
+/** The fields of a document's next line, its add button, and the lines added so far. */
+export function LineEntry<L>({
+  addLabel,
+  product,
+  children,
+  quantity,
+  onQuantity,
+  price,
+  onAdd,
+  columns,
+  lines,
+  removeLabel,
+  onRemove,
+  emptyText,
+  testId,
+}: LineEntryProps<L>) {
+  const allColumns: Column<L>[] = [
+    { key: 'n', header: '#', cell: (_l, i) => i + 1, kind: 'mono' },
+    ...columns,
+    {
+      key: 'action',
+      header: 'Action',
+      cell: (_l, i) => (
+        <Button variant="icon" title={removeLabel} aria-label={removeLabel} onClick={() => onRemove(i)}>
+          <Trash2 size={14} />
+        </Button>
+      ),
+    },
+  ];
+  return (
+    <Panel header={addLabel}>
+      <PanelBody>
+        <div className={styles.grid}>
+          <div className={styles.wide}>
+            <PickerField
+              label={product.label}
+              options={product.options}
+              value={product.value}
+              onChange={(v) => product.onChange(v)}
+              placeholder={product.placeholder}
+              ariaLabel="product"
+            />
+          </div>
+          {children}
+          <Field label="Quantity">
+            <Input
+              name="quantity"
+              type="number"
+              min={1}
+              value={quantity}
+              onChange={(e) => onQuantity(e.target.value)}
+            />
+          </Field>
+          <Field label={price.label}>
+            <Input
+              name={price.name}
+              type="number"
+              step="0.01"
+              value={price.value}
+              onChange={(e) => price.onChange(e.target.value)}
+            />
+          </Field>
+          <Button variant="primary" onClick={onAdd}>
+            <FilePlus2 size={14} /> {addLabel}
+          </Button>
+        </div>
+      </PanelBody>
+      <TableWrap>
+        <DataTable columns={allColumns} rows={lines} rowKey={(_l, i) => i} emptyText={emptyText} testId={testId} />
+      </TableWrap>
     </Panel>
   );
 }

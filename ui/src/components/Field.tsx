@@ -1,5 +1,6 @@
 import type { InputHTMLAttributes, ReactNode, SelectHTMLAttributes } from 'react';
 import DateInput from './DateInput';
+import SearchableSelect, { type SearchableSelectProps } from './SearchableSelect';
 import styles from './Field.module.css';
 
 export interface FieldProps {
@@ -21,6 +22,15 @@ export default function Field({ label, children, wide, as: Tag = 'label' }: Fiel
       <span className={styles.label}>{label}</span>
       {children}
     </Tag>
+  );
+}
+
+/** A labelled searchable picker (a div, not a label: see `as`). */
+export function PickerField({ label, wide, ...picker }: { label: string; wide?: boolean } & SearchableSelectProps) {
+  return (
+    <Field label={label} wide={wide} as="div">
+      <SearchableSelect {...picker} />
+    </Field>
   );
 }
 

@@ -11,6 +11,13 @@ let settings: Record<string, string>;
 let alerts: Record<string, number>;
 let invoke: FakeInvoke;
 
+// The hot-key test opens the invoices page, whose code loads on demand: load
+// it once up front (a loaded machine takes long to transform it) so the test
+// itself only waits for the page to mount.
+beforeAll(async () => {
+  await import('../pages/invoices');
+}, 120000);
+
 beforeEach(() => {
   localStorage.clear();
   document.documentElement.removeAttribute('data-theme');
@@ -85,7 +92,7 @@ describe('frame', () => {
     expect(f5.defaultPrevented).toBe(true);
     expect(window.location.pathname).toBe('/invoices/');
     await waitFor(() => expect(container.querySelector('main [data-page="invoices"]')).not.toBeNull(), {
-      timeout: 10000,
+      timeout: 25000,
     });
     expect(screen.getByRole('link', { name: /\[01\] BILLING/ }).getAttribute('aria-current')).toBe('page');
 

@@ -2,7 +2,8 @@ import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useSta
 import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
-import { contextAttributes, type ContextMarker } from '../../shared/contextMarkers';
+import { customerOptions, salesmanOptions } from '../../components/pickerOptions';
+import type { ContextMarker } from '../../shared/contextMarkers';
 import { APP_EVENTS, emit, takePendingPrintPreview, type PrintInvoicePreviewDetail } from '../../shared/events';
 import { formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -44,6 +45,7 @@ import {
   type Identity,
   type Invoice,
   type InvoiceDetails,
+  type InvoiceItemRow,
   type Item,
   type MemoLine,
   type PaymentMethod,
@@ -110,6 +112,33 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'packing', header: 'Packing', cell: (i) => i.packing || i.unit || "1's" },
   { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${itemPrice(i).toFixed(2)}` },
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
+];
+
+/** The stored rows of one invoice, as its details show them. */
+const DETAIL_COLUMNS: readonly Column<InvoiceItemRow>[] = [
+  { key: 'n', header: '#', cell: (_l, i) => i + 1 },
+  { key: 'product', header: 'Product', cell: (l) => l.item_name },
+  { key: 'batch', header: 'Batch', cell: (l) => l.batch_number },
+  { key: 'expiry', header: 'Expiry', cell: (l) => l.expiry_date },
+  { key: 'qty', header: 'Qty', cell: (l) => l.quantity },
+  { key: 'rate', header: 'Rate', cell: (l) => l.unit_price.toFixed(2) },
+  { key: 'total', header: 'Total', cell: (l) => l.total_price.toFixed(2) },
+];
+
+/** A party's invoices in its ledger statement, with what each has collected and still owes. */
+const LEDGER_COLUMNS: readonly Column<Invoice>[] = [
+  { key: 'number', header: 'Invoice / Memo #', kind: 'mono', cell: (inv) => inv.invoice_number },
+  { key: 'date', header: 'Date & Time', cell: (inv) => localStamp(inv.created_at).slice(0, 16) },
+  { key: 'method', header: 'Payment Mode', cell: (inv) => inv.payment_method || 'CASH' },
+  { key: 'posting', header: 'Filing Status', cell: (inv) => (inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED') },
+  { key: 'total', header: 'Total Amount', kind: 'num', cell: (inv) => money(inv.net_amount) },
+  { key: 'paid', header: 'Paid Amount', kind: 'num', cell: (inv) => money(collectedOf(inv)) },
+  {
+    key: 'due',
+    header: 'Balance Due',
+    kind: 'num',
+    cell: (inv) => money(Math.max(0, inv.net_amount - collectedOf(inv))),
+  },
 ];
 
 /** The memo list in the shared virtual table: only the rows in view are rendered. */
@@ -186,6 +215,14 @@ function MemoTable({
   );
 }
 
+/** A memo line opens the menu's product section, titled with its batch. */
+const lineContext = (l: MemoLine): ContextMarker => ({
+  type: 'product',
+  id: l.item_id,
+  name: l.item_name,
+  title: `${l.item_name} (Batch: ${l.batch_number})`,
+});
+
 /** The memo's lines: drawn again only when the lines change, not on every key typed in the line adder. */
 const MemoLinesTable = memo(function MemoLinesTable({
   lines,
@@ -196,77 +233,53 @@ const MemoLinesTable = memo(function MemoLinesTable({
   symbol: string;
   onRemove: (index: number) => void;
 }) {
+  const columns: readonly Column<MemoLine>[] = useMemo(
+    () => [
+      { key: 'n', header: '#', cell: (_l, i) => i + 1 },
+      {
+        key: 'product',
+        header: 'Product Description',
+        cell: (l) => (
+          <>
+            {l.item_name} <span className={styles.mono}>{l.sku}</span>
+          </>
+        ),
+      },
+      { key: 'batch', header: 'Batch No', cell: (l) => l.batch_number },
+      { key: 'expiry', header: 'Expiry', cell: (l) => l.expiry_date },
+      { key: 'qty', header: 'Qty', cell: (l) => l.quantity },
+      { key: 'bonus', header: 'Bonus', cell: (l) => l.bonus_quantity },
+      { key: 'pack', header: 'Pack', cell: (l) => l.packing },
+      { key: 'rate', header: 'Rate', cell: (l) => l.unit_price.toFixed(2) },
+      { key: 'd1', header: 'D1%', cell: (l) => l.disc1_rate },
+      { key: 'd2', header: 'D2%', cell: (l) => l.disc2_rate },
+      { key: 'net', header: 'Net Total', kind: 'num', cell: (l) => `${symbol} ${l.total_price.toFixed(2)}` },
+      {
+        key: 'action',
+        header: 'Action',
+        cell: (_l, i) => (
+          <button
+            type="button"
+            className={styles.iconBtn}
+            aria-label={`Remove line ${i + 1}`}
+            onClick={() => onRemove(i)}
+          >
+            <Trash2 size={14} />
+          </button>
+        ),
+      },
+    ],
+    [symbol, onRemove],
+  );
   return (
-    <table className={styles.table} data-testid="memo-lines">
-      <thead>
-        <tr>
-          {[
-            '#',
-            'Product Description',
-            'Batch No',
-            'Expiry',
-            'Qty',
-            'Bonus',
-            'Pack',
-            'Rate',
-            'D1%',
-            'D2%',
-            'Net Total',
-            'Action',
-          ].map((h) => (
-            <th key={h}>{h}</th>
-          ))}
-        </tr>
-      </thead>
-      <tbody>
-        {lines.length === 0 ? (
-          <tr>
-            <td colSpan={12} className={styles.empty}>
-              No line items in billing batch yet. Use quick row adder above.
-            </td>
-          </tr>
-        ) : (
-          lines.map((l, i) => (
-            <tr
-              key={i}
-              className={styles.contextRow}
-              {...contextAttributes({
-                type: 'product',
-                id: l.item_id,
-                name: l.item_name,
-                title: `${l.item_name} (Batch: ${l.batch_number})`,
-              })}
-            >
-              <td>{i + 1}</td>
-              <td>
-                {l.item_name} <span className={styles.mono}>{l.sku}</span>
-              </td>
-              <td>{l.batch_number}</td>
-              <td>{l.expiry_date}</td>
-              <td>{l.quantity}</td>
-              <td>{l.bonus_quantity}</td>
-              <td>{l.packing}</td>
-              <td>{l.unit_price.toFixed(2)}</td>
-              <td>{l.disc1_rate}</td>
-              <td>{l.disc2_rate}</td>
-              <td className={styles.num}>
-                {symbol} {l.total_price.toFixed(2)}
-              </td>
-              <td>
-                <button
-                  type="button"
-                  className={styles.iconBtn}
-                  aria-label={`Remove line ${i + 1}`}
-                  onClick={() => onRemove(i)}
-                >
-                  <Trash2 size={14} />
-                </button>
-              </td>
-            </tr>
-          ))
-        )}
-      </tbody>
-    </table>
+    <DataTable
+      columns={columns}
+      rows={lines}
+      rowKey={(_l, i) => i}
+      rowContext={lineContext}
+      emptyText="No line items in billing batch yet. Use quick row adder above."
+      testId="memo-lines"
+    />
   );
 });
 
@@ -679,18 +692,7 @@ export default function InvoicesPage() {
   const ledger = useMemo(() => ledgerSummary(ledgerList, ledgerParty.name), [ledgerList, ledgerParty.name]);
 
   // ---- options ----
-  const customerOptions: SelectOption[] = useMemo(
-    () =>
-      customers.map((c) => ({
-        value: c.code,
-        label: c.name,
-        code: c.code,
-        address: c.address ?? undefined,
-        town: c.town ?? undefined,
-        phone: c.phone ?? undefined,
-      })),
-    [customers],
-  );
+  const customerPicks = useMemo(() => customerOptions(customers), [customers]);
   const itemOptions: SelectOption[] = useMemo(
     () =>
       items.map((i) => ({
@@ -718,10 +720,7 @@ export default function InvoicesPage() {
       }),
     [stores, today],
   );
-  const salesmanOptions: SelectOption[] = useMemo(
-    () => salesmen.map((s) => ({ value: String(s.id), label: s.name, phone: s.phone ?? undefined })),
-    [salesmen],
-  );
+  const salesmanPicks = useMemo(() => salesmanOptions(salesmen), [salesmen]);
 
   // The list follows the typed text at a lower priority, so the box takes every key at once.
   const deferredSearch = useDeferredValue(search);
@@ -849,7 +848,7 @@ export default function InvoicesPage() {
                 ) : (
                   <SearchableSelect
                     ariaLabel="Customer"
-                    options={customerOptions}
+                    options={customerPicks}
                     value={customerCode}
                     onChange={(v) => {
                       const c = customers.find((x) => x.code === v);
@@ -975,7 +974,7 @@ export default function InvoicesPage() {
                 <label>Salesman</label>
                 <SearchableSelect
                   ariaLabel="Salesman"
-                  options={salesmanOptions}
+                  options={salesmanPicks}
                   value={String(salesmanId)}
                   onChange={(v) => setSalesmanId(readInt(v, 1))}
                   placeholder="Select salesman"
@@ -1240,28 +1239,12 @@ export default function InvoicesPage() {
                 Net Total: {symbol} {money(inspected.invoice.net_amount)}
               </div>
               {inspected.items && (
-                <table className={styles.table}>
-                  <thead>
-                    <tr>
-                      {['#', 'Product', 'Batch', 'Expiry', 'Qty', 'Rate', 'Total'].map((h) => (
-                        <th key={h}>{h}</th>
-                      ))}
-                    </tr>
-                  </thead>
-                  <tbody>
-                    {inspected.items.map((l, i) => (
-                      <tr key={l.id}>
-                        <td>{i + 1}</td>
-                        <td>{l.item_name}</td>
-                        <td>{l.batch_number}</td>
-                        <td>{l.expiry_date}</td>
-                        <td>{l.quantity}</td>
-                        <td>{l.unit_price.toFixed(2)}</td>
-                        <td>{l.total_price.toFixed(2)}</td>
-                      </tr>
-                    ))}
-                  </tbody>
-                </table>
+                <DataTable
+                  columns={DETAIL_COLUMNS}
+                  rows={inspected.items}
+                  rowKey={(l) => l.id}
+                  testId="invoice-detail-lines"
+                />
               )}
             </div>
             <div className={styles.previewFooter}>
@@ -1332,44 +1315,14 @@ export default function InvoicesPage() {
                   {(customers.find((c) => c.name === ledgerParty.name)?.credit_limit ?? 0).toLocaleString('en-US')}
                 </span>
               </div>
-              <table className={styles.table} data-testid="ledger-table">
-                <thead>
-                  <tr>
-                    {[
-                      'Invoice / Memo #',
-                      'Date & Time',
-                      'Payment Mode',
-                      'Filing Status',
-                      'Total Amount',
-                      'Paid Amount',
-                      'Balance Due',
-                    ].map((h) => (
-                      <th key={h}>{h}</th>
-                    ))}
-                  </tr>
-                </thead>
-                <tbody>
-                  {ledger.invoices.length === 0 ? (
-                    <tr>
-                      <td colSpan={7} className={styles.empty}>
-                        No invoice transactions recorded yet for this customer account.
-                      </td>
-                    </tr>
-                  ) : (
-                    ledger.invoices.map((inv) => (
-                      <tr key={inv.id} className={styles.contextRow} {...contextAttributes(invoiceContext(inv))}>
-                        <td className={styles.mono}>{inv.invoice_number}</td>
-                        <td>{localStamp(inv.created_at).slice(0, 16)}</td>
-                        <td>{inv.payment_method || 'CASH'}</td>
-                        <td>{inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED'}</td>
-                        <td className={styles.num}>{money(inv.net_amount)}</td>
-                        <td className={styles.num}>{money(collectedOf(inv))}</td>
-                        <td className={styles.num}>{money(Math.max(0, inv.net_amount - collectedOf(inv)))}</td>
-                      </tr>
-                    ))
-                  )}
-                </tbody>
-              </table>
+              <DataTable
+                columns={LEDGER_COLUMNS}
+                rows={ledger.invoices}
+                rowKey={(inv) => inv.id}
+                rowContext={invoiceContext}
+                emptyText="No invoice transactions recorded yet for this customer account."
+                testId="ledger-table"
+              />
             </div>
             <div className={styles.previewFooter}>
               <button

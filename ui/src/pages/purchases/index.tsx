@@ -1,24 +1,26 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { FilePlus2, FileText, History, Plus, Printer, ShoppingCart, Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { FileText, History, Plus, Printer, ShoppingCart, Trash2 } from 'lucide-react';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { formatAmount } from '../../shared/format';
 import { readSystemSettings } from '../../shared/useSystemSettings';
+import { useLatestLoad } from '../../shared/useLatestLoad';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
 import { Page, PageHeader, TabBar } from '../../components/Page';
 import { Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
 import Button from '../../components/Button';
 import DateInput from '../../components/DateInput';
-import Field, { Input } from '../../components/Field';
+import Field, { Input, PickerField } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
-import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
+import { itemOptions, storeOptions, supplierOptions } from '../../components/pickerOptions';
 import {
   DateCell,
   DocumentSplit,
   StatusLine,
   DocumentSummary,
+  LineEntry,
   documentStyles as ds,
   type StatusMessage,
 } from '../../components/DocumentForm';
@@ -54,55 +56,39 @@ export default function PurchasesPage() {
   const [search, setSearch] = useState('');
   const [status, setStatus] = useState<StatusMessage | null>(null);
   const [posting, setPosting] = useState(false);
-  const loadSeq = useRef(0);
+  const runLoad = useLatestLoad();
 
   // Every list in turn; the first failure ends the load and keeps what was read.
-  const load = useCallback(async () => {
-    const seq = ++loadSeq.current;
-    const current = () => seq === loadSeq.current;
-    try {
-      const supplierList = (await invokeCommand('get_suppliers')) ?? [];
-      if (!current()) return;
-      setSuppliers(supplierList);
-      if (supplierList.length > 0) setSupplierId(String(supplierList[0].id));
-      const storeList = (await invokeCommand('get_stores')) ?? [];
-      if (!current()) return;
-      setStores(storeList);
-      if (storeList.length > 0) setStoreId(String(storeList[0].id));
-      const itemList = (await invokeCommand('get_items')) ?? [];
-      if (!current()) return;
-      setItems(itemList);
-      if (itemList.length > 0) {
-        setItemId(String(itemList[0].id));
-        setCost(String(proposedCost(itemList[0].base_price)));
-      }
-      const settings = await readSystemSettings();
-      if (!current()) return;
-      if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
-      const purchaseList = (await invokeCommand('get_purchases')) ?? [];
-      if (!current()) return;
-      setPurchases(purchaseList);
-    } catch {
-      // keep the lists read so far
-    }
-  }, []);
+  const load = useCallback(
+    () =>
+      runLoad(async (read) => {
+        const supplierList = (await read(invokeCommand('get_suppliers'))) ?? [];
+        setSuppliers(supplierList);
+        if (supplierList.length > 0) setSupplierId(String(supplierList[0].id));
+        const storeList = (await read(invokeCommand('get_stores'))) ?? [];
+        setStores(storeList);
+        if (storeList.length > 0) setStoreId(String(storeList[0].id));
+        const itemList = (await read(invokeCommand('get_items'))) ?? [];
+        setItems(itemList);
+        if (itemList.length > 0) {
+          setItemId(String(itemList[0].id));
+          setCost(String(proposedCost(itemList[0].base_price)));
+        }
+        const settings = await read(readSystemSettings());
+        if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
+        const purchaseList = (await read(invokeCommand('get_purchases'))) ?? [];
+        setPurchases(purchaseList);
+      }),
+    [runLoad],
+  );
 
   useEffect(() => {
     void load();
   }, [load]);
 
-  const supplierOptions: SelectOption[] = useMemo(
-    () => suppliers.map((s) => ({ value: String(s.id), label: s.name, code: `SUP-${s.id}` })),
-    [suppliers],
-  );
-  const storeOptions: SelectOption[] = useMemo(
-    () => stores.map((s) => ({ value: String(s.id), label: s.name, storeType: s.store_type })),
-    [stores],
-  );
-  const itemOptions: SelectOption[] = useMemo(
-    () => items.map((i) => ({ value: String(i.id), label: i.name, code: i.sku, price: i.base_price })),
-    [items],
-  );
+  const supplierPicks = useMemo(() => supplierOptions(suppliers), [suppliers]);
+  const storePicks = useMemo(() => storeOptions(stores), [stores]);
+  const itemPicks = useMemo(() => itemOptions(items), [items]);
   const totals = useMemo(() => orderTotals(lines), [lines]);
   // 30,000 purchases: the search follows the typed text at a lower priority, over texts made once.
   const shown = useSearchFilter(purchases, search, purchaseSearchFields, lowerNeedle, view === 'history');
@@ -181,27 +167,12 @@ export default function PurchasesPage() {
   }
 
   const lineColumns: Column<PurchaseLine>[] = [
-    { key: 'n', header: '#', cell: (_l, i) => i + 1, kind: 'mono' },
     { key: 'product', header: 'Product Description', cell: (l) => `${l.itemName} (${l.sku})` },
     { key: 'batch', header: 'Batch #', cell: (l) => l.batchNumber, kind: 'mono' },
     { key: 'expiry', header: 'Expiry Date', cell: (l) => l.expiryDate, kind: 'mono' },
     { key: 'qty', header: 'Quantity', cell: (l) => l.quantity, kind: 'num' },
     { key: 'cost', header: 'Cost', cell: (l) => l.cost.toFixed(2), kind: 'num' },
     { key: 'total', header: 'Total', cell: (l) => (l.quantity * l.cost).toFixed(2), kind: 'num' },
-    {
-      key: 'action',
-      header: 'Action',
-      cell: (_l, i) => (
-        <Button
-          variant="icon"
-          title="Remove Line"
-          aria-label="Remove Line"
-          onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}
-        >
-          <Trash2 size={14} />
-        </Button>
-      ),
-    },
   ];
 
   const registerColumns: Column<PurchaseView>[] = [
@@ -270,80 +241,52 @@ export default function PurchasesPage() {
               <Panel header="Purchase Order">
                 <PanelBody>
                   <div className={ds.grid}>
-                    <Field label="Select Manufacturer / Supplier" as="div">
-                      <SearchableSelect
-                        options={supplierOptions}
-                        value={supplierId}
-                        onChange={(v) => setSupplierId(v)}
-                        placeholder="Search and select supplier / principal..."
-                        ariaLabel="supplier"
-                      />
-                    </Field>
-                    <Field label="Receiving Store / Warehouse" as="div">
-                      <SearchableSelect
-                        options={storeOptions}
-                        value={storeId}
-                        onChange={(v) => setStoreId(v)}
-                        placeholder="Select warehouse..."
-                        ariaLabel="store"
-                      />
-                    </Field>
+                    <PickerField
+                      label="Select Manufacturer / Supplier"
+                      options={supplierPicks}
+                      value={supplierId}
+                      onChange={(v) => setSupplierId(v)}
+                      placeholder="Search and select supplier / principal..."
+                      ariaLabel="supplier"
+                    />
+                    <PickerField
+                      label="Receiving Store / Warehouse"
+                      options={storePicks}
+                      value={storeId}
+                      onChange={(v) => setStoreId(v)}
+                      placeholder="Select warehouse..."
+                      ariaLabel="store"
+                    />
                   </div>
                 </PanelBody>
               </Panel>
-              <Panel header="Add Line">
-                <PanelBody>
-                  <div className={ds.grid}>
-                    <div className={ds.wide}>
-                      <Field label="Product" as="div">
-                        <SearchableSelect
-                          options={itemOptions}
-                          value={itemId}
-                          onChange={(v) => chooseProduct(v)}
-                          placeholder="Search product by title or SKU..."
-                          ariaLabel="product"
-                        />
-                      </Field>
-                    </div>
-                    <Field label="Batch #">
-                      <Input name="batchNumber" value={batchNumber} onChange={(e) => setBatchNumber(e.target.value)} />
-                    </Field>
-                    <Field label="Expiry Date">
-                      <DateInput name="expiryDate" value={expiryDate} onChange={setExpiryDate} />
-                    </Field>
-                    <Field label="Quantity">
-                      <Input
-                        name="quantity"
-                        type="number"
-                        min={1}
-                        value={quantity}
-                        onChange={(e) => setQuantity(e.target.value)}
-                      />
-                    </Field>
-                    <Field label={`Cost (${currency})`}>
-                      <Input
-                        name="cost"
-                        type="number"
-                        step="0.01"
-                        value={cost}
-                        onChange={(e) => setCost(e.target.value)}
-                      />
-                    </Field>
-                    <Button variant="primary" onClick={addLine}>
-                      <FilePlus2 size={14} /> Add Line
-                    </Button>
-                  </div>
-                </PanelBody>
-                <TableWrap>
-                  <DataTable
-                    columns={lineColumns}
-                    rows={lines}
-                    rowKey={(_l, i) => i}
-                    emptyText="No purchase lines added. Select product and batch details above."
-                    testId="purchase-lines"
-                  />
-                </TableWrap>
-              </Panel>
+              <LineEntry
+                addLabel="Add Line"
+                product={{
+                  label: 'Product',
+                  options: itemPicks,
+                  value: itemId,
+                  onChange: chooseProduct,
+                  placeholder: 'Search product by title or SKU...',
+                }}
+                quantity={quantity}
+                onQuantity={setQuantity}
+                price={{ label: `Cost (${currency})`, name: 'cost', value: cost, onChange: setCost }}
+                onAdd={addLine}
+                columns={lineColumns}
+                lines={lines}
+                removeLabel="Remove Line"
+                onRemove={(i) => setLines((ls) => ls.filter((_x, j) => j !== i))}
+                emptyText="No purchase lines added. Select product and batch details above."
+                testId="purchase-lines"
+              >
+                <Field label="Batch #">
+                  <Input name="batchNumber" value={batchNumber} onChange={(e) => setBatchNumber(e.target.value)} />
+                </Field>
+                <Field label="Expiry Date">
+                  <DateInput name="expiryDate" value={expiryDate} onChange={setExpiryDate} />
+                </Field>
+              </LineEntry>
             </>
           }
           summary={

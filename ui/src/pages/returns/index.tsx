@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { FilePlus2, FileText, Plus, Printer, Trash2, Undo2 } from 'lucide-react';
+import { FileText, Plus, Printer, Undo2 } from 'lucide-react';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { formatAmount } from '../../shared/format';
 import { readSystemSettings } from '../../shared/useSystemSettings';
+import { useLatestLoad } from '../../shared/useLatestLoad';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import type {
   Customer,
@@ -17,14 +18,21 @@ import type {
 import { Page, PageHeader, TabBar } from '../../components/Page';
 import { Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
 import Button from '../../components/Button';
-import Field, { Input, Select } from '../../components/Field';
+import Field, { Input, PickerField, Select } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
-import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import {
+  customerOptions,
+  itemOptions,
+  salesmanOptions,
+  storeOptions,
+  supplierOptions,
+} from '../../components/pickerOptions';
 import {
   DateCell,
   DocumentSplit,
   StatusLine,
   DocumentSummary,
+  LineEntry,
   documentStyles as ds,
   type StatusMessage,
 } from '../../components/DocumentForm';
@@ -71,47 +79,37 @@ export default function ReturnsPage() {
   const [search, setSearch] = useState('');
   const [status, setStatus] = useState<StatusMessage | null>(null);
   const [posting, setPosting] = useState(false);
-  const loadSeq = useRef(0);
+  const runLoad = useLatestLoad();
 
   // Every list in turn; the first failure ends the load and keeps what was read. The parties are
   // never chosen for the user: a return names the customer and salesman, or the supplier, it is for.
-  const load = useCallback(async () => {
-    const seq = ++loadSeq.current;
-    const current = () => seq === loadSeq.current;
-    try {
-      const customerList = (await invokeCommand('get_customers')) ?? [];
-      if (!current()) return;
-      setCustomers(customerList);
-      const salesmanList = (await invokeCommand('get_salesmen')) ?? [];
-      if (!current()) return;
-      setSalesmen(salesmanList);
-      const supplierList = (await invokeCommand('get_suppliers')) ?? [];
-      if (!current()) return;
-      setSuppliers(supplierList);
-      const storeList = (await invokeCommand('get_stores')) ?? [];
-      if (!current()) return;
-      setStores(storeList);
-      if (storeList.length > 0) setStoreId(String(storeList[0].id));
-      const itemList = (await invokeCommand('get_items')) ?? [];
-      if (!current()) return;
-      setItems(itemList);
-      if (itemList.length > 0) {
-        setItemId(String(itemList[0].id));
-        setRate(String(itemList[0].base_price));
-      }
-      const settings = await readSystemSettings();
-      if (!current()) return;
-      if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
-      const sales = (await invokeCommand('get_sales_returns')) ?? [];
-      if (!current()) return;
-      setSalesReturns(sales);
-      const purchases = (await invokeCommand('get_purchase_returns')) ?? [];
-      if (!current()) return;
-      setPurchaseReturns(purchases);
-    } catch {
-      // keep the lists read so far
-    }
-  }, []);
+  const load = useCallback(
+    () =>
+      runLoad(async (read) => {
+        const customerList = (await read(invokeCommand('get_customers'))) ?? [];
+        setCustomers(customerList);
+        const salesmanList = (await read(invokeCommand('get_salesmen'))) ?? [];
+        setSalesmen(salesmanList);
+        const supplierList = (await read(invokeCommand('get_suppliers'))) ?? [];
+        setSuppliers(supplierList);
+        const storeList = (await read(invokeCommand('get_stores'))) ?? [];
+        setStores(storeList);
+        if (storeList.length > 0) setStoreId(String(storeList[0].id));
+        const itemList = (await read(invokeCommand('get_items'))) ?? [];
+        setItems(itemList);
+        if (itemList.length > 0) {
+          setItemId(String(itemList[0].id));
+          setRate(String(itemList[0].base_price));
+        }
+        const settings = await read(readSystemSettings());
+        if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
+        const sales = (await read(invokeCommand('get_sales_returns'))) ?? [];
+        setSalesReturns(sales);
+        const purchases = (await read(invokeCommand('get_purchase_returns'))) ?? [];
+        setPurchaseReturns(purchases);
+      }),
+    [runLoad],
+  );
 
   useEffect(() => {
     void load();
@@ -137,34 +135,11 @@ export default function ReturnsPage() {
       });
   }, [itemId, storeId, batchesVersion]);
 
-  const customerOptions: SelectOption[] = useMemo(
-    () =>
-      customers.map((c) => ({
-        value: c.code,
-        label: c.name,
-        code: c.code,
-        address: c.address ?? undefined,
-        town: c.town ?? undefined,
-        phone: c.phone ?? undefined,
-      })),
-    [customers],
-  );
-  const salesmanOptions: SelectOption[] = useMemo(
-    () => salesmen.map((s) => ({ value: String(s.id), label: s.name, phone: s.phone ?? undefined })),
-    [salesmen],
-  );
-  const supplierOptions: SelectOption[] = useMemo(
-    () => suppliers.map((s) => ({ value: String(s.id), label: s.name, code: `SUP-${s.id}` })),
-    [suppliers],
-  );
-  const storeOptions: SelectOption[] = useMemo(
-    () => stores.map((s) => ({ value: String(s.id), label: s.name, storeType: s.store_type })),
-    [stores],
-  );
-  const itemOptions: SelectOption[] = useMemo(
-    () => items.map((i) => ({ value: String(i.id), label: i.name, code: i.sku, price: i.base_price })),
-    [items],
-  );
+  const customerPicks = useMemo(() => customerOptions(customers), [customers]);
+  const salesmanPicks = useMemo(() => salesmanOptions(salesmen), [salesmen]);
+  const supplierPicks = useMemo(() => supplierOptions(suppliers), [suppliers]);
+  const storePicks = useMemo(() => storeOptions(stores), [stores]);
+  const itemPicks = useMemo(() => itemOptions(items), [items]);
   const totals = useMemo(() => returnTotals(lines), [lines]);
   const shownSales = useMemo(() => filterSalesReturns(salesReturns, search), [salesReturns, search]);
   const shownPurchases = useMemo(() => filterPurchaseReturns(purchaseReturns, search), [purchaseReturns, search]);
@@ -248,27 +223,12 @@ export default function ReturnsPage() {
   }
 
   const lineColumns: Column<ReturnLine>[] = [
-    { key: 'n', header: '#', cell: (_l, i) => i + 1, kind: 'mono' },
     { key: 'product', header: 'Product Description', cell: (l) => l.itemName },
     { key: 'sku', header: 'SKU Code', cell: (l) => l.sku, kind: 'mono' },
     { key: 'batch', header: 'Batch #', cell: (l) => l.batchNumber, kind: 'mono', dataCol: 'batch' },
     { key: 'qty', header: 'Quantity', cell: (l) => l.quantity, kind: 'num' },
     { key: 'rate', header: 'Rate', cell: (l) => l.rate.toFixed(2), kind: 'num' },
     { key: 'total', header: 'Total Credit', cell: (l) => (l.quantity * l.rate).toFixed(2), kind: 'num' },
-    {
-      key: 'action',
-      header: 'Action',
-      cell: (_l, i) => (
-        <Button
-          variant="icon"
-          title="Remove Item"
-          aria-label="Remove Item"
-          onClick={() => setLines((ls) => ls.filter((_x, j) => j !== i))}
-        >
-          <Trash2 size={14} />
-        </Button>
-      ),
-    },
   ];
 
   const salesColumns: Column<SalesReturnView>[] = [
@@ -356,45 +316,41 @@ export default function ReturnsPage() {
                     </Field>
                     {nature === 'sales' ? (
                       <>
-                        <Field label="Customer / Pharmacy" as="div">
-                          <SearchableSelect
-                            options={customerOptions}
-                            value={customerCode}
-                            onChange={(v) => chooseCustomer(v)}
-                            placeholder="Search customer by name, code, or town..."
-                            ariaLabel="customer"
-                          />
-                        </Field>
-                        <Field label="Salesman" as="div">
-                          <SearchableSelect
-                            options={salesmanOptions}
-                            value={salesmanId}
-                            onChange={(v) => setSalesmanId(v)}
-                            placeholder="Search salesman..."
-                            ariaLabel="salesman"
-                          />
-                        </Field>
+                        <PickerField
+                          label="Customer / Pharmacy"
+                          options={customerPicks}
+                          value={customerCode}
+                          onChange={(v) => chooseCustomer(v)}
+                          placeholder="Search customer by name, code, or town..."
+                          ariaLabel="customer"
+                        />
+                        <PickerField
+                          label="Salesman"
+                          options={salesmanPicks}
+                          value={salesmanId}
+                          onChange={(v) => setSalesmanId(v)}
+                          placeholder="Search salesman..."
+                          ariaLabel="salesman"
+                        />
                       </>
                     ) : (
-                      <Field label="Supplier / Principal" as="div">
-                        <SearchableSelect
-                          options={supplierOptions}
-                          value={supplierId}
-                          onChange={(v) => setSupplierId(v)}
-                          placeholder="Search supplier..."
-                          ariaLabel="supplier"
-                        />
-                      </Field>
-                    )}
-                    <Field label="Receiving Store / Quarantine" as="div">
-                      <SearchableSelect
-                        options={storeOptions}
-                        value={storeId}
-                        onChange={(v) => setStoreId(v)}
-                        placeholder="Select store..."
-                        ariaLabel="store"
+                      <PickerField
+                        label="Supplier / Principal"
+                        options={supplierPicks}
+                        value={supplierId}
+                        onChange={(v) => setSupplierId(v)}
+                        placeholder="Search supplier..."
+                        ariaLabel="supplier"
                       />
-                    </Field>
+                    )}
+                    <PickerField
+                      label="Receiving Store / Quarantine"
+                      options={storePicks}
+                      value={storeId}
+                      onChange={(v) => setStoreId(v)}
+                      placeholder="Select store..."
+                      ariaLabel="store"
+                    />
                     <div className={ds.wide}>
                       <Field label="Return Reason / Note">
                         <Input
@@ -408,63 +364,37 @@ export default function ReturnsPage() {
                   </div>
                 </PanelBody>
               </Panel>
-              <Panel header="Add Item">
-                <PanelBody>
-                  <div className={ds.grid}>
-                    <div className={ds.wide}>
-                      <Field label="Product Item" as="div">
-                        <SearchableSelect
-                          options={itemOptions}
-                          value={itemId}
-                          onChange={(v) => chooseProduct(v)}
-                          placeholder="Search product..."
-                          ariaLabel="product"
-                        />
-                      </Field>
-                    </div>
-                    <Field label="Batch">
-                      <Select name="batch" value={batchId} onChange={(e) => setBatchId(e.target.value)}>
-                        {itemBatches.length === 0 && <option value="">No batch in this store</option>}
-                        {itemBatches.map((b) => (
-                          <option key={b.id} value={String(b.id)}>
-                            {b.batch_number} · exp {b.expiry_date} · {b.quantity} in stock
-                          </option>
-                        ))}
-                      </Select>
-                    </Field>
-                    <Field label="Quantity">
-                      <Input
-                        name="quantity"
-                        type="number"
-                        min={1}
-                        value={quantity}
-                        onChange={(e) => setQuantity(e.target.value)}
-                      />
-                    </Field>
-                    <Field label={`Unit Rate (${currency})`}>
-                      <Input
-                        name="rate"
-                        type="number"
-                        step="0.01"
-                        value={rate}
-                        onChange={(e) => setRate(e.target.value)}
-                      />
-                    </Field>
-                    <Button variant="primary" onClick={addItem}>
-                      <FilePlus2 size={14} /> Add Item
-                    </Button>
-                  </div>
-                </PanelBody>
-                <TableWrap>
-                  <DataTable
-                    columns={lineColumns}
-                    rows={lines}
-                    rowKey={(_l, i) => i}
-                    emptyText="No items added to return claim note."
-                    testId="return-lines"
-                  />
-                </TableWrap>
-              </Panel>
+              <LineEntry
+                addLabel="Add Item"
+                product={{
+                  label: 'Product Item',
+                  options: itemPicks,
+                  value: itemId,
+                  onChange: chooseProduct,
+                  placeholder: 'Search product...',
+                }}
+                quantity={quantity}
+                onQuantity={setQuantity}
+                price={{ label: `Unit Rate (${currency})`, name: 'rate', value: rate, onChange: setRate }}
+                onAdd={addItem}
+                columns={lineColumns}
+                lines={lines}
+                removeLabel="Remove Item"
+                onRemove={(i) => setLines((ls) => ls.filter((_x, j) => j !== i))}
+                emptyText="No items added to return claim note."
+                testId="return-lines"
+              >
+                <Field label="Batch">
+                  <Select name="batch" value={batchId} onChange={(e) => setBatchId(e.target.value)}>
+                    {itemBatches.length === 0 && <option value="">No batch in this store</option>}
+                    {itemBatches.map((b) => (
+                      <option key={b.id} value={String(b.id)}>
+                        {b.batch_number} · exp {b.expiry_date} · {b.quantity} in stock
+                      </option>
+                    ))}
+                  </Select>
+                </Field>
+              </LineEntry>
             </>
           }
           summary={

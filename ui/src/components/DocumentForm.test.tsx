@@ -1,0 +1,48 @@
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { Harness } from '../testSupport/harness';
+import { LineEntry } from './DocumentForm';
+
+interface Line {
+  name: string;
+}
+
+function renderEntry(lines: Line[], handlers: { onAdd?: () => void; onRemove?: (i: number) => void } = {}) {
+  render(
+    <Harness>
+      <LineEntry<Line>
+        addLabel="Add Line"
+        product={{ label: 'Product', options: [], value: '', onChange: () => {}, placeholder: 'Pick' }}
+        quantity="3"
+        onQuantity={() => {}}
+        price={{ label: 'Cost', name: 'cost', value: '2', onChange: () => {} }}
+        onAdd={handlers.onAdd ?? (() => {})}
+        columns={[{ key: 'name', header: 'Name', cell: (l) => l.name }]}
+        lines={lines}
+        removeLabel="Remove Line"
+        onRemove={handlers.onRemove ?? (() => {})}
+        emptyText="No lines yet."
+        testId="lines"
+      />
+    </Harness>,
+  );
+}
+
+describe('LineEntry', () => {
+  it('numbers the lines and removes the one whose button is pressed', () => {
+    const onRemove = vi.fn();
+    renderEntry([{ name: 'first' }, { name: 'second' }, { name: 'third' }], { onRemove });
+    const rows = within(screen.getByTestId('lines')).getAllByRole('row').slice(1);
+    expect(rows.map((r) => r.textContent)).toEqual(['1first', '2second', '3third']);
+    fireEvent.click(within(rows[1]).getByRole('button', { name: 'Remove Line' }));
+    expect(onRemove).toHaveBeenCalledWith(1);
+  });
+
+  it('shows the empty text without lines and adds through its button', () => {
+    const onAdd = vi.fn();
+    renderEntry([], { onAdd });
+    expect(screen.getByTestId('lines').textContent).toContain('No lines yet.');
+    fireEvent.click(screen.getByRole('button', { name: 'Add Line' }));
+    expect(onAdd).toHaveBeenCalledTimes(1);
+  });
+});
