@@ -7,9 +7,9 @@ import { createInterface } from 'node:readline';
 
 const [build, data, runsText] = process.argv.slice(2);
 const runs = Number(runsText);
-// ORVANTA_PAGE_BENCH_ONLY=text measures only the cases whose name holds the text.
+// ORVANTA_PAGE_BENCH_ONLY=text[,text...] measures only the cases whose name holds one of the texts.
 const only = process.env.ORVANTA_PAGE_BENCH_ONLY ?? '';
-const chosen = (name) => name.includes(only);
+const chosen = (name) => only.split(',').some((part) => name.includes(part));
 process.env.ORVANTA_TESTHOST ??= resolve(build, 'orvanta-testhost');
 // The harness takes the test host's path when it loads: loaded after the line above, it runs the
 // build's own host.
@@ -24,7 +24,11 @@ const PAGES = [
   { name: '/coding products', path: '/coding/?tab=products', table: 'products-table', search: { box: 'listSearch', text: 'amox 500' } },
   { name: '/coding batches', path: '/coding/?tab=batches', table: 'batches-table' },
   { name: '/users', path: '/users/', selector: 'table tbody tr td' },
-  { name: '/audit', path: '/audit/', selector: 'table tbody tr td' },
+  // the lists behind a tab: opened as a clerk does, the tab clicked once the page shows it
+  { name: '/audit records', path: '/audit/', tab: '[role="tab"][data-tab="records"]', table: 'vault-table', search: { selector: '[data-panel="records"] input[type="search"]', text: 'cash' } },
+  { name: '/purchases register', path: '/purchases/', tab: '[role="tab"][data-tab="history"]', table: 'purchase-register', search: { box: 'registerSearch', text: 'po-2025' } },
+  { name: '/returns sales', path: '/returns/', tab: '[role="tab"][data-tab="sales_history"]', table: 'sales-returns', search: { box: 'registerSearch', text: 'al-noor' } },
+  { name: '/vouchers', path: '/vouchers/', table: 'voucher-table', search: { box: 'voucherSearch', text: 'crv-2025' } },
   // the figure pages: their first figures are the rows their commands fill
   { name: '/ dashboard', path: '/', selector: 'tr[data-context-type="invoice"] td' },
   // the ledger of one party (the generator's first customer); that of every party runs to 80 MB
@@ -58,16 +62,64 @@ const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.
 const max = (xs) => (xs.length ? Math.max(...xs) : NaN);
 const nextPaint = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
 
+// In-page probes, so that no round trip to the benchmark counts as the page's time.
+// First rows: the time of the first frame painted after a cell matching `selector` entered the document.
+function firstRowsProbe(selector) {
+  window.__firstRows = 0;
+  const seen = () => {
+    if (window.__firstRows || !document.querySelector(selector)) return false;
+    requestAnimationFrame(() => setTimeout(() => (window.__firstRows = performance.now()), 0));
+    return true;
+  };
+  const watch = () => {
+    if (seen()) return;
+    const observer = new MutationObserver(() => seen() && observer.disconnect());
+    observer.observe(document, { childList: true, subtree: true, attributes: true });
+  };
+  if (document.documentElement) watch();
+  else document.addEventListener('readystatechange', watch, { once: true });
+}
+
+// A key: from its keydown to the first frame painted after the list's last change that the key caused
+// (the frame after the key itself when the list did not change).
+const KEY_PROBE = (tableSelector) => {
+  const probe = (window.__keyProbe = { down: 0, changed: 0, painted: 0 });
+  const paintAfter = (t) => requestAnimationFrame(() => setTimeout(() => t === probe.changed && (probe.painted = performance.now()), 0));
+  document.addEventListener('keydown', () => {
+    probe.down = probe.changed = performance.now();
+    probe.painted = 0;
+    paintAfter(probe.changed);
+  }, true);
+  new MutationObserver(() => {
+    if (!probe.down) return;
+    probe.changed = performance.now();
+    probe.painted = 0;
+    paintAfter(probe.changed);
+  }).observe(document.querySelector(tableSelector), { childList: true, subtree: true, attributes: true, characterData: true });
+};
+
+// Resolves with the key's latency once the list has not changed for 300 ms and the box holds `text`.
+const keyLatency = (page, text) =>
+  page.evaluate(async (text) => {
+    const probe = window.__keyProbe;
+    const deadline = performance.now() + 20000;
+    while (performance.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 25));
+      if (document.activeElement?.value === text && probe.painted && performance.now() - probe.changed > 300) break;
+    }
+    return probe.painted - probe.down;
+  }, text);
+
 async function measurePage(app, spec) {
   const page = await app.context.newPage();
-  const selector = spec.selector ?? `[data-testid="${spec.table}"] tbody tr td`;
+  // a data cell of a list holding rows (not the empty list's note shown while the rows load)
+  const selector = spec.selector ?? `[data-testid="${spec.table}"]:not([data-rows="0"]) tbody tr td`;
+  await page.addInitScript(firstRowsProbe, selector);
   await page.goto(app.url + spec.path, { waitUntil: 'commit' });
+  if (spec.tab) await page.click(spec.tab, { timeout: 120000 });
   // first rows: the first data cell of the list is in the document and painted
-  await page.waitForSelector(selector, { timeout: 120000 });
-  const first = await page.evaluate(async () => {
-    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-    return performance.now();
-  });
+  await page.waitForFunction(() => window.__firstRows > 0, null, { timeout: 120000, polling: 100 });
+  const first = await page.evaluate(() => window.__firstRows);
   // settled: no call in flight for 300 ms, measured to the paint after the last reply
   const settled = await page.evaluate(async () => {
     const b = () => window.__bench ?? { pending: 0, last: 0 };
@@ -85,34 +137,14 @@ async function measurePage(app, spec) {
     : String(await page.locator('table tbody tr').count());
   const keys = [];
   if (spec.search) {
-    const box = page.locator(`input[name="${spec.search.box}"]`);
+    const box = page.locator(spec.search.selector ?? `input[name="${spec.search.box}"]`);
     await box.click();
+    await page.evaluate(KEY_PROBE, `[data-testid="${spec.table}"]`);
+    let typed = await box.inputValue();
     for (const ch of spec.search.text) {
-      const before = await page.getAttribute(`[data-testid="${spec.table}"]`, 'data-rows');
-      const t0 = await page.evaluate(() => performance.now());
+      typed += ch;
       await page.keyboard.type(ch);
-      // the list shows the rows for the text so far, and has painted them
-      const t1 = await page.evaluate(
-        async ({ table, text }) => {
-          const el = () => document.querySelector(`[data-testid="${table}"]`);
-          const input = document.activeElement;
-          const deadline = performance.now() + 10000;
-          // React marks the deferred list done when the count it shows follows the box;
-          // wait until a frame has passed with no pending update
-          let last = el()?.getAttribute('data-rows');
-          let stableFrames = 0;
-          while (performance.now() < deadline && stableFrames < 2) {
-            await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-            const now = el()?.getAttribute('data-rows');
-            stableFrames = now === last && input.value === text ? stableFrames + 1 : 0;
-            last = now;
-          }
-          return performance.now();
-        },
-        { table: spec.table, text: (await box.inputValue()) },
-      );
-      keys.push(t1 - t0);
-      void before;
+      keys.push(await keyLatency(page, typed));
     }
   }
   await page.close();

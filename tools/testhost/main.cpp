@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     // the commands: the Host header names this host exactly, and an Origin,
     // when sent, is this host's own. Every copy of either header must agree.
     server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+        // Replies go out uncompressed, as the window hands them over: the HTTP library's brotli at
+        // its highest level takes seconds on a long list's reply and would be measured as the page's.
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
         bool ok = req.get_header_value_count("Host") == 1 && req.get_header_value("Host") == authority;
         const std::size_t origins = req.get_header_value_count("Origin");
         for (std::size_t i = 0; ok && i < origins; ++i) ok = req.get_header_value("Origin", i) == origin;

@@ -142,11 +142,16 @@ function BodyRow<R>({ columns, row, index, attributes, context, onClick, measure
   );
 }
 
-/** The nearest ancestor that scrolls vertically (the page's work area), else the document's. */
-function scrollParent(el: HTMLElement): HTMLElement {
+/**
+ * The nearest ancestor that scrolls vertically (the page's work area), else the document's. A box
+ * that scrolls only sideways (a table wrapper with overflow-x) computes overflow-y as auto too, but
+ * grows with the list instead of holding it: taken as the scroller, it would put every row in view.
+ * So only a box whose content is taller than it counts (the body already has the list's full height).
+ */
+export function scrollParent(el: HTMLElement): HTMLElement {
   for (let p = el.parentElement; p; p = p.parentElement) {
     const overflow = getComputedStyle(p).overflowY;
-    if (overflow === 'auto' || overflow === 'scroll') return p;
+    if ((overflow === 'auto' || overflow === 'scroll') && p.scrollHeight > p.clientHeight + 1) return p;
   }
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }

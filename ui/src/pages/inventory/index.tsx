@@ -38,9 +38,16 @@ const UNITS = ['Box', 'Carton', 'Pack', 'Bottle', 'Piece', 'Kg'];
 const EXPIRY_TONE: Record<ExpiryStatus, ChipTone> = { EXPIRED: 'danger', 'NEAR EXPIRY': 'warning', OK: 'success' };
 
 const NO_BATCHES: StockRow[] = [];
+const NO_ITEMS: Item[] = [];
 
 const EMPTY_PRODUCT: ProductForm = { name: '', sku: '', unit: 'Box', supplierId: '', basePrice: '0' };
 const EMPTY_BATCH: BatchForm = { itemId: '', batchNumber: '', expiryDate: '', quantity: '0', purchasePrice: '0' };
+
+function addressView(params: URLSearchParams): View {
+  const tab = params.get('tab');
+  if (params.get('sku') !== null) return 'batches';
+  return tab === 'batches' || tab === 'low_stock' ? tab : 'products';
+}
 
 export default function InventoryPage() {
   const { t } = useTranslation();
@@ -49,11 +56,15 @@ export default function InventoryPage() {
 
   const [items, setItems] = useState<Item[]>([]);
   // The batches are read when their view is first shown: 200,000 rows are not read for a page
-  // that shows products. null: not read since the last change.
-  const [batches, setBatches] = useState<StockRow[] | null>(null);
+  // that shows products. Each change to the stock starts a new epoch; a list read in an earlier
+  // one counts as not read (null).
+  const [epoch, setEpoch] = useState(0);
+  const [batchRead, setBatchRead] = useState<{ epoch: number; list: StockRow[] } | null>(null);
+  const batches = batchRead !== null && batchRead.epoch === epoch ? batchRead.list : null;
   const [suppliers, setSuppliers] = useState<Supplier[]>([]);
   const [currency, setCurrency] = useState('Rs.');
-  const [view, setView] = useState<View>('products');
+  // The view the address asks for is the first one rendered, so that its list is the first one asked for.
+  const [view, setView] = useState<View>(() => addressView(params));
   const [search, setSearch] = useState('');
   const [productOpen, setProductOpen] = useState(false);
   const [batchOpen, setBatchOpen] = useState(false);
@@ -63,10 +74,11 @@ export default function InventoryPage() {
   const [saving, setSaving] = useState(false);
   const loadSeq = useRef(0);
 
-  const load = useCallback(async () => {
+  // `changed`: the stock may have changed since the batches were read (not so at the first load).
+  const load = useCallback(async (changed = true) => {
     const seq = ++loadSeq.current;
     const current = () => seq === loadSeq.current;
-    setBatches(null);
+    if (changed) setEpoch((e) => e + 1);
     try {
       const itemList = await invokeCommand('get_items');
       if (!current()) return;
@@ -90,19 +102,18 @@ export default function InventoryPage() {
   const batchesWanted = view === 'batches' && batches === null;
   useEffect(() => {
     if (!batchesWanted) return;
-    const seq = loadSeq.current;
+    let live = true;
     invokeCommand('get_batches').then(
-      (list) => {
-        if (seq === loadSeq.current) setBatches(Array.isArray(list) ? list : []);
-      },
-      () => {
-        if (seq === loadSeq.current) setBatches([]);
-      },
+      (list) => live && setBatchRead({ epoch, list: Array.isArray(list) ? list : [] }),
+      () => live && setBatchRead({ epoch, list: [] }),
     );
-  }, [batchesWanted]);
+    return () => {
+      live = false;
+    };
+  }, [batchesWanted, epoch]);
 
   useEffect(() => {
-    void load();
+    void load(false);
     const onRefresh = () => void load();
     window.addEventListener(APP_EVENTS.refreshInventoryData, onRefresh);
     return () => window.removeEventListener(APP_EVENTS.refreshInventoryData, onRefresh);
@@ -148,16 +159,17 @@ export default function InventoryPage() {
     () => suppliers.map((s) => ({ value: String(s.id), label: s.name, phone: s.contact ?? undefined })),
     [suppliers],
   );
+  // The batch dialog's product picker: 20,000 entries made only while the dialog is open.
   const itemOptions: SelectOption[] = useMemo(
     () =>
-      items.map((i) => ({
+      (batchOpen ? items : NO_ITEMS).map((i) => ({
         value: String(i.id),
         label: i.name,
         code: i.sku,
         badge: `${i.total_stock} ${i.unit}`,
         address: i.generic_name ?? undefined,
       })),
-    [items],
+    [items, batchOpen],
   );
 
   async function saveProduct(e: FormEvent) {
@@ -327,7 +339,7 @@ export default function InventoryPage() {
               rowKey={(b) => b.id}
               rowAttributes={(b) => ({ 'data-batch': b.batch_number })}
               rowContext={(b) => ({ type: 'batch', id: b.batch_number, name: b.item_name })}
-              emptyText={t('inv_no_batches', 'No batches to show.')}
+              emptyText={batches === null ? undefined : t('inv_no_batches', 'No batches to show.')}
             />
           ) : (
             <DataTable

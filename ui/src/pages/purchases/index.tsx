@@ -13,6 +13,7 @@ import Button from '../../components/Button';
 import DateInput from '../../components/DateInput';
 import Field, { Input, PickerField } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
+import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
 import { itemOptions, storeOptions, supplierOptions } from '../../components/pickerOptions';
 import {
   DateCell,
@@ -24,7 +25,7 @@ import {
   type StatusMessage,
 } from '../../components/DocumentForm';
 import {
-  filterPurchases,
+  purchaseSearchFields,
   lineComplete,
   nextBatchNumber,
   orderTotals,
@@ -89,7 +90,8 @@ export default function PurchasesPage() {
   const storePicks = useMemo(() => storeOptions(stores), [stores]);
   const itemPicks = useMemo(() => itemOptions(items), [items]);
   const totals = useMemo(() => orderTotals(lines), [lines]);
-  const shown = useMemo(() => filterPurchases(purchases, search), [purchases, search]);
+  // 30,000 purchases: the search follows the typed text at a lower priority, over texts made once.
+  const shown = useSearchFilter(purchases, search, purchaseSearchFields, lowerNeedle, view === 'history');
 
   function chooseProduct(value: string) {
     setItemId(value);

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PurchaseView } from '../../shared/records';
-import { filterPurchases, lineComplete, nextBatchNumber, orderTotals, proposedCost, purchaseItems } from './model';
+import { filterByTexts, lowerNeedle, searchTexts } from '../../shared/useSearchFilter';
+import { lineComplete, nextBatchNumber, orderTotals, proposedCost, purchaseItems, purchaseSearchFields } from './model';
 
 describe('purchase order', () => {
   it('proposes 70 % of the base price, halves rounding up', () => {
@@ -39,6 +40,8 @@ describe('purchase order', () => {
     const row = (n: string, s: string, st: string) =>
       ({ purchase_number: n, supplier_name: s, store_name: st }) as PurchaseView;
     const rows = [row('PO-20260101', 'GETZ PHARMA', 'MAIN'), row('PO-20260202', 'Searle', 'Depot')];
+    const filterPurchases = (rs: PurchaseView[], search: string) =>
+      filterByTexts(rs, searchTexts(rs, purchaseSearchFields), lowerNeedle(search));
     expect(filterPurchases(rows, 'getz').map((r) => r.purchase_number)).toEqual(['PO-20260101']);
     expect(filterPurchases(rows, 'depot').map((r) => r.purchase_number)).toEqual(['PO-20260202']);
     expect(filterPurchases(rows, '0202').length).toBe(1);

@@ -47,14 +47,5 @@ export function purchaseItems(lines: readonly PurchaseLine[]): PurchaseItemInput
   }));
 }
 
-/** Register rows whose number, supplier or store contains the search text (any letter case). */
-export function filterPurchases(rows: readonly PurchaseView[], search: string): readonly PurchaseView[] {
-  const needle = search.toLowerCase();
-  if (needle === '') return rows;
-  return rows.filter(
-    (p) =>
-      p.purchase_number.toLowerCase().includes(needle) ||
-      p.supplier_name.toLowerCase().includes(needle) ||
-      p.store_name.toLowerCase().includes(needle),
-  );
-}
+/** The fields the register's search looks in (any letter case): number, supplier and store. */
+export const purchaseSearchFields = (p: PurchaseView) => [p.purchase_number, p.supplier_name, p.store_name];

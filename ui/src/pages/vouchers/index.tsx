@@ -7,6 +7,7 @@ import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSystemSettings } from '../../shared/useSystemSettings';
 import { useSearchParams } from '../../shell/router';
+import { useSearchFilter } from '../../shared/useSearchFilter';
 import type { Voucher } from '../../shared/records';
 import { Page, PageHeader } from '../../components/Page';
 import { Panel, SearchBox, TableWrap } from '../../components/Panel';
@@ -21,7 +22,8 @@ import styles from './Vouchers.module.css';
 import {
   VOUCHER_TYPES,
   canSave,
-  filterVouchers,
+  ofType,
+  voucherSearchFields,
   partyOptions,
   typeFromParam,
   voucherArgs,
@@ -109,7 +111,9 @@ export default function VouchersPage() {
     if (type) setFilter(type);
   }, [typeParam]);
 
-  const shown = useMemo(() => filterVouchers(vouchers, filter, search), [vouchers, filter, search]);
+  // 200,000 vouchers: the search follows the typed text at a lower priority, over texts made once.
+  const typed = useMemo(() => ofType(vouchers, filter), [vouchers, filter]);
+  const shown = useSearchFilter(typed, search, voucherSearchFields);
 
   async function save(e: FormEvent) {
     e.preventDefault();

@@ -1,6 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import type { Customer, Supplier, Voucher } from '../../shared/records';
-import { canSave, filterVouchers, partyOptions, typeFromParam, voucherArgs, withVoucher } from './model';
+import { filterByTexts, lowerNeedle, searchTexts } from '../../shared/useSearchFilter';
+import {
+  canSave,
+  ofType,
+  partyOptions,
+  typeFromParam,
+  voucherArgs,
+  voucherSearchFields,
+  withVoucher,
+  type TypeFilter,
+} from './model';
 
 const v = (id: number, type: string, number: string, party: string) =>
   ({ id, voucher_type: type, voucher_number: number, party_name: party }) as Voucher;
@@ -9,6 +19,12 @@ const rows = [
   v(2, 'CRV', 'CRV-20260201', 'North Depot'),
   v(1, 'CRV', 'CRV-20260101', 'City'),
 ];
+
+// The list as the page shows it: the chosen type, then the search over the party and number.
+const filterVouchers = (rs: Voucher[], filter: TypeFilter, search: string) => {
+  const typed = ofType(rs, filter);
+  return filterByTexts(typed, searchTexts(typed, voucherSearchFields), lowerNeedle(search));
+};
 
 describe('voucher list', () => {
   it('reads the address type in any case and ignores others', () => {

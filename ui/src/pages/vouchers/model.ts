@@ -14,16 +14,13 @@ export function typeFromParam(value: string | null): VoucherType | null {
   return (VOUCHER_TYPES as readonly string[]).includes(upper) ? (upper as VoucherType) : null;
 }
 
-/** Rows of the chosen type whose party or number contains the search text as typed (any letter case). */
-export function filterVouchers(rows: readonly Voucher[], filter: TypeFilter, search: string): readonly Voucher[] {
-  const needle = search.toLowerCase();
-  if (filter === 'ALL' && needle === '') return rows;
-  return rows.filter(
-    (v) =>
-      (filter === 'ALL' || v.voucher_type === filter) &&
-      (needle === '' || v.party_name.toLowerCase().includes(needle) || v.voucher_number.toLowerCase().includes(needle)),
-  );
+/** The rows of the chosen type (the list itself for ALL, so its search texts are made once). */
+export function ofType(rows: readonly Voucher[], filter: TypeFilter): readonly Voucher[] {
+  return filter === 'ALL' ? rows : rows.filter((v) => v.voucher_type === filter);
 }
+
+/** The fields the list's search looks in (as typed, any letter case): the party and the number. */
+export const voucherSearchFields = (v: Voucher) => [v.party_name, v.voucher_number];
 
 export interface VoucherDraft {
   type: VoucherType;
