@@ -1,29 +1,13 @@
 // Pure rules of the invoices page: memo figures, tax presets, line totals,
 // the sale's arguments, the print documents and the memo search.
 import type { CommandArgs } from '../../shared/commands';
-import type { Invoice, InvoiceDetails, InvoiceItemRow } from '../../shared/records';
+import type { Customer as SharedCustomer, Invoice, InvoiceDetails, InvoiceItemRow } from '../../shared/records';
 
 // The invoice records are the shared ones; the page's own code imports them from here.
 export type { Invoice, InvoiceDetails, InvoiceItemRow };
 
-export interface Customer {
-  id: number;
-  code: string;
-  name: string;
-  phone: string | null;
-  address: string | null;
-  is_suspicious: number;
-  suspicious_reason: string | null;
-  credit_limit: number | null;
-  drug_license: string | null;
-  license_expiry: string | null;
-  ntn_strn: string | null;
-  town: string | null;
-  route: string | null;
-  cnic: string | null;
-  ntc_no: string | null;
-  is_filer: number | null;
-}
+// A customer as the page reads it: the shared record without its creation time.
+export type Customer = Omit<SharedCustomer, 'created_at'>;
 
 export interface Item {
   id: number;
