@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "bridge/dispatcher.hpp"
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 
@@ -19,36 +20,38 @@ std::map<std::string, std::filesystem::path>& folders() {
     static std::map<std::string, std::filesystem::path> f;
     return f;
 }
-}  // namespace
 
-std::filesystem::path use_data_folder(const std::string& name, void (*fill)()) {
+// Points LOCALAPPDATA at the folder named `name`; true when it was made just now.
+bool enter_folder(const std::string& name) {
     auto it = folders().find(name);
     if (it != folders().end()) {
         ::setenv("LOCALAPPDATA", it->second.c_str(), 1);
-        return db::database_path();
+        return false;
     }
     std::string tmpl = (std::filesystem::temp_directory_path() / ("orvanta-bench-" + name + "-XXXXXX")).string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     folders().emplace(name, tmpl);
     ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
+    return true;
+}
+
+void init_or_abort() {
     if (auto err = db::init_database()) {
         std::fprintf(stderr, "bench: init_database: %s\n", err->c_str());
         std::abort();
     }
+}
+}  // namespace
+
+std::filesystem::path use_data_folder(const std::string& name, void (*fill)()) {
+    if (!enter_folder(name)) return db::database_path();
+    init_or_abort();
     if (fill) fill();
     return db::database_path();
 }
 
 std::filesystem::path use_database_copy(const std::string& name, const std::filesystem::path& source) {
-    auto it = folders().find(name);
-    if (it != folders().end()) {
-        ::setenv("LOCALAPPDATA", it->second.c_str(), 1);
-        return db::database_path();
-    }
-    std::string tmpl = (std::filesystem::temp_directory_path() / ("orvanta-bench-" + name + "-XXXXXX")).string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    folders().emplace(name, tmpl);
-    ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
+    if (!enter_folder(name)) return db::database_path();
     const auto file = db::database_path();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -59,10 +62,7 @@ std::filesystem::path use_database_copy(const std::string& name, const std::file
     }
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ec);
-    if (auto err = db::init_database()) {
-        std::fprintf(stderr, "bench: init_database: %s\n", err->c_str());
-        std::abort();
-    }
+    init_or_abort();
     return file;
 }
 
@@ -95,23 +95,8 @@ void bare_exec(sqlite3* h, const char* sql) {
     }
 }
 
-std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const std::vector<BareArg>& args) {
-    sqlite3* h = bare_open(file);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "bench: %s: %s\n", sql, sqlite3_errmsg(h));
-        std::abort();
-    }
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const int idx = static_cast<int>(i) + 1;
-        if (const auto* n = std::get_if<std::int64_t>(&args[i])) sqlite3_bind_int64(st, idx, *n);
-        else {
-            const auto text = std::get<std::string_view>(args[i]);
-            sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        }
-    }
+std::int64_t read_rows(sqlite3_stmt* st, std::int64_t& sink) {
     std::int64_t rows = 0;
-    std::int64_t sink = 0;
     const int cols = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < cols; ++c) {
@@ -127,10 +112,44 @@ std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const
         }
         ++rows;
     }
+    return rows;
+}
+
+std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const std::vector<BareArg>& args) {
+    sqlite3* h = bare_open(file);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bench: %s: %s\n", sql, sqlite3_errmsg(h));
+        std::abort();
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const int idx = static_cast<int>(i) + 1;
+        if (const auto* n = std::get_if<std::int64_t>(&args[i])) sqlite3_bind_int64(st, idx, *n);
+        else {
+            const auto text = std::get<std::string_view>(args[i]);
+            sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+    }
+    std::int64_t sink = 0;
+    const std::int64_t rows = read_rows(st, sink);
     sqlite3_finalize(st);
     sqlite3_close_v2(h);
     benchmark::DoNotOptimize(sink);
     return rows;
+}
+
+void run_dispatch(benchmark::State& state, std::string_view name, const std::string& args) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto reply = orvanta::dispatch_text(name, args);
+        if (!reply.ok) {
+            state.SkipWithError(reply.text.c_str());
+            break;
+        }
+        bytes = reply.text.size();
+        benchmark::DoNotOptimize(reply.text.data());
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
 long minor_faults() {

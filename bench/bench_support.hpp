@@ -6,6 +6,7 @@
 // as a page calls it; <Case>_Floor does the SQLite work it cannot avoid,
 // straight through the C API, and the runner prints the two side by side
 // with their ratio. <Case>_Alone measures a piece that has no floor.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -36,11 +37,20 @@ void remove_data_folders();
 sqlite3* bare_open(const std::filesystem::path& file);
 void bare_exec(sqlite3* h, const char* sql);  // aborts on failure
 
+// Steps every row of a prepared statement and reads every column through the
+// C API, adding what it read to `sink` (so nothing is optimised away). Returns
+// the row count.
+std::int64_t read_rows(sqlite3_stmt* st, std::int64_t& sink);
+
 // The floor of a list: opens a connection as every command does, then
 // prepares `sql`, binds `args` as ?1, ?2, ..., steps every row and reads every
 // column through the C API, nothing else. Returns the row count.
 using BareArg = std::variant<std::int64_t, std::string_view>;
 std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const std::vector<BareArg>& args = {});
+
+// Calls the command `name` with `args` as a page does, once per iteration;
+// a failure ends the run with its text. Counts the reply's size (reply_bytes).
+void run_dispatch(benchmark::State& state, std::string_view name, const std::string& args);
 
 // Minor page faults of the process so far (a fresh page costs one; on a
 // virtual machine that is the dominant cost of short commands).

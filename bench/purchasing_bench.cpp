@@ -103,21 +103,7 @@ std::int64_t bare_rows(const std::filesystem::path& path, const char* first, con
         sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
         if (!p1.empty()) sqlite3_bind_text(st, 1, p1.data(), static_cast<int>(p1.size()), SQLITE_STATIC);
         if (!p2.empty()) sqlite3_bind_text(st, 2, p2.data(), static_cast<int>(p2.size()), SQLITE_STATIC);
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                    case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(st, c)); break;
-                    case SQLITE_TEXT:
-                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                        sink += sqlite3_column_bytes(st, c);
-                        break;
-                    default: break;
-                }
-            }
-            ++rows;
-        }
+        rows += orvanta::bench::read_rows(st, sink);
         sqlite3_finalize(st);
     }
     sqlite3_close_v2(h);
@@ -127,18 +113,8 @@ std::int64_t bare_rows(const std::filesystem::path& path, const char* first, con
 
 void run_command(benchmark::State& state, const char* name, const std::string& args) {
     setup_once();
-    std::size_t bytes = 0;
     const long faults_before = orvanta::bench::minor_faults();
-    for (auto _ : state) {
-        auto reply = orvanta::dispatch_text(name, args);
-        if (!reply.ok) {
-            state.SkipWithError(reply.text.c_str());
-            break;
-        }
-        bytes = reply.text.size();
-        benchmark::DoNotOptimize(reply.text.data());
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    orvanta::bench::run_dispatch(state, name, args);
     state.counters["faults"] = benchmark::Counter(static_cast<double>(orvanta::bench::minor_faults() - faults_before),
                                                   benchmark::Counter::kAvgIterations);
 }

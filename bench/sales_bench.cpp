@@ -209,20 +209,7 @@ void SaleInvoiceDetails_Command(benchmark::State& state) {
 
 std::int64_t read_all(sqlite3_stmt* st) {
     std::int64_t sink = 0;
-    const int cols = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    sink += sqlite3_column_bytes(st, c);
-                    break;
-                default: break;
-            }
-        }
-    }
+    orvanta::bench::read_rows(st, sink);
     return sink;
 }
 
@@ -248,17 +235,7 @@ void SaleInvoiceDetails_Floor(benchmark::State& state) {
 
 void SaleInvoices_Command(benchmark::State& state) {
     setup_once();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        auto reply = orvanta::dispatch_text("get_invoices", "{}");
-        if (!reply.ok) {
-            state.SkipWithError(reply.text.c_str());
-            break;
-        }
-        bytes = reply.text.size();
-        benchmark::DoNotOptimize(reply.text.data());
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    orvanta::bench::run_dispatch(state, "get_invoices", "{}");
 }
 
 void SaleInvoices_Floor(benchmark::State& state) {
@@ -296,17 +273,7 @@ std::int64_t middle_id() {
 
 void window_command(benchmark::State& state, const std::string& args) {
     generated();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        auto reply = orvanta::dispatch_text("get_recent_invoices", args);
-        if (!reply.ok) {
-            state.SkipWithError(reply.text.c_str());
-            break;
-        }
-        bytes = reply.text.size();
-        benchmark::DoNotOptimize(reply.text.data());
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    orvanta::bench::run_dispatch(state, "get_recent_invoices", args);
 }
 
 void window_floor(benchmark::State& state, const std::string& sql, const std::vector<orvanta::bench::BareArg>& args) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "main/app_config.hpp"
+#include "util/text.hpp"
 
 namespace orvanta::assets {
 
@@ -135,49 +136,6 @@ int hex_value(char c) {
     return -1;
 }
 
-// Replaces each maximal ill-formed subsequence by U+FFFD.
-std::string utf8_lossy(std::string_view s) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c == 0xE0) len = 3, lo = 0xA0;
-        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) len = 3;
-        else if (c == 0xED) len = 3, hi = 0x9F;
-        else if (c == 0xF0) len = 4, lo = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) len = 4;
-        else if (c == 0xF4) len = 4, hi = 0x8F;
-        if (len == 0) {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        std::size_t k = 1;
-        for (; k < len && i + k < s.size(); ++k) {
-            auto b = static_cast<unsigned char>(s[i + k]);
-            unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-            if (b < l || b > h) break;
-        }
-        if (k == len) {
-            out.append(s.substr(i, len));
-        } else {
-            out += kReplacement;
-        }
-        i += k;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string base_policy() { return join(configured_directives()); }
@@ -215,7 +173,7 @@ std::string percent_decode_lossy(std::string_view text) {
         }
         bytes += text[i];
     }
-    return utf8_lossy(bytes);
+    return text::utf8_lossy(bytes);
 }
 
 bool unpack(const File& file, std::string& out) {

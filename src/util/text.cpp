@@ -47,6 +47,20 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
+std::string utf8_lossy(std::string_view s) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t next = 0;
+        if (code_point_at(s, i, next) < 0) out += kReplacement;
+        else out.append(s.substr(i, next - i));
+        i = next;
+    }
+    return out;
+}
+
 std::string trim_ws(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {

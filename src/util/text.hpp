@@ -17,4 +17,8 @@ std::string to_lower(std::string_view s);
 // True when the bytes are well-formed UTF-8.
 bool valid_utf8(std::string_view s);
 
+// The bytes as well-formed UTF-8: each maximal ill-formed subsequence becomes
+// one U+FFFD, as browsers decode.
+std::string utf8_lossy(std::string_view s);
+
 }  // namespace orvanta::text

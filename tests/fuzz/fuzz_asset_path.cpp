@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main/assets.hpp"
+#include "util/text.hpp"
 
 namespace {
 
@@ -54,31 +55,6 @@ struct FixtureTable {
     }
 };
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c < 0x80) len = 1;
-        else if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c == 0xE0) len = 3, lo = 0xA0;
-        else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) len = 3;
-        else if (c == 0xED) len = 3, hi = 0x9F;
-        else if (c == 0xF0) len = 4, lo = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) len = 4;
-        else if (c == 0xF4) len = 4, hi = 0x8F;
-        else return false;
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            auto b = static_cast<unsigned char>(s[i + k]);
-            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return false;
-        }
-        i += len;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "status %d key '%s'\n", r.status, r.key.c_str());
         std::abort();
     }
-    if (!valid_utf8(orvanta::assets::percent_decode_lossy(target))) std::abort();
+    if (!orvanta::text::valid_utf8(orvanta::assets::percent_decode_lossy(target))) std::abort();
     const std::string_view rest = orvanta::assets::request_target(target);
     if (!rest.empty() && (rest.data() < target.data() || rest.data() + rest.size() > target.data() + target.size()))
         std::abort();

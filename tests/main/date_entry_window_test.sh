@@ -6,23 +6,14 @@
 #
 #   date_entry_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
+. "$(dirname "$0")/window_test_support.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
-fi
+run_in_xvfb "$@"
 shift
 ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
 mkdir -p "$ARTIFACTS"
-WORK=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$WORK"' EXIT
-unset WEBVIEW2_USER_DATA_FOLDER
-export LOCALAPPDATA="$WORK/data"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-"$INVOKE" complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null \
-  || fail "the wizard's command failed"
+use_fresh_data_folder
+store_company_profile
 "$INVOKE" add_item '{"name":"Panadol 500mg","sku":"PAN-500","unit":"Box","basePrice":100}' >/dev/null || fail "add_item failed"
 
 # Runs on every page the window loads. The start page moves on to the batch
@@ -62,19 +53,6 @@ return {
   },
 };
 JS
-
-# Waits for the result line of the given round (the engine may reorder its keys); prints its JSON.
-result_of() {
-  local n=$1
-  for _ in $(seq 1 120); do
-    grep -Eq "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" && break
-    grep -q '^ORVANTA_TEST_ERROR' "$WORK/out" && break
-    kill -0 "$pid" 2>/dev/null || { cat "$WORK/err" >&2; fail "the program ended early"; }
-    sleep 0.5
-  done
-  grep -E -m1 "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" | sed 's/^ORVANTA_TEST_RESULT //' \
-    || { cat "$WORK/out" "$WORK/err" >&2; fail "no result for round $n"; }
-}
 
 field() { node -e 'const r = JSON.parse(process.argv[1]); const p = r.at && r.at[process.argv[2]]; if (!p) process.exit(1); console.log(p.join(" "))' "$1" "$2"; }
 click_at() { xdotool mousemove --window "$win" $1 click 1; sleep 0.4; }
@@ -129,9 +107,5 @@ const want = { "B-31": ["2029-07-31", 25, 90], "B-04": ["2031-07-04", 12, 80] };
 if (JSON.stringify(got) !== JSON.stringify(want)) { console.error("stored", JSON.stringify(got), "wanted", JSON.stringify(want)); process.exit(1); }
 ' "$WORK/batches.json" || fail "the stored batches differ from the typed ones"
 
-"$CLOSE" "$win"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-if kill -0 "$pid" 2>/dev/null; then fail "still running after the window was closed"; fi
-wait "$pid" || fail "exit code $?"
-pid=
+close_window "$win"
 echo "date entry window: ok (screenshots in $ARTIFACTS)"

@@ -5,19 +5,13 @@
 #
 #   first_start_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
+. "$(dirname "$0")/window_test_support.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
-fi
+run_in_xvfb "$@"
 shift
 ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
 mkdir -p "$ARTIFACTS"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-unset WEBVIEW2_USER_DATA_FOLDER
-export LOCALAPPDATA="$WORK/data"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+use_fresh_data_folder
 
 # Waits (up to 20 s) for the wizard, or for the company name without it.
 cat > "$WORK/wizard.js" <<'JS'
@@ -64,8 +58,7 @@ for (const t of ["First-Run System Setup Wizard", "Step 1 of 4", "Company Profil
   if (!r.text.includes(t)) { console.error("wizard lacks " + t + ": " + r.text); process.exit(1); }
 ' "$first" || fail "first start: $first"
 
-"$INVOKE" complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null \
-  || fail "the wizard's command failed"
+store_company_profile
 
 second=$(run_window second "$WORK/settled.js")
 node -e '

@@ -7,23 +7,14 @@
 #
 #   urdu_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
+. "$(dirname "$0")/window_test_support.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
-fi
+run_in_xvfb "$@"
 shift
 ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
 mkdir -p "$ARTIFACTS"
-WORK=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$WORK"' EXIT
-unset WEBVIEW2_USER_DATA_FOLDER
-export LOCALAPPDATA="$WORK/data"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-"$INVOKE" complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null \
-  || fail "the wizard's command failed"
+use_fresh_data_folder
+store_company_profile
 
 # Runs on every page the window loads. The start page switches to Urdu and
 # loads again; the frame is measured, and once the test has added a product
@@ -180,18 +171,6 @@ if (round === 1) {
 return result;
 JS
 
-result_of() {
-  local n=$1
-  for _ in $(seq 1 120); do
-    grep -Eq "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" && break
-    grep -q '^ORVANTA_TEST_ERROR' "$WORK/out" && break
-    kill -0 "$pid" 2>/dev/null || { cat "$WORK/err" >&2; fail "the program ended early"; }
-    sleep 0.5
-  done
-  grep -E -m1 "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" | sed 's/^ORVANTA_TEST_RESULT //' \
-    || { cat "$WORK/out" "$WORK/err" >&2; fail "no result for round $n"; }
-}
-
 # The page's own findings: right to left, the Urdu face loaded, nothing cut or smeared.
 check() {
   local name=$1 r=$2
@@ -226,9 +205,5 @@ check frame "$frame" || status=1
 check inventory "$inventory" || status=1
 [ "$status" -eq 0 ] || fail "Urdu text is cut or smeared in the window (pictures in $ARTIFACTS)"
 
-"$CLOSE" "$win"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-if kill -0 "$pid" 2>/dev/null; then fail "still running after the window was closed"; fi
-wait "$pid" || fail "exit code $?"
-pid=
+close_window "$win"
 echo "urdu window: ok (screenshots in $ARTIFACTS)"

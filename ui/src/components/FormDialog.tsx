@@ -1,7 +1,8 @@
 import type { FormEvent, ReactNode } from 'react';
-import { X, type LucideIcon } from 'lucide-react';
+import type { LucideIcon } from 'lucide-react';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import Button from './Button';
+import Dialog, { DialogBody, DialogFooter, DialogHeader } from './Dialog';
 import { ErrorLine } from './Field';
 import styles from './FormDialog.module.css';
 
@@ -20,7 +21,8 @@ export interface FormDialogProps {
   children: ReactNode;
 }
 
-/** A modal form over the page: title with a close button, the fields, then Cancel and submit. */
+/** A modal form over the page: title with a close button, the fields, then Cancel and submit. A click
+ * beside it does not close it, so typed fields are not lost that way. */
 export default function FormDialog({
   icon: Icon,
   title,
@@ -34,26 +36,18 @@ export default function FormDialog({
 }: FormDialogProps) {
   const { t } = useTranslation();
   return (
-    <div className={styles.backdrop}>
-      <form className={styles.dialog} onSubmit={onSubmit} role="dialog" aria-modal="true" aria-label={label}>
-        <div className={styles.dialogHeader}>
-          <Icon size={16} />
-          <span className={styles.dialogTitle}>{title}</span>
-          <Button variant="icon" aria-label="Close" onClick={onClose}>
-            <X size={15} />
-          </Button>
-        </div>
-        <div className={styles.dialogBody}>
-          {error !== undefined && <ErrorLine text={error} />}
-          {children}
-        </div>
-        <div className={styles.dialogFooter}>
-          <Button onClick={onClose}>{t('btn_cancel', 'Cancel')}</Button>
-          <Button type="submit" variant="primary" disabled={busy}>
-            {submitLabel}
-          </Button>
-        </div>
-      </form>
-    </div>
+    <Dialog label={label} onClose={onClose} closeOnBackdrop={false} onSubmit={onSubmit} className={styles.form}>
+      <DialogHeader icon={<Icon size={16} />} title={title} onClose={onClose} />
+      <DialogBody className={styles.body}>
+        {error !== undefined && <ErrorLine text={error} />}
+        {children}
+      </DialogBody>
+      <DialogFooter>
+        <Button onClick={onClose}>{t('btn_cancel', 'Cancel')}</Button>
+        <Button type="submit" variant="primary" disabled={busy}>
+          {submitLabel}
+        </Button>
+      </DialogFooter>
+    </Dialog>
   );
 }

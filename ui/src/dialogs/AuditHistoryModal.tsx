@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
-import { History, X } from 'lucide-react';
+import { History } from 'lucide-react';
 import { failureText, invokeCommand } from '../shared/invokeCommand';
 import { APP_EVENTS, type AuditHistoryDetail } from '../shared/events';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import type { AuditLog } from '../shared/records';
 import DataTable, { type Column } from '../components/DataTable';
-import dialog from '../shared/Dialog.module.css';
+import Dialog, { DialogBody, DialogHeader } from '../components/Dialog';
 import styles from './AuditHistoryModal.module.css';
 
 interface Target {
@@ -85,40 +85,35 @@ export default function AuditHistoryModal() {
   };
 
   return (
-    <div className={`${dialog.modalBackdrop} ${styles.frameLevel}`} onClick={close} data-testid="audit-history">
-      <div
-        className={`${dialog.modalCard} ${styles.card}`}
-        role="dialog"
-        aria-modal="true"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className={dialog.modalHeader}>
-          <History size={16} />
-          <span>{t('audit_history_title', 'Complete Edit History & Audit Log')}</span>
-          <span className={styles.badge}>
-            {target.type}: {target.id}
-          </span>
-          <span className={dialog.modalHeaderTitle} />
-          <button type="button" className={dialog.closeBtn} aria-label={t('btn_close', 'Close')} onClick={close}>
-            <X size={16} />
-          </button>
-        </div>
-        <div className={`${dialog.modalBody} ${styles.body}`}>
-          {error && <div className={styles.error}>{error}</div>}
-          <DataTable
-            columns={columns}
-            rows={rows}
-            rowKey={(r) => r.id}
-            emptyText={
-              error
-                ? undefined
-                : loading
-                  ? t('audit_loading', 'Loading audit history...')
-                  : t('audit_empty', 'No audit entries recorded for this record.')
-            }
-          />
-        </div>
-      </div>
-    </div>
+    <Dialog onClose={close} className={styles.card} backdropClassName={styles.frameLevel} testId="audit-history">
+      <DialogHeader
+        icon={<History size={16} />}
+        title={
+          <>
+            {t('audit_history_title', 'Complete Edit History & Audit Log')}{' '}
+            <span className={styles.badge}>
+              {target.type}: {target.id}
+            </span>
+          </>
+        }
+        closeLabel={t('btn_close', 'Close')}
+        onClose={close}
+      />
+      <DialogBody className={styles.body}>
+        {error && <div className={styles.error}>{error}</div>}
+        <DataTable
+          columns={columns}
+          rows={rows}
+          rowKey={(r) => r.id}
+          emptyText={
+            error
+              ? undefined
+              : loading
+                ? t('audit_loading', 'Loading audit history...')
+                : t('audit_empty', 'No audit entries recorded for this record.')
+          }
+        />
+      </DialogBody>
+    </Dialog>
   );
 }

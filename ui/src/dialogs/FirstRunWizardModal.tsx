@@ -5,6 +5,7 @@ import { APP_EVENTS } from '../shared/events';
 import { useSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useToast } from '../shared/toast/NotificationProvider';
 import SignaturePad from '../shared/SignaturePad';
+import Dialog from '../components/Dialog';
 import styles from './FirstRunWizardModal.module.css';
 
 export const WIZARD_STEPS = ['Company Profile', 'Legal & Contact', 'Invoice Terms & TOS', 'Owner Signature'] as const;
@@ -164,148 +165,144 @@ export default function FirstRunWizardModal() {
   };
 
   return (
-    <div className={styles.overlay} role="dialog" aria-modal="true" aria-labelledby="first-run-title">
-      <div className={styles.box}>
-        <div className={styles.header}>
-          <Building2 size={26} className={styles.headerIcon} />
-          <div className={styles.headerText}>
-            <h2 id="first-run-title" className={styles.title}>
-              First-Run System Setup Wizard
-            </h2>
-            <p className={styles.subtitle}>
-              Configure your distributor profile, legal registration, owner signature &amp; invoice policies.
+    <Dialog
+      labelledBy="first-run-title"
+      onClose={() => {}}
+      closeOnBackdrop={false}
+      className={styles.box}
+      backdropClassName={styles.overlay}
+    >
+      <div className={styles.header}>
+        <Building2 size={26} className={styles.headerIcon} />
+        <div className={styles.headerText}>
+          <h2 id="first-run-title" className={styles.title}>
+            First-Run System Setup Wizard
+          </h2>
+          <p className={styles.subtitle}>
+            Configure your distributor profile, legal registration, owner signature &amp; invoice policies.
+          </p>
+        </div>
+        <span className={styles.badge}>{`Step ${step} of 4`}</span>
+      </div>
+
+      <div className={styles.tabs}>
+        {WIZARD_STEPS.map((label, i) => (
+          <div key={label} className={i + 1 === step ? `${styles.tab} ${styles.tabActive}` : styles.tab}>
+            {`${i + 1}. ${label}`}
+          </div>
+        ))}
+      </div>
+
+      <div className={styles.body}>
+        {error && (
+          <div className={styles.error} role="alert">
+            <AlertCircle size={16} />
+            <span>{error}</span>
+          </div>
+        )}
+
+        {step === 1 && (
+          <div className={styles.stack}>
+            <label className={styles.field}>
+              <span>Distributor / Agency Name (English) *</span>
+              <input value={fields.companyName} onChange={set('companyName')} placeholder="Distributor / Agency Name" />
+            </label>
+            <label className={styles.field}>
+              <span>Urdu Business Name / Tagline (برائے رسید و بلنگ)</span>
+              <input
+                dir="rtl"
+                className={styles.urdu}
+                value={fields.urduName}
+                onChange={set('urduName')}
+                placeholder="زینتھ فارما ڈسٹری بیوٹرز"
+              />
+            </label>
+            <label className={styles.field}>
+              <span>Primary Business Category</span>
+              <select value={fields.businessType} onChange={set('businessType')}>
+                {!BUSINESS_CATEGORIES.some((c) => c.value === fields.businessType) && (
+                  <option value={fields.businessType}>{fields.businessType}</option>
+                )}
+                {BUSINESS_CATEGORIES.map((c) => (
+                  <option key={c.value} value={c.value}>
+                    {c.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+          </div>
+        )}
+
+        {step === 2 && (
+          <div className={styles.grid}>
+            <label className={styles.field}>
+              <span>Drug Sale License # (D.L. No)</span>
+              <input value={fields.drugLicense} onChange={set('drugLicense')} placeholder="Drug Sale License Number" />
+            </label>
+            <label className={styles.field}>
+              <span>NTN / STRN Registration</span>
+              <input value={fields.ntn} onChange={set('ntn')} placeholder="National Tax Number (NTN)" />
+            </label>
+            <label className={`${styles.field} ${styles.wide}`}>
+              <span>Billing Helpline / WhatsApp Number</span>
+              <input value={fields.phone} onChange={set('phone')} placeholder="Helpline / WhatsApp Number" />
+            </label>
+            <label className={`${styles.field} ${styles.wide}`}>
+              <span>Warehouse / Head Office Address</span>
+              <input
+                value={fields.address}
+                onChange={set('address')}
+                placeholder="Warehouse / Head Office Commercial Address"
+              />
+            </label>
+          </div>
+        )}
+
+        {step === 3 && (
+          <div className={styles.stack}>
+            <label className={styles.field}>
+              <span>Invoice Memo Terms &amp; Return Policy (Prints on Cash Memos)</span>
+              <textarea rows={3} value={fields.invoiceTerms} onChange={set('invoiceTerms')} />
+            </label>
+            <label className={styles.field}>
+              <span>Internal Trade Guidelines &amp; Compliance</span>
+              <textarea rows={3} value={fields.guidelines} onChange={set('guidelines')} />
+            </label>
+          </div>
+        )}
+
+        {step === 4 && (
+          <div className={styles.stack}>
+            <SignaturePad
+              initialSignatureBase64={fields.signature}
+              onSaveSignature={(url) => setFields((f) => ({ ...f, signature: url }))}
+            />
+            <p className={styles.note}>
+              This signature will automatically appear on printed cash memos, claim documents, and voucher receipts.
             </p>
           </div>
-          <span className={styles.badge}>{`Step ${step} of 4`}</span>
-        </div>
-
-        <div className={styles.tabs}>
-          {WIZARD_STEPS.map((label, i) => (
-            <div key={label} className={i + 1 === step ? `${styles.tab} ${styles.tabActive}` : styles.tab}>
-              {`${i + 1}. ${label}`}
-            </div>
-          ))}
-        </div>
-
-        <div className={styles.body}>
-          {error && (
-            <div className={styles.error} role="alert">
-              <AlertCircle size={16} />
-              <span>{error}</span>
-            </div>
-          )}
-
-          {step === 1 && (
-            <div className={styles.stack}>
-              <label className={styles.field}>
-                <span>Distributor / Agency Name (English) *</span>
-                <input
-                  value={fields.companyName}
-                  onChange={set('companyName')}
-                  placeholder="Distributor / Agency Name"
-                />
-              </label>
-              <label className={styles.field}>
-                <span>Urdu Business Name / Tagline (برائے رسید و بلنگ)</span>
-                <input
-                  dir="rtl"
-                  className={styles.urdu}
-                  value={fields.urduName}
-                  onChange={set('urduName')}
-                  placeholder="زینتھ فارما ڈسٹری بیوٹرز"
-                />
-              </label>
-              <label className={styles.field}>
-                <span>Primary Business Category</span>
-                <select value={fields.businessType} onChange={set('businessType')}>
-                  {!BUSINESS_CATEGORIES.some((c) => c.value === fields.businessType) && (
-                    <option value={fields.businessType}>{fields.businessType}</option>
-                  )}
-                  {BUSINESS_CATEGORIES.map((c) => (
-                    <option key={c.value} value={c.value}>
-                      {c.label}
-                    </option>
-                  ))}
-                </select>
-              </label>
-            </div>
-          )}
-
-          {step === 2 && (
-            <div className={styles.grid}>
-              <label className={styles.field}>
-                <span>Drug Sale License # (D.L. No)</span>
-                <input
-                  value={fields.drugLicense}
-                  onChange={set('drugLicense')}
-                  placeholder="Drug Sale License Number"
-                />
-              </label>
-              <label className={styles.field}>
-                <span>NTN / STRN Registration</span>
-                <input value={fields.ntn} onChange={set('ntn')} placeholder="National Tax Number (NTN)" />
-              </label>
-              <label className={`${styles.field} ${styles.wide}`}>
-                <span>Billing Helpline / WhatsApp Number</span>
-                <input value={fields.phone} onChange={set('phone')} placeholder="Helpline / WhatsApp Number" />
-              </label>
-              <label className={`${styles.field} ${styles.wide}`}>
-                <span>Warehouse / Head Office Address</span>
-                <input
-                  value={fields.address}
-                  onChange={set('address')}
-                  placeholder="Warehouse / Head Office Commercial Address"
-                />
-              </label>
-            </div>
-          )}
-
-          {step === 3 && (
-            <div className={styles.stack}>
-              <label className={styles.field}>
-                <span>Invoice Memo Terms &amp; Return Policy (Prints on Cash Memos)</span>
-                <textarea rows={3} value={fields.invoiceTerms} onChange={set('invoiceTerms')} />
-              </label>
-              <label className={styles.field}>
-                <span>Internal Trade Guidelines &amp; Compliance</span>
-                <textarea rows={3} value={fields.guidelines} onChange={set('guidelines')} />
-              </label>
-            </div>
-          )}
-
-          {step === 4 && (
-            <div className={styles.stack}>
-              <SignaturePad
-                initialSignatureBase64={fields.signature}
-                onSaveSignature={(url) => setFields((f) => ({ ...f, signature: url }))}
-              />
-              <p className={styles.note}>
-                This signature will automatically appear on printed cash memos, claim documents, and voucher receipts.
-              </p>
-            </div>
-          )}
-        </div>
-
-        <div className={styles.footer}>
-          {step > 1 ? (
-            <button type="button" className={styles.secondary} onClick={() => setStep((s) => Math.max(1, s - 1))}>
-              Back
-            </button>
-          ) : (
-            <span />
-          )}
-          {step < 4 ? (
-            <button type="button" className={styles.primary} onClick={next}>
-              Next Step
-            </button>
-          ) : (
-            <button type="button" className={styles.primary} onClick={() => void finish()} disabled={busy}>
-              <CheckCircle size={16} />
-              {busy ? 'Initializing ERP...' : 'Complete Setup & Launch Orvanta'}
-            </button>
-          )}
-        </div>
+        )}
       </div>
-    </div>
+
+      <div className={styles.footer}>
+        {step > 1 ? (
+          <button type="button" className={styles.secondary} onClick={() => setStep((s) => Math.max(1, s - 1))}>
+            Back
+          </button>
+        ) : (
+          <span />
+        )}
+        {step < 4 ? (
+          <button type="button" className={styles.primary} onClick={next}>
+            Next Step
+          </button>
+        ) : (
+          <button type="button" className={styles.primary} onClick={() => void finish()} disabled={busy}>
+            <CheckCircle size={16} />
+            {busy ? 'Initializing ERP...' : 'Complete Setup & Launch Orvanta'}
+          </button>
+        )}
+      </div>
+    </Dialog>
   );
 }

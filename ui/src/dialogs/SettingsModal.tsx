@@ -13,7 +13,6 @@ import {
   RefreshCw,
   Settings,
   ShieldCheck,
-  X,
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { failureText, invokeCommand } from '../shared/invokeCommand';
@@ -23,7 +22,7 @@ import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useToast } from '../shared/toast/NotificationProvider';
 import { PRESET_LOGOS } from '../shared/logos';
 import SignaturePad from '../shared/SignaturePad';
-import dialog from '../shared/Dialog.module.css';
+import Dialog, { DialogBody, DialogFooter, DialogHeader, dialogStyles as dialog } from '../components/Dialog';
 import styles from './SettingsModal.module.css';
 import {
   MAX_LOGO_BYTES,
@@ -282,455 +281,437 @@ export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: Sett
   const overrideOn = settings.allow_expired_store_invoicing === 'true';
 
   return (
-    <div className={dialog.modalBackdrop} onClick={onClose}>
-      <div
-        className={`${dialog.modalCard} ${styles.card}`}
-        dir={dir}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="settings-title"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className={dialog.modalHeader}>
-          <Settings size={18} />
-          <span id="settings-title" className={dialog.modalHeaderTitle}>
-            ORVANTA — SYSTEM CONFIGURATION &amp; NETWORK VAULT
-          </span>
-          <button type="button" className={dialog.closeBtn} aria-label="Close Settings" onClick={onClose}>
-            <X size={18} />
-          </button>
-        </div>
+    <Dialog labelledBy="settings-title" onClose={onClose} className={styles.card} dir={dir}>
+      <DialogHeader
+        icon={<Settings size={18} />}
+        title="ORVANTA — SYSTEM CONFIGURATION & NETWORK VAULT"
+        titleId="settings-title"
+        closeLabel="Close Settings"
+        onClose={onClose}
+      />
 
-        <div className={dialog.tabsBar} role="tablist">
-          {SETTINGS_TABS.map(({ id, label }) => {
-            const Icon = TAB_ICONS[id];
-            return (
-              <button
-                key={id}
-                type="button"
-                role="tab"
-                aria-selected={tab === id}
-                className={tab === id ? `${dialog.tabBtn} ${dialog.active}` : dialog.tabBtn}
-                onClick={() => setTab(id)}
+      <div className={dialog.tabsBar} role="tablist">
+        {SETTINGS_TABS.map(({ id, label }) => {
+          const Icon = TAB_ICONS[id];
+          return (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              aria-selected={tab === id}
+              className={tab === id ? `${dialog.tabBtn} ${dialog.active}` : dialog.tabBtn}
+              onClick={() => setTab(id)}
+            >
+              <Icon size={14} />
+              {label}
+            </button>
+          );
+        })}
+      </div>
+
+      <DialogBody>
+        {tab === 'enterprise' && (
+          <div className={styles.grid}>
+            <Row label="Company / Distributor Name">
+              <input {...bind('company_name')} placeholder="Distributor / Company Name" />
+            </Row>
+            <Row label="Phone / WhatsApp Contact(s)">
+              <input {...bind('company_phone')} placeholder="Contact Phone Numbers" />
+            </Row>
+            <Row label="Email Address">
+              <input type="email" {...bind('company_email')} placeholder="Corporate Email Address" />
+            </Row>
+            <Row label="NTN Number (National Tax #)">
+              <input {...bind('company_ntn')} placeholder="National Tax Number (NTN)" />
+            </Row>
+            <Row label="STRN # (Sales Tax Registration)">
+              <input {...bind('company_strn')} placeholder="Sales Tax Registration (STRN)" />
+            </Row>
+            <Row label="Drug Sale Licence # (DSL)">
+              <input
+                value={settings.company_drug_license ?? ''}
+                onChange={(e) => setSettings((s) => withLicense(s, e.target.value))}
+                placeholder="Drug Sale License Number"
+              />
+            </Row>
+            <Row label="Proprietor / Pharmacist Full Name">
+              <input {...bind('proprietor_name')} placeholder="Proprietor / Signatory Name" />
+            </Row>
+            <Row label="Base Currency Code / Symbol">
+              <Choice
+                label="Base Currency Code / Symbol"
+                value={settings.currency_symbol ?? 'Rs.'}
+                options={CURRENCIES}
+                onChange={(v) => put('currency_symbol', v)}
+              />
+            </Row>
+            <Row label="Business Address / Warehouse Dispatch Location" wide>
+              <input {...bind('company_address')} placeholder="Head Office / Warehouse Commercial Address" />
+            </Row>
+            <Row label="Invoice Legal Terms & Expiry Notification Remarks" wide>
+              <textarea
+                rows={2}
+                {...bind('invoice_terms')}
+                placeholder="Customer has to inform 6 months before expiry date with our invoice No. for reference."
+              />
+            </Row>
+            <Row label="Statutory DRAP Form 2-A Warranty Text" wide>
+              <textarea
+                rows={2}
+                {...bind('statutory_warranty_text')}
+                placeholder="FORM 2-A (see rule 19 and 30) warranty under section 23(1)(i) Of The Drugs Act 1976..."
+              />
+            </Row>
+            <Row label="Urdu Nastaliq Notice Bar (Bottom Disclaimer)" wide>
+              <input
+                dir="rtl"
+                className={styles.urdu}
+                {...bind('urdu_notice_text')}
+                placeholder="نوٹ: شارٹ ایکسپائری اسٹاک 6 ماہ قبل بمعہ انوائس واپس ہوگا اور اسٹاک کی کٹنگ ، بریکج اور سیلز مین سے لین دین موقع پر چیک کریں۔"
+              />
+            </Row>
+            <Row label="Owner / Authorized Signatory Name (Printed on Invoices)" wide>
+              <input {...bind('owner_signature')} placeholder="Authorized Signatory / Managing Director" />
+            </Row>
+            <div className={`${styles.override} ${styles.wide} ${overrideOn ? styles.overrideOn : ''}`}>
+              <div>
+                <strong>Allow Invoicing from Expired Store Licenses (Admin Override)</strong>
+                <p>
+                  Default: OFF. Restricts billing if a dispatch warehouse&apos;s Drug Sale License has expired. When
+                  enabled, invoices are permitted with statutory provisional renewal notices.
+                </p>
+              </div>
+              <select
+                aria-label="Allow Invoicing from Expired Store Licenses (Admin Override)"
+                value={overrideOn ? 'true' : 'false'}
+                onChange={(e) => put('allow_expired_store_invoicing', e.target.value)}
               >
-                <Icon size={14} />
-                {label}
-              </button>
-            );
-          })}
-        </div>
-
-        <div className={dialog.modalBody}>
-          {tab === 'enterprise' && (
-            <div className={styles.grid}>
-              <Row label="Company / Distributor Name">
-                <input {...bind('company_name')} placeholder="Distributor / Company Name" />
-              </Row>
-              <Row label="Phone / WhatsApp Contact(s)">
-                <input {...bind('company_phone')} placeholder="Contact Phone Numbers" />
-              </Row>
-              <Row label="Email Address">
-                <input type="email" {...bind('company_email')} placeholder="Corporate Email Address" />
-              </Row>
-              <Row label="NTN Number (National Tax #)">
-                <input {...bind('company_ntn')} placeholder="National Tax Number (NTN)" />
-              </Row>
-              <Row label="STRN # (Sales Tax Registration)">
-                <input {...bind('company_strn')} placeholder="Sales Tax Registration (STRN)" />
-              </Row>
-              <Row label="Drug Sale Licence # (DSL)">
-                <input
-                  value={settings.company_drug_license ?? ''}
-                  onChange={(e) => setSettings((s) => withLicense(s, e.target.value))}
-                  placeholder="Drug Sale License Number"
-                />
-              </Row>
-              <Row label="Proprietor / Pharmacist Full Name">
-                <input {...bind('proprietor_name')} placeholder="Proprietor / Signatory Name" />
-              </Row>
-              <Row label="Base Currency Code / Symbol">
-                <Choice
-                  label="Base Currency Code / Symbol"
-                  value={settings.currency_symbol ?? 'Rs.'}
-                  options={CURRENCIES}
-                  onChange={(v) => put('currency_symbol', v)}
-                />
-              </Row>
-              <Row label="Business Address / Warehouse Dispatch Location" wide>
-                <input {...bind('company_address')} placeholder="Head Office / Warehouse Commercial Address" />
-              </Row>
-              <Row label="Invoice Legal Terms & Expiry Notification Remarks" wide>
-                <textarea
-                  rows={2}
-                  {...bind('invoice_terms')}
-                  placeholder="Customer has to inform 6 months before expiry date with our invoice No. for reference."
-                />
-              </Row>
-              <Row label="Statutory DRAP Form 2-A Warranty Text" wide>
-                <textarea
-                  rows={2}
-                  {...bind('statutory_warranty_text')}
-                  placeholder="FORM 2-A (see rule 19 and 30) warranty under section 23(1)(i) Of The Drugs Act 1976..."
-                />
-              </Row>
-              <Row label="Urdu Nastaliq Notice Bar (Bottom Disclaimer)" wide>
-                <input
-                  dir="rtl"
-                  className={styles.urdu}
-                  {...bind('urdu_notice_text')}
-                  placeholder="نوٹ: شارٹ ایکسپائری اسٹاک 6 ماہ قبل بمعہ انوائس واپس ہوگا اور اسٹاک کی کٹنگ ، بریکج اور سیلز مین سے لین دین موقع پر چیک کریں۔"
-                />
-              </Row>
-              <Row label="Owner / Authorized Signatory Name (Printed on Invoices)" wide>
-                <input {...bind('owner_signature')} placeholder="Authorized Signatory / Managing Director" />
-              </Row>
-              <div className={`${styles.override} ${styles.wide} ${overrideOn ? styles.overrideOn : ''}`}>
-                <div>
-                  <strong>Allow Invoicing from Expired Store Licenses (Admin Override)</strong>
-                  <p>
-                    Default: OFF. Restricts billing if a dispatch warehouse&apos;s Drug Sale License has expired. When
-                    enabled, invoices are permitted with statutory provisional renewal notices.
-                  </p>
-                </div>
-                <select
-                  aria-label="Allow Invoicing from Expired Store Licenses (Admin Override)"
-                  value={overrideOn ? 'true' : 'false'}
-                  onChange={(e) => put('allow_expired_store_invoicing', e.target.value)}
-                >
-                  <option value="false">RESTRICT EXPIRED (Strict DRAP)</option>
-                  <option value="true">ALLOW WITH NOTICE (Provisional)</option>
-                </select>
-              </div>
-              <div className={styles.wide}>
-                <SignaturePad
-                  initialSignatureBase64={settings.custom_signature_base64}
-                  onSaveSignature={(url) => put('custom_signature_base64', url)}
-                />
-              </div>
+                <option value="false">RESTRICT EXPIRED (Strict DRAP)</option>
+                <option value="true">ALLOW WITH NOTICE (Provisional)</option>
+              </select>
             </div>
-          )}
+            <div className={styles.wide}>
+              <SignaturePad
+                initialSignatureBase64={settings.custom_signature_base64}
+                onSaveSignature={(url) => put('custom_signature_base64', url)}
+              />
+            </div>
+          </div>
+        )}
 
-          {tab === 'network' && (
-            <div className={styles.stack}>
-              <p className={styles.lead}>
-                Configure multi-terminal client-server architecture. In a Pakistani distribution agency, the{' '}
-                <strong>Master Server (Admin PC)</strong> hosts the SQLite vault, and multiple{' '}
-                <strong>LAN Terminals (Employee PCs)</strong> connect over Local Area Network (Wi-Fi/Ethernet).
-              </p>
-              <div className={styles.modeCards}>
-                {(
+        {tab === 'network' && (
+          <div className={styles.stack}>
+            <p className={styles.lead}>
+              Configure multi-terminal client-server architecture. In a Pakistani distribution agency, the{' '}
+              <strong>Master Server (Admin PC)</strong> hosts the SQLite vault, and multiple{' '}
+              <strong>LAN Terminals (Employee PCs)</strong> connect over Local Area Network (Wi-Fi/Ethernet).
+            </p>
+            <div className={styles.modeCards}>
+              {(
+                [
                   [
-                    [
-                      'server',
-                      t('net_mode_admin', 'Master Server Host (Admin PC)'),
-                      'This machine stores the main database. Other employee computers connect to this machine to issue bills and record vouchers.',
-                    ],
-                    [
-                      'client',
-                      t('net_mode_client', 'LAN Terminal Client (Employee PC)'),
-                      'This machine operates as an operator/billing clerk terminal and connects to the Admin Server PC over local LAN.',
-                    ],
-                  ] as const
-                ).map(([mode, title, body]) => (
-                  <button
-                    key={mode}
-                    type="button"
-                    aria-pressed={network.mode === mode}
-                    className={network.mode === mode ? `${styles.modeCard} ${styles.modeChosen}` : styles.modeCard}
-                    onClick={() => setNetwork((n) => ({ ...n, mode }))}
-                  >
-                    <strong>{title}</strong>
-                    <span>{body}</span>
-                  </button>
-                ))}
-              </div>
-
-              {network.mode === 'server' ? (
-                <div className={styles.panel}>
-                  <h4>
-                    <Database size={14} /> Admin Server Listener Configuration
-                  </h4>
-                  <div className={styles.grid}>
-                    <Row label={t('net_local_ip', 'Local Network IP Address')}>
-                      <Choice
-                        label={t('net_local_ip', 'Local Network IP Address')}
-                        value={network.host_ip}
-                        options={network.available_ips.map((ip) => [ip, ip])}
-                        onChange={(v) => setNetwork((n) => ({ ...n, host_ip: v }))}
-                      />
-                    </Row>
-                    <Row label={t('net_port', 'LAN Communication Port')}>
-                      <input
-                        type="number"
-                        value={network.port}
-                        onChange={(e) => setNetwork((n) => ({ ...n, port: Number(e.target.value) }))}
-                      />
-                    </Row>
-                    <div className={`${styles.field} ${styles.wide}`}>
-                      <span>{t('net_secret_key', 'Network Authentication Key') + ' (Share with Employee PCs)'}</span>
-                      <div className={styles.keyRow}>
-                        <code className={styles.key}>{network.secret_token}</code>
-                        <button type="button" className={dialog.btnSecondary} onClick={copyKey}>
-                          <Copy size={13} /> {t('net_copy_key', 'Copy Key')}
-                        </button>
-                      </div>
-                    </div>
-                  </div>
-                  <h4>Sample Data &amp; Database Maintenance</h4>
-                  <div className={styles.buttonRow}>
-                    <button type="button" className={dialog.btnSecondary} onClick={() => void loadDemo()}>
-                      Load Sample Data
-                    </button>
-                    <button type="button" className={styles.danger} onClick={() => void purgeDemo()}>
-                      Purge Sample Data
-                    </button>
-                  </div>
-                </div>
-              ) : (
-                <div className={styles.panel}>
-                  <h4>
-                    <Network size={14} /> Terminal Connection Parameters
-                  </h4>
-                  <div className={styles.grid}>
-                    <Row label="Admin PC IP Address">
-                      <input
-                        value={network.host_ip}
-                        placeholder="192.168.1.50"
-                        onChange={(e) => setNetwork((n) => ({ ...n, host_ip: e.target.value }))}
-                      />
-                    </Row>
-                    <Row label="Port">
-                      <input
-                        type="number"
-                        value={network.port}
-                        onChange={(e) => setNetwork((n) => ({ ...n, port: Number(e.target.value) }))}
-                      />
-                    </Row>
-                    <Row label="Network Authentication Key" wide>
-                      <input
-                        className={styles.mono}
-                        value={network.secret_token}
-                        placeholder="Enter 24-character Network Secret from Admin PC"
-                        onChange={(e) => setNetwork((n) => ({ ...n, secret_token: e.target.value }))}
-                      />
-                    </Row>
-                  </div>
-                  <div className={styles.buttonRow}>
-                    <button
-                      type="button"
-                      className={dialog.btnPrimary}
-                      disabled={testing}
-                      onClick={() => void testConnection()}
-                    >
-                      {testing ? 'Testing...' : t('net_test_connection', 'Test Connection')}
-                    </button>
-                    {testResult && (
-                      <span className={testResult.success ? styles.ok : styles.bad} role="status">
-                        {testResult.message}
-                      </span>
-                    )}
-                  </div>
-                </div>
-              )}
+                    'server',
+                    t('net_mode_admin', 'Master Server Host (Admin PC)'),
+                    'This machine stores the main database. Other employee computers connect to this machine to issue bills and record vouchers.',
+                  ],
+                  [
+                    'client',
+                    t('net_mode_client', 'LAN Terminal Client (Employee PC)'),
+                    'This machine operates as an operator/billing clerk terminal and connects to the Admin Server PC over local LAN.',
+                  ],
+                ] as const
+              ).map(([mode, title, body]) => (
+                <button
+                  key={mode}
+                  type="button"
+                  aria-pressed={network.mode === mode}
+                  className={network.mode === mode ? `${styles.modeCard} ${styles.modeChosen}` : styles.modeCard}
+                  onClick={() => setNetwork((n) => ({ ...n, mode }))}
+                >
+                  <strong>{title}</strong>
+                  <span>{body}</span>
+                </button>
+              ))}
             </div>
-          )}
 
-          {tab === 'appearance' && (
-            <div className={styles.grid}>
-              <Row label="System Language / زبان" wide>
-                <Choice label="System Language" value={language} options={LANGUAGES} onChange={setLanguage} />
-              </Row>
-              <Row label="Color Theme Mode" wide>
-                <Choice
-                  label="Color Theme Mode"
-                  value={settings.theme ?? 'classic'}
-                  options={THEMES}
-                  onChange={(v) => {
-                    put('theme', v);
-                    setRoot('data-theme', v);
-                  }}
-                />
-              </Row>
-              <Row label="UI Font Size & Density" wide>
-                <Choice
-                  label="UI Font Size & Density"
-                  value={settings.font_size ?? 'normal'}
-                  options={FONT_SIZES}
-                  onChange={(v) => {
-                    put('font_size', v);
-                    setRoot('data-font-size', v);
-                  }}
-                />
-              </Row>
-              <div className={`${styles.panel} ${styles.wide}`}>
-                <h4>Native Display Diagnostics</h4>
-                <p>Optimized for standalone Windows POS displays with zero memory leak allocations.</p>
-              </div>
-            </div>
-          )}
-
-          {tab === 'logo' && (
-            <div className={styles.stack}>
-              <p className={styles.lead}>
-                Select a high-resolution vector preset logo or upload your own corporate emblem for invoices, receipts,
-                and system headers.
-              </p>
-              <div className={styles.logoGrid}>
-                {PRESET_LOGOS.map((logo) => (
-                  <button
-                    key={logo.id}
-                    type="button"
-                    aria-pressed={settings.logo_id === logo.id}
-                    className={
-                      settings.logo_id === logo.id ? `${styles.logoTile} ${styles.logoChosen}` : styles.logoTile
-                    }
-                    onClick={() => setSettings((s) => ({ ...s, logo_id: logo.id, custom_logo_base64: '' }))}
-                  >
-                    <span className={styles.logoImage} dangerouslySetInnerHTML={{ __html: logo.svg }} />
-                    <strong>{logo.name}</strong>
-                    <small>{logo.category}</small>
-                  </button>
-                ))}
-              </div>
+            {network.mode === 'server' ? (
               <div className={styles.panel}>
-                <h4>Custom Corporate Logo Upload</h4>
-                <p>Supports PNG, SVG, or JPEG (Max 1MB)</p>
-                <input
-                  ref={logoInput}
-                  type="file"
-                  aria-label="Custom Corporate Logo Upload"
-                  accept="image/png, image/svg+xml, image/jpeg"
-                  onChange={uploadLogo}
-                />
-              </div>
-            </div>
-          )}
-
-          {tab === 'keybinds' && (
-            <div className={styles.stack}>
-              <p className={styles.lead}>
-                Industry standard ERP single-stroke hotkeys configured for high-speed counter billing and inventory
-                management.
-              </p>
-              <table className={styles.table}>
-                <thead>
-                  <tr>
-                    <th>Key</th>
-                    <th>Feature Code</th>
-                    <th>Function Action</th>
-                    <th>Status</th>
-                  </tr>
-                </thead>
-                <tbody>
-                  {KEYBINDS.map(([key, code, action]) => (
-                    <tr key={key}>
-                      <td>
-                        <kbd>{key}</kbd>
-                      </td>
-                      <td>{code}</td>
-                      <td>{action}</td>
-                      <td>Active</td>
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
-            </div>
-          )}
-
-          {tab === 'hardware' && (
-            <div className={styles.grid}>
-              <Row label="Default Invoice Printer Profile" wide>
-                <Choice
-                  label="Default Invoice Printer Profile"
-                  value={settings.default_printer_type ?? 'a4_laser'}
-                  options={PRINTERS}
-                  onChange={(v) => put('default_printer_type', v)}
-                />
-              </Row>
-              <Row label="Auto-Print Upon Posting" wide>
-                <Choice
-                  label="Auto-Print Upon Posting"
-                  value={settings.auto_print ?? 'false'}
-                  options={[
-                    ['false', 'Show Print Preview Modal (Recommended)'],
-                    ['true', 'Direct Silent Print to Default Windows Spooler'],
-                  ]}
-                  onChange={(v) => put('auto_print', v)}
-                />
-              </Row>
-            </div>
-          )}
-
-          {tab === 'updates' && (
-            <div className={styles.panel}>
-              <h4>
-                <ShieldCheck size={16} /> Orvanta Enterprise Edition{' '}
-                <span className={styles.badge}>v0.1.0 Production</span>
-              </h4>
-              <p>
-                <strong>Build Hash:</strong> sha256-orvanta-enterprise-2026
-              </p>
-              <p>
-                <strong>Release Channel:</strong> Stable Windows Production Channel
-              </p>
-              <p>
-                <strong>Database Engine:</strong> SQLite 3.45 (WAL Mode Enabled)
-              </p>
-              <button
-                type="button"
-                className={dialog.btnPrimary}
-                disabled={checking}
-                onClick={() => void checkUpdates()}
-              >
-                {checking ? (
-                  <>
-                    <Loader2 size={14} className={styles.spin} /> Connecting to Update Server...
-                  </>
-                ) : (
-                  <>
-                    <RefreshCw size={14} /> Check for System Updates
-                  </>
-                )}
-              </button>
-              {update && (
-                <div className={styles.updateBox} role="status">
-                  {update.source === 'none' ? (
-                    <span>
-                      The update check could not be made: no update source answered. Installed version:{' '}
-                      {update.info.current_version}.
-                    </span>
-                  ) : update.info.is_latest ? (
-                    <span>
-                      <CheckCircle size={14} /> Your software is fully up to date ({update.info.current_version}{' '}
-                      Production).
-                    </span>
-                  ) : (
-                    <div>
-                      <strong>New Update Available: v{update.info.latest_version}</strong>
-                      <p>{update.info.release_notes}</p>
-                      {update.info.update_url && (
-                        <a href={update.info.update_url} target="_blank" rel="noopener noreferrer">
-                          {' '}
-                          Download &amp; Install Update
-                        </a>
-                      )}
+                <h4>
+                  <Database size={14} /> Admin Server Listener Configuration
+                </h4>
+                <div className={styles.grid}>
+                  <Row label={t('net_local_ip', 'Local Network IP Address')}>
+                    <Choice
+                      label={t('net_local_ip', 'Local Network IP Address')}
+                      value={network.host_ip}
+                      options={network.available_ips.map((ip) => [ip, ip])}
+                      onChange={(v) => setNetwork((n) => ({ ...n, host_ip: v }))}
+                    />
+                  </Row>
+                  <Row label={t('net_port', 'LAN Communication Port')}>
+                    <input
+                      type="number"
+                      value={network.port}
+                      onChange={(e) => setNetwork((n) => ({ ...n, port: Number(e.target.value) }))}
+                    />
+                  </Row>
+                  <div className={`${styles.field} ${styles.wide}`}>
+                    <span>{t('net_secret_key', 'Network Authentication Key') + ' (Share with Employee PCs)'}</span>
+                    <div className={styles.keyRow}>
+                      <code className={styles.key}>{network.secret_token}</code>
+                      <button type="button" className={dialog.btnSecondary} onClick={copyKey}>
+                        <Copy size={13} /> {t('net_copy_key', 'Copy Key')}
+                      </button>
                     </div>
+                  </div>
+                </div>
+                <h4>Sample Data &amp; Database Maintenance</h4>
+                <div className={styles.buttonRow}>
+                  <button type="button" className={dialog.btnSecondary} onClick={() => void loadDemo()}>
+                    Load Sample Data
+                  </button>
+                  <button type="button" className={styles.danger} onClick={() => void purgeDemo()}>
+                    Purge Sample Data
+                  </button>
+                </div>
+              </div>
+            ) : (
+              <div className={styles.panel}>
+                <h4>
+                  <Network size={14} /> Terminal Connection Parameters
+                </h4>
+                <div className={styles.grid}>
+                  <Row label="Admin PC IP Address">
+                    <input
+                      value={network.host_ip}
+                      placeholder="192.168.1.50"
+                      onChange={(e) => setNetwork((n) => ({ ...n, host_ip: e.target.value }))}
+                    />
+                  </Row>
+                  <Row label="Port">
+                    <input
+                      type="number"
+                      value={network.port}
+                      onChange={(e) => setNetwork((n) => ({ ...n, port: Number(e.target.value) }))}
+                    />
+                  </Row>
+                  <Row label="Network Authentication Key" wide>
+                    <input
+                      className={styles.mono}
+                      value={network.secret_token}
+                      placeholder="Enter 24-character Network Secret from Admin PC"
+                      onChange={(e) => setNetwork((n) => ({ ...n, secret_token: e.target.value }))}
+                    />
+                  </Row>
+                </div>
+                <div className={styles.buttonRow}>
+                  <button
+                    type="button"
+                    className={dialog.btnPrimary}
+                    disabled={testing}
+                    onClick={() => void testConnection()}
+                  >
+                    {testing ? 'Testing...' : t('net_test_connection', 'Test Connection')}
+                  </button>
+                  {testResult && (
+                    <span className={testResult.success ? styles.ok : styles.bad} role="status">
+                      {testResult.message}
+                    </span>
                   )}
                 </div>
-              )}
-            </div>
-          )}
-        </div>
+              </div>
+            )}
+          </div>
+        )}
 
-        <div className={dialog.modalFooter}>
-          <button type="button" className={dialog.btnSecondary} onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className={dialog.btnPrimary} disabled={busy} onClick={() => void save()}>
-            {busy ? 'Saving...' : 'Save Settings'}
-          </button>
-        </div>
-      </div>
-    </div>
+        {tab === 'appearance' && (
+          <div className={styles.grid}>
+            <Row label="System Language / زبان" wide>
+              <Choice label="System Language" value={language} options={LANGUAGES} onChange={setLanguage} />
+            </Row>
+            <Row label="Color Theme Mode" wide>
+              <Choice
+                label="Color Theme Mode"
+                value={settings.theme ?? 'classic'}
+                options={THEMES}
+                onChange={(v) => {
+                  put('theme', v);
+                  setRoot('data-theme', v);
+                }}
+              />
+            </Row>
+            <Row label="UI Font Size & Density" wide>
+              <Choice
+                label="UI Font Size & Density"
+                value={settings.font_size ?? 'normal'}
+                options={FONT_SIZES}
+                onChange={(v) => {
+                  put('font_size', v);
+                  setRoot('data-font-size', v);
+                }}
+              />
+            </Row>
+            <div className={`${styles.panel} ${styles.wide}`}>
+              <h4>Native Display Diagnostics</h4>
+              <p>Optimized for standalone Windows POS displays with zero memory leak allocations.</p>
+            </div>
+          </div>
+        )}
+
+        {tab === 'logo' && (
+          <div className={styles.stack}>
+            <p className={styles.lead}>
+              Select a high-resolution vector preset logo or upload your own corporate emblem for invoices, receipts,
+              and system headers.
+            </p>
+            <div className={styles.logoGrid}>
+              {PRESET_LOGOS.map((logo) => (
+                <button
+                  key={logo.id}
+                  type="button"
+                  aria-pressed={settings.logo_id === logo.id}
+                  className={settings.logo_id === logo.id ? `${styles.logoTile} ${styles.logoChosen}` : styles.logoTile}
+                  onClick={() => setSettings((s) => ({ ...s, logo_id: logo.id, custom_logo_base64: '' }))}
+                >
+                  <span className={styles.logoImage} dangerouslySetInnerHTML={{ __html: logo.svg }} />
+                  <strong>{logo.name}</strong>
+                  <small>{logo.category}</small>
+                </button>
+              ))}
+            </div>
+            <div className={styles.panel}>
+              <h4>Custom Corporate Logo Upload</h4>
+              <p>Supports PNG, SVG, or JPEG (Max 1MB)</p>
+              <input
+                ref={logoInput}
+                type="file"
+                aria-label="Custom Corporate Logo Upload"
+                accept="image/png, image/svg+xml, image/jpeg"
+                onChange={uploadLogo}
+              />
+            </div>
+          </div>
+        )}
+
+        {tab === 'keybinds' && (
+          <div className={styles.stack}>
+            <p className={styles.lead}>
+              Industry standard ERP single-stroke hotkeys configured for high-speed counter billing and inventory
+              management.
+            </p>
+            <table className={styles.table}>
+              <thead>
+                <tr>
+                  <th>Key</th>
+                  <th>Feature Code</th>
+                  <th>Function Action</th>
+                  <th>Status</th>
+                </tr>
+              </thead>
+              <tbody>
+                {KEYBINDS.map(([key, code, action]) => (
+                  <tr key={key}>
+                    <td>
+                      <kbd>{key}</kbd>
+                    </td>
+                    <td>{code}</td>
+                    <td>{action}</td>
+                    <td>Active</td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
+        )}
+
+        {tab === 'hardware' && (
+          <div className={styles.grid}>
+            <Row label="Default Invoice Printer Profile" wide>
+              <Choice
+                label="Default Invoice Printer Profile"
+                value={settings.default_printer_type ?? 'a4_laser'}
+                options={PRINTERS}
+                onChange={(v) => put('default_printer_type', v)}
+              />
+            </Row>
+            <Row label="Auto-Print Upon Posting" wide>
+              <Choice
+                label="Auto-Print Upon Posting"
+                value={settings.auto_print ?? 'false'}
+                options={[
+                  ['false', 'Show Print Preview Modal (Recommended)'],
+                  ['true', 'Direct Silent Print to Default Windows Spooler'],
+                ]}
+                onChange={(v) => put('auto_print', v)}
+              />
+            </Row>
+          </div>
+        )}
+
+        {tab === 'updates' && (
+          <div className={styles.panel}>
+            <h4>
+              <ShieldCheck size={16} /> Orvanta Enterprise Edition{' '}
+              <span className={styles.badge}>v0.1.0 Production</span>
+            </h4>
+            <p>
+              <strong>Build Hash:</strong> sha256-orvanta-enterprise-2026
+            </p>
+            <p>
+              <strong>Release Channel:</strong> Stable Windows Production Channel
+            </p>
+            <p>
+              <strong>Database Engine:</strong> SQLite 3.45 (WAL Mode Enabled)
+            </p>
+            <button type="button" className={dialog.btnPrimary} disabled={checking} onClick={() => void checkUpdates()}>
+              {checking ? (
+                <>
+                  <Loader2 size={14} className={styles.spin} /> Connecting to Update Server...
+                </>
+              ) : (
+                <>
+                  <RefreshCw size={14} /> Check for System Updates
+                </>
+              )}
+            </button>
+            {update && (
+              <div className={styles.updateBox} role="status">
+                {update.source === 'none' ? (
+                  <span>
+                    The update check could not be made: no update source answered. Installed version:{' '}
+                    {update.info.current_version}.
+                  </span>
+                ) : update.info.is_latest ? (
+                  <span>
+                    <CheckCircle size={14} /> Your software is fully up to date ({update.info.current_version}{' '}
+                    Production).
+                  </span>
+                ) : (
+                  <div>
+                    <strong>New Update Available: v{update.info.latest_version}</strong>
+                    <p>{update.info.release_notes}</p>
+                    {update.info.update_url && (
+                      <a href={update.info.update_url} target="_blank" rel="noopener noreferrer">
+                        {' '}
+                        Download &amp; Install Update
+                      </a>
+                    )}
+                  </div>
+                )}
+              </div>
+            )}
+          </div>
+        )}
+      </DialogBody>
+
+      <DialogFooter>
+        <button type="button" className={dialog.btnSecondary} onClick={onClose}>
+          Cancel
+        </button>
+        <button type="button" className={dialog.btnPrimary} disabled={busy} onClick={() => void save()}>
+          {busy ? 'Saving...' : 'Save Settings'}
+        </button>
+      </DialogFooter>
+    </Dialog>
   );
 }

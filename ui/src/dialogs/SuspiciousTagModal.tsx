@@ -1,5 +1,6 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { ShieldAlert, X } from 'lucide-react';
+import Dialog from '../components/Dialog';
 import { failureText, invokeCommand, type CommandArgs } from '../shared/invokeCommand';
 import { useToast } from '../shared/toast/NotificationProvider';
 import styles from './SuspiciousTagModal.module.css';
@@ -75,57 +76,55 @@ export default function SuspiciousTagModal() {
   };
 
   return (
-    <div className={styles.overlay} onClick={close} data-testid="suspicious-modal">
-      <form
-        className={styles.dialog}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="suspicious-modal-title"
-        onClick={(e) => e.stopPropagation()}
-        onSubmit={submit}
-      >
-        <div className={styles.head}>
-          <h3 id="suspicious-modal-title">
-            <ShieldAlert size={16} /> Suspicious Entity Flag
-          </h3>
-          <button type="button" className={styles.iconButton} aria-label="Close" onClick={close}>
-            <X size={16} />
-          </button>
-        </div>
-        <p className={styles.entity}>
-          {target.type}: <strong>{target.name || target.id}</strong>
-          {target.name && target.id ? ` (${target.id})` : ''}
-        </p>
-        <label className={styles.check}>
-          <input type="checkbox" checked={flag} onChange={(e) => setFlag(e.target.checked)} /> Mark as suspicious
-        </label>
-        {flag && (
-          <>
-            <label className={styles.field}>
-              Reason category
-              <select value={category} onChange={(e) => setCategory(e.target.value)}>
-                {REASON_CATEGORIES.map((c) => (
-                  <option key={c} value={c}>
-                    {c}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label className={styles.field}>
-              Notes
-              <textarea rows={3} value={notes} onChange={(e) => setNotes(e.target.value)} />
-            </label>
-          </>
-        )}
-        <div className={styles.foot}>
-          <button type="button" className={styles.button} onClick={close}>
-            Cancel
-          </button>
-          <button type="submit" className={styles.primary} disabled={saving}>
-            {flag ? 'Flag Suspicious' : 'Clear Flag'}
-          </button>
-        </div>
-      </form>
-    </div>
+    <Dialog
+      labelledBy="suspicious-modal-title"
+      onClose={close}
+      onSubmit={submit}
+      className={styles.dialog}
+      backdropClassName={styles.overlay}
+      testId="suspicious-modal"
+    >
+      <div className={styles.head}>
+        <h3 id="suspicious-modal-title">
+          <ShieldAlert size={16} /> Suspicious Entity Flag
+        </h3>
+        <button type="button" className={styles.iconButton} aria-label="Close" onClick={close}>
+          <X size={16} />
+        </button>
+      </div>
+      <p className={styles.entity}>
+        {target.type}: <strong>{target.name || target.id}</strong>
+        {target.name && target.id ? ` (${target.id})` : ''}
+      </p>
+      <label className={styles.check}>
+        <input type="checkbox" checked={flag} onChange={(e) => setFlag(e.target.checked)} /> Mark as suspicious
+      </label>
+      {flag && (
+        <>
+          <label className={styles.field}>
+            Reason category
+            <select value={category} onChange={(e) => setCategory(e.target.value)}>
+              {REASON_CATEGORIES.map((c) => (
+                <option key={c} value={c}>
+                  {c}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label className={styles.field}>
+            Notes
+            <textarea rows={3} value={notes} onChange={(e) => setNotes(e.target.value)} />
+          </label>
+        </>
+      )}
+      <div className={styles.foot}>
+        <button type="button" className={styles.button} onClick={close}>
+          Cancel
+        </button>
+        <button type="submit" className={styles.primary} disabled={saving}>
+          {flag ? 'Flag Suspicious' : 'Clear Flag'}
+        </button>
+      </div>
+    </Dialog>
   );
 }

@@ -11,13 +11,12 @@ import {
   PenTool,
   Receipt,
   RotateCcw,
-  X,
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
 import { readSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
-import dialog from '../shared/Dialog.module.css';
+import Dialog, { DialogBody, DialogFooter, DialogHeader, dialogStyles as dialog } from '../components/Dialog';
 import styles from './HelpGuideModal.module.css';
 
 type TabId =
@@ -284,72 +283,64 @@ export default function HelpGuideModal({ isOpen, onClose }: { isOpen: boolean; o
   if (!isOpen) return null;
 
   return (
-    <div
-      className={dialog.modalBackdrop}
-      onClick={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
-      <div className={dialog.modalCard} dir={dir} role="dialog" aria-modal="true" aria-label="Operator Manual">
-        <div className={dialog.modalHeader}>
-          <BookOpen size={17} className={styles.headerIcon} />
-          <span className={dialog.modalHeaderTitle}>ORVANTA — OPERATOR MANUAL & SYSTEM HELP GUIDE</span>
-          <button type="button" className={dialog.closeBtn} aria-label="Close Guide" onClick={onClose}>
-            <X size={16} />
-          </button>
+    <Dialog label="Operator Manual" onClose={onClose} dir={dir}>
+      <DialogHeader
+        icon={<BookOpen size={17} className={styles.headerIcon} />}
+        title="ORVANTA — OPERATOR MANUAL & SYSTEM HELP GUIDE"
+        closeLabel="Close Guide"
+        onClose={onClose}
+      />
+      <div className={styles.statusStrip}>
+        <div className={styles.stripStart}>
+          <span className={styles.onlineVault}>
+            <CircleCheck size={12} /> ONLINE VAULT
+          </span>
+          <span>|</span>
+          <span>
+            <strong>Agency:</strong> {strip.agency}
+          </span>
+          <span>|</span>
+          <span>
+            <strong>Currency:</strong> {strip.currency}
+          </span>
         </div>
-        <div className={styles.statusStrip}>
-          <div className={styles.stripStart}>
-            <span className={styles.onlineVault}>
-              <CircleCheck size={12} /> ONLINE VAULT
-            </span>
-            <span>|</span>
-            <span>
-              <strong>Agency:</strong> {strip.agency}
-            </span>
-            <span>|</span>
-            <span>
-              <strong>Currency:</strong> {strip.currency}
-            </span>
-          </div>
-          <div className={styles.stripCounts}>
-            <span>
-              SKUs: <strong>{strip.items}</strong>
-            </span>
-            <span>
-              Customers: <strong>{strip.customers}</strong>
-            </span>
-            <span>
-              Salesmen: <strong>{strip.salesmen}</strong>
-            </span>
-            <span>
-              Vouchers: <strong>{strip.vouchers}</strong>
-            </span>
-          </div>
-        </div>
-        <div className={dialog.tabsBar} role="tablist">
-          {TABS.map((item) => (
-            <button
-              key={item.id}
-              type="button"
-              role="tab"
-              aria-selected={tab === item.id}
-              className={`${dialog.tabBtn} ${tab === item.id ? dialog.active : ''}`}
-              onClick={() => setTab(item.id)}
-            >
-              <item.icon size={13} /> {item.title}
-            </button>
-          ))}
-        </div>
-        <div className={dialog.modalBody}>
-          <TabContent tab={tab} strip={strip} />
-        </div>
-        <div className={dialog.modalFooter}>
-          <button type="button" className={dialog.btnPrimary} onClick={onClose}>
-            Done / Close Guide
-          </button>
+        <div className={styles.stripCounts}>
+          <span>
+            SKUs: <strong>{strip.items}</strong>
+          </span>
+          <span>
+            Customers: <strong>{strip.customers}</strong>
+          </span>
+          <span>
+            Salesmen: <strong>{strip.salesmen}</strong>
+          </span>
+          <span>
+            Vouchers: <strong>{strip.vouchers}</strong>
+          </span>
         </div>
       </div>
-    </div>
+      <div className={dialog.tabsBar} role="tablist">
+        {TABS.map((item) => (
+          <button
+            key={item.id}
+            type="button"
+            role="tab"
+            aria-selected={tab === item.id}
+            className={`${dialog.tabBtn} ${tab === item.id ? dialog.active : ''}`}
+            onClick={() => setTab(item.id)}
+          >
+            <item.icon size={13} /> {item.title}
+          </button>
+        ))}
+      </div>
+      <DialogBody>
+        <TabContent tab={tab} strip={strip} />
+      </DialogBody>
+      <DialogFooter>
+        <button type="button" className={dialog.btnPrimary} onClick={onClose}>
+          Done / Close Guide
+        </button>
+      </DialogFooter>
+    </Dialog>
   );
 }

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { RefreshCw, ShieldCheck, X } from 'lucide-react';
+import { RefreshCw, ShieldCheck } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import { downloadText } from '../../shared/download';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shell/router';
-import dialog from '../../shared/Dialog.module.css';
+import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
 import styles from './Audit.module.css';
 import {
   anticorruptionDossier,
@@ -235,59 +235,49 @@ function InspectionDialog({ row, onClose }: { row: AmlVaultRecord; onClose: () =
     timer.current = setTimeout(() => setCopied(false), 2000);
   };
   return (
-    <div className={`${dialog.modalBackdrop} ${styles.overlay}`} onClick={onClose} data-testid="aml-inspection">
-      <div
-        className={`${dialog.modalCard} ${styles.inspection}`}
-        role="dialog"
-        aria-modal="true"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className={dialog.modalHeader}>
-          <h3 className={dialog.modalHeaderTitle}>AML Violation Forensic Inspection: {row.reference_no}</h3>
-          <button type="button" className={dialog.closeBtn} aria-label="Close Inspection" onClick={onClose}>
-            <X size={16} />
+    <Dialog onClose={onClose} className={styles.inspection} backdropClassName={styles.overlay} testId="aml-inspection">
+      <DialogHeader
+        title={<h3>AML Violation Forensic Inspection: {row.reference_no}</h3>}
+        closeLabel="Close Inspection"
+        onClose={onClose}
+      />
+      <DialogBody>
+        <dl className={styles.facts}>
+          <dt>Entity Reference:</dt>
+          <dd>
+            {row.reference_no} ({row.entity_type})
+          </dd>
+          <dt>Counterparty:</dt>
+          <dd>{row.party_name}</dd>
+          <dt>Transaction Amount:</dt>
+          <dd>{money(row.amount)}</dd>
+          <dt>Risk Level &amp; Score:</dt>
+          <dd>
+            <RiskBadge level={row.risk_level}>
+              {row.risk_level} ({row.risk_score}/100)
+            </RiskBadge>
+          </dd>
+          <dt>Operator / User:</dt>
+          <dd>{row.operator_username}</dd>
+          <dt>Temporal Coordinates:</dt>
+          <dd>{'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}</dd>
+        </dl>
+        <h4>Forensic AML Trigger Narrative:</h4>
+        <p className={styles.narrative}>{row.reason_narrative}</p>
+        <h4>{DIGEST_HEADING}</h4>
+        <div className={styles.hashRow}>
+          <code className={styles.hash}>{row.integrity_hash}</code>
+          <button type="button" className={styles.button} onClick={copy}>
+            {copied ? 'Copied!' : 'Copy Hash'}
           </button>
         </div>
-        <div className={dialog.modalBody}>
-          <dl className={styles.facts}>
-            <dt>Entity Reference:</dt>
-            <dd>
-              {row.reference_no} ({row.entity_type})
-            </dd>
-            <dt>Counterparty:</dt>
-            <dd>{row.party_name}</dd>
-            <dt>Transaction Amount:</dt>
-            <dd>{money(row.amount)}</dd>
-            <dt>Risk Level &amp; Score:</dt>
-            <dd>
-              <RiskBadge level={row.risk_level}>
-                {row.risk_level} ({row.risk_score}/100)
-              </RiskBadge>
-            </dd>
-            <dt>Operator / User:</dt>
-            <dd>{row.operator_username}</dd>
-            <dt>Temporal Coordinates:</dt>
-            <dd>
-              {'Q' + row.quarter + ' | Month ' + row.month + ' | Week ' + row.week + ' | ' + row.hour + ':00 HRS'}
-            </dd>
-          </dl>
-          <h4>Forensic AML Trigger Narrative:</h4>
-          <p className={styles.narrative}>{row.reason_narrative}</p>
-          <h4>{DIGEST_HEADING}</h4>
-          <div className={styles.hashRow}>
-            <code className={styles.hash}>{row.integrity_hash}</code>
-            <button type="button" className={styles.button} onClick={copy}>
-              {copied ? 'Copied!' : 'Copy Hash'}
-            </button>
-          </div>
-        </div>
-        <div className={dialog.modalFooter}>
-          <button type="button" className={styles.button} onClick={onClose}>
-            Close
-          </button>
-        </div>
-      </div>
-    </div>
+      </DialogBody>
+      <DialogFooter>
+        <button type="button" className={styles.button} onClick={onClose}>
+          Close
+        </button>
+      </DialogFooter>
+    </Dialog>
   );
 }
 

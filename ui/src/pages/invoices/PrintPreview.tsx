@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { X } from 'lucide-react';
+import Dialog, { DialogFooter, DialogHeader } from '../../components/Dialog';
 import CompanyLogo from '../../shared/CompanyLogo';
 import { downloadText } from '../../shared/download';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
@@ -512,81 +512,86 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
 
   const firm = settings.company_name || 'Distribution';
   return (
-    <div className={styles.backdrop} onClick={onClose} data-testid="print-preview">
-      <div className={styles.previewCard} onClick={(e) => e.stopPropagation()} role="dialog" aria-label="Print Preview">
-        <div className={styles.previewHeader}>
-          <strong>Print Preview &amp; Invoice Spooler</strong>
-          <span className={styles.badge}>[INV #{doc.invoice_number}]</span>
-          <span style={{ flex: 1 }} />
-          <button type="button" className={styles.iconBtn} aria-label="Close Preview" onClick={onClose}>
-            <X size={16} />
-          </button>
-        </div>
-        <div className={styles.layoutBar}>
-          <button
-            type="button"
-            className={layout === 'pharma_memo' ? styles.tabActive : styles.tab}
-            onClick={() => setLayout('pharma_memo')}
-          >
-            {firm} Standard Invoice (Form 2-A)
-          </button>
-          <button
-            type="button"
-            className={layout === 'a4' ? styles.tabActive : styles.tab}
-            onClick={() => setLayout('a4')}
-          >
-            A4 Commercial Dual-Copy
-          </button>
-          <button
-            type="button"
-            className={layout === '80mm' ? styles.tabActive : styles.tab}
-            onClick={() => setLayout('80mm')}
-          >
-            80mm Thermal POS
-          </button>
-        </div>
-        <div className={styles.previewBody}>
-          <div ref={area} id="invoice-print-area">
-            {layout === 'pharma_memo' && <MemoLayout doc={doc} settings={settings} />}
-            {layout === 'a4' && <A4Layout doc={doc} settings={settings} copy={copy} symbol={symbol} />}
-            {layout === '80mm' && <ThermalLayout doc={doc} settings={settings} />}
-          </div>
-        </div>
-        <div className={styles.previewFooter}>
-          {layout === 'a4' && (
-            <>
-              <button
-                type="button"
-                className={copy === 'customer' ? styles.tabActive : styles.tab}
-                onClick={() => setCopy('customer')}
-              >
-                Customer Copy
-              </button>
-              <button
-                type="button"
-                className={copy === 'office' ? styles.tabActive : styles.tab}
-                onClick={() => setCopy('office')}
-              >
-                Office Copy
-              </button>
-            </>
-          )}
-          <span className={styles.muted}>Layout: {LAYOUT_TEXT[layout]}</span>
-          <span style={{ flex: 1 }} />
-          <button type="button" className={styles.btn} onClick={onClose}>
-            Close
-          </button>
-          <button type="button" className={styles.btn} onClick={download}>
-            {saved ? 'Saved!' : 'Download HTML/Blob'}
-          </button>
-          <button type="button" className={styles.btn} onClick={() => window.print()}>
-            Export PDF
-          </button>
-          <button type="button" className={styles.btnPrimary} onClick={() => window.print()}>
-            Print Document (Ctrl+P)
-          </button>
+    <Dialog
+      label="Print Preview"
+      onClose={onClose}
+      className={styles.printContainer}
+      backdropClassName={styles.backdrop}
+      testId="print-preview"
+    >
+      <DialogHeader
+        title={
+          <>
+            Print Preview &amp; Invoice Spooler <span className={styles.badge}>[INV #{doc.invoice_number}]</span>
+          </>
+        }
+        closeLabel="Close Preview"
+        onClose={onClose}
+      />
+      <div className={styles.layoutBar}>
+        <button
+          type="button"
+          className={layout === 'pharma_memo' ? styles.tabActive : styles.tab}
+          onClick={() => setLayout('pharma_memo')}
+        >
+          {firm} Standard Invoice (Form 2-A)
+        </button>
+        <button
+          type="button"
+          className={layout === 'a4' ? styles.tabActive : styles.tab}
+          onClick={() => setLayout('a4')}
+        >
+          A4 Commercial Dual-Copy
+        </button>
+        <button
+          type="button"
+          className={layout === '80mm' ? styles.tabActive : styles.tab}
+          onClick={() => setLayout('80mm')}
+        >
+          80mm Thermal POS
+        </button>
+      </div>
+      <div className={styles.previewBody}>
+        <div ref={area} id="invoice-print-area">
+          {layout === 'pharma_memo' && <MemoLayout doc={doc} settings={settings} />}
+          {layout === 'a4' && <A4Layout doc={doc} settings={settings} copy={copy} symbol={symbol} />}
+          {layout === '80mm' && <ThermalLayout doc={doc} settings={settings} />}
         </div>
       </div>
-    </div>
+      <DialogFooter>
+        {layout === 'a4' && (
+          <>
+            <button
+              type="button"
+              className={copy === 'customer' ? styles.tabActive : styles.tab}
+              onClick={() => setCopy('customer')}
+            >
+              Customer Copy
+            </button>
+            <button
+              type="button"
+              className={copy === 'office' ? styles.tabActive : styles.tab}
+              onClick={() => setCopy('office')}
+            >
+              Office Copy
+            </button>
+          </>
+        )}
+        <span className={styles.muted}>Layout: {LAYOUT_TEXT[layout]}</span>
+        <span style={{ flex: 1 }} />
+        <button type="button" className={styles.btn} onClick={onClose}>
+          Close
+        </button>
+        <button type="button" className={styles.btn} onClick={download}>
+          {saved ? 'Saved!' : 'Download HTML/Blob'}
+        </button>
+        <button type="button" className={styles.btn} onClick={() => window.print()}>
+          Export PDF
+        </button>
+        <button type="button" className={styles.btnPrimary} onClick={() => window.print()}>
+          Print Document (Ctrl+P)
+        </button>
+      </DialogFooter>
+    </Dialog>
   );
 }

@@ -1,6 +1,7 @@
 import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import { FileText, Printer, RefreshCw, Search, Trash2, X } from 'lucide-react';
+import { FileText, Printer, RefreshCw, Search, Trash2 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
+import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import { customerOptions, salesmanOptions } from '../../components/pickerOptions';
 import type { ContextMarker } from '../../shared/contextMarkers';
@@ -1216,237 +1217,205 @@ export default function InvoicesPage() {
       )}
 
       {inspected && (
-        <div className={styles.backdrop} onClick={() => setInspected(null)}>
-          <div
-            className={styles.dialog}
-            role="dialog"
-            aria-label="Invoice Details"
-            onClick={(e) => e.stopPropagation()}
-            onKeyDown={(e) => e.key === 'Escape' && setInspected(null)}
-          >
-            <div className={styles.previewHeader}>
-              <strong>Invoice Details: {inspected.invoice.invoice_number}</strong>
-              <span style={{ flex: 1 }} />
-              <button type="button" className={styles.iconBtn} aria-label="Close" onClick={() => setInspected(null)}>
-                <X size={16} />
-              </button>
+        <Dialog
+          label="Invoice Details"
+          onClose={() => setInspected(null)}
+          className={styles.dialog}
+          onKeyDown={(e) => e.key === 'Escape' && setInspected(null)}
+        >
+          <DialogHeader
+            title={`Invoice Details: ${inspected.invoice.invoice_number}`}
+            onClose={() => setInspected(null)}
+          />
+          <DialogBody className={styles.dialogBody}>
+            <div>Customer: {inspected.invoice.customer_name}</div>
+            <div>Date: {formatDateTime(localStamp(inspected.invoice.created_at)).full}</div>
+            <div>Payment: {inspected.invoice.payment_method || 'CASH'}</div>
+            <div>
+              Net Total: {symbol} {money(inspected.invoice.net_amount)}
             </div>
-            <div className={styles.dialogBody}>
-              <div>Customer: {inspected.invoice.customer_name}</div>
-              <div>Date: {formatDateTime(localStamp(inspected.invoice.created_at)).full}</div>
-              <div>Payment: {inspected.invoice.payment_method || 'CASH'}</div>
-              <div>
-                Net Total: {symbol} {money(inspected.invoice.net_amount)}
-              </div>
-              {inspected.items && (
-                <DataTable
-                  columns={DETAIL_COLUMNS}
-                  rows={inspected.items}
-                  rowKey={(l) => l.id}
-                  testId="invoice-detail-lines"
-                />
-              )}
-            </div>
-            <div className={styles.previewFooter}>
-              <button
-                type="button"
-                className={styles.btn}
-                onClick={() =>
-                  emit(APP_EVENTS.openAuditHistory, { type: 'INVOICE', id: inspected.invoice.invoice_number })
-                }
-              >
-                View Audit History
-              </button>
-              {inspected.items && (
-                <button
-                  type="button"
-                  className={styles.btnPrimary}
-                  onClick={() => {
-                    setPrintDoc(
-                      documentFromDetails(
-                        { invoice: inspected.invoice, items: inspected.items ?? [] },
-                        customers,
-                        settings,
-                      ),
-                    );
-                    setInspected(null);
-                  }}
-                >
-                  Print / Spool Memo
-                </button>
-              )}
-              <button type="button" className={styles.btn} onClick={() => setInspected(null)}>
-                Close (Esc)
-              </button>
-            </div>
-          </div>
-        </div>
-      )}
-
-      {ledgerOpen && (
-        <div className={styles.backdrop} onClick={() => setLedgerOpen(false)}>
-          <div className={styles.dialog} role="dialog" aria-label="Party Ledger" onClick={(e) => e.stopPropagation()}>
-            <div className={styles.previewHeader}>
-              <strong>
-                {t('customer_account', 'Customer Account / Ledger')} &amp;{' '}
-                {t('rep_party_ledger', 'Party Ledger Statement [F8]')}: {ledgerParty.name || 'Selected Customer'}
-              </strong>
-              <span style={{ flex: 1 }} />
-              <button type="button" className={styles.iconBtn} aria-label="Close" onClick={() => setLedgerOpen(false)}>
-                <X size={16} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              <div className={styles.row}>
-                <strong>
-                  {ledgerParty.name || 'Walk-in Customer'} [{ledgerParty.code || 'CUST-001'}]
-                </strong>
-                <span>
-                  Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
-                </span>
-                <span>
-                  Payments Recovered: {symbol} {money(ledger.collected)}
-                </span>
-                <span>
-                  Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
-                </span>
-                <span>
-                  Credit Limit: Rs.{' '}
-                  {(customers.find((c) => c.name === ledgerParty.name)?.credit_limit ?? 0).toLocaleString('en-US')}
-                </span>
-              </div>
+            {inspected.items && (
               <DataTable
-                columns={LEDGER_COLUMNS}
-                rows={ledger.invoices}
-                rowKey={(inv) => inv.id}
-                rowContext={invoiceContext}
-                emptyText="No invoice transactions recorded yet for this customer account."
-                testId="ledger-table"
+                columns={DETAIL_COLUMNS}
+                rows={inspected.items}
+                rowKey={(l) => l.id}
+                testId="invoice-detail-lines"
               />
-            </div>
-            <div className={styles.previewFooter}>
+            )}
+          </DialogBody>
+          <DialogFooter>
+            <button
+              type="button"
+              className={styles.btn}
+              onClick={() =>
+                emit(APP_EVENTS.openAuditHistory, { type: 'INVOICE', id: inspected.invoice.invoice_number })
+              }
+            >
+              View Audit History
+            </button>
+            {inspected.items && (
               <button
                 type="button"
                 className={styles.btnPrimary}
-                onClick={() =>
+                onClick={() => {
                   setPrintDoc(
-                    statementDocument(
-                      ledgerParty.name,
-                      customers.find((c) => c.name === ledgerParty.name),
-                      ledger,
+                    documentFromDetails(
+                      { invoice: inspected.invoice, items: inspected.items ?? [] },
+                      customers,
+                      settings,
                     ),
-                  )
-                }
+                  );
+                  setInspected(null);
+                }}
               >
-                Print Party Statement
+                Print / Spool Memo
               </button>
-              <button type="button" className={styles.btn} onClick={() => setLedgerOpen(false)}>
-                Close
-              </button>
+            )}
+            <button type="button" className={styles.btn} onClick={() => setInspected(null)}>
+              Close (Esc)
+            </button>
+          </DialogFooter>
+        </Dialog>
+      )}
+
+      {ledgerOpen && (
+        <Dialog label="Party Ledger" onClose={() => setLedgerOpen(false)} className={styles.dialog}>
+          <DialogHeader
+            title={
+              <>
+                {t('customer_account', 'Customer Account / Ledger')} &amp;{' '}
+                {t('rep_party_ledger', 'Party Ledger Statement [F8]')}: {ledgerParty.name || 'Selected Customer'}
+              </>
+            }
+            onClose={() => setLedgerOpen(false)}
+          />
+          <DialogBody className={styles.dialogBody}>
+            <div className={styles.row}>
+              <strong>
+                {ledgerParty.name || 'Walk-in Customer'} [{ledgerParty.code || 'CUST-001'}]
+              </strong>
+              <span>
+                Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
+              </span>
+              <span>
+                Payments Recovered: {symbol} {money(ledger.collected)}
+              </span>
+              <span>
+                Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
+              </span>
+              <span>
+                Credit Limit: Rs.{' '}
+                {(customers.find((c) => c.name === ledgerParty.name)?.credit_limit ?? 0).toLocaleString('en-US')}
+              </span>
             </div>
-          </div>
-        </div>
+            <DataTable
+              columns={LEDGER_COLUMNS}
+              rows={ledger.invoices}
+              rowKey={(inv) => inv.id}
+              rowContext={invoiceContext}
+              emptyText="No invoice transactions recorded yet for this customer account."
+              testId="ledger-table"
+            />
+          </DialogBody>
+          <DialogFooter>
+            <button
+              type="button"
+              className={styles.btnPrimary}
+              onClick={() =>
+                setPrintDoc(
+                  statementDocument(
+                    ledgerParty.name,
+                    customers.find((c) => c.name === ledgerParty.name),
+                    ledger,
+                  ),
+                )
+              }
+            >
+              Print Party Statement
+            </button>
+            <button type="button" className={styles.btn} onClick={() => setLedgerOpen(false)}>
+              Close
+            </button>
+          </DialogFooter>
+        </Dialog>
       )}
 
       {customerSearchOpen && (
-        <div className={styles.backdrop} onClick={() => setCustomerSearchOpen(false)}>
-          <div
-            className={styles.dialog}
-            role="dialog"
-            aria-label="Search & Select Customer Account"
-            onClick={(e) => e.stopPropagation()}
-          >
-            <div className={styles.previewHeader}>
-              <strong>Search &amp; Select Customer Account</strong>
-              <span style={{ flex: 1 }} />
-              <button
-                type="button"
-                className={styles.iconBtn}
-                aria-label="Close"
-                onClick={() => setCustomerSearchOpen(false)}
-              >
-                <X size={16} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              <input
-                autoFocus
-                className={styles.search}
-                placeholder="Type customer name, code (e.g. 26-05-0750), address, town, or phone..."
-                value={customerQuery}
-                onChange={(e) => setCustomerQuery(e.target.value)}
+        <Dialog
+          label="Search & Select Customer Account"
+          onClose={() => setCustomerSearchOpen(false)}
+          className={styles.dialog}
+        >
+          <DialogHeader title="Search & Select Customer Account" onClose={() => setCustomerSearchOpen(false)} />
+          <DialogBody className={styles.dialogBody}>
+            <input
+              autoFocus
+              className={styles.search}
+              placeholder="Type customer name, code (e.g. 26-05-0750), address, town, or phone..."
+              value={customerQuery}
+              onChange={(e) => setCustomerQuery(e.target.value)}
+            />
+            {/* Every match, rendered as it scrolls into view; a click on a row picks the customer. */}
+            <div
+              className={styles.pickRows}
+              onClick={(e) => {
+                const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-customer-id]');
+                const c = row && customers.find((x) => String(x.id) === row.dataset.customerId);
+                if (!c) return;
+                chooseCustomer(c, true);
+                setCustomerSearchOpen(false);
+                toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+              }}
+            >
+              <DataTable
+                testId="customer-search-table"
+                columns={customerColumns}
+                rows={customerMatches}
+                rowKey={(c) => c.id}
+                rowAttributes={(c) => ({ 'data-customer-id': c.id })}
               />
-              {/* Every match, rendered as it scrolls into view; a click on a row picks the customer. */}
-              <div
-                className={styles.pickRows}
-                onClick={(e) => {
-                  const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-customer-id]');
-                  const c = row && customers.find((x) => String(x.id) === row.dataset.customerId);
-                  if (!c) return;
-                  chooseCustomer(c, true);
-                  setCustomerSearchOpen(false);
-                  toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
-                }}
-              >
-                <DataTable
-                  testId="customer-search-table"
-                  columns={customerColumns}
-                  rows={customerMatches}
-                  rowKey={(c) => c.id}
-                  rowAttributes={(c) => ({ 'data-customer-id': c.id })}
-                />
-              </div>
             </div>
-          </div>
-        </div>
+          </DialogBody>
+        </Dialog>
       )}
 
       {catalogOpen && (
-        <div className={styles.backdrop} onClick={() => setCatalogOpen(false)}>
-          <div
-            className={styles.dialog}
-            role="dialog"
-            aria-label="Search Medicine & Product Catalog"
-            onClick={(e) => e.stopPropagation()}
-          >
-            <div className={styles.previewHeader}>
-              <strong>Search Medicine &amp; Product Catalog</strong>
-              <span style={{ flex: 1 }} />
-              <button type="button" className={styles.iconBtn} aria-label="Close" onClick={() => setCatalogOpen(false)}>
-                <X size={16} />
-              </button>
-            </div>
-            <div className={styles.dialogBody}>
-              <input
-                autoFocus
-                className={styles.search}
-                placeholder="Type medicine title, SKU code (e.g. 55), generic formula, or packing..."
-                value={catalogQuery}
-                onChange={(e) => setCatalogQuery(e.target.value)}
+        <Dialog
+          label="Search Medicine & Product Catalog"
+          onClose={() => setCatalogOpen(false)}
+          className={styles.dialog}
+        >
+          <DialogHeader title="Search Medicine & Product Catalog" onClose={() => setCatalogOpen(false)} />
+          <DialogBody className={styles.dialogBody}>
+            <input
+              autoFocus
+              className={styles.search}
+              placeholder="Type medicine title, SKU code (e.g. 55), generic formula, or packing..."
+              value={catalogQuery}
+              onChange={(e) => setCatalogQuery(e.target.value)}
+            />
+            {/* Every match, rendered as it scrolls into view; a click on a row picks its item. */}
+            <div
+              className={styles.pickRows}
+              onClick={(e) => {
+                const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-item-id]');
+                const picked = row && items.find((i) => String(i.id) === row.dataset.itemId);
+                if (!picked) return;
+                chooseItem(picked.id);
+                setCatalogOpen(false);
+                toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
+              }}
+            >
+              <DataTable
+                testId="catalog-table"
+                columns={CATALOG_COLUMNS}
+                rows={catalogMatches}
+                rowKey={(i) => i.id}
+                rowAttributes={(i) => ({ 'data-item-id': i.id })}
               />
-              {/* Every match, rendered as it scrolls into view; a click on a row picks its item. */}
-              <div
-                className={styles.pickRows}
-                onClick={(e) => {
-                  const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-item-id]');
-                  const picked = row && items.find((i) => String(i.id) === row.dataset.itemId);
-                  if (!picked) return;
-                  chooseItem(picked.id);
-                  setCatalogOpen(false);
-                  toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
-                }}
-              >
-                <DataTable
-                  testId="catalog-table"
-                  columns={CATALOG_COLUMNS}
-                  rows={catalogMatches}
-                  rowKey={(i) => i.id}
-                  rowAttributes={(i) => ({ 'data-item-id': i.id })}
-                />
-              </div>
             </div>
-          </div>
-        </div>
+          </DialogBody>
+        </Dialog>
       )}
 
       <PrintPreview document={printDoc} settings={settings} onClose={() => setPrintDoc(null)} />

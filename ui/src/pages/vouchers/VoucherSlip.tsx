@@ -1,8 +1,9 @@
-import { Printer, X } from 'lucide-react';
+import { Printer } from 'lucide-react';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import type { SettingsMap, Voucher } from '../../shared/records';
 import Button from '../../components/Button';
+import Dialog, { DialogHeader } from '../../components/Dialog';
 import styles from './Vouchers.module.css';
 
 // Shown when the company profile has not been filled in yet.
@@ -40,72 +41,66 @@ export default function VoucherSlip({
   const amount = voucher.amount.toLocaleString(undefined, { minimumFractionDigits: 2 });
 
   return (
-    <div className={styles.slipBackdrop} onClick={onClose} data-testid="voucher-slip">
-      <div
-        className={styles.slipDialog}
-        onClick={(e) => e.stopPropagation()}
-        role="dialog"
-        aria-modal="true"
-        aria-label="voucher-slip"
-      >
-        <div className={styles.slipBar}>
-          <span style={{ flex: 1 }}>Accounting Voucher Slip — {voucher.voucher_number}</span>
-          <Button variant="primary" onClick={() => window.print()}>
-            <Printer size={14} /> Print Slip (A4 / Half Page)
-          </Button>
-          <Button variant="icon" aria-label="Close" onClick={onClose}>
-            <X size={15} />
-          </Button>
+    <Dialog
+      label="voucher-slip"
+      onClose={onClose}
+      className={styles.printContainer}
+      backdropClassName={styles.slipBackdrop}
+      testId="voucher-slip"
+    >
+      <DialogHeader title={`Accounting Voucher Slip — ${voucher.voucher_number}`} onClose={onClose}>
+        <Button variant="primary" onClick={() => window.print()}>
+          <Printer size={14} /> Print Slip (A4 / Half Page)
+        </Button>
+      </DialogHeader>
+      <div className={styles.slip}>
+        <div className={styles.slipHeader}>
+          <div className={styles.slipCompany}>{settings.company_name || DEFAULT_COMPANY}</div>
+          <div className={styles.slipCompanyLine}>{line}</div>
         </div>
-        <div className={styles.slip}>
-          <div className={styles.slipHeader}>
-            <div className={styles.slipCompany}>{settings.company_name || DEFAULT_COMPANY}</div>
-            <div className={styles.slipCompanyLine}>{line}</div>
-          </div>
-          <div className={styles.slipTitleRow}>
-            <span className={styles.slipTitle}>{titleKey ? t(titleKey, titleText) : titleText}</span>
+        <div className={styles.slipTitleRow}>
+          <span className={styles.slipTitle}>{titleKey ? t(titleKey, titleText) : titleText}</span>
+          <div>
             <div>
-              <div>
-                <b>Voucher #:</b> {voucher.voucher_number}
-              </div>
-              <div>
-                <b>Date &amp; Time:</b> {voucher.created_at}
-              </div>
-            </div>
-          </div>
-          <div className={styles.slipDetails}>
-            <div>
-              <b>Account Head:</b> {voucher.party_name}
+              <b>Voucher #:</b> {voucher.voucher_number}
             </div>
             <div>
-              <b>Voucher Status:</b> {voucher.status === 'POSTED' ? 'POSTED & VERIFIED' : 'UNPOSTED / DRAFT'}
-            </div>
-            <div className={styles.slipSpan}>
-              <b>Narration / Ref:</b> {voucher.description || 'General accounting journal ledger transaction'}
+              <b>Date &amp; Time:</b> {voucher.created_at}
             </div>
           </div>
-          <div className={styles.slipAmountBox}>
-            <div>
-              <div>Amount in Words:</div>
-              <div className={styles.slipWords} data-testid="amount-words">
-                {numberToWordsEnglish(voucher.amount)}
-              </div>
-            </div>
-            <div>
-              <div>Total Amount:</div>
-              <div className={styles.slipTotal}>
-                {currency} {amount}
-              </div>
+        </div>
+        <div className={styles.slipDetails}>
+          <div>
+            <b>Account Head:</b> {voucher.party_name}
+          </div>
+          <div>
+            <b>Voucher Status:</b> {voucher.status === 'POSTED' ? 'POSTED & VERIFIED' : 'UNPOSTED / DRAFT'}
+          </div>
+          <div className={styles.slipSpan}>
+            <b>Narration / Ref:</b> {voucher.description || 'General accounting journal ledger transaction'}
+          </div>
+        </div>
+        <div className={styles.slipAmountBox}>
+          <div>
+            <div>Amount in Words:</div>
+            <div className={styles.slipWords} data-testid="amount-words">
+              {numberToWordsEnglish(voucher.amount)}
             </div>
           </div>
-          <div className={styles.slipSigns}>
-            <div className={styles.slipSign}>{t('rep_prepared_by', 'Prepared By (Cashier/User)')}</div>
-            <div className={styles.slipSign}>Accounts Checked By</div>
-            <div className={styles.slipSign}>Manager Approved By</div>
-            <div className={styles.slipSign}>{t('rep_authorized_sig', 'Party / Authorized Signature')}</div>
+          <div>
+            <div>Total Amount:</div>
+            <div className={styles.slipTotal}>
+              {currency} {amount}
+            </div>
           </div>
+        </div>
+        <div className={styles.slipSigns}>
+          <div className={styles.slipSign}>{t('rep_prepared_by', 'Prepared By (Cashier/User)')}</div>
+          <div className={styles.slipSign}>Accounts Checked By</div>
+          <div className={styles.slipSign}>Manager Approved By</div>
+          <div className={styles.slipSign}>{t('rep_authorized_sig', 'Party / Authorized Signature')}</div>
         </div>
       </div>
-    </div>
+    </Dialog>
   );
 }
