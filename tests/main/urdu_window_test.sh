@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The real window in Urdu under Xvfb: the Nastaliq web font is the one drawing,
-# and no Urdu text on the frame or on /inventory is cut by a box that hides its
-# overflow (the tall letter stacks above and below the line included). The
-# frame and /inventory are photographed.
+# The real window in Urdu under Xvfb: a bundled Urdu web font is the one drawing,
+# no Urdu text on the frame or on /inventory is cut by a box that hides its
+# overflow (the tall letter stacks above and below the line included), and no
+# Urdu word is drawn as a smear (glyphs off the places the engine measured for
+# them). The frame and /inventory are photographed.
 #
 #   urdu_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
@@ -96,6 +97,46 @@ function cutTexts() {
   return cut;
 }
 
+// Every Urdu word in view drawn once more, on a canvas, in its element's font: the rows the engine
+// inks against the ink box it measures for the same word. They agree within a pixel where the glyphs
+// are placed as shaped; an engine that drops the vertical offsets of stacked letters (Nastaliq in
+// WebKitGTK) inks a flat smear that misses the measured box by a good part of a letter's height.
+function smearedWords() {
+  const seen = new Set();
+  const smeared = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const node = walker.currentNode;
+    if (!URDU.test(node.data) || !node.parentElement || node.parentElement.getClientRects().length === 0) continue;
+    const cs = getComputedStyle(node.parentElement);
+    const font = `${cs.fontStyle} ${cs.fontWeight} ${cs.fontSize} ${cs.fontFamily}`;
+    for (const word of node.data.split(/\s+/).filter((w) => URDU.test(w))) {
+      if (seen.has(word + font)) continue;
+      seen.add(word + font);
+      const canvas = document.createElement('canvas');
+      const g = canvas.getContext('2d', { willReadFrequently: true });
+      g.font = font;
+      const m = g.measureText(word);
+      const pad = Math.ceil(m.actualBoundingBoxAscent + m.actualBoundingBoxDescent) + 40;
+      canvas.width = Math.ceil(m.width) + 2 * pad;
+      canvas.height = 4 * pad;
+      g.font = font;
+      g.direction = 'rtl';
+      g.textAlign = 'right';
+      g.fillText(word, canvas.width - pad, 2 * pad);
+      const ink = g.getImageData(0, 0, canvas.width, canvas.height).data;
+      let top = -1, bottom = -1;
+      for (let y = 0; y < canvas.height; y++)
+        for (let x = 0; x < canvas.width; x++)
+          if (ink[(y * canvas.width + x) * 4 + 3] > 0) { if (top < 0) top = y; bottom = y + 1; break; }
+      if (top < 0) continue;
+      const off = Math.max(Math.abs(2 * pad - top - m.actualBoundingBoxAscent), Math.abs(bottom - 2 * pad - m.actualBoundingBoxDescent));
+      if (off > Math.max(2, 0.15 * parseFloat(cs.fontSize))) smeared.push({ word, font: `${cs.fontWeight} ${cs.fontSize}`, off: Math.round(off) });
+    }
+  }
+  return smeared;
+}
+
 // The label's glyph box against the box of its own element.
 function label(text) {
   const el = [...document.querySelectorAll('body *')].find((e) => e.childElementCount === 0 && e.textContent.trim() === text);
@@ -113,11 +154,13 @@ await sleep(1000);
 const result = {
   round,
   dir: document.documentElement.dir,
-  // The Urdu face can be loaded and used in this engine (else letters come from a fallback face).
-  nastaliqLoaded: (await document.fonts.load('16px "Noto Nastaliq Urdu"', 'اسٹاک')).length > 0,
+  // The sidebar's Urdu is drawn by a bundled web face for Arabic script (else letters come from a system face).
+  urduFaceLoaded: (await document.fonts.load(`16px ${getComputedStyle(document.body).fontFamily}`, 'اسٹاک')).some((f) => /U\+0*600-0*6FF/i.test(f.unicodeRange)),
   sidebar: label('اسٹاک و بیچز'),
   rowButton: round === 2 ? label('بیچز') : null,
   cut: cutTexts(),
+  smeared: smearedWords(),
+  urduFace: document.documentElement.getAttribute('data-urdu-face') || 'nastaliq',
 };
 if (round === 1) {
   (async () => {
@@ -128,7 +171,7 @@ if (round === 1) {
 return result;
 JS
 
-# The page's own findings: right to left, the Nastaliq face loaded, nothing cut.
+# The page's own findings: right to left, the Urdu face loaded, nothing cut or smeared.
 check() {
   local name=$1 r=$2
   echo "$name: $r"
@@ -137,10 +180,11 @@ const [name, text] = process.argv.slice(1);
 const r = JSON.parse(text);
 const problems = [];
 if (r.dir !== "rtl") problems.push("the page is not right to left");
-if (!r.nastaliqLoaded) problems.push("the Nastaliq web font did not load");
+if (!r.urduFaceLoaded) problems.push(`the Urdu web font (${r.urduFace}) did not load`);
 if (!r.sidebar) problems.push("no sidebar label اسٹاک و بیچز");
 if (r.round === 2 && !r.rowButton) problems.push("no row button بیچز");
 for (const c of r.cut) problems.push(`"${c.text}" cut by ${c.by} (${c.over} px)`);
+for (const w of r.smeared) problems.push(`"${w.word}" (${w.font}) drawn ${w.off} px off its measured ink box`);
 if (problems.length) { console.error(name + ":\n  " + problems.join("\n  ")); process.exit(1); }
 ' "$name" "$r"
 }
@@ -159,7 +203,7 @@ import -window root "$ARTIFACTS/urdu-inventory.png"
 status=0
 check frame "$frame" || status=1
 check inventory "$inventory" || status=1
-[ "$status" -eq 0 ] || fail "Urdu text is cut in the window (pictures in $ARTIFACTS)"
+[ "$status" -eq 0 ] || fail "Urdu text is cut or smeared in the window (pictures in $ARTIFACTS)"
 
 close_window "$win"
 echo "urdu window: ok (screenshots in $ARTIFACTS)"
