@@ -37,8 +37,11 @@ document.body.appendChild(frame);
 await framed;
 const subframeBridge = typeof frame.contentWindow.__ORVANTA__;
 frame.remove();
-// The page scripts ran under the policy: a React root has been filled.
+// The page scripts ran under the policy: a React root has been filled (React
+// fills it a moment after the load event; a loaded machine takes a while).
 const root = document.getElementById('root');
+for (const end = Date.now() + 20000; root && root.childElementCount === 0 && Date.now() < end; )
+  await new Promise((r) => setTimeout(r, 100));
 return {
   rendered: !root || root.childElementCount > 0,
   bridge: typeof window.__ORVANTA__,
