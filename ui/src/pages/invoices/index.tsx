@@ -1,5 +1,6 @@
 import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Printer, RefreshCw, Search, Trash2 } from 'lucide-react';
+import { Ltr } from '../../components/BidiText';
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
@@ -874,7 +875,7 @@ export default function InvoicesPage() {
                   }
                 }}
               >
-                {customName ? 'Select Coded Party' : '+ Custom Name'}
+                <Ltr>{customName ? 'Select Coded Party' : '+ Custom Name'}</Ltr>
               </button>
               <button type="button" className={styles.btnSmall} onClick={() => setCustomerSearchOpen(true)}>
                 <Search size={12} /> Search [F3]
@@ -961,7 +962,9 @@ export default function InvoicesPage() {
                 />
               </div>
               <div className={styles.field}>
-                <label>GST / Sales Tax (%)</label>
+                <label>
+                  <Ltr>GST / Sales Tax (%)</Ltr>
+                </label>
                 <input
                   aria-label="GST / Sales Tax (%)"
                   type="number"
@@ -1041,7 +1044,9 @@ export default function InvoicesPage() {
                 />
               </div>
               <div className={styles.field}>
-                <label>Bonus (بونس)</label>
+                <label>
+                  <Ltr>Bonus (بونس)</Ltr>
+                </label>
                 <input
                   aria-label="Bonus"
                   type="number"
@@ -1059,11 +1064,15 @@ export default function InvoicesPage() {
                 />
               </div>
               <div className={styles.field}>
-                <label>D1 %</label>
+                <label>
+                  <Ltr>D1 %</Ltr>
+                </label>
                 <input aria-label="D1 %" type="number" value={d1} onChange={(e) => setD1(readNum(e.target.value))} />
               </div>
               <div className={styles.field}>
-                <label>D2 %</label>
+                <label>
+                  <Ltr>D2 %</Ltr>
+                </label>
                 <input aria-label="D2 %" type="number" value={d2} onChange={(e) => setD2(readNum(e.target.value))} />
               </div>
               <button type="button" className={styles.btnSmall} onClick={() => setCatalogOpen(true)}>
