@@ -52,7 +52,7 @@ invoke add_batch "{\"itemId\":$panadol,\"batchNumber\":\"PAN-A\",\"expiryDate\":
 # ---- the observer ----
 # Colour of the 8 × 8 square at the page's top-left corner:
 #   red   = 20 × the focused control (FOCUS below, 1-based; 0 for anything else) + 3
-#   green = 32 × the memo's lines + the chosen product (PRODUCTS below, 1-based)
+#   green = 32 × the memo's lines + 4 × (focus moves mod 8) + the chosen product (PRODUCTS below, 1-based)
 #   blue  = 1 (painted) | 2 new memo ready | 4 customer Green Leaf chosen
 #         | 8 print preview open | 16 error banner shown
 # It returns (ending the wait for its result) once the preview has shown for a second.
@@ -77,6 +77,10 @@ const mark = document.createElement('div');
 mark.style.cssText = 'position:fixed;left:0;top:0;width:8px;height:8px;z-index:2147483647;pointer-events:none';
 document.documentElement.appendChild(mark);
 let previewSince = 0;
+// Every focus move counts, so the script can tell that the page has handled
+// one Tab before it presses the next (queued presses would run past a control).
+let moves = 0;
+document.addEventListener('focusin', () => { moves += 1; }, true);
 const read = () => {
   const el = document.activeElement || document.body;
   const focus = FOCUS.findIndex((f) => f(el)) + 1;
@@ -90,7 +94,7 @@ const read = () => {
   const error = !!q('[data-testid="sale-error"]');
   const blue = 1 | (ready ? 2 : 0)
     | (customerText.includes('Green Leaf Pharmacy') ? 4 : 0) | (preview ? 8 : 0) | (error ? 16 : 0);
-  mark.style.background = `rgb(${focus * 20 + 3}, ${lines * 32 + product}, ${blue})`;
+  mark.style.background = `rgb(${focus * 20 + 3}, ${lines * 32 + (moves % 8) * 4 + product}, ${blue})`;
   if (preview && !previewSince) previewSince = Date.now();
   return { preview, error };
 };
@@ -142,13 +146,21 @@ wait_until() {
   fail "$what: not reached (marker $R,$G,$B)"
 }
 # tab_to CODE [shift]: presses Tab (or Shift+Tab) until the control CODE has the focus.
+# After each press it waits (up to 5 s) until the page has moved the focus, so a
+# slow machine never has presses queued that would run past the control.
+moves() { echo $(((G / 4) % 8)); }
 tab_to() {
-  local code=$1 key=${2:-Tab}
+  local code=$1 key=${2:-Tab} before
   for _ in $(seq 1 120); do
     read_marker
     (( R == code )) && return 0
+    before=$(moves)
     xdotool key "$key"
-    sleep 0.03
+    for _ in $(seq 1 100); do
+      sleep 0.05
+      read_marker
+      (( $(moves) != before )) && break
+    done
   done
   fail "focus never reached control $code"
 }
@@ -176,7 +188,7 @@ add_line() {
   wait_until "the product search" 'R == 4'
   xdotool type --delay 40 "$name"
   xdotool key Return
-  wait_until "$name chosen" "G % 32 == $code"
+  wait_until "$name chosen" "G % 4 == $code"
   tab_to 5
   xdotool key ctrl+a
   xdotool type --delay 40 "$qty"

@@ -163,9 +163,10 @@ TEST_F(UsersTest, UnknownUsernameCostsTheSameDerivationAsAWrongPassword) {
     };
     const double known = cost("known");
     const double unknown = cost("nobody-here");
-    // Both are one full derivation; before, an unknown name took a few percent of it.
-    EXPECT_GT(unknown, 0.6 * known) << "known " << known << " s, unknown " << unknown << " s";
-    EXPECT_LT(unknown, 1.6 * known) << "known " << known << " s, unknown " << unknown << " s";
+    // Both are one full derivation; before, an unknown name took a few percent of it. The
+    // bounds are wide: a crowded machine stretches one thread's processor time too (1.7x seen).
+    EXPECT_GT(unknown, 0.3 * known) << "known " << known << " s, unknown " << unknown << " s";
+    EXPECT_LT(unknown, 3.0 * known) << "known " << known << " s, unknown " << unknown << " s";
     // The decoy form matches no password and does not let its name in.
     EXPECT_FALSE(security::verify_password("", security::decoy_stored_form()).ok);
 }
