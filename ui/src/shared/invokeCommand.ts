@@ -1,6 +1,7 @@
 // The pages' one way to call a host command: a reply cache for frequent reads, invalidation after
 // successful changes, and fixed replies when the pages run outside the desktop shell.
 import type { ArgsParam, CommandName, CommandReply } from './commands';
+import { EMPTY_DASHBOARD_STATS } from './records';
 import { DEFAULT_SETTINGS } from './settings';
 
 export type { CommandArgs, CommandName, CommandReply } from './commands';
@@ -248,14 +249,7 @@ function buildOfflineTable(): Partial<Record<CommandName, OfflineReply>> {
     generate_aml_regulatory_report: () => '',
     get_lan_ip_addresses: () => ['127.0.0.1'],
     get_dashboard_stats: () => ({
-      total_revenue: 0,
-      total_invoices: 0,
-      total_purchases: 0,
-      total_sales_returns: 0,
-      total_items: 0,
-      total_stores: 0,
-      low_stock_count: 0,
-      near_expiry_count: 0,
+      ...EMPTY_DASHBOARD_STATS,
       system_status: 'OFFLINE — CONNECT ORVANTA DESKTOP RUNTIME',
     }),
     get_alerts_summary: () => ({

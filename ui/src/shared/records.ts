@@ -403,6 +403,19 @@ export interface DashboardStats {
   system_status: string;
 }
 
+/** The dashboard's figures before (or without) a reply: every count zero, no status text. */
+export const EMPTY_DASHBOARD_STATS: DashboardStats = {
+  total_revenue: 0,
+  total_invoices: 0,
+  total_purchases: 0,
+  total_sales_returns: 0,
+  total_items: 0,
+  total_stores: 0,
+  low_stock_count: 0,
+  near_expiry_count: 0,
+  system_status: '',
+};
+
 export interface AlertsSummary {
   unprinted_invoices: number;
   unposted_invoices: number;

@@ -15,20 +15,8 @@ import { invokeCommand } from '../../shared/invokeCommand';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { Link, useNavigate } from '../../shell/router';
-import type { DashboardStats, InvoiceHead } from '../../shared/records';
+import { EMPTY_DASHBOARD_STATS, type DashboardStats, type InvoiceHead } from '../../shared/records';
 import styles from './Dashboard.module.css';
-
-const ZERO: DashboardStats = {
-  total_revenue: 0,
-  total_invoices: 0,
-  total_purchases: 0,
-  total_sales_returns: 0,
-  total_items: 0,
-  total_stores: 0,
-  low_stock_count: 0,
-  near_expiry_count: 0,
-  system_status: '',
-};
 
 /** The money figures of the cards, in the user's own number format. */
 const money = (n: number) =>
@@ -67,7 +55,7 @@ export default function DashboardPage() {
         if (settings.company_name) setCompany(settings.company_name);
         if (settings.company_urdu_name) setCompanyUrdu(settings.company_urdu_name);
       } catch {
-        if (live) setStats(ZERO);
+        if (live) setStats(EMPTY_DASHBOARD_STATS);
       }
     })();
     return () => {
@@ -92,7 +80,7 @@ export default function DashboardPage() {
     return () => window.removeEventListener('keydown', onKey);
   }, [lookup, navigate]);
 
-  const s = stats ?? ZERO;
+  const s = stats ?? EMPTY_DASHBOARD_STATS;
   const submit = (e: FormEvent) => {
     e.preventDefault();
     navigate(ledgerTarget(lookup));
