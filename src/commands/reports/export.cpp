@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/huge_pages.hpp"
 #include "util/text.hpp"
 
 namespace orvanta::reports {
@@ -16,13 +18,15 @@ bool formula_start(std::string_view text) {
            (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' || text[0] == '\r');
 }
 
-void append_plain(std::string& out, std::string_view text) {
+template <class Text>
+void append_plain(Text& out, std::string_view text) {
     if (formula_start(text)) out += '\'';
     out += text;
 }
 
 // RFC 4180: enclosed in double quotes, inner quotes doubled.
-void append_quoted(std::string& out, std::string_view text) {
+template <class Text>
+void append_quoted(Text& out, std::string_view text) {
     out += '"';
     if (formula_start(text)) out += '\'';
     for (char c : text) {
@@ -39,7 +43,8 @@ std::string_view date_part(std::string_view created) {
     return created.substr(0, n);
 }
 
-void append_money(std::string& out, double value) {
+template <class Text>
+void append_money(Text& out, double value) {
     char buf[400];  // room for the largest double in fixed notation
     std::snprintf(buf, sizeof buf, "%.2f", value);
     out += buf;
@@ -61,7 +66,7 @@ bool read_line(const db::Statement& s, ExportLine& l) {
 // The lines of the real invoices with ids lo..hi dated within ?1..?2, in
 // invoice then line order, written into `out`.
 void export_slice(db::Database& db, bool pipe, const std::string& from, const std::string& to, std::int64_t lo,
-                  std::int64_t hi, std::string& out) {
+                  std::int64_t hi, memory::LargeString& out) {
     // The invoices are walked in id order (NOT INDEXED keeps the engine on the
     // id range) and each joined to its lines in their order, so the order
     // asked for needs no sort.
@@ -86,7 +91,8 @@ void export_slice(db::Database& db, bool pipe, const std::string& from, const st
         out += sep;
         cell(l.product);
         out += sep;
-        out += std::to_string(l.qty);
+        char qty[24];
+        out.append(qty, static_cast<std::size_t>(std::to_chars(qty, qty + sizeof qty, l.qty).ptr - qty));
         out += sep;
         append_money(out, l.rate);
         out += sep;
@@ -123,7 +129,8 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
             ranges.back().second = std::numeric_limits<std::int64_t>::max();
         }
     }
-    std::vector<std::string> texts(ranges.size());
+    // Each slice's text runs to megabytes: held in memory that prefers huge pages.
+    std::vector<memory::LargeString> texts(ranges.size());
     std::vector<detail::Task> tasks;
     for (std::size_t i = 0; i < ranges.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
@@ -133,7 +140,8 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
     std::size_t size = out.size();
     for (const auto& t : texts) size += t.size();
     out.reserve(size);
-    for (const auto& t : texts) out += t;
+    memory::prefer_huge_pages(out.data(), out.capacity());
+    for (const auto& t : texts) out.append(t.data(), t.size());
     return out;
 }
 

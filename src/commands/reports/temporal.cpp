@@ -9,6 +9,7 @@
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/huge_pages.hpp"
 #include "util/text.hpp"
 
 namespace orvanta::reports {
@@ -166,7 +167,7 @@ std::vector<DateSlice> date_slices(db::Database& db) {
 }
 
 // The real invoices of one slice, in the order of their index.
-void read_grain_rows(db::Database& db, const DateSlice& slice, std::vector<GrainRow>& out) {
+void read_grain_rows(db::Database& db, const DateSlice& slice, memory::LargeVector<GrainRow>& out) {
     // The weekday of the usual stored time is worked out here, which costs
     // far less than the engine's date parsing of every invoice; the engine
     // still reads any other form (and any time not stored as text).
@@ -217,7 +218,8 @@ void read_grain_rows(db::Database& db, const DateSlice& slice, std::vector<Grain
 // The slices' rows summed in the order of the index, as one pass over it
 // would add them (the sums of amounts do not depend on how the reading was
 // shared out).
-Grains fold_grains(const std::vector<std::vector<GrainRow>>& slices, std::int64_t year, std::int64_t week_year) {
+Grains fold_grains(const std::vector<memory::LargeVector<GrainRow>>& slices, std::int64_t year,
+                   std::int64_t week_year) {
     Grains g;
     std::array<double, 7> days{};
     std::array<bool, 7> day_seen{};
@@ -336,7 +338,7 @@ TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimen
     // Every real invoice is read in slices of its dates, each on whichever
     // connection is free; a slice that fails leaves every grain at 0.
     const std::vector<DateSlice> slices = date_slices(own);
-    std::vector<std::vector<GrainRow>> rows(slices.size());
+    std::vector<memory::LargeVector<GrainRow>> rows(slices.size());
     std::atomic<bool> unread{false};
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
