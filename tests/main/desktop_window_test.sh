@@ -18,11 +18,7 @@ if [ "${1:-}" != "--inside" ]; then
   rm -rf "$nodisplay"
   [ "$rc" -eq 101 ] || fail "exit code $rc without a display"
 fi
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
 
 cat > "$WORK/probe.js" <<'EOF'
 const call = (name, args) => window.__ORVANTA__.invoke(name, args)

@@ -7,11 +7,7 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
 
 # Waits (up to 20 s) for the wizard, or for the company name without it.
 cat > "$WORK/wizard.js" <<'JS'

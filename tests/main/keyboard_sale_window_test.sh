@@ -15,11 +15,8 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 PIXEL=$4 ARTIFACTS=$5
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
+PIXEL=$5
 
 # A failure keeps a picture of the window and what the page script printed.
 fail() {

@@ -9,11 +9,7 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
 store_company_profile
 
 # Runs on every page the window loads. The start page switches to Urdu and

@@ -12,6 +12,18 @@ run_in_xvfb() {
   fi
 }
 
+# The start of every window test, called with the test's own arguments
+# (ORVANTA INVOKE CLOSE ... ARTIFACTS, the pictures' folder last): inside its
+# own Xvfb display, with a fresh data folder. The test's "$@" then still has
+# "--inside" first: an argument of its own beyond the first three is $5 on.
+begin_window_test() {
+  run_in_xvfb "$@"
+  shift
+  ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=${!#}
+  mkdir -p "$ARTIFACTS"
+  use_fresh_data_folder
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
