@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/sales/records.hpp"  // SalesReturnItemInput
+#include "commands/sales/records.hpp"  // ReturnItemInput
 
 namespace orvanta {
 
@@ -20,12 +20,7 @@ struct PurchaseItemInput {
 };
 
 // One returned line of a purchase return: the units leave `batch_id`.
-struct PurchaseReturnItemInput {
-    std::int64_t item_id = 0;
-    std::int64_t batch_id = 0;
-    std::int64_t quantity = 0;
-    double unit_price = 0.0;
-};
+using PurchaseReturnItemInput = ReturnItemInput;
 
 struct Purchase {
     std::int64_t id = 0;

@@ -19,14 +19,31 @@ struct InvoiceItemInput {
     double total_price = 0.0;
 };
 
-struct SalesReturnItemInput {
+// One returned line: `quantity` units of `batch_id`, going back into the batch
+// (a sales return) or leaving it (a purchase return).
+struct ReturnItemInput {
     std::int64_t item_id = 0;
     std::int64_t batch_id = 0;
     std::int64_t quantity = 0;
     double unit_price = 0.0;
 };
+using SalesReturnItemInput = ReturnItemInput;
 
-struct Invoice {
+// The withholding taxes of a sale and the customer's tax identity: the page
+// sends them with the sale and the invoice keeps them as sent.
+struct SaleTaxFields {
+    std::optional<double> further_tax_amount;
+    std::optional<double> advance_tax_amount;
+    std::optional<double> further_tax_rate;
+    std::optional<double> advance_tax_rate;
+    std::optional<std::string> customer_cnic;
+    std::optional<std::string> customer_ntn;
+    std::optional<std::string> customer_ntc;
+    std::optional<std::string> customer_dsl;
+    std::optional<std::int64_t> is_filer;
+};
+
+struct Invoice : SaleTaxFields {
     std::int64_t id = 0;
     std::string invoice_number;
     std::string customer_name;
@@ -58,15 +75,6 @@ struct Invoice {
     std::int64_t created_month = 1;
     std::int64_t created_quarter = 1;
     std::int64_t created_year = 1970;
-    std::optional<double> further_tax_amount;
-    std::optional<double> advance_tax_amount;
-    std::optional<double> further_tax_rate;
-    std::optional<double> advance_tax_rate;
-    std::optional<std::string> customer_cnic;
-    std::optional<std::string> customer_ntn;
-    std::optional<std::string> customer_ntc;
-    std::optional<std::string> customer_dsl;
-    std::optional<std::int64_t> is_filer;
 };
 
 // One stored line: for a stock sale one row per batch drawn, for a dummy
