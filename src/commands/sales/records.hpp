@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/compliance/records.hpp"  // ScreenedDocument
+
 namespace orvanta {
 
 struct InvoiceItemInput {
@@ -43,7 +45,7 @@ struct SaleTaxFields {
     std::optional<std::int64_t> is_filer;
 };
 
-struct Invoice : SaleTaxFields {
+struct Invoice : SaleTaxFields, ScreenedDocument {
     std::int64_t id = 0;
     std::string invoice_number;
     std::string customer_name;
@@ -65,16 +67,6 @@ struct Invoice : SaleTaxFields {
     double due_balance = 0.0;
     std::int64_t is_dummy = 0;
     std::int64_t is_voided = 0;
-    std::int64_t is_flagged_aml = 0;
-    double aml_risk_score = 0.0;
-    std::optional<std::string> aml_flags;
-    std::optional<std::string> integrity_hash;
-    std::int64_t created_hour = 0;
-    std::int64_t created_day = 1;
-    std::int64_t created_week = 1;
-    std::int64_t created_month = 1;
-    std::int64_t created_quarter = 1;
-    std::int64_t created_year = 1970;
 };
 
 // One stored line: for a stock sale one row per batch drawn, for a dummy
