@@ -44,6 +44,10 @@ return {
   users: await call('get_users', {}),
   missing: await call('no_such_command'),
   acl: await call('plugin:sql|load', {}),
+  // Text beyond ASCII (Urdu, an accent, a sign outside the basic plane) comes back unchanged.
+  unicode: await call('save_system_settings', { settings: { company_urdu_name: 'کھاتہ — Café 𝄞' } })
+    .then(() => call('get_system_settings', {}))
+    .then((r) => (r.ok ? r.value.company_urdu_name : r)),
 };
 EOF
 
@@ -86,6 +90,7 @@ assert.strictEqual(r.origin, 'orvanta://localhost');
 assert.strictEqual(r.secure, true);
 assert.deepStrictEqual(r.missing, { ok: false, error: 'Command no_such_command not found', type: 'string' });
 assert.deepStrictEqual(r.acl, { ok: false, error: 'Command plugin:sql|load not allowed by ACL', type: 'string' });
+assert.strictEqual(r.unicode, 'کھاتہ — Café 𝄞');
 if (usersOk === 'true') {
   assert.deepStrictEqual(r.users, { ok: true, value: JSON.parse(fs.readFileSync(usersOut, 'utf8')) });
 } else {
