@@ -33,9 +33,13 @@ const PAGES = [
   { name: '/ dashboard', path: '/', selector: 'tr[data-context-type="invoice"] td' },
   // the ledger of one party (the generator's first customer); that of every party runs to 80 MB
   { name: '/reports ledger', path: '/reports/?tab=ledger&party=Afzal%20Chemist%20Baghbanpura', selector: '[data-testid="ledger-table"] tbody tr[data-context-type] td' },
-  { name: '/reports expiry', path: '/reports/?tab=expiry', selector: 'tr[data-context-type="batch"] td' },
+  { name: '/reports ledger all', path: '/reports/?tab=ledger', table: 'ledger-table' },
+  { name: '/reports cashbook', path: '/reports/?tab=cashbook', table: 'cashbook-table' },
   { name: '/reports salesman', path: '/reports/?tab=salesman', selector: 'tr[data-context-type="salesman"] td' },
+  { name: '/reports company', path: '/reports/?tab=company', table: 'company-table' },
+  { name: '/reports ssr', path: '/reports/?tab=ssr', selector: '[data-testid="stock-table"] tbody tr td:nth-child(6)' },
   { name: '/reports dsp', path: '/reports/?tab=dsp', selector: '[data-testid="stock-table"] tbody tr td:nth-child(6)' },
+  { name: '/reports expiry', path: '/reports/?tab=expiry', selector: 'tr[data-context-type="batch"] td' },
   { name: '/analytics', path: '/analytics/', selector: '[data-testid="top-products"] tbody tr td' },
 ];
 

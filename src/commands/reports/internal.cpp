@@ -113,11 +113,42 @@ bool read_item_lines(const db::Statement& s, ItemLines& r) {
 }
 }  // namespace
 
+std::vector<std::pair<std::int64_t, std::int64_t>> key_ranges(std::int64_t low, std::int64_t high, int parts) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    if (low > high || parts < 1) return ranges;
+    // Worked in unsigned offsets from `low`, which cannot overflow.
+    const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+    const std::uint64_t step = span / static_cast<std::uint64_t>(parts) + 1;
+    for (std::uint64_t from = 0; from <= span; from += step) {
+        const std::uint64_t to = span - from < step ? span : from + step - 1;
+        ranges.emplace_back(static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + from),
+                            static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + to));
+        if (to == span) break;
+    }
+    return ranges;
+}
+
+ItemUnits item_units(db::Database& db, const char* sql) {
+    ItemUnits units;
+    db::Statement st = db.prepare(sql);
+    while (st.step()) {
+        std::int64_t item = 0, sum = 0;
+        if (!st.read(0, item)) continue;
+        if (st.is_null(1)) sum = 0;
+        else if (!st.read(1, sum)) {
+            units.mixed.insert(item);
+            continue;
+        }
+        units.by_item[item] = sum;
+    }
+    return units;
+}
+
 void run_together(const std::vector<Task>& tasks) {
     if (tasks.empty()) return;
     const std::filesystem::path file = db::database_path();
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>(tasks.size(), std::min(cores, 4u));
+    const std::size_t threads = std::min<std::size_t>(tasks.size(), std::min(cores, 8u));
     std::atomic<std::size_t> next{0};
     std::mutex failed_mutex;
     std::exception_ptr failed;
@@ -168,22 +199,23 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     }
     // One slice over every line when the bounds are not whole numbers.
     std::vector<std::pair<std::int64_t, std::int64_t>> slices;
-    if (low && high && *low <= *high) {
-        const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
-        const std::uint64_t step = span / kSlices + 1;
-        for (std::uint64_t from = 0; from <= span; from += step) {
-            const std::uint64_t to = span - from < step ? span : from + step - 1;
-            slices.emplace_back(static_cast<std::int64_t>(static_cast<std::uint64_t>(*low) + from),
-                                static_cast<std::int64_t>(static_cast<std::uint64_t>(*low) + to));
-            if (to == span) break;
-        }
-    }
+    if (low && high) slices = key_ranges(*low, *high, kSlices);
     const bool whole = slices.empty();
     if (whole) slices.emplace_back(0, 0);
 
     std::vector<std::vector<ItemLines>> lines(slices.size());
     std::vector<ItemLines> dummy_lines;
-    std::vector<Task> tasks = std::move(beside);
+    // The longest single reads start first: the dummy memos' lines (found
+    // one invoice at a time), then the tasks beside, then the slices.
+    std::vector<Task> tasks;
+    tasks.push_back([&](db::Database& db) {
+        db::Statement dummy = db.prepare(
+            "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
+            "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
+            "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
+        db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) { dummy_lines.push_back(r); });
+    });
+    for (Task& t : beside) tasks.push_back(std::move(t));
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
             db::Statement st =
@@ -194,13 +226,6 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
             if (!whole) st.bind(1, slices[i].first).bind(2, slices[i].second);
             db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { lines[i].push_back(r); });
         });
-    tasks.push_back([&](db::Database& db) {
-        db::Statement dummy = db.prepare(
-            "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
-            "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
-            "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
-        db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) { dummy_lines.push_back(r); });
-    });
     run_together(tasks);
 
     std::unordered_map<std::int64_t, ItemSales> sales;

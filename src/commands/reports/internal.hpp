@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/connection.hpp"
@@ -52,6 +53,28 @@ struct ItemSales {
 // order), while the tasks `beside` run along with them.
 using Task = std::function<void(db::Database&)>;
 std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside = {});
+
+// The whole numbers low..high cut into at most `parts` consecutive ranges of
+// about equal width, in order; empty when low > high.
+std::vector<std::pair<std::int64_t, std::int64_t>> key_ranges(std::int64_t low, std::int64_t high, int parts);
+
+// Whole-number sums per item id read by `sql` (item id, sum), such as the
+// stock on hand. A NULL sum counts as 0; an item whose sum is not a whole
+// number is only named in `mixed` (its row cannot be shown); rows whose id is
+// not a whole number are left out.
+struct ItemUnits {
+    std::unordered_map<std::int64_t, std::int64_t> by_item;
+    std::unordered_set<std::int64_t> mixed;
+    std::int64_t of(std::int64_t item) const {
+        auto it = by_item.find(item);
+        return it == by_item.end() ? 0 : it->second;
+    }
+};
+ItemUnits item_units(db::Database& db, const char* sql);
+
+// Each item's stock on hand, the sum of its batches' units; empty batches
+// add nothing, so only those that hold any are read (from their own index).
+constexpr const char* kStockOnHand = "SELECT item_id, SUM(quantity) FROM batches WHERE quantity <> 0 GROUP BY item_id";
 
 // Runs every task at once on a few threads, each thread on a connection of
 // its own to the database file; once all have ended, the first failure is

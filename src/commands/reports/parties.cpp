@@ -22,22 +22,30 @@ std::vector<CompanyReport> get_company_reports() {
 }
 
 std::vector<ProductReport> get_product_reports() {
-    // The items with their returns and stock are read while the sales are
-    // summed.
+    // The items, their returns and their stock are read while the sales are
+    // summed, each on a connection of its own; the sums per item are read
+    // grouped and matched here, which costs far less than a look-up per item.
     std::vector<ProductReport> rows;
-    const auto sales = detail::item_sales({[&](db::Database& db) {
-        db::Statement st = db.prepare(
-            "SELECT i.id, i.name, i.sku, COALESCE(r.units, 0), COALESCE((SELECT SUM(b.quantity) FROM batches b "
-            "WHERE b.item_id = i.id AND b.quantity <> 0), 0) FROM items i "
-            "LEFT JOIN (SELECT item_id, SUM(quantity) AS units FROM sales_return_items GROUP BY item_id) r "
-            "ON r.item_id = i.id "
-            "ORDER BY i.name ASC, i.id ASC");
-        rows = db::collect_rows<ProductReport>(st, [](const db::Statement& s, ProductReport& r) {
-            return s.read(0, r.item_id) && s.read(1, r.item_name) && s.read(2, r.sku) &&
-                   s.read(3, r.total_returned_qty) && s.read(4, r.current_stock);
-        });
-    }});
+    detail::ItemUnits returned, stock;
+    const auto sales = detail::item_sales({
+        [&](db::Database& db) {
+            db::Statement st = db.prepare("SELECT id, name, sku FROM items ORDER BY name ASC, id ASC");
+            rows = db::collect_rows<ProductReport>(st, [](const db::Statement& s, ProductReport& r) {
+                return s.read(0, r.item_id) && s.read(1, r.item_name) && s.read(2, r.sku);
+            });
+        },
+        [&](db::Database& db) {
+            returned = detail::item_units(db, "SELECT item_id, SUM(quantity) FROM sales_return_items GROUP BY item_id");
+        },
+        [&](db::Database& db) { stock = detail::item_units(db, detail::kStockOnHand); },
+    });
+    // An item whose returned or held units are not whole numbers is left out.
+    std::erase_if(rows, [&](const ProductReport& r) {
+        return returned.mixed.contains(r.item_id) || stock.mixed.contains(r.item_id);
+    });
     for (ProductReport& r : rows) {
+        r.total_returned_qty = returned.of(r.item_id);
+        r.current_stock = stock.of(r.item_id);
         // Lines of dummy memos are no sales.
         auto it = sales.find(r.item_id);
         r.total_sold_qty = it == sales.end() ? 0 : it->second.quantity;

@@ -1,4 +1,6 @@
+#include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
@@ -77,46 +79,67 @@ struct Movement {
     std::int64_t after = 0;   // after its end
 };
 
-struct ItemMovement {
-    std::int64_t item_id = 0;
-    Movement moved;
+using Movements = std::unordered_map<std::int64_t, Movement>;
+
+// Units an item's lines of one kind of document moved. An item whose units
+// are not all whole numbers is known by `mixed` and shows no movement of
+// that kind, as a sum that is not a whole number cannot be read as units.
+struct KindMovements {
+    Movements by_item;
+    std::unordered_set<std::int64_t> mixed;
 };
 
-// Units moved per item by one kind of document from `from` on, split at `to`
-// (both UTC texts); added into `into`.
-void movements(db::Database& db, const char* sql, const std::string& from, const std::string& to,
-               std::unordered_map<std::int64_t, Movement>& into) {
-    db::Statement st = db.prepare(sql);
-    st.bind(1, from).bind(2, to);
-    db::each_row<ItemMovement>(
-        st,
-        [](const db::Statement& s, ItemMovement& r) {
-            return s.read(0, r.item_id) && s.read(1, r.moved.within) && s.read(2, r.moved.after);
-        },
-        [&](const ItemMovement& r) {
-            Movement& m = into[r.item_id];
-            m.within += r.moved.within;
-            m.after += r.moved.after;
-        });
+// One kind of document: its head table, its lines and the units a line moves.
+struct Kind {
+    const char* head;
+    const char* lines;  // lines of one document, joined to it by `link`
+    const char* link;
+    const char* units;
+    const char* extra;  // a further condition on the document
+};
+
+constexpr Kind kKinds[4] = {
+    {"purchases", "purchase_items", "purchase_id", "l.quantity", ""},
+    {"sales_returns", "sales_return_items", "return_id", "l.quantity", ""},
+    // A sale takes its bonus units from stock too; dummy memos take none.
+    {"invoices", "invoice_items", "invoice_id", "l.quantity + COALESCE(l.bonus_quantity, 0)",
+     " AND COALESCE(h.is_dummy, 0) = 0"},
+    {"purchase_returns", "purchase_return_items", "return_id", "l.quantity", ""},
+};
+
+// The documents from `from` on are read in slices of their ids, each slice on
+// whichever connection is free; the lines' units are summed here per item
+// rather than grouped by the engine, which would sort every line first.
+constexpr int kSlicesPerKind = 8;
+
+// Adds one line's units (?2: before the end of the range) into `into`.
+void add_line(const db::Statement& s, KindMovements& into) {
+    std::int64_t item = 0, before_end = 0;
+    if (!s.read(0, item) || !s.read(1, before_end)) return;
+    sqlite3_stmt* h = s.handle();
+    switch (sqlite3_column_type(h, 2)) {
+        case SQLITE_NULL: return;  // no units: adds nothing
+        case SQLITE_INTEGER: break;
+        default: into.mixed.insert(item); return;
+    }
+    Movement& m = into.by_item[item];
+    std::int64_t& sum = before_end != 0 ? m.within : m.after;
+    if (__builtin_add_overflow(sum, sqlite3_column_int64(h, 2), &sum)) throw db::DbError("integer overflow");
 }
 
-// One statement per document kind: its lines from ?1 on, split at ?2. The
-// documents come first, found by date (CROSS JOIN keeps that order): led by
-// the lines, the engine could walk every line in item order instead.
-#define ORVANTA_MOVES(qty, lines, head, link, extra)                                                    \
-    "SELECT l.item_id, COALESCE(SUM(CASE WHEN h.created_at < ?2 THEN " qty                              \
-    " END), 0), "                                                                                       \
-    "COALESCE(SUM(CASE WHEN h.created_at >= ?2 THEN " qty " END), 0) FROM " head " h CROSS JOIN " lines \
-    " l ON l." link " = h.id WHERE h.created_at >= ?1" extra " GROUP BY l.item_id"
-
-constexpr const char* kPurchased = ORVANTA_MOVES("l.quantity", "purchase_items", "purchases", "purchase_id", "");
-constexpr const char* kReturnedIn = ORVANTA_MOVES("l.quantity", "sales_return_items", "sales_returns", "return_id", "");
-// A sale takes its bonus units from stock too; dummy memos take none.
-constexpr const char* kSold = ORVANTA_MOVES("(l.quantity + COALESCE(l.bonus_quantity, 0))", "invoice_items", "invoices",
-                                            "invoice_id", " AND COALESCE(h.is_dummy, 0) = 0");
-constexpr const char* kReturnedOut =
-    ORVANTA_MOVES("l.quantity", "purchase_return_items", "purchase_returns", "return_id", "");
-#undef ORVANTA_MOVES
+// The lines of the documents of one kind with ids lo..hi dated from ?1 on.
+void read_slice(db::Database& db, const Kind& k, const std::string& from, const std::string& to, std::int64_t lo,
+                std::int64_t hi, KindMovements& into) {
+    // The documents are walked in id order (NOT INDEXED keeps the engine on
+    // the id range) and each joined to its lines (CROSS JOIN keeps that order:
+    // led by the lines, the engine could walk every line instead).
+    const std::string sql = std::string("SELECT l.item_id, h.created_at < ?2, ") + k.units + " FROM " + k.head +
+                            " h NOT INDEXED CROSS JOIN " + k.lines + " l ON l." + k.link +
+                            " = h.id WHERE h.id BETWEEN ?3 AND ?4 AND h.created_at >= ?1" + k.extra;
+    db::Statement st = db.prepare(sql);
+    st.bind(1, from).bind(2, to).bind(3, lo).bind(4, hi);
+    while (st.step()) add_line(st, into);
+}
 
 }  // namespace
 
@@ -131,50 +154,77 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
     const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to->year, to->month, to->day) + 1);
     const std::string end = detail::utc_start_of_local_day(next.year, next.month, next.day);
 
-    // The four kinds of documents and the items are read at once, each on a
-    // connection of its own.
-    std::unordered_map<std::int64_t, Movement> moved[4];
-    const char* const kinds[4] = {kPurchased, kReturnedIn, kSold, kReturnedOut};
+    // The ids of each kind's documents from the start on, cut into slices; the
+    // last slice runs on past the highest id, so a document saved meanwhile
+    // is not missed.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges[4];
+    {
+        db::Database db = db::open_database();
+        for (int k = 0; k < 4; ++k) {
+            db::Statement st =
+                db.prepare(std::string("SELECT MIN(id), MAX(id) FROM ") + kKinds[k].head + " WHERE created_at >= ?1");
+            st.bind(1, start);
+            std::int64_t lo = 0, hi = 0;
+            if (!st.step() || !st.read(0, lo) || !st.read(1, hi)) continue;
+            ranges[k] = detail::key_ranges(lo, hi, kSlicesPerKind);
+            ranges[k].back().second = std::numeric_limits<std::int64_t>::max();
+        }
+    }
+
+    // The items and their stock on hand come first, then every slice, each on
+    // whichever connection is free.
     std::vector<StockPositionRow> rows;
-    std::vector<std::int64_t> on_hand;
+    detail::ItemUnits on_hand;
     std::vector<detail::Task> tasks;
-    for (int k = 0; k < 4; ++k)
-        tasks.push_back([&, k](db::Database& db) { movements(db, kinds[k], start, end, moved[k]); });
     tasks.push_back([&](db::Database& db) {
-        // Empty batches add nothing to the stock on hand.
-        db::Statement st = db.prepare(
-            "SELECT i.id, i.sku, i.name, COALESCE(i.unit, ''), COALESCE((SELECT SUM(b.quantity) FROM batches b "
-            "WHERE b.item_id = i.id AND b.quantity <> 0), 0) FROM items i ORDER BY i.name ASC, i.id ASC");
-        db::each_row<std::pair<StockPositionRow, std::int64_t>>(
-            st,
-            [](const db::Statement& s, std::pair<StockPositionRow, std::int64_t>& r) {
-                return s.read(0, r.first.item_id) && s.read(1, r.first.sku) && s.read(2, r.first.item_name) &&
-                       s.read(3, r.first.unit) && s.read(4, r.second);
-            },
-            [&](const std::pair<StockPositionRow, std::int64_t>& r) {
-                rows.push_back(r.first);
-                on_hand.push_back(r.second);
-            });
+        db::Statement st = db.prepare("SELECT id, sku, name, COALESCE(unit, '') FROM items ORDER BY name ASC, id ASC");
+        rows = db::collect_rows<StockPositionRow>(st, [](const db::Statement& s, StockPositionRow& r) {
+            return s.read(0, r.item_id) && s.read(1, r.sku) && s.read(2, r.item_name) && s.read(3, r.unit);
+        });
     });
+    tasks.push_back([&](db::Database& db) { on_hand = detail::item_units(db, detail::kStockOnHand); });
+    std::vector<KindMovements> slices[4];
+    for (int k = 0; k < 4; ++k) slices[k].resize(ranges[k].size());
+    for (int k = 0; k < 4; ++k)
+        for (std::size_t i = 0; i < ranges[k].size(); ++i)
+            tasks.push_back([&, k, i](db::Database& db) {
+                read_slice(db, kKinds[k], start, end, ranges[k][i].first, ranges[k][i].second, slices[k][i]);
+            });
     detail::run_together(tasks);
+
+    // Each kind's slices summed per item; a mixed item shows none of that kind.
+    KindMovements moved[4];
+    for (int k = 0; k < 4; ++k) {
+        for (KindMovements& slice : slices[k]) {
+            moved[k].mixed.merge(slice.mixed);
+            for (const auto& [item, m] : slice.by_item) {
+                Movement& sum = moved[k].by_item[item];
+                if (__builtin_add_overflow(sum.within, m.within, &sum.within) ||
+                    __builtin_add_overflow(sum.after, m.after, &sum.after))
+                    throw db::DbError("integer overflow");
+            }
+        }
+        for (std::int64_t item : moved[k].mixed) moved[k].by_item.erase(item);
+    }
 
     auto moved_by = [&](std::initializer_list<int> kinds_of, std::int64_t item) {
         Movement sum;
         for (int k : kinds_of) {
-            auto it = moved[k].find(item);
-            if (it == moved[k].end()) continue;
+            auto it = moved[k].by_item.find(item);
+            if (it == moved[k].by_item.end()) continue;
             sum.within += it->second.within;
             sum.after += it->second.after;
         }
         return sum;
     };
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        StockPositionRow& r = rows[n];
+    // An item whose stock on hand is not a whole number is left out.
+    std::erase_if(rows, [&](const StockPositionRow& r) { return on_hand.mixed.contains(r.item_id); });
+    for (StockPositionRow& r : rows) {
         const Movement i = moved_by({0, 1}, r.item_id);
         const Movement o = moved_by({2, 3}, r.item_id);
         // Walk back from the stock on hand: undo what came after the range,
         // then what came within it.
-        r.closing_stock = on_hand[n] - i.after + o.after;
+        r.closing_stock = on_hand.of(r.item_id) - i.after + o.after;
         r.inward_qty = i.within;
         r.dispatched_qty = o.within;
         r.opening_stock = r.closing_stock - r.inward_qty + r.dispatched_qty;

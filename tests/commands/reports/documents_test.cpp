@@ -92,5 +92,50 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
     }
 }
 
+TEST_F(DocumentsTest, StockPositionCountsDocumentsWhateverTheirIds) {
+    // Documents are read in slices of their ids: ids far apart, at the ends
+    // of the range and beyond the last one dated in it all count once.
+    ScopedEnv tz("TZ", "UTC");
+    const auto a = item("Amoxil", "SKU-A");
+    batch(a, 1000);
+    sql("INSERT INTO suppliers (id, name) VALUES (1, 'S')");
+    struct Doc {
+        std::int64_t id;
+        const char* at;
+        std::int64_t qty;
+        bool dummy;
+    };
+    const Doc purchases[] = {{1, "2026-12-02 10:00:00", 1, false},
+                             {8589934592, "2026-11-30 10:00:00", 1000, false},  // before the range
+                             {8589934593, "2026-12-03 10:00:00", 20, false},
+                             {9223372036854775806, "2026-12-20 10:00:00", 300, false}};  // after
+    for (const Doc& d : purchases) {
+        const std::string id = std::to_string(d.id);
+        sql("INSERT INTO purchases (id, purchase_number, supplier_id, store_id, total_amount, created_at) VALUES (" +
+            id + ", 'PO-" + id + "', 1, 1, 1, '" + d.at + "')");
+        sql("INSERT INTO purchase_items (purchase_id, item_id, batch_number, expiry_date, quantity, purchase_price, "
+            "total_price) VALUES (" +
+            id + ", " + std::to_string(a) + ", 'L', '2030-01-01', " + std::to_string(d.qty) + ", 1, 1)");
+    }
+    const Doc sales[] = {{2, "2026-12-01 00:00:00", 4, false},
+                         {4294967296, "2026-12-05 10:00:00", 50, true},  // a dummy memo takes no stock
+                         {4294967297, "2026-12-15 23:59:59", 8, false},
+                         {9223372036854775807, "2026-12-16 00:00:00", 16, false}};  // after
+    for (const Doc& d : sales) {
+        const std::string id = std::to_string(d.id);
+        sql("INSERT INTO invoices (id, invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
+            "net_amount, created_at, is_dummy) VALUES (" +
+            id + ", 'SOB-" + id + "', 'X', 1, 0, 0, 1, '" + d.at + "', " + (d.dummy ? "1" : "0") + ")");
+        line(d.id, a, d.qty, 1, 1);
+    }
+
+    json rows = ok("get_stock_position", {{"dateFrom", "2026-12-01"}, {"dateTo", "2026-12-15"}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["inward_qty"], 21);
+    EXPECT_EQ(rows[0]["dispatched_qty"], 12);
+    EXPECT_EQ(rows[0]["closing_stock"], 1000 - 300 + 16);
+    EXPECT_EQ(rows[0]["opening_stock"], 1000 - 300 + 16 - 21 + 12);
+}
+
 }  // namespace
 }  // namespace orvanta::testing

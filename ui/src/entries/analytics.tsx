@@ -1,4 +1,5 @@
 import { boot } from '../shell/boot';
-import Page from '../pages/analytics';
+import Page, { askOpeningReads } from '../pages/analytics';
 
+askOpeningReads();
 boot('/analytics/', Page);

@@ -1,4 +1,5 @@
 import { boot } from '../shell/boot';
-import Page from '../pages/dashboard';
+import Page, { askOpeningReads } from '../pages/dashboard';
 
+askOpeningReads();
 boot('/', Page);

@@ -1,4 +1,5 @@
 import { boot } from '../shell/boot';
-import Page from '../pages/reports';
+import Page, { askOpeningReads } from '../pages/reports';
 
+askOpeningReads(window.location.search, new Date());
 boot('/reports/', Page);

@@ -15,6 +15,7 @@ import {
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
+import { localeNumber } from '../shared/numberFormat';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useNavigate } from './router';
 import styles from './RightAlertBar.module.css';
@@ -52,12 +53,12 @@ export function mergeCounters(previous: AlertCounters, reply: unknown): AlertCou
 
 /** A count in the display locale's grouping (the locale is a parameter for tests). */
 export function formatCount(n: number, locale?: string): string {
-  return n.toLocaleString(locale, { maximumFractionDigits: 0 });
+  return localeNumber(n, locale, { maximumFractionDigits: 0 });
 }
 
 /** "Rs. " and an amount with two to three decimals in the display locale's grouping. */
 export function formatMoney(n: number, locale?: string): string {
-  return `Rs. ${n.toLocaleString(locale, { minimumFractionDigits: 2, maximumFractionDigits: 3 })}`;
+  return `Rs. ${localeNumber(n, locale, { minimumFractionDigits: 2, maximumFractionDigits: 3 })}`;
 }
 
 interface CardProps {

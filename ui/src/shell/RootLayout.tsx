@@ -1,4 +1,4 @@
-import { Suspense } from 'react';
+import { Suspense, useEffect } from 'react';
 import { LanguageProvider } from '../shared/i18n/LanguageProvider';
 import { NotificationProvider } from '../shared/toast/NotificationProvider';
 import FirstRunWizardModal from '../dialogs/FirstRunWizardModal';
@@ -11,7 +11,15 @@ import RightAlertBar from './RightAlertBar';
 import HotkeyBar from './HotkeyBar';
 import NotFoundPage from './NotFoundPage';
 import { RouterProvider, pageFor, routeKey, usePathname } from './router';
+import { dropEarlyReads } from '../shared/earlyReads';
 import styles from './RootLayout.module.css';
+
+/** Stands after the page: its effect runs once the first page's own have, and drops the early
+ * reads that page did not take. */
+function FirstPageMounted() {
+  useEffect(() => dropEarlyReads(), []);
+  return null;
+}
 
 function CurrentPage() {
   const pathname = usePathname();
@@ -19,6 +27,7 @@ function CurrentPage() {
   return (
     <Suspense fallback={null}>
       <Page />
+      <FirstPageMounted />
     </Suspense>
   );
 }

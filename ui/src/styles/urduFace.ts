@@ -59,16 +59,26 @@ function apply(face: UrduFace): void {
   else document.documentElement.removeAttribute('data-urdu-face');
 }
 
-/**
- * Puts the last verdict in force at once (no smeared first paint), then draws the probe word in the
- * Nastaliq face and keeps the verdict for the next page.
- */
-export async function chooseUrduFace(): Promise<UrduFace | null> {
+/** Puts the last page's verdict in force (no smeared first paint while the probe waits). */
+export function applyKeptUrduFace(): void {
   try {
     if (window.localStorage.getItem(STORAGE_KEY) === 'naskh') apply('naskh');
   } catch {
     // Storage unavailable: decide from the drawing alone.
   }
+}
+
+/**
+ * Puts the last verdict in force at once, then draws the probe word in the Nastaliq face and keeps
+ * the verdict for the next page.
+ */
+export async function chooseUrduFace(): Promise<UrduFace | null> {
+  applyKeptUrduFace();
+  return probeUrduFace();
+}
+
+/** Draws the probe word in the Nastaliq face, applies the verdict and keeps it for the next page. */
+export async function probeUrduFace(): Promise<UrduFace | null> {
   if (!document.fonts || typeof document.fonts.load !== 'function') return null;
   const font = `${PROBE_SIZE}px "Noto Nastaliq Urdu"`;
   const loaded = await document.fonts.load(font, PROBE_WORD).catch(() => []);

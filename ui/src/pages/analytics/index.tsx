@@ -1,13 +1,14 @@
 import { useEffect, useState } from 'react';
 import { AlertTriangle, CheckCircle2, Package, ShieldAlert, TrendingUp } from 'lucide-react';
-import { invokeCommand } from '../../shared/invokeCommand';
+import { askEarly, readEarly } from '../../shared/earlyReads';
+import { localeNumber } from '../../shared/numberFormat';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import type { AnalyticsSummary, CustomerRiskProfile, TopSellingItem } from '../../shared/records';
 import styles from './Analytics.module.css';
 
 /** Revenue and pending amounts: the browser's own format, two or three decimals. */
 const figure = (n: unknown) =>
-  Number(n || 0).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+  localeNumber(Number(n || 0), undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
 
 /** The parts of a reply the page shows; a reply without the summary's fields shows zeros. */
 export function summaryFigures(summary: Partial<AnalyticsSummary> | null) {
@@ -24,6 +25,12 @@ export function summaryFigures(summary: Partial<AnalyticsSummary> | null) {
   };
 }
 
+/** The page's reads, asked by the document's script before the first render, in the page's order. */
+export function askOpeningReads(): void {
+  askEarly('get_analytics_summary');
+  askEarly('get_system_settings');
+}
+
 export default function AnalyticsPage() {
   const { dir } = useTranslation();
   const [summary, setSummary] = useState<Partial<AnalyticsSummary> | null>(null);
@@ -31,10 +38,14 @@ export default function AnalyticsPage() {
 
   useEffect(() => {
     let live = true;
+    // Both asked at once: the settings' reply need not wait for the summary's to come back first.
+    const summaryReply = readEarly('get_analytics_summary');
+    const settingsReply = readEarly('get_system_settings');
+    settingsReply.catch(() => {}); // dropped when the summary fails
     (async () => {
       try {
-        const reply = await invokeCommand('get_analytics_summary');
-        const settings = await invokeCommand('get_system_settings');
+        const reply = await summaryReply;
+        const settings = await settingsReply;
         if (!live) return;
         setSummary(reply);
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);

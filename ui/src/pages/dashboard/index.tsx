@@ -11,7 +11,8 @@ import {
   TrendingUp,
 } from 'lucide-react';
 import { contextAttributes } from '../../shared/contextMarkers';
-import { invokeCommand } from '../../shared/invokeCommand';
+import { askEarly, readEarly } from '../../shared/earlyReads';
+import { localeNumber } from '../../shared/numberFormat';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { Link, useNavigate } from '../../shell/router';
@@ -21,12 +22,22 @@ import { Ltr } from '../../components/BidiText';
 
 /** The money figures of the cards, in the user's own number format. */
 const money = (n: number) =>
-  Number(n || 0).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+  localeNumber(Number(n || 0), undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
 
 /** Where the party-ledger lookup leads. */
 export function ledgerTarget(text: string): string {
   const party = text.trim();
   return party ? `/reports?tab=ledger&party=${encodeURIComponent(party)}` : '/reports?tab=ledger';
+}
+
+/** The dashboard shows the newest invoices only. */
+const LATEST = { limit: 8 };
+
+/** The page's reads, asked by the document's script before the first render, in the page's order. */
+export function askOpeningReads(): void {
+  askEarly('get_dashboard_stats');
+  askEarly('get_latest_invoices', LATEST);
+  askEarly('get_system_settings');
 }
 
 const invoiceSearch = (n: string) => `/invoices?tab=search&search=${encodeURIComponent(n)}`;
@@ -43,14 +54,21 @@ export default function DashboardPage() {
 
   useEffect(() => {
     let live = true;
-    // One after another; the first failure ends the reading and zeroes the figures.
+    // Asked together, so no reply waits for the page to hand in the next call; taken in order, so
+    // the first failure still ends the reading and zeroes the figures.
+    const asked = [
+      readEarly('get_dashboard_stats'),
+      readEarly('get_latest_invoices', LATEST),
+      readEarly('get_system_settings'),
+    ] as const;
+    for (const reply of asked) reply.catch(() => {}); // one not reached after a failure is dropped
     (async () => {
       try {
-        const figures = await invokeCommand('get_dashboard_stats');
+        const figures = await asked[0];
         if (live) setStats(figures);
-        const latest = await invokeCommand('get_latest_invoices', { limit: 8 });
+        const latest = await asked[1];
         if (live) setInvoices(Array.isArray(latest) ? latest : []);
-        const settings = await invokeCommand('get_system_settings');
+        const settings = await asked[2];
         if (!live || !settings) return;
         if (settings.currency_symbol) setCurrency(settings.currency_symbol);
         if (settings.company_name) setCompany(settings.company_name);

@@ -4,7 +4,7 @@ import CompanyLogo from '../../shared/CompanyLogo';
 import { downloadText } from '../../shared/download';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import styles from './Invoices.module.css';
-import { NOT_SET, dateParts, fixed2, money, type PrintDocument, type Settings } from './model';
+import { NOT_SET, dateParts, fixed2, money, type PrintDocument, type PrintLine, type Settings } from './model';
 
 export type Layout = 'pharma_memo' | 'a4' | '80mm';
 type Copy = 'customer' | 'office';
@@ -34,6 +34,68 @@ function Label({ children }: { children: ReactNode }) {
     <span className={styles.paperLabel}>
       {children} {NBSP}
     </span>
+  );
+}
+
+/** A labelled line of the paper: the label, a gap, then the value. */
+function Line({ label, className, children }: { label: string; className?: string; children: ReactNode }) {
+  return (
+    <div className={className}>
+      <Label>{label}</Label>
+      {children}
+    </div>
+  );
+}
+
+/** The lines table of a layout: one row of cells per line, or one row saying the document has none. */
+function PaperTable({
+  headers,
+  lines,
+  empty,
+  cells,
+  closing,
+}: {
+  headers: string[];
+  lines: PrintLine[];
+  empty: string;
+  cells: (line: PrintLine, index: number) => ReactNode[];
+  closing?: ReactNode;
+}) {
+  return (
+    <table className={styles.paperTable}>
+      <thead>
+        <tr>
+          {headers.map((h) => (
+            <th key={h}>{h}</th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {lines.length === 0 ? (
+          <tr>
+            <td colSpan={headers.length}>{empty}</td>
+          </tr>
+        ) : (
+          lines.map((l, i) => (
+            <tr key={l.id}>
+              {cells(l, i).map((cell, n) => (
+                <td key={n}>{cell}</td>
+              ))}
+            </tr>
+          ))
+        )}
+        {closing}
+      </tbody>
+    </table>
+  );
+}
+
+/** A choice button of the preview's bars (layout, copy): the chosen one stands out. */
+function Tab({ active, onClick, children }: { active: boolean; onClick: () => void; children: ReactNode }) {
+  return (
+    <button type="button" className={active ? styles.tabActive : styles.tab} onClick={onClick}>
+      {children}
+    </button>
   );
 }
 
@@ -69,102 +131,57 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
       </div>
       <div className={styles.paperBlocks}>
         <div>
-          <div>
-            <Label>Code</Label>
-            {doc.customer_code || NOT_SET}
-          </div>
+          <Line label="Code">{doc.customer_code || NOT_SET}</Line>
           <div className={styles.paperStrong}>{doc.customer_name}</div>
           {set(doc.customer_address) && <div>{doc.customer_address}</div>}
           {set(doc.customer_city || doc.town_name) && <div>{doc.customer_city || doc.town_name}</div>}
-          <div>
-            <Label>Licence#:</Label>
-            {doc.customer_dsl || doc.customer_license || NOT_SET}
-          </div>
-          <div>
-            <Label>Expiry:</Label>
-            {doc.customer_license_exp || NOT_SET}
-          </div>
-          <div>
-            <Label>Booker:</Label>
-            {doc.booker_name}
-          </div>
+          <Line label="Licence#:">{doc.customer_dsl || doc.customer_license || NOT_SET}</Line>
+          <Line label="Expiry:">{doc.customer_license_exp || NOT_SET}</Line>
+          <Line label="Booker:">{doc.booker_name}</Line>
         </div>
         <div>
-          <div>
-            <Label>Inv. #:</Label>
-            {doc.invoice_number}
-          </div>
-          <div>
-            <Label>Date:</Label>
-            {d.date}
-          </div>
-          <div>
-            <Label>Day:</Label>
-            {d.day}
-          </div>
-          <div>
-            <Label>Time:</Label>
-            {d.time}
-          </div>
-          <div>
-            <Label>Due Date:</Label>
-            {doc.due_date || 'On Supply'}
-          </div>
-          <div>
-            <Label>Salesman:</Label>
-            {doc.salesman_name}
-          </div>
-          <div>
-            <Label>Cell #:</Label>
-            {doc.salesman_phone || doc.customer_phone}
-          </div>
+          <Line label="Inv. #:">{doc.invoice_number}</Line>
+          <Line label="Date:">{d.date}</Line>
+          <Line label="Day:">{d.day}</Line>
+          <Line label="Time:">{d.time}</Line>
+          <Line label="Due Date:">{doc.due_date || 'On Supply'}</Line>
+          <Line label="Salesman:">{doc.salesman_name}</Line>
+          <Line label="Cell #:">{doc.salesman_phone || doc.customer_phone}</Line>
         </div>
       </div>
       <div className={styles.paperTitle}>Sale Invoice</div>
-      <table className={styles.paperTable}>
-        <thead>
-          <tr>
-            {[
-              'Qty',
-              'Bon',
-              'Description',
-              'Packing',
-              'Batch Number',
-              'Expiry',
-              'Rate',
-              'Gross Amount',
-              'Disc1 Rate',
-              'Disc2 Rate',
-              'Sales Tax',
-              'Total Amount',
-            ].map((h) => (
-              <th key={h}>{h}</th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {doc.items.length === 0 ? (
-            <tr>
-              <td colSpan={12}>No product line items recorded on this invoice.</td>
-            </tr>
-          ) : (
-            doc.items.map((l) => (
-              <tr key={l.id}>
-                <td>{l.quantity}</td>
-                <td>{l.bonus_quantity ?? 0}</td>
-                <td>{l.item_name}</td>
-                <td>{l.packing || '2*10S'}</td>
-                <td>{l.batch_number}</td>
-                <td>{l.expiry_date}</td>
-                <td>{fixed2(l.unit_price)}</td>
-                <td>{fixed2(l.quantity * l.unit_price)}</td>
-                <td>{l.disc1_rate ? fixed2(l.disc1_rate) : ''}</td>
-                <td>{l.disc2_rate ? fixed2(l.disc2_rate) : ''}</td>
-                <td>{l.sales_tax ? fixed2(l.sales_tax) : ''}</td>
-                <td>{fixed2(l.total_price)}</td>
-              </tr>
-            ))
-          )}
+      <PaperTable
+        headers={[
+          'Qty',
+          'Bon',
+          'Description',
+          'Packing',
+          'Batch Number',
+          'Expiry',
+          'Rate',
+          'Gross Amount',
+          'Disc1 Rate',
+          'Disc2 Rate',
+          'Sales Tax',
+          'Total Amount',
+        ]}
+        lines={doc.items}
+        empty="No product line items recorded on this invoice."
+        cells={(l) => [
+          l.quantity,
+          l.bonus_quantity ?? 0,
+          l.item_name,
+          l.packing || '2*10S',
+          l.batch_number,
+          l.expiry_date,
+          fixed2(l.unit_price),
+          fixed2(l.quantity * l.unit_price),
+          l.disc1_rate ? fixed2(l.disc1_rate) : '',
+          l.disc2_rate ? fixed2(l.disc2_rate) : '',
+          l.sales_tax ? fixed2(l.sales_tax) : '',
+          fixed2(l.total_price),
+        ]}
+        closing={
           <tr className={styles.paperStrong}>
             <td colSpan={7}>{closingVendor}</td>
             <td>{fixed2(doc.subtotal)}</td>
@@ -173,74 +190,34 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
             <td>{fixed2(doc.tax_amount)}</td>
             <td>{fixed2(doc.net_amount)}</td>
           </tr>
-        </tbody>
-      </table>
+        }
+      />
       <div className={styles.paperBlocks}>
         <div>
-          <div>
-            <Label>Total Items :</Label>
-            {doc.items.length}
-          </div>
-          <div>
-            <Label>Gross Amount:</Label>
-            {fixed2(doc.subtotal)}
-          </div>
-          <div>
-            <Label>Disc1:</Label>
-            {half}
-          </div>
-          <div>
-            <Label>Disc2:</Label>
-            {half}
-          </div>
-          <div>
-            <Label>Sales Tax:</Label>
-            {fixed2(doc.tax_amount)}
-          </div>
-          <div>
-            <Label>Net Amount:</Label>
-            {money(doc.net_amount)}
-          </div>
+          <Line label="Total Items :">{doc.items.length}</Line>
+          <Line label="Gross Amount:">{fixed2(doc.subtotal)}</Line>
+          <Line label="Disc1:">{half}</Line>
+          <Line label="Disc2:">{half}</Line>
+          <Line label="Sales Tax:">{fixed2(doc.tax_amount)}</Line>
+          <Line label="Net Amount:">{money(doc.net_amount)}</Line>
         </div>
         <div>
-          <div>
-            <Label>Total Amount:</Label>
-            {fixed2(doc.subtotal)}
-          </div>
-          <div>
-            <Label>Less:</Label>
-            {fixed2(doc.discount_amount)}
-          </div>
-          <div>
-            <Label>A/Tax 236H:</Label>
-            {fixed2(doc.advance_tax_amount)}
-          </div>
-          <div>
-            <Label>Cr.Note (1):</Label>
-            {fixed2(doc.credit_note_amount)}
-          </div>
-          <div>
-            <Label>Previous:</Label>
-            {fixed2(doc.previous_balance)}
-          </div>
+          <Line label="Total Amount:">{fixed2(doc.subtotal)}</Line>
+          <Line label="Less:">{fixed2(doc.discount_amount)}</Line>
+          <Line label="A/Tax 236H:">{fixed2(doc.advance_tax_amount)}</Line>
+          <Line label="Cr.Note (1):">{fixed2(doc.credit_note_amount)}</Line>
+          <Line label="Previous:">{fixed2(doc.previous_balance)}</Line>
         </div>
       </div>
       <div className={styles.paperTotals}>
-        <div>
-          <Label>Net Amount:</Label>
+        <Line label="Net Amount:">
           <em>{numberToWordsEnglish(doc.net_amount)}</em>
-        </div>
-        <div className={styles.paperStrong}>
-          <Label>Total:</Label>
+        </Line>
+        <Line label="Total:" className={styles.paperStrong}>
           {money(doc.net_amount)}
-        </div>
+        </Line>
       </div>
-      {set(settings.invoice_terms) && (
-        <div>
-          <Label>Remarks:</Label>
-          {settings.invoice_terms}
-        </div>
-      )}
+      {set(settings.invoice_terms) && <Line label="Remarks:">{settings.invoice_terms}</Line>}
       <div className={styles.paperSmall}>
         <strong>NOTE:</strong>
         {MEMO_NOTE}
@@ -323,37 +300,21 @@ function A4Layout({
           <div>Dispatch Store: {doc.store_name || 'Main Warehouse'}</div>
         </div>
       </div>
-      <table className={styles.paperTable}>
-        <thead>
-          <tr>
-            {['SR#', 'SKU CODE', 'PRODUCT DESCRIPTION', 'BATCH #', 'EXPIRY', 'QTY', 'RATE', `NET (${symbol})`].map(
-              (h) => (
-                <th key={h}>{h}</th>
-              ),
-            )}
-          </tr>
-        </thead>
-        <tbody>
-          {doc.items.length === 0 ? (
-            <tr>
-              <td colSpan={8}>No product line items recorded on this invoice.</td>
-            </tr>
-          ) : (
-            doc.items.map((l, i) => (
-              <tr key={l.id}>
-                <td>{i + 1}</td>
-                <td>{l.sku}</td>
-                <td>{l.item_name}</td>
-                <td>{l.batch_number}</td>
-                <td>{l.expiry_date}</td>
-                <td>{l.quantity}</td>
-                <td>{fixed2(l.unit_price)}</td>
-                <td>{fixed2(l.total_price)}</td>
-              </tr>
-            ))
-          )}
-        </tbody>
-      </table>
+      <PaperTable
+        headers={['SR#', 'SKU CODE', 'PRODUCT DESCRIPTION', 'BATCH #', 'EXPIRY', 'QTY', 'RATE', `NET (${symbol})`]}
+        lines={doc.items}
+        empty="No product line items recorded on this invoice."
+        cells={(l, i) => [
+          i + 1,
+          l.sku,
+          l.item_name,
+          l.batch_number,
+          l.expiry_date,
+          l.quantity,
+          fixed2(l.unit_price),
+          fixed2(l.total_price),
+        ]}
+      />
       <div className={styles.paperBlocks}>
         <div className={styles.paperSmall}>
           <div className={styles.paperStrong}>Commercial Terms &amp; Conditions:</div>
@@ -406,36 +367,21 @@ function ThermalLayout({ doc, settings }: { doc: PrintDocument; settings: Settin
       <div>CUSTOMER: {doc.customer_name}</div>
       <div>SALESMAN: {doc.salesman_name || 'Direct Sales'}</div>
       <div>STORE: {doc.store_name || 'Main Warehouse'}</div>
-      <table className={styles.paperTable}>
-        <thead>
-          <tr>
-            <th>ITEM / BATCH</th>
-            <th>QTY</th>
-            <th>RATE</th>
-            <th>AMT</th>
-          </tr>
-        </thead>
-        <tbody>
-          {doc.items.length === 0 ? (
-            <tr>
-              <td colSpan={4}>No items on receipt.</td>
-            </tr>
-          ) : (
-            doc.items.map((l) => (
-              <tr key={l.id}>
-                <td>
-                  {l.item_name}
-                  <br />
-                  B:{l.batch_number} Exp:{l.expiry_date}
-                </td>
-                <td>{l.quantity}</td>
-                <td>{fixed2(l.unit_price)}</td>
-                <td>{fixed2(l.total_price)}</td>
-              </tr>
-            ))
-          )}
-        </tbody>
-      </table>
+      <PaperTable
+        headers={['ITEM / BATCH', 'QTY', 'RATE', 'AMT']}
+        lines={doc.items}
+        empty="No items on receipt."
+        cells={(l) => [
+          <>
+            {l.item_name}
+            <br />
+            B:{l.batch_number} Exp:{l.expiry_date}
+          </>,
+          l.quantity,
+          fixed2(l.unit_price),
+          fixed2(l.total_price),
+        ]}
+      />
       <div>SUBTOTAL: {fixed2(doc.subtotal)}</div>
       {doc.discount_amount > 0 && <div>DISCOUNT: - {fixed2(doc.discount_amount)}</div>}
       {doc.tax_amount > 0 && <div>TAX / GST: + {fixed2(doc.tax_amount)}</div>}
@@ -529,27 +475,15 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
         onClose={onClose}
       />
       <div className={styles.layoutBar}>
-        <button
-          type="button"
-          className={layout === 'pharma_memo' ? styles.tabActive : styles.tab}
-          onClick={() => setLayout('pharma_memo')}
-        >
+        <Tab active={layout === 'pharma_memo'} onClick={() => setLayout('pharma_memo')}>
           {firm} Standard Invoice (Form 2-A)
-        </button>
-        <button
-          type="button"
-          className={layout === 'a4' ? styles.tabActive : styles.tab}
-          onClick={() => setLayout('a4')}
-        >
+        </Tab>
+        <Tab active={layout === 'a4'} onClick={() => setLayout('a4')}>
           A4 Commercial Dual-Copy
-        </button>
-        <button
-          type="button"
-          className={layout === '80mm' ? styles.tabActive : styles.tab}
-          onClick={() => setLayout('80mm')}
-        >
+        </Tab>
+        <Tab active={layout === '80mm'} onClick={() => setLayout('80mm')}>
           80mm Thermal POS
-        </button>
+        </Tab>
       </div>
       <div className={styles.previewBody}>
         {/* The printed form is laid out left to right in every language; its Urdu notice sets its own direction. */}
@@ -562,20 +496,12 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
       <DialogFooter>
         {layout === 'a4' && (
           <>
-            <button
-              type="button"
-              className={copy === 'customer' ? styles.tabActive : styles.tab}
-              onClick={() => setCopy('customer')}
-            >
+            <Tab active={copy === 'customer'} onClick={() => setCopy('customer')}>
               Customer Copy
-            </button>
-            <button
-              type="button"
-              className={copy === 'office' ? styles.tabActive : styles.tab}
-              onClick={() => setCopy('office')}
-            >
+            </Tab>
+            <Tab active={copy === 'office'} onClick={() => setCopy('office')}>
               Office Copy
-            </button>
+            </Tab>
           </>
         )}
         <span className={styles.muted}>Layout: {LAYOUT_TEXT[layout]}</span>

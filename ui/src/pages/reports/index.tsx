@@ -13,7 +13,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
-import { invokeCommand } from '../../shared/invokeCommand';
+import { askEarly, readEarly } from '../../shared/earlyReads';
 import { downloadText } from '../../shared/download';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -68,15 +68,37 @@ const LIST_OF_TAB: Partial<Record<ReportTab, ListName>> = {
 const readList = async (name: ListName): Promise<Lists[ListName]> => {
   switch (name) {
     case 'salesmen':
-      return list(await invokeCommand('get_salesman_reports'));
+      return list(await readEarly('get_salesman_reports'));
     case 'suppliers':
-      return list(await invokeCommand('get_company_reports'));
+      return list(await readEarly('get_company_reports'));
     case 'expiry':
-      return list(await invokeCommand('get_expiry_report'));
+      return list(await readEarly('get_expiry_report'));
     case 'cashBook':
-      return list(await invokeCommand('get_cash_book'));
+      return list(await readEarly('get_cash_book'));
   }
 };
+
+/** The ledger's argument: the trimmed party, or null for every party. */
+const ledgerArgs = (party: string) => {
+  const trimmed = party.trim();
+  return { partyName: trimmed === '' ? null : trimmed };
+};
+
+/**
+ * What the page reads first at the address `search`, asked by the document's script before the
+ * first render: the settings, then the opening tab's own list, as the page's first effects ask them.
+ */
+export function askOpeningReads(search: string, now: Date): void {
+  const params = new URLSearchParams(search);
+  const tab = tabFromQuery(params.get('tab'), 'ledger');
+  askEarly('get_system_settings');
+  if (tab === 'ledger') askEarly('get_party_ledger', ledgerArgs(params.get('party') ?? ''));
+  else if (tab === 'ssr' || tab === 'dsp') askEarly('get_stock_position', stockRange(tab, now));
+  else if (tab === 'salesman') askEarly('get_salesman_reports');
+  else if (tab === 'company') askEarly('get_company_reports');
+  else if (tab === 'expiry') askEarly('get_expiry_report');
+  else if (tab === 'cashbook') askEarly('get_cash_book');
+}
 
 const money2 = (n: unknown) => (Number(n) || 0).toFixed(2);
 const print = () => window.print();
@@ -209,7 +231,7 @@ export default function ReportsPage() {
   // The company texts and the currency of every tab, once.
   useEffect(() => {
     let live = true;
-    invokeCommand('get_system_settings')
+    readEarly('get_system_settings')
       .then((stored) => {
         if (!live || !stored) return;
         setSettings(stored);
@@ -242,25 +264,30 @@ export default function ReportsPage() {
     if (!ledgerShown || ledgerParty.current === party) return;
     const first = ledgerParty.current === null;
     const no = ++ledgerReads.current;
-    const timer = window.setTimeout(
-      async () => {
-        ledgerParty.current = party;
-        if (!asked.current.has('customers')) {
-          asked.current.add('customers');
-          invokeCommand('get_customers')
-            .then((names) => names && setCustomers(list(names).map((c) => c.name)))
-            .catch(() => asked.current.delete('customers'));
-        }
-        const trimmed = party.trim();
-        try {
-          const rows = list(await invokeCommand('get_party_ledger', { partyName: trimmed === '' ? null : trimmed }));
-          if (no === ledgerReads.current) setLedger(rows);
-        } catch {
-          if (no === ledgerReads.current) setLedger([]);
-        }
-      },
-      first ? 0 : RELOAD_PAUSE_MS,
-    );
+    const read = async () => {
+      ledgerParty.current = party;
+      // The ledger is asked first: the host answers in order, and the names for typing need not
+      // hold up the figures.
+      const reading = readEarly('get_party_ledger', ledgerArgs(party));
+      if (!asked.current.has('customers')) {
+        asked.current.add('customers');
+        readEarly('get_customers')
+          .then((names) => names && setCustomers(list(names).map((c) => c.name)))
+          .catch(() => asked.current.delete('customers'));
+      }
+      try {
+        const rows = list(await reading);
+        if (no === ledgerReads.current) setLedger(rows);
+      } catch {
+        if (no === ledgerReads.current) setLedger([]);
+      }
+    };
+    // The opening reading at once (it may be the one the document asked early), later ones after the pause.
+    if (first) {
+      void read();
+      return;
+    }
+    const timer = window.setTimeout(() => void read(), RELOAD_PAUSE_MS);
     return () => window.clearTimeout(timer);
   }, [party, ledgerShown]);
 
@@ -268,7 +295,7 @@ export default function ReportsPage() {
   useEffect(() => {
     if (tab !== 'ssr' && tab !== 'dsp') return;
     let live = true;
-    invokeCommand('get_stock_position', stockRange(tab, new Date()))
+    readEarly('get_stock_position', stockRange(tab, new Date()))
       .then((rows) => live && setStock(list(rows)))
       .catch(() => live && setStock([]));
     return () => {
