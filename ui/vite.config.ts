@@ -66,7 +66,17 @@ export default defineConfig({
   root: htmlRoot,
   publicDir: resolve(__dirname, 'public'),
   base: '/',
-  plugins: [react(), fontPreloads(), notFoundCopies()],
+  // Every element is created through the pages' own JSX runtime, which keeps English and figure runs in
+  // order on right-to-left pages (src/shared/rtl).
+  plugins: [react({ jsxImportSource: '@orvanta/rtl' }), fontPreloads(), notFoundCopies()],
+  resolve: {
+    alias: [
+      {
+        find: /^@orvanta\/rtl\/(jsx-runtime|jsx-dev-runtime)$/,
+        replacement: resolve(__dirname, 'src/shared/rtl/$1.ts'),
+      },
+    ],
+  },
   css: {
     modules: {
       // Keep the local name inside the scoped name: the print rules match words like

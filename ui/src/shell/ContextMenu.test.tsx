@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { takePendingPrintPreview } from '../shared/events';
 import { SpecializedContextMenuProvider } from './ContextMenu';
 import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
-import { flush, Harness as ShellHarness } from '../testSupport/harness';
+import { flush, Harness as ShellHarness, wholeText } from '../testSupport/harness';
 
 function Harness({ children }: { children: ReactNode }) {
   return (
@@ -226,7 +226,7 @@ describe('context menu sections and language', () => {
     expect(screen.getByText('بل کی تفصیل دیکھیں و ایڈٹ کریں')).toBeTruthy();
     expect(screen.getByText('AML Forensic Inspection & Hash')).toBeTruthy();
     rightClick(screen.getByText('page'));
-    expect(screen.getByText('کھاتہ بک لیجر [F8]')).toBeTruthy();
+    expect(screen.getByText(wholeText('کھاتہ بک لیجر [F8]'))).toBeTruthy();
     expect(screen.getByText('New Sale Memo [F2]')).toBeTruthy();
     localStorage.clear();
   });

@@ -18,3 +18,12 @@ export function Harness({ children }: { children: ReactNode }) {
 
 /** Lets pending replies and the renders they cause finish. */
 export const flush = () => act(async () => {});
+
+/**
+ * Matches the innermost element whose whole text is `text`, wherever the text is split into runs (an
+ * Urdu label whose English hot key is isolated in its own element).
+ */
+export function wholeText(text: string) {
+  return (_content: string, el: Element | null) =>
+    el !== null && el.textContent === text && ![...el.children].some((c) => c.textContent === text);
+}

@@ -18,6 +18,7 @@ import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { Link, useNavigate } from '../../shell/router';
 import { EMPTY_DASHBOARD_STATS, type DashboardStats, type InvoiceHead } from '../../shared/records';
 import styles from './Dashboard.module.css';
+import { Ltr } from '../../components/BidiText';
 
 /** The money figures of the cards, in the user's own number format. */
 const money = (n: number) =>
@@ -233,7 +234,9 @@ export default function DashboardPage() {
                     </td>
                     <td>{inv.customer_name}</td>
                     <td>
-                      <strong>{when.date}</strong> {when.time && <small>{when.time}</small>}
+                      <Ltr>
+                        <strong>{when.date}</strong> {when.time && <small>{when.time}</small>}
+                      </Ltr>
                     </td>
                     <td>
                       {inv.is_posted === 0 ? (
@@ -260,22 +263,30 @@ export default function DashboardPage() {
           </div>
           <div className={styles.health}>
             <div>
-              <Package size={14} /> Low Stock Items:{' '}
-              <strong
-                className={s.low_stock_count > 0 ? styles.warnText : styles.okText}
-                data-testid="low-stock"
-              >{`${s.low_stock_count} SKUs`}</strong>
+              <Package size={14} />{' '}
+              <Ltr>
+                Low Stock Items:{' '}
+                <strong
+                  className={s.low_stock_count > 0 ? styles.warnText : styles.okText}
+                  data-testid="low-stock"
+                >{`${s.low_stock_count} SKUs`}</strong>
+              </Ltr>
             </div>
             <div>
-              <AlertTriangle size={14} /> Near Expiry Batches:{' '}
-              <strong
-                className={s.near_expiry_count > 0 ? styles.dangerText : styles.okText}
-                data-testid="near-expiry"
-              >{`${s.near_expiry_count} Batches`}</strong>
+              <AlertTriangle size={14} />{' '}
+              <Ltr>
+                Near Expiry Batches:{' '}
+                <strong
+                  className={s.near_expiry_count > 0 ? styles.dangerText : styles.okText}
+                  data-testid="near-expiry"
+                >{`${s.near_expiry_count} Batches`}</strong>
+              </Ltr>
             </div>
             <div>
-              <Receipt size={14} /> Active Godowns / Stores:{' '}
-              <strong data-testid="stores">{`${stats ? s.total_stores : 3} Stores`}</strong>
+              <Receipt size={14} />{' '}
+              <Ltr>
+                Active Godowns / Stores: <strong data-testid="stores">{`${stats ? s.total_stores : 3} Stores`}</strong>
+              </Ltr>
             </div>
           </div>
         </section>

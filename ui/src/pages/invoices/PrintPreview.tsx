@@ -486,7 +486,8 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
         </Tab>
       </div>
       <div className={styles.previewBody}>
-        <div ref={area} id="invoice-print-area">
+        {/* The printed form is laid out left to right in every language; its Urdu notice sets its own direction. */}
+        <div ref={area} id="invoice-print-area" dir="ltr">
           {layout === 'pharma_memo' && <MemoLayout doc={doc} settings={settings} />}
           {layout === 'a4' && <A4Layout doc={doc} settings={settings} copy={copy} symbol={symbol} />}
           {layout === '80mm' && <ThermalLayout doc={doc} settings={settings} />}

@@ -799,8 +799,10 @@ export default function InvoicesPage() {
         <div className={styles.createGrid}>
           <section className={styles.card}>
             <div className={styles.cardTitle}>
-              Pakistani Statutory Tax &amp; FBR Engine{' '}
-              <span className={styles.muted}>Alt+T (Toggle Auto Tax) · Alt+Z (Zero-Rated)</span>
+              <Ltr>
+                Pakistani Statutory Tax &amp; FBR Engine{' '}
+                <span className={styles.muted}>Alt+T (Toggle Auto Tax) · Alt+Z (Zero-Rated)</span>
+              </Ltr>
             </div>
             <div className={styles.row}>
               <button

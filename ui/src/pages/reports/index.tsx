@@ -40,6 +40,7 @@ import {
   type ReportTab,
 } from './model';
 import styles from './Reports.module.css';
+import { Ltr } from '../../components/BidiText';
 
 /** How long typing must pause before the ledger is read again. */
 export const RELOAD_PAUSE_MS = 300;
@@ -464,13 +465,13 @@ export default function ReportsPage() {
                   Clear Filter
                 </button>
               )}
-              <span>
+              <Ltr>
                 [Closing Balance:{' '}
                 <strong className={closing < 0 ? styles.success : styles.danger} data-testid="closing-balance">
                   {formatBalance(closing, currency)}
                 </strong>
                 ]
-              </span>
+              </Ltr>
               <button type="button" onClick={exportLedger}>
                 <Download size={13} /> Export CSV
               </button>
@@ -507,7 +508,9 @@ export default function ReportsPage() {
               title={t('rep_cashbook_title', 'DAILY CASH BOOK & DAY BOOK REGISTER')}
               count={
                 <>
-                  [Total Cash Entries: <strong>{lists.cashBook.length}</strong>]
+                  <Ltr>
+                    [Total Cash Entries: <strong>{lists.cashBook.length}</strong>]
+                  </Ltr>
                 </>
               }
             >
