@@ -15,9 +15,14 @@ function pageInputs(): Record<string, string> {
   return inputs;
 }
 
-// Every document preloads the Latin faces of Inter and IBM Plex Mono 400-700.
+// Every document preloads the Latin faces its first layout draws with: Merriweather Sans (the pages'
+// text) in the weights the frame uses and IBM Plex Mono 400-700 (codes and figures). A face found
+// only by the first layout arrives after it, and the page is laid out a second time for it.
 const PRELOADED_FONTS = [
-  /^assets\/inter-latin-wght-normal-[^/]+\.woff2$/,
+  /^assets\/merriweather-sans-latin-400-normal-[^/]+\.woff2$/,
+  /^assets\/merriweather-sans-latin-600-normal-[^/]+\.woff2$/,
+  /^assets\/merriweather-sans-latin-700-normal-[^/]+\.woff2$/,
+  /^assets\/merriweather-sans-latin-800-normal-[^/]+\.woff2$/,
   /^assets\/ibm-plex-mono-latin-400-normal-[^/]+\.woff2$/,
   /^assets\/ibm-plex-mono-latin-500-normal-[^/]+\.woff2$/,
   /^assets\/ibm-plex-mono-latin-600-normal-[^/]+\.woff2$/,

@@ -113,7 +113,11 @@ struct PendingReply {
 
 gboolean deliver_reply(gpointer data) {
     std::unique_ptr<PendingReply> p(static_cast<PendingReply*>(data));
-    JSCValue* value = jsc_value_new_string(p->context, p->envelope.c_str());
+    // From the bytes with their length: several times faster on a long list's reply than from the
+    // C string, and this runs on the window's thread.
+    GBytes* bytes = g_bytes_new_static(p->envelope.data(), p->envelope.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(p->context, bytes);
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(p->reply, value);
     g_object_unref(value);
     g_object_unref(p->context);

@@ -8,11 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
 store_company_profile
 "$INVOKE" add_item '{"name":"Panadol 500mg","sku":"PAN-500","unit":"Box","basePrice":100}' >/dev/null || fail "add_item failed"
 
@@ -57,8 +53,7 @@ JS
 field() { node -e 'const r = JSON.parse(process.argv[1]); const p = r.at && r.at[process.argv[2]]; if (!p) process.exit(1); console.log(p.join(" "))' "$1" "$2"; }
 click_at() { xdotool mousemove --window "$win" $1 click 1; sleep 0.4; }
 
-ORVANTA_TEST_SCRIPT="$WORK/steps.js" "$ORVANTA" >"$WORK/out" 2>"$WORK/err" &
-pid=$!
+start_window "$WORK/steps.js"
 
 # Each round types a batch the way a clerk does: click a field, type, Tab on.
 enter_batch() {
@@ -71,8 +66,7 @@ const e = r.expiry || {};
 // Empty and looking it: a plain text field with the format as its hint, no date in it.
 if (e.type !== "text" || e.value !== "" || e.placeholder !== "MM/DD/YYYY") { console.error(JSON.stringify(r)); process.exit(1); }
 ' "$r" || fail "round $round: the expiry field is not an empty typed field: $r"
-  win=$(xdotool search --name 'Enterprise Edition' | head -1)
-  [ -n "$win" ] || fail "no window"
+  wait_for_window
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   [ "$round" -eq 1 ] && import -window root "$ARTIFACTS/date-entry-empty.png"
 

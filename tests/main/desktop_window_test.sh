@@ -7,25 +7,18 @@
 #
 #   desktop_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
+. "$(dirname "$0")/window_test_support.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   # Without a display the window cannot be made: a fatal line and exit code 101.
   rc=0 nodisplay=$(mktemp -d)
   LOCALAPPDATA=$nodisplay env -u DISPLAY -u WAYLAND_DISPLAY "$1" >/dev/null 2>"$nodisplay/err" || rc=$?
   grep -q '^Fatal: running the application failed' "$nodisplay/err" \
-    || { cat "$nodisplay/err" >&2; echo "FAIL: no fatal line without a display" >&2; exit 1; }
+    || { cat "$nodisplay/err" >&2; fail "no fatal line without a display"; }
   rm -rf "$nodisplay"
-  [ "$rc" -eq 101 ] || { echo "FAIL: exit code $rc without a display" >&2; exit 1; }
-  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
+  [ "$rc" -eq 101 ] || fail "exit code $rc without a display"
 fi
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-unset WEBVIEW2_USER_DATA_FOLDER
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+begin_window_test "$@"
 
 cat > "$WORK/probe.js" <<'EOF'
 const call = (name, args) => window.__ORVANTA__.invoke(name, args)
@@ -51,6 +44,10 @@ return {
   users: await call('get_users', {}),
   missing: await call('no_such_command'),
   acl: await call('plugin:sql|load', {}),
+  // Text beyond ASCII (Urdu, an accent, a sign outside the basic plane) comes back unchanged.
+  unicode: await call('save_system_settings', { settings: { company_urdu_name: 'کھاتہ — Café 𝄞' } })
+    .then(() => call('get_system_settings', {}))
+    .then((r) => (r.ok ? r.value.company_urdu_name : r)),
 };
 EOF
 
@@ -58,18 +55,9 @@ EOF
 # window; closes it and checks the exit code. Leaves its output in $WORK/$tag.*
 run_window() {
   local tag=$1 shot=$2
-  ORVANTA_TEST_SCRIPT="$WORK/probe.js" "$ORVANTA" >"$WORK/$tag.out" 2>"$WORK/$tag.err" &
-  local pid=$!
-  for _ in $(seq 1 120); do
-    grep -q '^ORVANTA_TEST_\(RESULT\|ERROR\)' "$WORK/$tag.out" && break
-    kill -0 "$pid" 2>/dev/null || { cat "$WORK/$tag.err" >&2; fail "$tag: the program ended early"; }
-    sleep 0.5
-  done
-  grep -q '^ORVANTA_TEST_RESULT' "$WORK/$tag.out" || { cat "$WORK/$tag.out" "$WORK/$tag.err" >&2; fail "$tag: no probe result"; }
-
-  local win
-  win=$(xdotool search --name 'Enterprise Edition' | head -1)
-  [ -n "$win" ] || fail "$tag: no window"
+  start_window "$WORK/probe.js" "$tag"
+  result_of >/dev/null
+  wait_for_window
   [ "$(xdotool getwindowname "$win")" = "Orvanta — Enterprise Edition (v0.1.0) | Brisknell" ] || fail "$tag: title"
   xdotool getwindowgeometry "$win" > "$WORK/$tag.geometry"
   grep -q 'Geometry: 1366x768' "$WORK/$tag.geometry" || fail "$tag: size $(cat "$WORK/$tag.geometry")"
@@ -77,13 +65,7 @@ run_window() {
   xprop -id "$win" WM_NORMAL_HINTS | grep -q 'minimum size: 1024 by 600' || fail "$tag: minimum size"
   sleep 1
   import -window root "$ARTIFACTS/$shot"
-
-  "$CLOSE" "$win"
-  local rc=0
-  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$tag: still running after the window was closed"; fi
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "$tag: exit code $rc"
+  close_window "$win"
 }
 
 # ---- first start: a fresh data folder ----
@@ -108,6 +90,7 @@ assert.strictEqual(r.origin, 'orvanta://localhost');
 assert.strictEqual(r.secure, true);
 assert.deepStrictEqual(r.missing, { ok: false, error: 'Command no_such_command not found', type: 'string' });
 assert.deepStrictEqual(r.acl, { ok: false, error: 'Command plugin:sql|load not allowed by ACL', type: 'string' });
+assert.strictEqual(r.unicode, 'کھاتہ — Café 𝄞');
 if (usersOk === 'true') {
   assert.deepStrictEqual(r.users, { ok: true, value: JSON.parse(fs.readFileSync(usersOut, 'utf8')) });
 } else {

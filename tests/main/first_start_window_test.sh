@@ -7,11 +7,7 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
 
 # Waits (up to 20 s) for the wizard, or for the company name without it.
 cat > "$WORK/wizard.js" <<'JS'
@@ -30,24 +26,13 @@ JS
 # Starts the window with a probe script; prints the probe's JSON result.
 run_window() {
   local tag=$1 script=$2
-  ORVANTA_TEST_SCRIPT="$script" "$ORVANTA" >"$WORK/$tag.out" 2>"$WORK/$tag.err" &
-  local pid=$!
-  for _ in $(seq 1 120); do
-    grep -q '^ORVANTA_TEST_\(RESULT\|ERROR\)' "$WORK/$tag.out" && break
-    kill -0 "$pid" 2>/dev/null || { cat "$WORK/$tag.err" >&2; fail "$tag: the program ended early"; }
-    sleep 0.5
-  done
-  grep -q '^ORVANTA_TEST_RESULT' "$WORK/$tag.out" || { cat "$WORK/$tag.out" "$WORK/$tag.err" >&2; fail "$tag: no probe result"; }
-  local win
-  win=$(xdotool search --name 'Enterprise Edition' | head -1)
-  [ -n "$win" ] || fail "$tag: no window"
+  start_window "$script" "$tag"
+  result_of >/dev/null
+  wait_for_window
   sleep 2  # the window paints a little after the page has settled
   import -window root "$ARTIFACTS/first-start-$tag.png"
-  "$CLOSE" "$win"
-  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$tag: still running after the window was closed"; fi
-  wait "$pid" || fail "$tag: exit code $?"
-  sed -n 's/^ORVANTA_TEST_RESULT //p' "$WORK/$tag.out"
+  close_window "$win"
+  result_of
 }
 
 first=$(run_window first "$WORK/wizard.js")

@@ -13,33 +13,22 @@
 #
 #   keyboard_sale_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW X_PIXEL ARTIFACT_DIR
 set -euo pipefail
+. "$(dirname "$0")/window_test_support.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
-fi
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 PIXEL=$4 ARTIFACTS=$5
-mkdir -p "$ARTIFACTS"
-WORK=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-unset WEBVIEW2_USER_DATA_FOLDER
-export LOCALAPPDATA="$WORK/data"
+begin_window_test "$@"
+PIXEL=$5
 
+# A failure keeps a picture of the window and what the page script printed.
 fail() {
   echo "FAIL: $*" >&2
   import -window root "$ARTIFACTS/keyboard-sale-failed.png" 2>/dev/null || true
-  [ -f "$WORK/window.out" ] && cat "$WORK/window.out" >&2
+  [ -f "$WORK/out" ] && cat "$WORK/out" >&2
   exit 1
 }
 invoke() { "$INVOKE" "$@" || fail "$1 failed"; }
 
 # ---- the shop: one company, two customers, two products in three batches ----
-invoke complete_first_run_wizard '{"data":{"company_name":"Kestrel Pharma Traders","company_urdu_name":"","business_type":"Pharmaceutical & FMCG","ntn_strn":"","drug_license":"","phone":"","address":"","owner_signature":"SIG_VERIFIED_ON_SETUP","invoice_terms":"","guidelines":""}}' >/dev/null
+store_company_profile
 invoke add_salesman '{"name":"Asif Raza","phone":"0300-1234567","commissionRate":2}' >/dev/null
 invoke add_customer '{"name":"Al Shifa Chemists","drugLicense":"DL-AS-1","licenseExpiry":"2099-12-31","ntnStrn":"NTN-1","isFiler":1}' >/dev/null
 invoke add_customer '{"name":"Green Leaf Pharmacy","drugLicense":"DL-GL-1","licenseExpiry":"2099-12-31","ntnStrn":"NTN-77","isFiler":1}' >/dev/null
@@ -112,16 +101,8 @@ return {
 };
 JS
 
-ORVANTA_TEST_SCRIPT="$WORK/observer.js" "$ORVANTA" >"$WORK/window.out" 2>"$WORK/window.err" &
-pid=$!
-
-win=
-for _ in $(seq 1 120); do
-  win=$(xdotool search --name 'Enterprise Edition' 2>/dev/null | head -1) && [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$WORK/window.err" >&2; fail "the program ended early"; }
-  sleep 0.5
-done
-[ -n "$win" ] || fail "no window"
+start_window "$WORK/observer.js"
+wait_for_window
 eval "$(xdotool getwindowgeometry --shell "$win")"
 PX=$((X + 4)) PY=$((Y + 4))
 xdotool mousemove $((X + 600)) $((Y + 300))
@@ -204,21 +185,9 @@ tab_to 7
 xdotool key Return
 wait_until "the print preview" 'B & 8'
 
-for _ in $(seq 1 60); do
-  grep -q '^ORVANTA_TEST_\(RESULT\|ERROR\)' "$WORK/window.out" && break
-  sleep 0.5
-done
-grep -q '^ORVANTA_TEST_RESULT' "$WORK/window.out" || fail "no observer result"
+result=$(result_of)
 import -window root "$ARTIFACTS/keyboard-sale-preview.png"
-result=$(sed -n 's/^ORVANTA_TEST_RESULT //p' "$WORK/window.out")
-
-"$CLOSE" "$win"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-if kill -0 "$pid" 2>/dev/null; then fail "still running after the window was closed"; fi
-rc=0
-wait "$pid" || rc=$?
-pid=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+close_window "$win"
 
 # ---- the database afterwards ----
 "$INVOKE" get_invoices >"$WORK/invoices.json"

@@ -9,11 +9,7 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-run_in_xvfb "$@"
-shift
-ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=$4
-mkdir -p "$ARTIFACTS"
-use_fresh_data_folder
+begin_window_test "$@"
 store_company_profile
 
 # Runs on every page the window loads. The start page switches to Urdu and
@@ -189,12 +185,10 @@ if (problems.length) { console.error(name + ":\n  " + problems.join("\n  ")); pr
 ' "$name" "$r"
 }
 
-ORVANTA_TEST_SCRIPT="$WORK/steps.js" "$ORVANTA" >"$WORK/out" 2>"$WORK/err" &
-pid=$!
+start_window "$WORK/steps.js"
 
 frame=$(result_of 1)
-win=$(xdotool search --name 'Enterprise Edition' | head -1)
-[ -n "$win" ] || fail "no window"
+wait_for_window
 import -window root "$ARTIFACTS/urdu-frame.png"
 "$INVOKE" add_item '{"name":"Panadol 500mg","sku":"PAN-500","unit":"Box","basePrice":100}' >/dev/null || fail "add_item failed"
 inventory=$(result_of 2)

@@ -1,6 +1,8 @@
 # Sourced by the window tests: their own Xvfb display, a fresh data folder, a
-# failure with its reason, the page script's result lines, a company profile
-# stored beforehand, and closing the window.
+# failure with its reason, a company profile stored beforehand, starting the
+# window with a page script, finding it, the script's result lines, and
+# closing the window. A test may define its own fail() after sourcing this:
+# these functions call whichever is defined.
 
 # Runs the calling test again inside an Xvfb display of its own. Inside, it
 # returns with "--inside" still first among the arguments: the caller shifts it.
@@ -8,6 +10,18 @@ run_in_xvfb() {
   if [ "${1:-}" != "--inside" ]; then
     exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" --inside "$@"
   fi
+}
+
+# The start of every window test, called with the test's own arguments
+# (ORVANTA INVOKE CLOSE ... ARTIFACTS, the pictures' folder last): inside its
+# own Xvfb display, with a fresh data folder. The test's "$@" then still has
+# "--inside" first: an argument of its own beyond the first three is $5 on.
+begin_window_test() {
+  run_in_xvfb "$@"
+  shift
+  ORVANTA=$1 INVOKE=$2 CLOSE=$3 ARTIFACTS=${!#}
+  mkdir -p "$ARTIFACTS"
+  use_fresh_data_folder
 }
 
 fail() {
@@ -31,18 +45,38 @@ store_company_profile() {
     || fail "the wizard's command failed"
 }
 
-# Waits for the page script's result line of round $1 in $WORK/out (the engine
-# may reorder its keys); prints its JSON.
-result_of() {
-  local n=$1
+# Starts the window ($ORVANTA) with the page script $1; its process is $pid,
+# its output $OUT and $ERR: $WORK/out and err, or $WORK/$2.out and .err.
+start_window() {
+  OUT="$WORK/${2:+$2.}out" ERR="$WORK/${2:+$2.}err"
+  ORVANTA_TEST_SCRIPT="$1" "$ORVANTA" >"$OUT" 2>"$ERR" &
+  pid=$!
+}
+
+# Waits (60 s) for the window to be mapped; its X id is then $win.
+wait_for_window() {
+  win=
   for _ in $(seq 1 120); do
-    grep -Eq "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" && break
-    grep -q '^ORVANTA_TEST_ERROR' "$WORK/out" && break
-    kill -0 "$pid" 2>/dev/null || { cat "$WORK/err" >&2; fail "the program ended early"; }
+    win=$(xdotool search --name 'Enterprise Edition' 2>/dev/null | head -1) && [ -n "$win" ] && return 0
+    kill -0 "$pid" 2>/dev/null || { cat "$ERR" >&2; fail "the program ended early"; }
     sleep 0.5
   done
-  grep -E -m1 "^ORVANTA_TEST_RESULT .*\"round\":$n[,}]" "$WORK/out" | sed 's/^ORVANTA_TEST_RESULT //' \
-    || { cat "$WORK/out" "$WORK/err" >&2; fail "no result for round $n"; }
+  fail "no window"
+}
+
+# Waits for the page script's result line in $OUT, of round $1 when given (the
+# engine may reorder its keys); prints its JSON.
+result_of() {
+  local line='^ORVANTA_TEST_RESULT '
+  [ -n "${1:-}" ] && line="$line.*\"round\":$1[,}]"
+  for _ in $(seq 1 120); do
+    grep -Eq "$line" "$OUT" && break
+    grep -q '^ORVANTA_TEST_ERROR' "$OUT" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$ERR" >&2; fail "the program ended early"; }
+    sleep 0.5
+  done
+  grep -E -m1 "$line" "$OUT" | sed 's/^ORVANTA_TEST_RESULT //' \
+    || { cat "$OUT" "$ERR" >&2; fail "no result${1:+ for round $1}"; }
 }
 
 # Closes window $1 as its user would; the program ($pid) must end with exit code 0.

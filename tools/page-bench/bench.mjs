@@ -114,6 +114,20 @@ const keyLatency = (page, text) =>
     return probe.painted - probe.down;
   }, text);
 
+// Settled: no call in flight for 300 ms; resolves with the time of the paint after the last reply.
+const quiet = (page) =>
+  page.evaluate(async () => {
+    const b = () => window.__bench ?? { pending: 0, last: 0 };
+    let quietSince = performance.now();
+    for (;;) {
+      await new Promise((r) => setTimeout(r, 25));
+      if (b().pending > 0) quietSince = performance.now();
+      else if (performance.now() - Math.max(quietSince, b().last) > 300) break;
+    }
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return Math.max(b().last, 0);
+  });
+
 async function measurePage(app, spec) {
   const page = await app.context.newPage();
   // a data cell of a list holding rows (not the empty list's note shown while the rows load)
@@ -124,18 +138,7 @@ async function measurePage(app, spec) {
   // first rows: the first data cell of the list is in the document and painted
   await page.waitForFunction(() => window.__firstRows > 0, null, { timeout: 120000, polling: 100 });
   const first = await page.evaluate(() => window.__firstRows);
-  // settled: no call in flight for 300 ms, measured to the paint after the last reply
-  const settled = await page.evaluate(async () => {
-    const b = () => window.__bench ?? { pending: 0, last: 0 };
-    let quietSince = performance.now();
-    for (;;) {
-      await new Promise((r) => setTimeout(r, 25));
-      if (b().pending > 0) quietSince = performance.now();
-      else if (performance.now() - Math.max(quietSince, b().last) > 300) break;
-    }
-    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-    return Math.max(b().last, 0) + 0;
-  });
+  const settled = await quiet(page);
   const rows = spec.table
     ? await page.getAttribute(`[data-testid="${spec.table}"]`, 'data-rows')
     : String(await page.locator('table tbody tr').count());
@@ -198,19 +201,6 @@ const LONG_TASKS = `(() => {
   new PerformanceObserver((l) => { for (const e of l.getEntries()) window.__longest = Math.max(window.__longest, e.duration); })
     .observe({ type: 'longtask', buffered: true });
 })()`;
-
-const quiet = (page) =>
-  page.evaluate(async () => {
-    const b = () => window.__bench ?? { pending: 0, last: 0 };
-    let quietSince = performance.now();
-    for (;;) {
-      await new Promise((r) => setTimeout(r, 25));
-      if (b().pending > 0) quietSince = performance.now();
-      else if (performance.now() - Math.max(quietSince, b().last) > 300) break;
-    }
-    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-    return Math.max(b().last, 0);
-  });
 
 const painted = (page) =>
   page.evaluate(async () => {

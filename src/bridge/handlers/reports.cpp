@@ -6,16 +6,28 @@
 
 namespace orvanta {
 
+namespace {
+
+// A list of thousands of rows written into room made for it at once.
+template <class T>
+std::string long_reply(const std::vector<T>& rows) {
+    std::string out = large_reply(rows.size() * 256 + 64);
+    json::write_value(out, rows);
+    return out;
+}
+
+}  // namespace
+
 void register_report_commands(CommandTable& t) {
     t.add("get_dashboard_stats", [](const ArgReader&) { return json::to_json(reports::get_dashboard_stats()); });
     t.add("get_alerts_summary", [](const ArgReader&) { return json::to_json(reports::get_alerts_summary()); });
     t.add("get_expiry_report", [](const ArgReader&) {
-        return sized_list_reply<ExpiryRow>(
-            [](const auto& sink, const auto& hint) { reports::each_expiry_row(sink, hint); });
+        return parted_list_reply<ExpiryRow>(
+            [](const auto& parts, const auto& sink) { reports::each_expiry_part(parts, sink); });
     });
     t.add("get_store_reports", [](const ArgReader&) { return json::to_json(reports::get_store_reports()); });
     t.add("get_company_reports", [](const ArgReader&) { return json::to_json(reports::get_company_reports()); });
-    t.add("get_product_reports", [](const ArgReader&) { return json::to_json(reports::get_product_reports()); });
+    t.add("get_product_reports", [](const ArgReader&) { return long_reply(reports::get_product_reports()); });
     t.add("get_salesman_reports", [](const ArgReader&) { return json::to_json(reports::get_salesman_reports()); });
     t.add("get_analytics_summary", [](const ArgReader&) { return json::to_json(reports::get_analytics_summary()); });
     t.add("get_temporal_analytics", [](const ArgReader& a) {
@@ -33,13 +45,17 @@ void register_report_commands(CommandTable& t) {
     t.add("get_stock_position", [](const ArgReader& a) {
         const std::string from = a.text("dateFrom");
         const std::string to = a.text("dateTo");
-        return json::to_json(reports::get_stock_position(from, to));
+        return long_reply(reports::get_stock_position(from, to));
     });
     t.add("export_ims_sas_data", [](const ArgReader& a) {
         const std::string type = a.text("exportType");
         const std::string from = a.text("dateFrom");
         const std::string to = a.text("dateTo");
-        return json::to_json(reports::export_ims_sas_data(type, from, to));
+        const std::string file = reports::export_ims_sas_data(type, from, to);
+        // Room for the text as a JSON string: a line break takes two characters.
+        std::string out = large_reply(file.size() + file.size() / 8 + 64);
+        json::write_value(out, file);
+        return out;
     });
 }
 

@@ -24,18 +24,12 @@ constexpr std::array kPurchaseItem = {
     record_field<&PurchaseItemInput::purchase_price>("purchase_price"),
 };
 
-constexpr std::array kSalesReturnItem = {
-    record_field<&SalesReturnItemInput::item_id>("item_id"),
-    record_field<&SalesReturnItemInput::batch_id>("batch_id"),
-    record_field<&SalesReturnItemInput::quantity>("quantity"),
-    record_field<&SalesReturnItemInput::unit_price>("unit_price"),
-};
-
-constexpr std::array kPurchaseReturnItem = {
-    record_field<&PurchaseReturnItemInput::item_id>("item_id"),
-    record_field<&PurchaseReturnItemInput::batch_id>("batch_id"),
-    record_field<&PurchaseReturnItemInput::quantity>("quantity"),
-    record_field<&PurchaseReturnItemInput::unit_price>("unit_price"),
+// Sales and purchase returns send their lines alike; each names its own record in a refusal.
+constexpr std::array kReturnItem = {
+    record_field<&ReturnItemInput::item_id>("item_id"),
+    record_field<&ReturnItemInput::batch_id>("batch_id"),
+    record_field<&ReturnItemInput::quantity>("quantity"),
+    record_field<&ReturnItemInput::unit_price>("unit_price"),
 };
 
 constexpr std::array kFirstRunWizard = {
@@ -60,10 +54,10 @@ PurchaseItemInput decode_purchase_item(const decode::Json& v) {
     return decode_record(v, "PurchaseItemInput", kPurchaseItem);
 }
 SalesReturnItemInput decode_sales_return_item(const decode::Json& v) {
-    return decode_record(v, "SalesReturnItemInput", kSalesReturnItem);
+    return decode_record(v, "SalesReturnItemInput", kReturnItem);
 }
 PurchaseReturnItemInput decode_purchase_return_item(const decode::Json& v) {
-    return decode_record(v, "PurchaseReturnItemInput", kPurchaseReturnItem);
+    return decode_record(v, "PurchaseReturnItemInput", kReturnItem);
 }
 FirstRunWizardData decode_first_run_wizard_data(const decode::Json& v) {
     return decode_record(v, "FirstRunWizardData", kFirstRunWizard);
@@ -76,10 +70,10 @@ std::vector<PurchaseItemInput> decode_purchase_items(const decode::Json& v) {
     return decode_record_list(v, "PurchaseItemInput", kPurchaseItem);
 }
 std::vector<SalesReturnItemInput> decode_sales_return_items(const decode::Json& v) {
-    return decode_record_list(v, "SalesReturnItemInput", kSalesReturnItem);
+    return decode_record_list(v, "SalesReturnItemInput", kReturnItem);
 }
 std::vector<PurchaseReturnItemInput> decode_purchase_return_items(const decode::Json& v) {
-    return decode_record_list(v, "PurchaseReturnItemInput", kPurchaseReturnItem);
+    return decode_record_list(v, "PurchaseReturnItemInput", kReturnItem);
 }
 
 }  // namespace orvanta::inputs

@@ -6,6 +6,21 @@
 
 namespace orvanta {
 
+// The AML screening, the integrity digest and the reporting time buckets an
+// invoice and a voucher both carry. Every read and write sets them all.
+struct ScreenedDocument {
+    std::int64_t is_flagged_aml = 0;
+    double aml_risk_score = 0.0;
+    std::optional<std::string> aml_flags;
+    std::optional<std::string> integrity_hash;
+    std::int64_t created_hour = 0;
+    std::int64_t created_day = 1;
+    std::int64_t created_week = 1;
+    std::int64_t created_month = 1;
+    std::int64_t created_quarter = 1;
+    std::int64_t created_year = 1970;
+};
+
 struct AmlVaultRecord {
     std::int64_t id = 0;
     std::string reference_no;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/sales/records.hpp"  // SalesReturnItemInput
+#include "commands/sales/records.hpp"  // ReturnItemInput
 
 namespace orvanta {
 
@@ -20,12 +20,7 @@ struct PurchaseItemInput {
 };
 
 // One returned line of a purchase return: the units leave `batch_id`.
-struct PurchaseReturnItemInput {
-    std::int64_t item_id = 0;
-    std::int64_t batch_id = 0;
-    std::int64_t quantity = 0;
-    double unit_price = 0.0;
-};
+using PurchaseReturnItemInput = ReturnItemInput;
 
 struct Purchase {
     std::int64_t id = 0;
@@ -93,7 +88,7 @@ struct PurchaseReturnView {
     std::string created_at;
 };
 
-struct Voucher {
+struct Voucher : ScreenedDocument {
     std::int64_t id = 0;
     std::string voucher_number;
     std::string voucher_type;
@@ -103,16 +98,6 @@ struct Voucher {
     std::string status;
     std::string created_at;
     std::int64_t is_dummy = 0;
-    std::int64_t is_flagged_aml = 0;
-    double aml_risk_score = 0.0;
-    std::optional<std::string> aml_flags;
-    std::optional<std::string> integrity_hash;
-    std::int64_t created_hour = 0;
-    std::int64_t created_day = 1;
-    std::int64_t created_week = 1;
-    std::int64_t created_month = 1;
-    std::int64_t created_quarter = 1;
-    std::int64_t created_year = 0;
 };
 
 // One line of the cash book, with the running balance in date order.

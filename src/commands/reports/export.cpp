@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/huge_pages.hpp"
 #include "util/text.hpp"
 
 namespace orvanta::reports {
@@ -15,13 +18,15 @@ bool formula_start(std::string_view text) {
            (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' || text[0] == '\r');
 }
 
-void append_plain(std::string& out, std::string_view text) {
+template <class Text>
+void append_plain(Text& out, std::string_view text) {
     if (formula_start(text)) out += '\'';
     out += text;
 }
 
 // RFC 4180: enclosed in double quotes, inner quotes doubled.
-void append_quoted(std::string& out, std::string_view text) {
+template <class Text>
+void append_quoted(Text& out, std::string_view text) {
     out += '"';
     if (formula_start(text)) out += '\'';
     for (char c : text) {
@@ -38,7 +43,8 @@ std::string_view date_part(std::string_view created) {
     return created.substr(0, n);
 }
 
-void append_money(std::string& out, double value) {
+template <class Text>
+void append_money(Text& out, double value) {
     char buf[400];  // room for the largest double in fixed notation
     std::snprintf(buf, sizeof buf, "%.2f", value);
     out += buf;
@@ -57,24 +63,19 @@ bool read_line(const db::Statement& s, ExportLine& l) {
            std::isfinite(l.rate) && std::isfinite(l.total);
 }
 
-}  // namespace
-
-std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
-                                const std::string& date_to) {
-    const bool pipe = text::to_upper(export_type) == "SAS";
-    db::Database db = db::open_database();
-    // The bounds compare as text with the stored UTC timestamps, both ends
-    // included.
+// The lines of the real invoices with ids lo..hi dated within ?1..?2, in
+// invoice then line order, written into `out`.
+void export_slice(db::Database& db, bool pipe, const std::string& from, const std::string& to, std::int64_t lo,
+                  std::int64_t hi, memory::LargeString& out) {
+    // The invoices are walked in id order (NOT INDEXED keeps the engine on the
+    // id range) and each joined to its lines in their order, so the order
+    // asked for needs no sort.
     db::Statement st = db.prepare(
         "SELECT inv.invoice_number, inv.created_at, inv.customer_name, i.sku, i.name, ii.quantity, ii.unit_price, "
-        "ii.total_price FROM invoice_items ii JOIN invoices inv ON ii.invoice_id = inv.id "
-        "JOIN items i ON ii.item_id = i.id WHERE inv.created_at BETWEEN ?1 AND ?2 "
+        "ii.total_price FROM invoices inv NOT INDEXED CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id "
+        "CROSS JOIN items i ON ii.item_id = i.id WHERE inv.id BETWEEN ?3 AND ?4 AND inv.created_at BETWEEN ?1 AND ?2 "
         "AND COALESCE(inv.is_dummy, 0) = 0 ORDER BY inv.id ASC, ii.id ASC");
-    st.bind(1, date_from + " 00:00:00");
-    st.bind(2, date_to + " 23:59:59");
-
-    std::string out = pipe ? "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
-                           : "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
+    st.bind(1, from).bind(2, to).bind(3, lo).bind(4, hi);
     db::each_row<ExportLine>(st, read_line, [&](const ExportLine& l) {
         // The two layouts differ only in separator, quoting and the date
         // (SAS keeps the day alone).
@@ -90,13 +91,57 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
         out += sep;
         cell(l.product);
         out += sep;
-        out += std::to_string(l.qty);
+        char qty[24];
+        out.append(qty, static_cast<std::size_t>(std::to_chars(qty, qty + sizeof qty, l.qty).ptr - qty));
         out += sep;
         append_money(out, l.rate);
         out += sep;
         append_money(out, l.total);
         out += '\n';
     });
+}
+
+constexpr int kSlices = 8;
+
+}  // namespace
+
+std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
+                                const std::string& date_to) {
+    const bool pipe = text::to_upper(export_type) == "SAS";
+    // The bounds compare as text with the stored UTC timestamps, both ends
+    // included.
+    const std::string from = date_from + " 00:00:00";
+    const std::string to = date_to + " 23:59:59";
+    std::string out = pipe ? "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
+                           : "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
+
+    // The ids of the invoices dated within the range, cut into slices that
+    // are read at once and written each into its own text, joined in order;
+    // the last slice runs on past the highest id.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    {
+        db::Database db = db::open_database();
+        db::Statement st = db.prepare("SELECT MIN(id), MAX(id) FROM invoices WHERE created_at BETWEEN ?1 AND ?2");
+        st.bind(1, from).bind(2, to);
+        std::int64_t lo = 0, hi = 0;
+        if (st.step() && st.read(0, lo) && st.read(1, hi)) {
+            ranges = detail::key_ranges(lo, hi, kSlices);
+            ranges.back().second = std::numeric_limits<std::int64_t>::max();
+        }
+    }
+    // Each slice's text runs to megabytes: held in memory that prefers huge pages.
+    std::vector<memory::LargeString> texts(ranges.size());
+    std::vector<detail::Task> tasks;
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        tasks.push_back([&, i](db::Database& db) {
+            export_slice(db, pipe, from, to, ranges[i].first, ranges[i].second, texts[i]);
+        });
+    detail::run_together(tasks);
+    std::size_t size = out.size();
+    for (const auto& t : texts) size += t.size();
+    out.reserve(size);
+    memory::prefer_huge_pages(out.data(), out.capacity());
+    for (const auto& t : texts) out.append(t.data(), t.size());
     return out;
 }
 

@@ -13,17 +13,23 @@
 
 namespace orvanta::reports {
 
-// A long list is handed over row by row; the hint first tells about how many
-// rows will come, so the reply can be sized once.
+// A long list is handed over row by row.
 template <class T>
 using RowSink = std::function<void(const T&)>;
-using CountHint = std::function<void(std::int64_t)>;
 
 DashboardStats get_dashboard_stats();
 AlertsSummary get_alerts_summary();
 
-// Every batch that holds stock, earliest expiry first.
-void each_expiry_row(const RowSink<ExpiryRow>& sink, const CountHint& hint = {});
+// A long list read in consecutive parts at once, each on a connection of its
+// own: `parts(n)` first tells how many parts there are, then every row goes
+// to sink(i, row) on the thread that reads part i. The rows of part i come
+// before those of part i + 1 in the list; within a part, in list order.
+using PartCount = std::function<void(std::size_t)>;
+template <class T>
+using PartSink = std::function<void(std::size_t, const T&)>;
+
+// Every batch that holds stock, earliest expiry first, ties by id.
+void each_expiry_part(const PartCount& parts, const PartSink<ExpiryRow>& sink);
 std::vector<StoreReport> get_store_reports();
 
 std::vector<CompanyReport> get_company_reports();
@@ -51,8 +57,7 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
 DashboardStats dashboard_stats(db::Database& db);
 AlertsSummary alerts_summary(db::Database& db);
 std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today);
-void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink,
-                     const CountHint& hint = {});
+void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink);
 AnalyticsSummary analytics_summary(db::Database& db);
 TemporalAnalytics temporal_analytics(db::Database& db, const std::string& dimension, const timeutil::CivilTime& now);
 

@@ -8,26 +8,64 @@
 
 namespace orvanta::reports {
 
-void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink,
-                     const CountHint& hint) {
+namespace {
+
+// A part of the expiry report: the batches holding stock whose expiry is
+// from `from` (when given) up to before `to` (when given).
+struct ExpirySlice {
+    const char* where;
+    std::string from, to;
+};
+
+constexpr int kExpirySlices = 8;
+
+// The expiry dates cut into parts of about equal days; one part of every
+// batch when the first and last expiry dates are not plain dates.
+std::vector<ExpirySlice> expiry_slices(db::Database& db) {
+    auto edge = [&](const char* order) {
+        // The first and last of the texts that may be dates: numbers sort
+        // before every text, and other texts after the dates.
+        db::Statement s = db.prepare(std::string("SELECT expiry_date FROM batches WHERE quantity > 0 AND expiry_date "
+                                                 "BETWEEN '0000-01-01' AND '9999-12-31' ORDER BY expiry_date ") +
+                                     order + " LIMIT 1");
+        std::string d;
+        return s.step() && s.read(0, d) ? detail::parse_ymd(d) : std::nullopt;
+    };
+    const auto first = edge("ASC");
+    const auto last = edge("DESC");
+    if (!first || !last) return {{"", "", ""}};
+    const std::int64_t lo = detail::days_from_civil(first->year, first->month, first->day);
+    const std::int64_t hi = detail::days_from_civil(last->year, last->month, last->day);
+    std::vector<std::string> cuts;
+    for (int i = 1; i < kExpirySlices; ++i) {
+        const detail::Ymd d = detail::civil_from_days(lo + (hi - lo + 1) * i / kExpirySlices);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+        if (cuts.empty() || cuts.back() != text) cuts.emplace_back(text);
+    }
+    // Numbers sort before every text and blobs after, so the first and last
+    // parts hold them.
+    std::vector<ExpirySlice> slices;
+    slices.push_back({" AND b.expiry_date < ?2", "", cuts.front()});
+    for (std::size_t i = 1; i < cuts.size(); ++i)
+        slices.push_back({" AND b.expiry_date >= ?1 AND b.expiry_date < ?2", cuts[i - 1], cuts[i]});
+    slices.push_back({" AND b.expiry_date >= ?1", cuts.back(), ""});
+    return slices;
+}
+
+// The rows of one part, in expiry order, ties by id.
+void read_expiry_slice(db::Database& db, std::int64_t today_days, const ExpirySlice& slice,
+                       const RowSink<ExpiryRow>& sink) {
     // The batches come in expiry order, ties by id, from the index of the
     // batches that hold stock, each joined to its item (CROSS JOIN keeps
     // that order).
     db::Statement st = db.prepare(
-        "SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, "
-        "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b CROSS JOIN items i ON b.item_id = i.id "
-        "WHERE b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC");
-    if (hint) {
-        // An estimate that sizes the reply; it is never shown.
-        std::int64_t n = 0;
-        try {
-            db::Statement count = db.prepare("SELECT COUNT(*) FROM batches WHERE quantity > 0");
-            if (count.step() && count.read(0, n)) hint(n);
-        } catch (const db::DbError&) {
-        }
-    }
-    // One date for every row of the reply.
-    const std::int64_t today_days = detail::days_from_civil(today.year, today.month, today.day);
+        std::string("SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, "
+                    "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b CROSS JOIN items i ON b.item_id = i.id "
+                    "WHERE b.quantity > 0") +
+        slice.where + " ORDER BY b.expiry_date ASC, b.id ASC");
+    if (!slice.from.empty()) st.bind(1, slice.from);
+    if (!slice.to.empty()) st.bind(2, slice.to);
     db::each_row<ExpiryRow>(
         st,
         [&](const db::Statement& s, ExpiryRow& r) {
@@ -43,15 +81,38 @@ void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const R
         sink);
 }
 
+std::int64_t days_of(const timeutil::CivilTime& today) {
+    return detail::days_from_civil(today.year, today.month, today.day);
+}
+
+}  // namespace
+
+void each_expiry_row(db::Database& db, const timeutil::CivilTime& today, const RowSink<ExpiryRow>& sink) {
+    // One date for every row of the reply.
+    const std::int64_t today_days = days_of(today);
+    for (const ExpirySlice& slice : expiry_slices(db)) read_expiry_slice(db, today_days, slice, sink);
+}
+
 std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime& today) {
     std::vector<ExpiryRow> rows;
     each_expiry_row(db, today, [&](const ExpiryRow& r) { rows.push_back(r); });
     return rows;
 }
 
-void each_expiry_row(const RowSink<ExpiryRow>& sink, const CountHint& hint) {
-    db::Database db = db::open_database();
-    each_expiry_row(db, timeutil::local_now(), sink, hint);
+void each_expiry_part(const PartCount& parts, const PartSink<ExpiryRow>& sink) {
+    const std::int64_t today_days = days_of(timeutil::local_now());
+    std::vector<ExpirySlice> slices;
+    {
+        db::Database db = db::open_database();
+        slices = expiry_slices(db);
+    }
+    parts(slices.size());
+    std::vector<detail::Task> tasks;
+    for (std::size_t i = 0; i < slices.size(); ++i)
+        tasks.push_back([&, i](db::Database& db) {
+            read_expiry_slice(db, today_days, slices[i], [&](const ExpiryRow& r) { sink(i, r); });
+        });
+    detail::run_together(tasks);
 }
 
 std::vector<StoreReport> get_store_reports() {

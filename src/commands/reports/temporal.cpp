@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
+#include "util/huge_pages.hpp"
 #include "util/text.hpp"
 
 namespace orvanta::reports {
@@ -108,7 +110,116 @@ std::optional<int> plain_weekday(std::string_view t) {
     return detail::weekday(v[0], v[1], v[2]);
 }
 
-Grains grains(db::Database& db, std::int64_t year, std::int64_t week_year) {
+// One real invoice as the grains read it; `has` tells which values were
+// read as whole numbers.
+struct GrainRow {
+    enum : std::uint8_t { kHour = 1, kWeek = 2, kWeekYear = 4, kMonth = 8, kQuarter = 16, kYear = 32, kWday = 64 };
+    double amount = 0.0;
+    std::int64_t hour = 0, week = 0, week_year = 0, month = 0, quarter = 0, year = 0, wday = 0;
+    std::uint8_t has = 0;
+};
+
+// A slice of the real invoices by their UTC date, in the order of their
+// index: NULL dates first, then the dates from ?1 (when given) up to before
+// ?2 (when given).
+struct DateSlice {
+    const char* where;
+    std::string from, to;
+};
+
+constexpr int kDateSlices = 8;
+
+// The invoices' dates cut into slices of about equal days; one slice of all
+// of them when their first and last dates cannot be read.
+std::vector<DateSlice> date_slices(db::Database& db) {
+    std::vector<DateSlice> slices;
+    try {
+        auto edge = [&](const char* order) {
+            db::Statement s = db.prepare(std::string("SELECT date(created_at) FROM invoices WHERE COALESCE(is_dummy, "
+                                                     "0) = 0 AND date(created_at) IS NOT NULL ORDER BY 1 ") +
+                                         order + " LIMIT 1");
+            std::string d;
+            return s.step() && s.read(0, d) ? detail::parse_ymd(d) : std::nullopt;
+        };
+        const auto first = edge("ASC");
+        const auto last = edge("DESC");
+        if (first && last) {
+            const std::int64_t lo = detail::days_from_civil(first->year, first->month, first->day);
+            const std::int64_t hi = detail::days_from_civil(last->year, last->month, last->day);
+            std::vector<std::string> cuts;
+            for (int i = 1; i < kDateSlices; ++i) {
+                const detail::Ymd d = detail::civil_from_days(lo + (hi - lo + 1) * i / kDateSlices);
+                char text[32];
+                std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+                if (cuts.empty() || cuts.back() != text) cuts.emplace_back(text);
+            }
+            slices.push_back({" AND date(created_at) IS NULL", "", ""});
+            slices.push_back({" AND date(created_at) < ?2", "", cuts.front()});
+            for (std::size_t i = 1; i < cuts.size(); ++i)
+                slices.push_back({" AND date(created_at) >= ?1 AND date(created_at) < ?2", cuts[i - 1], cuts[i]});
+            slices.push_back({" AND date(created_at) >= ?1", cuts.back(), ""});
+            return slices;
+        }
+    } catch (const db::DbError&) {
+    }
+    slices.push_back({"", "", ""});
+    return slices;
+}
+
+// The real invoices of one slice, in the order of their index.
+void read_grain_rows(db::Database& db, const DateSlice& slice, memory::LargeVector<GrainRow>& out) {
+    // The weekday of the usual stored time is worked out here, which costs
+    // far less than the engine's date parsing of every invoice; the engine
+    // still reads any other form (and any time not stored as text).
+    db::Statement s = db.prepare(
+        std::string("SELECT created_hour, CASE WHEN typeof(created_at) = 'text' THEN NULL ELSE "
+                    "CAST(strftime('%w', created_at) AS INTEGER) END, created_quarter, "
+                    "created_week, created_month, created_year, ") +
+        kWeekYear +
+        ", COALESCE(CAST(net_amount AS REAL), 0.0), created_at FROM invoices WHERE COALESCE(is_dummy, 0) = 0" +
+        slice.where);
+    if (!slice.from.empty()) s.bind(1, slice.from);
+    if (!slice.to.empty()) s.bind(2, slice.to);
+    std::optional<db::Statement> engine_weekday;
+    std::string created, last_date;
+    std::int64_t last_wday = -1;
+    auto weekday_of = [&](const db::Statement& row, std::int64_t& wday) {
+        if (!row.read(8, created)) return row.read(1, wday);
+        // Rows come in date order: the same day as the row before has its weekday.
+        if (last_wday >= 0 && plain_time_of_day(created) && created.compare(0, 10, last_date) == 0) {
+            wday = last_wday;
+            return true;
+        }
+        if (const auto plain = plain_weekday(created)) {
+            wday = *plain;
+            last_date.assign(created, 0, 10);
+            last_wday = wday;
+            return true;
+        }
+        if (!engine_weekday) engine_weekday.emplace(db.prepare("SELECT CAST(strftime('%w', ?1) AS INTEGER)"));
+        engine_weekday->reset();
+        engine_weekday->bind(1, created);
+        return engine_weekday->step() && engine_weekday->read(0, wday);
+    };
+    while (s.step()) {
+        GrainRow r;
+        if (!s.read(7, r.amount)) continue;
+        if (s.read(0, r.hour)) r.has |= GrainRow::kHour;
+        if (s.read(2, r.quarter)) r.has |= GrainRow::kQuarter;
+        if (s.read(3, r.week)) r.has |= GrainRow::kWeek;
+        if (s.read(4, r.month)) r.has |= GrainRow::kMonth;
+        if (s.read(5, r.year)) r.has |= GrainRow::kYear;
+        if (s.read(6, r.week_year)) r.has |= GrainRow::kWeekYear;
+        if (weekday_of(s, r.wday)) r.has |= GrainRow::kWday;
+        out.push_back(r);
+    }
+}
+
+// The slices' rows summed in the order of the index, as one pass over it
+// would add them (the sums of amounts do not depend on how the reading was
+// shared out).
+Grains fold_grains(const std::vector<memory::LargeVector<GrainRow>>& slices, std::int64_t year,
+                   std::int64_t week_year) {
     Grains g;
     std::array<double, 7> days{};
     std::array<bool, 7> day_seen{};
@@ -116,65 +227,31 @@ Grains grains(db::Database& db, std::int64_t year, std::int64_t week_year) {
     std::array<double, 4> quarters{};
     std::array<bool, 4> quarter_seen{};
     std::map<std::int64_t, double> other_quarters;
-    try {
-        // The weekday of the usual stored time is worked out here, which costs
-        // far less than the engine's date parsing of every invoice; the engine
-        // still reads any other form (and any time not stored as text).
-        db::Statement s = db.prepare(
-            std::string("SELECT created_hour, CASE WHEN typeof(created_at) = 'text' THEN NULL ELSE "
-                        "CAST(strftime('%w', created_at) AS INTEGER) END, created_quarter, "
-                        "created_week, created_month, created_year, ") +
-            kWeekYear +
-            ", COALESCE(CAST(net_amount AS REAL), 0.0), created_at FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
-        std::optional<db::Statement> engine_weekday;
-        std::string created, last_date;
-        std::int64_t last_wday = -1;
-        auto weekday_of = [&](const db::Statement& row, std::int64_t& wday) {
-            if (!row.read(8, created)) return row.read(1, wday);
-            // Rows come in date order: the same day as the row before has its weekday.
-            if (last_wday >= 0 && plain_time_of_day(created) && created.compare(0, 10, last_date) == 0) {
-                wday = last_wday;
-                return true;
-            }
-            if (const auto plain = plain_weekday(created)) {
-                wday = *plain;
-                last_date.assign(created, 0, 10);
-                last_wday = wday;
-                return true;
-            }
-            if (!engine_weekday) engine_weekday.emplace(db.prepare("SELECT CAST(strftime('%w', ?1) AS INTEGER)"));
-            engine_weekday->reset();
-            engine_weekday->bind(1, created);
-            return engine_weekday->step() && engine_weekday->read(0, wday);
-        };
-        while (s.step()) {
-            double amount = 0.0;
-            if (!s.read(7, amount)) continue;
-            std::int64_t hour = 0, wday = 0, quarter = 0, week = 0, month = 0, y = 0, wy = 0;
-            const bool has_quarter = s.read(2, quarter);
-            if (s.read(0, hour)) g.hour.add(hour, amount);
-            if (s.read(3, week) && s.read(6, wy) && wy == week_year) g.week.add(week, amount);
-            if (s.read(5, y) && y == year) {
-                if (s.read(4, month)) g.month.add(month, amount);
-                if (has_quarter) g.quarter.add(quarter, amount);
+    for (const auto& slice : slices)
+        for (const GrainRow& r : slice) {
+            const double amount = r.amount;
+            const bool has_quarter = (r.has & GrainRow::kQuarter) != 0;
+            if (r.has & GrainRow::kHour) g.hour.add(r.hour, amount);
+            if ((r.has & GrainRow::kWeek) && (r.has & GrainRow::kWeekYear) && r.week_year == week_year)
+                g.week.add(r.week, amount);
+            if ((r.has & GrainRow::kYear) && r.year == year) {
+                if (r.has & GrainRow::kMonth) g.month.add(r.month, amount);
+                if (has_quarter) g.quarter.add(r.quarter, amount);
                 g.year.sales += amount;
                 ++g.year.count;
             }
-            if (weekday_of(s, wday) && wday >= 0 && wday < 7) {
-                days[wday] += amount;
-                day_seen[wday] = true;
+            if ((r.has & GrainRow::kWday) && r.wday >= 0 && r.wday < 7) {
+                days[r.wday] += amount;
+                day_seen[r.wday] = true;
             }
             if (!has_quarter) continue;
-            if (quarter >= 1 && quarter <= 4) {
-                quarters[quarter - 1] += amount;
-                quarter_seen[quarter - 1] = true;
+            if (r.quarter >= 1 && r.quarter <= 4) {
+                quarters[r.quarter - 1] += amount;
+                quarter_seen[r.quarter - 1] = true;
             } else {
-                other_quarters[quarter] += amount;
+                other_quarters[r.quarter] += amount;
             }
         }
-    } catch (const db::DbError&) {
-        return Grains{};
-    }
     // Ties go to the earliest.
     Peaks& p = g.peaks;
     int best = -1;
@@ -220,7 +297,7 @@ std::vector<TemporalPoint> day_series(db::Database& db, double& total) {
 
 }  // namespace
 
-TemporalAnalytics temporal_analytics(db::Database&, const std::string& dimension, const timeutil::CivilTime& now) {
+TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimension, const timeutil::CivilTime& now) {
     TemporalAnalytics r;
     r.dimension_type = text::to_upper(dimension);
     const std::string& dim = r.dimension_type;
@@ -233,12 +310,10 @@ TemporalAnalytics temporal_analytics(db::Database&, const std::string& dimension
 
     // The invoices, the money totals and the dimension's own reading run at
     // once, each on a connection of its own.
-    Grains g;
     double purchases = 0.0;
     detail::PostedVouchers v;
     std::map<std::int64_t, std::int64_t> flagged;
     std::vector<detail::Task> tasks = {
-        [&](db::Database& db) { g = grains(db, year, week_year); },
         [&](db::Database& db) {
             purchases = detail::number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
             v = detail::posted_vouchers(db);
@@ -260,7 +335,21 @@ TemporalAnalytics temporal_analytics(db::Database&, const std::string& dimension
             }
         });
     }
+    // Every real invoice is read in slices of its dates, each on whichever
+    // connection is free; a slice that fails leaves every grain at 0.
+    const std::vector<DateSlice> slices = date_slices(own);
+    std::vector<memory::LargeVector<GrainRow>> rows(slices.size());
+    std::atomic<bool> unread{false};
+    for (std::size_t i = 0; i < slices.size(); ++i)
+        tasks.push_back([&, i](db::Database& db) {
+            try {
+                read_grain_rows(db, slices[i], rows[i]);
+            } catch (const db::DbError&) {
+                unread = true;
+            }
+        });
     detail::run_together(tasks);
+    const Grains g = unread ? Grains{} : fold_grains(rows, year, week_year);
 
     if (dim == "HOUR") {
         const auto& sales = g.hour;

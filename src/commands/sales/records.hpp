@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/compliance/records.hpp"  // ScreenedDocument
+
 namespace orvanta {
 
 struct InvoiceItemInput {
@@ -19,14 +21,31 @@ struct InvoiceItemInput {
     double total_price = 0.0;
 };
 
-struct SalesReturnItemInput {
+// One returned line: `quantity` units of `batch_id`, going back into the batch
+// (a sales return) or leaving it (a purchase return).
+struct ReturnItemInput {
     std::int64_t item_id = 0;
     std::int64_t batch_id = 0;
     std::int64_t quantity = 0;
     double unit_price = 0.0;
 };
+using SalesReturnItemInput = ReturnItemInput;
 
-struct Invoice {
+// The withholding taxes of a sale and the customer's tax identity: the page
+// sends them with the sale and the invoice keeps them as sent.
+struct SaleTaxFields {
+    std::optional<double> further_tax_amount;
+    std::optional<double> advance_tax_amount;
+    std::optional<double> further_tax_rate;
+    std::optional<double> advance_tax_rate;
+    std::optional<std::string> customer_cnic;
+    std::optional<std::string> customer_ntn;
+    std::optional<std::string> customer_ntc;
+    std::optional<std::string> customer_dsl;
+    std::optional<std::int64_t> is_filer;
+};
+
+struct Invoice : SaleTaxFields, ScreenedDocument {
     std::int64_t id = 0;
     std::string invoice_number;
     std::string customer_name;
@@ -48,25 +67,6 @@ struct Invoice {
     double due_balance = 0.0;
     std::int64_t is_dummy = 0;
     std::int64_t is_voided = 0;
-    std::int64_t is_flagged_aml = 0;
-    double aml_risk_score = 0.0;
-    std::optional<std::string> aml_flags;
-    std::optional<std::string> integrity_hash;
-    std::int64_t created_hour = 0;
-    std::int64_t created_day = 1;
-    std::int64_t created_week = 1;
-    std::int64_t created_month = 1;
-    std::int64_t created_quarter = 1;
-    std::int64_t created_year = 1970;
-    std::optional<double> further_tax_amount;
-    std::optional<double> advance_tax_amount;
-    std::optional<double> further_tax_rate;
-    std::optional<double> advance_tax_rate;
-    std::optional<std::string> customer_cnic;
-    std::optional<std::string> customer_ntn;
-    std::optional<std::string> customer_ntc;
-    std::optional<std::string> customer_dsl;
-    std::optional<std::int64_t> is_filer;
 };
 
 // One stored line: for a stock sale one row per batch drawn, for a dummy

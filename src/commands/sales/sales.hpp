@@ -16,7 +16,7 @@
 namespace orvanta::sales {
 
 // The arguments of one sale as the page sends them.
-struct SaleRequest {
+struct SaleRequest : SaleTaxFields {
     std::string customer_name;
     std::optional<std::int64_t> salesman_id;
     std::optional<std::int64_t> booker_id;
@@ -27,15 +27,6 @@ struct SaleRequest {
     std::int64_t user_id = 1;
     std::optional<std::string> payment_method;
     std::optional<double> paid_amount;
-    std::optional<double> further_tax_amount;
-    std::optional<double> advance_tax_amount;
-    std::optional<double> further_tax_rate;
-    std::optional<double> advance_tax_rate;
-    std::optional<std::string> customer_cnic;
-    std::optional<std::string> customer_ntn;
-    std::optional<std::string> customer_ntc;
-    std::optional<std::string> customer_dsl;
-    std::optional<std::int64_t> is_filer;
     std::optional<std::int64_t> is_dummy;
 };
 

@@ -68,5 +68,34 @@ TEST_F(ExportTest, UnreadableRowsAreSkipped) {
               "key dateTo");
 }
 
+TEST_F(ExportTest, InvoicesComeInIdOrderWhateverTheirIds) {
+    // The invoices are read in slices of their ids and joined back in order:
+    // ids far apart, at both ends of the range, and one dated before the
+    // range between them.
+    const auto a = item("A", "SKU-A");
+    struct Sale {
+        std::int64_t id;
+        const char* at;
+    };
+    const Sale sales[] = {{9223372036854775807, "2026-03-01 10:00:00"},
+                          {1, "2026-05-01 10:00:00"},
+                          {4294967296, "2026-01-01 10:00:00"},
+                          {4294967297, "2025-12-31 23:59:59"},
+                          {6, "2026-02-01 10:00:00"}};
+    for (const Sale& s : sales) {
+        sql("INSERT INTO invoices (id, invoice_number, customer_name, total_amount, tax_amount, discount_amount, "
+            "net_amount, created_at) VALUES (" +
+            std::to_string(s.id) + ", 'N" + std::to_string(s.id) + "', 'X', 1, 0, 0, 1, '" + s.at + "')");
+        line(s.id, a, 2, 1, 2);
+        line(s.id, a, 1, 1, 1);
+    }
+    std::string want = "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n";
+    for (const Sale& s : {sales[1], sales[4], sales[2], sales[0]}) {
+        const std::string head = "N" + std::to_string(s.id) + "|" + std::string(s.at, 10) + "|X|SKU-A|A|";
+        want += head + "2|1.00|2.00\n" + head + "1|1.00|1.00\n";
+    }
+    EXPECT_EQ(run("SAS"), want);
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -101,5 +101,29 @@ TEST_F(StockReportTest, AFailureWhileSteppingFailsTheList) {
     EXPECT_NE(missing.text.find("no such table: batches"), std::string::npos) << missing.text;
 }
 
+TEST_F(StockReportTest, ExpiryPartsJoinInExpiryOrder) {
+    // The report is read in parts of expiry dates at once: however the dates
+    // fall around the cuts (ties across them, the first and last dates,
+    // forms that are no date), the reply is the list in one order.
+    const auto a = item("A", "SKU-A");
+    const char* const dates[] = {"2025-01-01", "2029-12-31", "2027-06-30", "2027-07-01", "2026-02-28",
+                                 "2026-03-01", "2025-07-02", "2028-12-31", "2027-06-30", "2025-01-01",
+                                 "2029-12-31", "2026-11-15", "2028-01-01", "2025-09-09", "2027-06-29"};
+    for (std::size_t n = 0; n < std::size(dates); ++n)
+        batch(a, 1 + static_cast<std::int64_t>(n % 3), dates[n], 1, 1.0, "N" + std::to_string(n));
+    sql("INSERT INTO batches (item_id, batch_number, expiry_date, quantity, purchase_price) VALUES (" +
+        std::to_string(a) + ", 'TEXT', 'soon', 1, 1), (" + std::to_string(a) + ", 'NUMBER', 20270101, 1, 1)");
+
+    std::vector<std::string> want;
+    db::Statement st = conn().prepare(
+        "SELECT batch_number FROM batches WHERE quantity > 0 AND typeof(expiry_date) = 'text' "
+        "ORDER BY expiry_date, id");
+    while (st.step()) want.push_back(st.get_text(0));
+    std::vector<std::string> got;
+    for (const auto& r : ok("get_expiry_report")) got.push_back(r["batch_number"]);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.size(), 16u);
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -233,5 +233,24 @@ TEST_F(TemporalTest, PeakDayReadsEveryStoredTimeFormAsTheEngineDoes) {
     EXPECT_EQ(run("MONTH", at(2026, 12, 16)).peak_day, names[std::stoi(engine)]);
 }
 
+// Invoices are read in slices of their dates: the first and last dates, the
+// days around each cut and times with no date at all each count once.
+TEST_F(TemporalTest, EveryInvoiceCountsOnceWhateverItsDate) {
+    const char* const forms[] = {"'2019-01-01 10:00:00'",
+                                 "'2021-07-15 10:00:00'",
+                                 "'2021-07-16 10:00:00'",
+                                 "'2024-02-29 10:00:00'",
+                                 "'2026-12-31 10:00:00'",
+                                 "'soon'",
+                                 "NULL"};
+    int n = 0;
+    for (const char* form : forms) {
+        ++n;
+        invoice("A" + std::to_string(n), "X", n, ", created_at, created_hour", std::string(", ") + form + ", 10");
+    }
+    const auto hours = by_key(run("HOUR", at(2026, 12, 16)));
+    EXPECT_EQ(hours.at("10:00"), std::make_pair(28.0, std::int64_t{7}));
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 
 #include "bridge/dispatcher.hpp"
@@ -25,6 +26,19 @@ protected:
         auto st = db.prepare("SELECT password_hash FROM users WHERE username = ?1");
         st.bind(1, username);
         return st.step_row().get_text(0);
+    }
+
+    // A call that must fail, and how its failure text begins.
+    struct Refusal {
+        const char* cmd;
+        json args;
+        std::string starts_with;
+    };
+    static void expect_refusals(std::initializer_list<Refusal> cases) {
+        for (const auto& c : cases) {
+            const std::string text = fail(c.cmd, c.args);
+            EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << " " << c.args.dump() << ": " << text;
+        }
     }
 };
 
@@ -241,11 +255,7 @@ TEST_F(UsersTest, FailuresOfTheAccountTableCarryEachCommandsText) {
         db::Database db = db::open_database();
         db.exec("DROP TABLE users");
     }
-    struct Case {
-        const char* cmd;
-        json args;
-        std::string starts_with;
-    } cases[] = {
+    expect_refusals({
         {"create_user",
          {{"username", "gina"}, {"passwordPass", "pw-gina"}, {"role", "auditor"}},
          "Failed to create user: no such table: users"},
@@ -255,11 +265,7 @@ TEST_F(UsersTest, FailuresOfTheAccountTableCarryEachCommandsText) {
         {"delete_user", {{"id", 2}}, "Failed to delete user: no such table: users"},
         {"login", {{"username", "gina"}, {"passwordPass", "pw-gina"}}, "Invalid username or password credentials."},
         {"get_users", json::object(), "no such table: users"},
-    };
-    for (const auto& c : cases) {
-        const std::string text = fail(c.cmd, c.args);
-        EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << ": " << text;
-    }
+    });
 }
 
 TEST_F(UsersTest, ValidationComesBeforeTheOpenExceptInDeleteUser) {
@@ -268,11 +274,7 @@ TEST_F(UsersTest, ValidationComesBeforeTheOpenExceptInDeleteUser) {
     { std::ofstream(blocker) << "x"; }
     testing::ScopedEnv local("LOCALAPPDATA", blocker.string());
     const std::string open_failure = "Failed to open SQLite database: ";
-    struct Case {
-        const char* cmd;
-        json args;
-        std::string starts_with;
-    } cases[] = {
+    expect_refusals({
         {"create_user",
          {{"username", "  "}, {"passwordPass", "pw"}, {"role", "x"}},
          "INVALID_USERNAME: Username must be 1\u201332 characters."},
@@ -286,11 +288,7 @@ TEST_F(UsersTest, ValidationComesBeforeTheOpenExceptInDeleteUser) {
         {"reset_user_password", {{"id", 2}, {"newPassword", "abcd"}}, open_failure},
         {"delete_user", {{"id", 1}}, open_failure},
         {"login", {{"username", ""}, {"passwordPass", ""}}, open_failure},
-    };
-    for (const auto& c : cases) {
-        const std::string text = fail(c.cmd, c.args);
-        EXPECT_EQ(text.rfind(c.starts_with, 0), 0u) << c.cmd << " " << c.args.dump() << ": " << text;
-    }
+    });
 }
 
 TEST_F(UsersTest, LogAuditEntryStoresWhatItIsGiven) {

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { toast as toastOn, value } from '../support/checks.mjs';
 
 let app;
 let page;
@@ -12,12 +13,8 @@ before(async () => {
 });
 after(async () => { await app?.close(); });
 
-// The toast with this title; resolves with its whole text.
-async function toast(title) {
-  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
-  await card.waitFor({ timeout: 10000 });
-  return card.textContent();
-}
+// The toast with this title on the page; resolves with its whole text.
+const toast = (title) => toastOn(page, title);
 
 async function closeToasts() {
   for (const button of await page.getByLabel('Close notification').all()) await button.click({ timeout: 500 }).catch(() => {});
@@ -25,8 +22,6 @@ async function closeToasts() {
 
 const tab = (key) => page.locator(`[role="tab"][data-tab="${key}"]`).click();
 const form = (name) => page.locator(`form[data-form="${name}"]`);
-const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
-
 test('vendor, store, product and customer entered in the forms are stored and listed after a reload', async () => {
   assert.deepEqual(page.pageErrors, []);
 

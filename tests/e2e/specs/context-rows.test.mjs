@@ -2,11 +2,10 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { value } from '../support/checks.mjs';
 import { routeAuditReads } from '../support/audit-reads.mjs';
 
 let app;
-const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
-
 before(async () => {
   app = await startApp();
   const supplier = value(await app.invoke('add_supplier', { name: 'Acme Pharma' }));

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { value } from '../support/checks.mjs';
 
 let app;
 before(async () => {
@@ -10,8 +11,6 @@ before(async () => {
   value(await app.invoke('add_item', { name: 'Panadol 500mg', sku: 'PAN-500', unit: 'Box', basePrice: 100 }));
 });
 after(async () => { await app?.close(); });
-
-const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
 
 test('the batch dialog stores a date typed as digits, and holds back a half-typed one', async () => {
   const page = await app.open('/inventory/?action=add_batch');

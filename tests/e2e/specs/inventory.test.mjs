@@ -2,18 +2,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { toast, value } from '../support/checks.mjs';
 
 let app;
 before(async () => { app = await startApp(); });
 after(async () => { await app?.close(); });
-
-const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
-
-async function toast(page, title) {
-  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
-  await card.waitFor({ timeout: 10000 });
-  return card.textContent();
-}
 
 test('a batch added on the page lands in store 1 and raises the item total stock', async () => {
   const supplier = value(await app.invoke('add_supplier', { name: 'Acme Pharma' }));

@@ -7,6 +7,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { toast, value } from '../support/checks.mjs';
 
 const ARTIFACTS = resolve(dirname(fileURLToPath(import.meta.url)), '../../../build/artifacts');
 
@@ -16,14 +17,6 @@ before(async () => {
   mkdirSync(ARTIFACTS, { recursive: true });
 });
 after(async () => { await app?.close(); });
-
-const value = (r) => { assert.equal(r.ok, true, r.error); return r.value; };
-
-async function toast(page, title) {
-  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
-  await card.waitFor({ timeout: 10000 });
-  return card.textContent();
-}
 
 async function pick(page, label, search) {
   await page.getByRole('combobox', { name: label }).click();

@@ -2,16 +2,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { toast } from '../support/checks.mjs';
 
 let app;
 before(async () => { app = await startApp(); });
 after(async () => { await app?.close(); });
-
-async function toast(page, title) {
-  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
-  await card.waitFor({ timeout: 10000 });
-  return card.textContent();
-}
 
 test('create, reset and delete an operator account', async () => {
   const page = await app.open('/users/');

@@ -181,6 +181,10 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRo
 
   const virtualizer = useVirtualizer({
     count: rows.length,
+    // Off until the scrolling area and the body's place in it are known (the layout effect above,
+    // before the first paint): each change of those lays out every row's place again, which on a
+    // list of a few hundred thousand rows costs as much as the rest of the render.
+    enabled: scroller !== null,
     getScrollElement: () => scroller,
     estimateSize: () => ROW_ESTIMATE_PX,
     overscan: OVERSCAN_ROWS,

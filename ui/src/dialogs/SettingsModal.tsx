@@ -470,7 +470,7 @@ export default function SettingsModal({ isOpen, onClose, onSettingsSaved }: Sett
                   <button type="button" className={dialog.btnSecondary} onClick={() => void loadDemo()}>
                     Load Sample Data
                   </button>
-                  <button type="button" className={styles.danger} onClick={() => void purgeDemo()}>
+                  <button type="button" className={dialog.btnDanger} onClick={() => void purgeDemo()}>
                     Purge Sample Data
                   </button>
                 </div>

@@ -187,7 +187,21 @@ export interface InvoiceTotals {
   net_total: number;
 }
 
-export interface Invoice {
+/** The AML screening, the integrity digest and the reporting time buckets a sale and a voucher both carry. */
+export interface ScreenedDocument {
+  is_flagged_aml: number;
+  aml_risk_score: number;
+  aml_flags: string | null;
+  integrity_hash: string | null;
+  created_hour: number;
+  created_day: number;
+  created_week: number;
+  created_month: number;
+  created_quarter: number;
+  created_year: number;
+}
+
+export interface Invoice extends ScreenedDocument {
   id: number;
   invoice_number: string;
   customer_name: string;
@@ -209,16 +223,6 @@ export interface Invoice {
   due_balance: number;
   is_dummy: number;
   is_voided: number;
-  is_flagged_aml: number;
-  aml_risk_score: number;
-  aml_flags: string | null;
-  integrity_hash: string | null;
-  created_hour: number;
-  created_day: number;
-  created_week: number;
-  created_month: number;
-  created_quarter: number;
-  created_year: number;
   further_tax_amount: number | null;
   advance_tax_amount: number | null;
   further_tax_rate: number | null;
@@ -344,7 +348,7 @@ export interface PurchaseReturnView {
   created_at: string;
 }
 
-export interface Voucher {
+export interface Voucher extends ScreenedDocument {
   id: number;
   voucher_number: string;
   voucher_type: string;
@@ -354,16 +358,6 @@ export interface Voucher {
   status: string;
   created_at: string;
   is_dummy: number;
-  is_flagged_aml: number;
-  aml_risk_score: number;
-  aml_flags: string | null;
-  integrity_hash: string | null;
-  created_hour: number;
-  created_day: number;
-  created_week: number;
-  created_month: number;
-  created_quarter: number;
-  created_year: number;
 }
 
 export interface CashBookEntry {

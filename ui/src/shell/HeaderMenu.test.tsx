@@ -5,6 +5,13 @@ import { loadStrip } from './HelpGuideModal';
 import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
 import { flush, Harness } from '../testSupport/harness';
 
+// The menu inside the providers the app puts around it.
+const renderMenu = () =>
+  render(
+    <Harness>
+      <HeaderMenu />
+    </Harness>,
+  );
 const toasts = () => screen.queryAllByRole('alert').map((el) => el.textContent);
 
 let invoke: FakeInvoke;
@@ -25,11 +32,7 @@ describe('HeaderMenu', () => {
   it('shows the fixed date until the settings read settles, even when it fails', async () => {
     let fail!: (reason: string) => void;
     invoke.mockImplementation(() => new Promise((_, reject) => (fail = reject)));
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     expect(screen.getByText(/17-Aug-2026/)).toBeTruthy();
     fail('Failed to open SQLite database: x');
     await flush();
@@ -42,11 +45,7 @@ describe('HeaderMenu', () => {
       if (name === 'export_ims_sas_data') throw 'Failed to prepare export query: no such table';
       return {};
     });
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     await flush();
     fireEvent.click(screen.getByText('Utilities'));
     fireEvent.click(screen.getByText('SAS Data Export'));
@@ -85,11 +84,7 @@ describe('HeaderMenu', () => {
 
   it('switching to Urdu translates the menu buttons and announces the switch', async () => {
     invoke.mockResolvedValue({});
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     await flush();
     fireEvent.click(screen.getByTitle('Switch Language / زبان تبدیل کریں'));
     fireEvent.click(screen.getAllByRole('menuitemradio')[1]);
@@ -145,11 +140,7 @@ describe('HeaderMenu entries', () => {
 
   it("lists each menu's entries in order, with dividers where they belong", async () => {
     invoke.mockResolvedValue({});
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     await flush();
     const dividers: Record<string, number> = {
       Vouchers: 1,
@@ -180,11 +171,7 @@ describe('HeaderMenu entries', () => {
       window.addEventListener(n, fn);
       return [n, fn] as const;
     });
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     await flush();
     fireEvent.click(screen.getByText(menu));
     fireEvent.click(screen.getByText(label));
@@ -209,11 +196,7 @@ describe('HeaderMenu entries', () => {
     Object.assign(URL, { createObjectURL: created, revokeObjectURL: vi.fn() });
     let clock = 1767225600000;
     const now = vi.spyOn(Date, 'now').mockImplementation(() => ++clock);
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     await flush();
     for (let i = 0; i < 2; i++) {
       fireEvent.click(screen.getByText('Utilities'));
@@ -234,11 +217,7 @@ describe('HeaderMenu entries', () => {
   it('an empty company name shows the translated title; a stored one shows as stored', async () => {
     localStorage.setItem('orvanta_language', 'ur');
     invoke.mockResolvedValue({ company_name: '' });
-    const { unmount } = render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    const { unmount } = renderMenu();
     await flush();
     expect(screen.getByText('اوروانٹا')).toBeTruthy();
     expect(screen.getByText('انٹرپرائز ایڈیشن')).toBeTruthy();
@@ -246,11 +225,7 @@ describe('HeaderMenu entries', () => {
     clearReplyCache();
     localStorage.clear();
     invoke.mockResolvedValue({ company_name: 'al-Noor medicos' });
-    render(
-      <Harness>
-        <HeaderMenu />
-      </Harness>,
-    );
+    renderMenu();
     await flush();
     expect(screen.getByText('al-Noor medicos')).toBeTruthy();
   });

@@ -1,7 +1,17 @@
 // Pure rules of the invoices page: memo figures, tax presets, line totals,
 // the sale's arguments, the print documents and the memo search.
 import type { CommandArgs } from '../../shared/commands';
-import type { Customer as SharedCustomer, Invoice, InvoiceDetails, InvoiceItemRow } from '../../shared/records';
+import type {
+  Customer as SharedCustomer,
+  Invoice,
+  InvoiceDetails,
+  InvoiceItemRow,
+  Item as SharedItem,
+  CustomerRiskProfile as SharedRiskProfile,
+  Salesman as SharedSalesman,
+  StockRow as SharedStockRow,
+  Store as SharedStore,
+} from '../../shared/records';
 
 // The invoice records are the shared ones; the page's own code imports them from here.
 export type { Invoice, InvoiceDetails, InvoiceItemRow };
@@ -9,51 +19,28 @@ export type { Invoice, InvoiceDetails, InvoiceItemRow };
 // A customer as the page reads it: the shared record without its creation time.
 export type Customer = Omit<SharedCustomer, 'created_at'>;
 
-export interface Item {
-  id: number;
-  name: string;
-  sku: string;
-  unit: string;
-  base_price: number;
-  total_stock: number;
-  generic_name: string | null;
-  strength: string | null;
-  trade_price: number | null;
-  retail_price: number | null;
+type ItemPrices = Pick<SharedItem, 'trade_price' | 'retail_price'>;
+
+// An item as the page reads it: the shared record without its supplier, taking either price as
+// possibly missing, and with the maker and packing a list row may carry.
+export type Item = Omit<SharedItem, 'supplier_id' | keyof ItemPrices> & {
+  [K in keyof ItemPrices]: ItemPrices[K] | null;
+} & {
   company_name?: string | null;
   packing?: string | null;
-}
+};
 
-export interface Store {
-  id: number;
-  name: string;
-  location: string;
-  store_type: string;
-  drug_license: string | null;
-  license_expiry: string | null;
-}
-
-export interface Salesman {
-  id: number;
-  name: string;
-  phone: string | null;
-}
-
-export interface StockRow {
-  id: number;
-  item_id: number;
-  batch_number: string;
-  expiry_date: string;
-  quantity: number;
-  store_id: number;
-}
-
-export interface CustomerRiskProfile {
-  customer_name: string;
-  is_high_return_risk: boolean;
-  has_pending_balance: boolean;
-  risk_alert_message: string;
-}
+// The rows of the page's pickers and its risk banner: the shared records, as far as the page reads them.
+export type Store = Omit<SharedStore, 'is_active'>;
+export type Salesman = Pick<SharedSalesman, 'id' | 'name' | 'phone'>;
+export type StockRow = Pick<
+  SharedStockRow,
+  'id' | 'item_id' | 'batch_number' | 'expiry_date' | 'quantity' | 'store_id'
+>;
+export type CustomerRiskProfile = Pick<
+  SharedRiskProfile,
+  'customer_name' | 'is_high_return_risk' | 'has_pending_balance' | 'risk_alert_message'
+>;
 
 export type Settings = Record<string, string>;
 
