@@ -213,7 +213,10 @@ export default function SearchableSelect({
         {selected ? (
           <span className={styles.chosen}>
             {selected.code && <span className={styles.code}>{selected.code}</span>}
-            <strong className={styles.chosenLabel}>{selected.label}</strong>
+            {/* Its own direction: a long English name on an Urdu page is cut at its end, not its start. */}
+            <strong className={styles.chosenLabel} dir="auto">
+              {selected.label}
+            </strong>
             {selected.town && <span className={styles.town}>({selected.town})</span>}
           </span>
         ) : (
