@@ -50,6 +50,9 @@ test('a sales return and a purchase return move the batch the line names', async
   assert.equal(await quantityOf('R-3'), 30);
   const [sr] = value(await app.invoke('get_sales_returns'));
   assert.deepEqual([sr.customer_name, sr.total_amount, sr.reason], ['City Pharmacy', 400, 'Damaged seal']);
+  // A posted note reads the batches again; a line is added once the batch shows its new stock.
+  const batchShows = (text) => page.locator('select[name="batch"] option', { hasText: text }).waitFor({ state: 'attached' });
+  await batchShows('35 in stock');
 
   // The purchase return leaves the same batch.
   await page.locator('[name="nature"]').selectOption('purchase');
@@ -62,6 +65,7 @@ test('a sales return and a purchase return move the batch the line names', async
   await page.getByRole('button', { name: 'Post Return Note' }).click();
   await toast(page, 'RETURN RECORDED');
   assert.equal(await quantityOf('R-1'), 23);
+  await batchShows('23 in stock');
 
   // Returning more than the batch holds is refused and the lines stay.
   await page.locator('[name="quantity"]').fill('24');
