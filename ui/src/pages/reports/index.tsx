@@ -92,8 +92,12 @@ export function askOpeningReads(search: string, now: Date): void {
   const params = new URLSearchParams(search);
   const tab = tabFromQuery(params.get('tab'), 'ledger');
   askEarly('get_system_settings');
-  if (tab === 'ledger') askEarly('get_party_ledger', ledgerArgs(params.get('party') ?? ''));
-  else if (tab === 'ssr' || tab === 'dsp') askEarly('get_stock_position', stockRange(tab, now));
+  // The ledger of every party runs for seconds: the frame's own first reads (the alert counters)
+  // go before it, as they do when the page asks it.
+  if (tab === 'ledger') {
+    const args = ledgerArgs(params.get('party') ?? '');
+    if (args.partyName !== null) askEarly('get_party_ledger', args);
+  } else if (tab === 'ssr' || tab === 'dsp') askEarly('get_stock_position', stockRange(tab, now));
   else if (tab === 'salesman') askEarly('get_salesman_reports');
   else if (tab === 'company') askEarly('get_company_reports');
   else if (tab === 'expiry') askEarly('get_expiry_report');
@@ -282,12 +286,13 @@ export default function ReportsPage() {
         if (no === ledgerReads.current) setLedger([]);
       }
     };
-    // The opening reading at once (it may be the one the document asked early), later ones after the pause.
-    if (first) {
+    // The opening reading of one party at once (it may be the one the document asked early); that of
+    // every party once the frame has asked its own first reads; later ones after the pause.
+    if (first && ledgerArgs(party).partyName !== null) {
       void read();
       return;
     }
-    const timer = window.setTimeout(() => void read(), RELOAD_PAUSE_MS);
+    const timer = window.setTimeout(() => void read(), first ? 0 : RELOAD_PAUSE_MS);
     return () => window.clearTimeout(timer);
   }, [party, ledgerShown]);
 

@@ -1,6 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import ReportsPage from './index';
+import ReportsPage, { askOpeningReads } from './index';
+import { dropEarlyReads } from '../../shared/earlyReads';
+import { stockRange } from './model';
 import { Harness } from '../../testSupport/harness';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
@@ -24,9 +26,38 @@ const ledgerRow = (party: string, balance: number) => ({
   balance,
 });
 
-afterEach(() => vi.useRealTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  dropEarlyReads();
+});
 
 describe('reports page', () => {
+  // The document asks what the page's first effects would ask, so the page takes those replies
+  // instead of asking again; the ledger of every party waits for the frame's own first reads.
+  const now = new Date();
+  it.each([
+    ['?tab=ledger&party=%20City%20', [['get_party_ledger', { partyName: 'City' }]]],
+    ['', []],
+    ['?tab=ledger', []],
+    ['?tab=cashbook', [['get_cash_book', {}]]],
+    ['?tab=salesman', [['get_salesman_reports', {}]]],
+    ['?tab=company', [['get_company_reports', {}]]],
+    ['?tab=expiry', [['get_expiry_report', {}]]],
+    ['?tab=dsp', [['get_stock_position', stockRange('dsp', now)]]],
+    ['?tab=ssr', [['get_stock_position', stockRange('ssr', now)]]],
+  ])('at %j asks the settings and then %j early', async (search, list) => {
+    const invoke = installFakeBridge((name) => (name === 'get_system_settings' ? {} : []));
+    askOpeningReads(search, now);
+    expect(invoke.mock.calls).toEqual([['get_system_settings', {}], ...list]);
+    open(`/reports/${search}`);
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 20));
+    });
+    // The page took the early replies: none of them was asked a second time.
+    for (const [name, args] of list) expect(callsOf(invoke, name as never)).toEqual([args]);
+    expect(callsOf(invoke, 'get_system_settings')).toHaveLength(1);
+  });
+
   it('opens the tab of the address and presets the party', async () => {
     const invoke = installFakeBridge({
       get_salesman_reports: [],
