@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -81,6 +82,31 @@ Ymd civil_from_days(std::int64_t days) {
     const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{days}}};
     return Ymd{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
                static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+std::optional<std::pair<Ymd, Ymd>> first_and_last_day(db::Database& db, const std::string& sql) {
+    auto edge = [&](const char* order) -> std::optional<Ymd> {
+        db::Statement s = db.prepare(sql + order + " LIMIT 1");
+        std::string d;
+        return s.step() && s.read(0, d) ? parse_ymd(d) : std::nullopt;
+    };
+    const auto first = edge(" ASC");
+    const auto last = edge(" DESC");
+    if (!first || !last) return std::nullopt;
+    return std::pair{*first, *last};
+}
+
+std::vector<std::string> day_cuts(const Ymd& first, const Ymd& last, int parts) {
+    const std::int64_t lo = days_from_civil(first.year, first.month, first.day);
+    const std::int64_t hi = days_from_civil(last.year, last.month, last.day);
+    std::vector<std::string> cuts;
+    for (int i = 1; i < parts; ++i) {
+        const Ymd d = civil_from_days(lo + (hi - lo + 1) * i / parts);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+        if (cuts.empty() || cuts.back() != text) cuts.emplace_back(text);
+    }
+    return cuts;
 }
 
 int weekday(int year, int month, int day) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/connection.hpp"
@@ -33,6 +34,15 @@ std::optional<Ymd> parse_ymd(const std::string& text);
 std::int64_t days_from_civil(int year, int month, int day);
 Ymd civil_from_days(std::int64_t days);
 int weekday(int year, int month, int day);
+
+// The first and last day that `sql` answers when run with " ASC LIMIT 1" and
+// " DESC LIMIT 1" appended (one date text per row); nothing when either is
+// missing or not a date.
+std::optional<std::pair<Ymd, Ymd>> first_and_last_day(db::Database& db, const std::string& sql);
+// The days first..last cut into at most `parts` stretches of about equal
+// length: the "YYYY-MM-DD" days at which the second and later stretches
+// begin, in order and without repeats (one or more for parts >= 2).
+std::vector<std::string> day_cuts(const Ymd& first, const Ymd& last, int parts);
 
 // The UTC time, as the database writes it ("YYYY-MM-DD HH:MM:SS"), at which
 // the given local date begins in the system zone.

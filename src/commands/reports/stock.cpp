@@ -22,27 +22,13 @@ constexpr int kExpirySlices = 8;
 // The expiry dates cut into parts of about equal days; one part of every
 // batch when the first and last expiry dates are not plain dates.
 std::vector<ExpirySlice> expiry_slices(db::Database& db) {
-    auto edge = [&](const char* order) {
-        // The first and last of the texts that may be dates: numbers sort
-        // before every text, and other texts after the dates.
-        db::Statement s = db.prepare(std::string("SELECT expiry_date FROM batches WHERE quantity > 0 AND expiry_date "
-                                                 "BETWEEN '0000-01-01' AND '9999-12-31' ORDER BY expiry_date ") +
-                                     order + " LIMIT 1");
-        std::string d;
-        return s.step() && s.read(0, d) ? detail::parse_ymd(d) : std::nullopt;
-    };
-    const auto first = edge("ASC");
-    const auto last = edge("DESC");
-    if (!first || !last) return {{"", "", ""}};
-    const std::int64_t lo = detail::days_from_civil(first->year, first->month, first->day);
-    const std::int64_t hi = detail::days_from_civil(last->year, last->month, last->day);
-    std::vector<std::string> cuts;
-    for (int i = 1; i < kExpirySlices; ++i) {
-        const detail::Ymd d = detail::civil_from_days(lo + (hi - lo + 1) * i / kExpirySlices);
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-        if (cuts.empty() || cuts.back() != text) cuts.emplace_back(text);
-    }
+    // The first and last of the texts that may be dates: numbers sort before
+    // every text, and other texts after the dates.
+    const auto days = detail::first_and_last_day(db,
+                                                 "SELECT expiry_date FROM batches WHERE quantity > 0 AND expiry_date "
+                                                 "BETWEEN '0000-01-01' AND '9999-12-31' ORDER BY expiry_date");
+    if (!days) return {{"", "", ""}};
+    const std::vector<std::string> cuts = detail::day_cuts(days->first, days->second, kExpirySlices);
     // Numbers sort before every text and blobs after, so the first and last
     // parts hold them.
     std::vector<ExpirySlice> slices;

@@ -134,25 +134,12 @@ constexpr int kDateSlices = 8;
 std::vector<DateSlice> date_slices(db::Database& db) {
     std::vector<DateSlice> slices;
     try {
-        auto edge = [&](const char* order) {
-            db::Statement s = db.prepare(std::string("SELECT date(created_at) FROM invoices WHERE COALESCE(is_dummy, "
-                                                     "0) = 0 AND date(created_at) IS NOT NULL ORDER BY 1 ") +
-                                         order + " LIMIT 1");
-            std::string d;
-            return s.step() && s.read(0, d) ? detail::parse_ymd(d) : std::nullopt;
-        };
-        const auto first = edge("ASC");
-        const auto last = edge("DESC");
-        if (first && last) {
-            const std::int64_t lo = detail::days_from_civil(first->year, first->month, first->day);
-            const std::int64_t hi = detail::days_from_civil(last->year, last->month, last->day);
-            std::vector<std::string> cuts;
-            for (int i = 1; i < kDateSlices; ++i) {
-                const detail::Ymd d = detail::civil_from_days(lo + (hi - lo + 1) * i / kDateSlices);
-                char text[32];
-                std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-                if (cuts.empty() || cuts.back() != text) cuts.emplace_back(text);
-            }
+        const auto days = detail::first_and_last_day(
+            db,
+            "SELECT date(created_at) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 AND date(created_at) IS NOT "
+            "NULL ORDER BY 1");
+        if (days) {
+            const std::vector<std::string> cuts = detail::day_cuts(days->first, days->second, kDateSlices);
             slices.push_back({" AND date(created_at) IS NULL", "", ""});
             slices.push_back({" AND date(created_at) < ?2", "", cuts.front()});
             for (std::size_t i = 1; i < cuts.size(); ++i)
