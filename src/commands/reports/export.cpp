@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
@@ -123,11 +122,7 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
         db::Database db = db::open_database();
         db::Statement st = db.prepare("SELECT MIN(id), MAX(id) FROM invoices WHERE created_at BETWEEN ?1 AND ?2");
         st.bind(1, from).bind(2, to);
-        std::int64_t lo = 0, hi = 0;
-        if (st.step() && st.read(0, lo) && st.read(1, hi)) {
-            ranges = detail::key_ranges(lo, hi, kSlices);
-            ranges.back().second = std::numeric_limits<std::int64_t>::max();
-        }
+        ranges = detail::open_id_ranges(st, kSlices);
     }
     // Each slice's text runs to megabytes: held in memory that prefers huge pages.
     std::vector<memory::LargeString> texts(ranges.size());

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -151,6 +152,14 @@ std::vector<std::pair<std::int64_t, std::int64_t>> key_ranges(std::int64_t low, 
                             static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + to));
         if (to == span) break;
     }
+    return ranges;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> open_id_ranges(db::Statement& bounds, int parts) {
+    std::int64_t lo = 0, hi = 0;
+    if (!bounds.step() || !bounds.read(0, lo) || !bounds.read(1, hi)) return {};
+    auto ranges = key_ranges(lo, hi, parts);
+    if (!ranges.empty()) ranges.back().second = std::numeric_limits<std::int64_t>::max();
     return ranges;
 }
 

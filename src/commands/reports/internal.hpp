@@ -68,6 +68,12 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside 
 // about equal width, in order; empty when low > high.
 std::vector<std::pair<std::int64_t, std::int64_t>> key_ranges(std::int64_t low, std::int64_t high, int parts);
 
+// The ids between the MIN and MAX that `bounds` answers (one row of two
+// whole numbers) cut by key_ranges, the last range running on past the
+// highest id so that a row saved meanwhile is not missed; empty when it
+// answers no such row.
+std::vector<std::pair<std::int64_t, std::int64_t>> open_id_ranges(db::Statement& bounds, int parts);
+
 // Whole-number sums per item id read by `sql` (item id, sum), such as the
 // stock on hand. A NULL sum counts as 0; an item whose sum is not a whole
 // number is only named in `mixed` (its row cannot be shown); rows whose id is

@@ -1,4 +1,3 @@
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -211,10 +210,7 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
             db::Statement st =
                 db.prepare(std::string("SELECT MIN(id), MAX(id) FROM ") + kKinds[k].head + " WHERE created_at >= ?1");
             st.bind(1, start);
-            std::int64_t lo = 0, hi = 0;
-            if (!st.step() || !st.read(0, lo) || !st.read(1, hi)) continue;
-            ranges[k] = detail::key_ranges(lo, hi, kSlicesPerKind);
-            ranges[k].back().second = std::numeric_limits<std::int64_t>::max();
+            ranges[k] = detail::open_id_ranges(st, kSlicesPerKind);
         }
     }
 
