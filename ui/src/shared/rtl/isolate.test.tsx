@@ -91,6 +91,31 @@ describe('texts of page elements on right-to-left pages', () => {
     expect(en.container.innerHTML).toBe(english);
   });
 
+  it('a list passed down as one child renders without a key warning', () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    function Link({ children }: { children: ReactNode }) {
+      return <a href="#x">{children}</a>;
+    }
+    const { container } = render(
+      <In lang="ur">
+        <Link>
+          Go <strong>home</strong> now
+        </Link>
+      </In>,
+    );
+    expect(container.innerHTML).toBe('<a href="#x"><bdi dir="ltr">Go <strong>home</strong> now</bdi></a>');
+    const mixed = render(
+      <In lang="ur">
+        <Link>
+          واپس <strong>گھر</strong> [F1]
+        </Link>
+      </In>,
+    );
+    expect(mixed.container.innerHTML).toBe('<a href="#x">واپس <strong>گھر</strong> <bdi dir="ltr">[F1]</bdi></a>');
+    expect(errors).not.toHaveBeenCalled();
+    errors.mockRestore();
+  });
+
   it('switching the language re-renders the runs; controls beside a changing text keep their state', () => {
     function Form() {
       const { setLanguage } = useTranslation();

@@ -127,7 +127,8 @@ function isolatedChildren(children: unknown): unknown {
       if (isText(out[j])) text += String(out[j]);
       j++;
     }
-    out[i] = text ? jsx(PageText, { children: text }) : null;
+    // Keyed: a list passed down as one child (`<a>{children}</a>`) is checked for keys.
+    out[i] = text ? jsx(PageText, { children: text }, `text-${i}`) : null;
     for (let k = i + 1; k < j; k++) out[k] = null;
     i = j;
   }

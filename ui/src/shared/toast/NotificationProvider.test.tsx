@@ -67,6 +67,17 @@ describe('toasts', () => {
     expect(shown()).toEqual([]);
   });
 
+  it('leaves no dismissal pending once the provider is gone', () => {
+    const { unmount } = mount();
+    act(() => {
+      api.info('pending');
+      api.error('pending too');
+    });
+    expect(vi.getTimerCount()).toBe(2);
+    unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
   it('module-level toast goes through the mounted provider for 4500 ms', () => {
     mount();
     act(() => toast.error('module'));

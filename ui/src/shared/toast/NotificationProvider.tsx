@@ -126,11 +126,26 @@ export function NotificationProvider({ children }: { children: ReactNode }) {
     setToasts((list) => list.filter((t) => t.id !== id));
   }, []);
 
+  // Pending dismissals, cleared when the provider goes so none fires into a page that is gone.
+  const timers = useRef(new Set<number>());
+  useEffect(() => {
+    const pending = timers.current;
+    return () => {
+      pending.forEach((t) => window.clearTimeout(t));
+      pending.clear();
+    };
+  }, []);
+
   const add = useCallback(
     (message: string, type: string, title: string | undefined, duration: number) => {
       const item: Toast = { id: makeToastId(), type, title, message, duration };
       setToasts((list) => withNewToast(list, item));
-      if (duration > 0) window.setTimeout(() => remove(item.id), duration);
+      if (duration <= 0) return;
+      const timer = window.setTimeout(() => {
+        timers.current.delete(timer);
+        remove(item.id);
+      }, duration);
+      timers.current.add(timer);
     },
     [remove],
   );
