@@ -1,6 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { clearReplyCache } from '../shared/invokeCommand';
+import { askEarly, readEarly } from '../shared/earlyReads';
 import RootLayout from './RootLayout';
+import { registerPreloadedPage } from './router';
 import { activePath, clampWidth, nextTheme } from './Sidebar';
 import { hotkeyFor } from './HotkeyBar';
 import { formatCount, formatMoney, mergeCounters, ALERT_KEYS } from './RightAlertBar';
@@ -46,6 +48,19 @@ describe('frame', () => {
     expect(document.documentElement.getAttribute('data-font-size')).toBe('large');
     expect(screen.getAllByText('Al-Shifa Pharma')).toHaveLength(2); // header brand and sidebar title
     expect(screen.getByRole('link', { name: /Dashboard \[00\] DASH/ }).getAttribute('aria-current')).toBe('page');
+  });
+
+  it('the alert bar takes the counters the document asked early; what no one took is dropped', async () => {
+    // As a document opens: its page is carried by its own script and mounts with the frame.
+    registerPreloadedPage('/', (await import('../pages/dashboard')).default);
+    askEarly('get_alerts_summary');
+    askEarly('get_cash_book');
+    render(<RootLayout />);
+    await waitFor(() => expect(screen.getByText('[00] DASHBOARD')).toBeTruthy());
+    await flush();
+    expect(invoke.mock.calls.filter((c) => c[0] === 'get_alerts_summary')).toHaveLength(1);
+    await readEarly('get_cash_book');
+    expect(invoke.mock.calls.filter((c) => c[0] === 'get_cash_book')).toHaveLength(2);
   });
 
   it('the theme button saves into freshly read settings, not the copy read at mount', async () => {

@@ -15,6 +15,7 @@ import {
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
+import { readEarly } from '../shared/earlyReads';
 import { localeNumber } from '../shared/numberFormat';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useNavigate } from './router';
@@ -93,10 +94,11 @@ export default function RightAlertBar() {
   const [reading, setReading] = useState(false);
   const live = useRef(true);
 
-  const read = useCallback(async () => {
+  // The first read takes the counters the document asked early, when it did (see earlyReads).
+  const read = useCallback(async (first = false) => {
     setReading(true);
     try {
-      const reply = await invokeCommand('get_alerts_summary');
+      const reply = await (first ? readEarly('get_alerts_summary') : invokeCommand('get_alerts_summary'));
       if (live.current) setCounters((prev) => mergeCounters(prev, reply));
     } catch {
       // Background read: keep the last counters, say nothing.
@@ -107,7 +109,7 @@ export default function RightAlertBar() {
 
   useEffect(() => {
     live.current = true;
-    void read();
+    void read(true);
     const timer = window.setInterval(() => void read(), REFRESH_INTERVAL_MS);
     const onRefresh = () => void read();
     window.addEventListener('refresh-alerts', onRefresh);

@@ -15,9 +15,10 @@ import { dropEarlyReads } from '../shared/earlyReads';
 import styles from './RootLayout.module.css';
 
 /** Stands after the page: its effect runs once the first page's own have, and drops the early
- * reads that page did not take. */
+ * reads nobody took once the rest of that commit's effects have run too (the alert bar, which
+ * stands after the page, takes its counters in its own first effect). */
 function FirstPageMounted() {
-  useEffect(() => dropEarlyReads(), []);
+  useEffect(() => queueMicrotask(dropEarlyReads), []);
   return null;
 }
 

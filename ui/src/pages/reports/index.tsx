@@ -100,8 +100,13 @@ export function askOpeningReads(search: string, now: Date): void {
   } else if (tab === 'ssr' || tab === 'dsp') askEarly('get_stock_position', stockRange(tab, now));
   else if (tab === 'salesman') askEarly('get_salesman_reports');
   else if (tab === 'company') askEarly('get_company_reports');
-  else if (tab === 'expiry') askEarly('get_expiry_report');
-  else if (tab === 'cashbook') askEarly('get_cash_book');
+  else if (tab === 'expiry' || tab === 'cashbook') {
+    // The host answers one call at a time and these lists run to megabytes: the alert counters are
+    // asked before them, so the frame's own read of them (made once it renders, within the reply
+    // cache's lifetime) is answered at once instead of waiting behind the list.
+    askEarly('get_alerts_summary');
+    askEarly(tab === 'expiry' ? 'get_expiry_report' : 'get_cash_book');
+  }
 }
 
 const money2 = (n: unknown) => (Number(n) || 0).toFixed(2);

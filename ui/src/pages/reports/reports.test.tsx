@@ -33,16 +33,29 @@ afterEach(() => {
 
 describe('reports page', () => {
   // The document asks what the page's first effects would ask, so the page takes those replies
-  // instead of asking again; the ledger of every party waits for the frame's own first reads.
+  // instead of asking again; the ledger of every party waits for the frame's own first reads, and
+  // the alert counters go before a list of megabytes.
   const now = new Date();
   it.each([
     ['?tab=ledger&party=%20City%20', [['get_party_ledger', { partyName: 'City' }]]],
     ['', []],
     ['?tab=ledger', []],
-    ['?tab=cashbook', [['get_cash_book', {}]]],
+    [
+      '?tab=cashbook',
+      [
+        ['get_alerts_summary', {}],
+        ['get_cash_book', {}],
+      ],
+    ],
     ['?tab=salesman', [['get_salesman_reports', {}]]],
     ['?tab=company', [['get_company_reports', {}]]],
-    ['?tab=expiry', [['get_expiry_report', {}]]],
+    [
+      '?tab=expiry',
+      [
+        ['get_alerts_summary', {}],
+        ['get_expiry_report', {}],
+      ],
+    ],
     ['?tab=dsp', [['get_stock_position', stockRange('dsp', now)]]],
     ['?tab=ssr', [['get_stock_position', stockRange('ssr', now)]]],
   ])('at %j asks the settings and then %j early', async (search, list) => {
