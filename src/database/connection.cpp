@@ -10,6 +10,20 @@
 
 namespace orvanta::db {
 
+namespace {
+
+// The engine counts every allocation under one process-wide lock by default.
+// The reports read on several connections at once, and with the count on
+// their threads spent much of their time waiting on that lock (the product
+// report took half as long again). Nothing here reads the counts. Set before
+// the engine starts, so at load time, ahead of any connection.
+const bool kEngineConfigured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+}();
+
+}  // namespace
+
 std::string error_text(sqlite3* h, int rc, std::string_view sql) {
     int primary = rc & 0xFF;
     const char* msg = h ? sqlite3_errmsg(h) : nullptr;
