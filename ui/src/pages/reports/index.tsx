@@ -102,8 +102,8 @@ export function askOpeningReads(search: string, now: Date): void {
   else if (tab === 'company') askEarly('get_company_reports');
   else if (tab === 'expiry' || tab === 'cashbook') {
     // The host answers one call at a time and these lists run to megabytes: the alert counters are
-    // asked before them, so the frame's own read of them (made once it renders, within the reply
-    // cache's lifetime) is answered at once instead of waiting behind the list.
+    // asked before them, and the alert bar's first read takes that reply instead of asking behind
+    // the list.
     askEarly('get_alerts_summary');
     askEarly(tab === 'expiry' ? 'get_expiry_report' : 'get_cash_book');
   }
