@@ -9,6 +9,7 @@ import {
   Search,
   ShoppingCart,
   TrendingUp,
+  type LucideIcon,
 } from 'lucide-react';
 import { contextAttributes } from '../../shared/contextMarkers';
 import { askEarly, readEarly } from '../../shared/earlyReads';
@@ -38,6 +39,33 @@ export function askOpeningReads(): void {
   askEarly('get_dashboard_stats');
   askEarly('get_latest_invoices', LATEST);
   askEarly('get_system_settings');
+}
+
+/** One line of the warehouse health panel: an icon, then its label and figure as one left-to-right run. */
+function HealthLine({
+  icon: Icon,
+  label,
+  value,
+  tone,
+  testId,
+}: {
+  icon: LucideIcon;
+  label: string;
+  value: string;
+  tone?: string;
+  testId: string;
+}) {
+  return (
+    <div>
+      <Icon size={14} />{' '}
+      <Ltr>
+        {label}{' '}
+        <strong className={tone} data-testid={testId}>
+          {value}
+        </strong>
+      </Ltr>
+    </div>
+  );
 }
 
 const invoiceSearch = (n: string) => `/invoices?tab=search&search=${encodeURIComponent(n)}`;
@@ -262,32 +290,26 @@ export default function DashboardPage() {
             <span>Warehouse &amp; Expiry Health</span>
           </div>
           <div className={styles.health}>
-            <div>
-              <Package size={14} />{' '}
-              <Ltr>
-                Low Stock Items:{' '}
-                <strong
-                  className={s.low_stock_count > 0 ? styles.warnText : styles.okText}
-                  data-testid="low-stock"
-                >{`${s.low_stock_count} SKUs`}</strong>
-              </Ltr>
-            </div>
-            <div>
-              <AlertTriangle size={14} />{' '}
-              <Ltr>
-                Near Expiry Batches:{' '}
-                <strong
-                  className={s.near_expiry_count > 0 ? styles.dangerText : styles.okText}
-                  data-testid="near-expiry"
-                >{`${s.near_expiry_count} Batches`}</strong>
-              </Ltr>
-            </div>
-            <div>
-              <Receipt size={14} />{' '}
-              <Ltr>
-                Active Godowns / Stores: <strong data-testid="stores">{`${stats ? s.total_stores : 3} Stores`}</strong>
-              </Ltr>
-            </div>
+            <HealthLine
+              icon={Package}
+              label="Low Stock Items:"
+              value={`${s.low_stock_count} SKUs`}
+              tone={s.low_stock_count > 0 ? styles.warnText : styles.okText}
+              testId="low-stock"
+            />
+            <HealthLine
+              icon={AlertTriangle}
+              label="Near Expiry Batches:"
+              value={`${s.near_expiry_count} Batches`}
+              tone={s.near_expiry_count > 0 ? styles.dangerText : styles.okText}
+              testId="near-expiry"
+            />
+            <HealthLine
+              icon={Receipt}
+              label="Active Godowns / Stores:"
+              value={`${stats ? s.total_stores : 3} Stores`}
+              testId="stores"
+            />
           </div>
         </section>
       </div>
