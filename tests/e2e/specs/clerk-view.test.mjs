@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { characterBoxes } from '../support/checks.mjs';
 import { routeAuditReads } from '../support/audit-reads.mjs';
 
 let app;
@@ -22,29 +23,7 @@ async function openIn(language, path, viewport = { width: 1366, height: 768 }) {
 // The x positions of the visible characters of the first element holding `text`, in logical order.
 // Left-to-right reading means they only grow.
 async function readsLeftToRight(page, selector, text) {
-  const xs = await page.evaluate(([sel, want]) => {
-    const el = [...document.querySelectorAll(sel)].find((e) => e.textContent.includes(want));
-    if (!el) return null;
-    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
-    const nodes = [];
-    while (walker.nextNode()) nodes.push(walker.currentNode);
-    const all = nodes.map((n) => n.data).join('');
-    const start = all.indexOf(want);
-    const out = [];
-    let offset = 0;
-    for (const n of nodes) {
-      for (let i = 0; i < n.data.length; i++) {
-        const at = offset + i;
-        if (at < start || at >= start + want.length || /\s/.test(n.data[i])) continue;
-        const r = document.createRange();
-        r.setStart(n, i);
-        r.setEnd(n, i + 1);
-        out.push(r.getBoundingClientRect().left);
-      }
-      offset += n.data.length;
-    }
-    return out;
-  }, [selector, text]);
+  const xs = (await characterBoxes(page, selector, text))?.map((b) => b.left);
   assert.ok(xs && xs.length > 1, `${text}: not found under ${selector}`);
   return xs.every((x, i) => i === 0 || x > xs[i - 1]);
 }

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { characterBoxes } from '../support/checks.mjs';
 
 let app;
 before(async () => {
@@ -30,30 +31,12 @@ async function openInUrdu(path, then) {
   return page;
 }
 
-// Runs in the page: whether the visible characters of `text` run left to right on each of their lines
-// (a wrapped sentence starts again at the line's left), inside the smallest element under `selector`
-// whose text holds it; null when no such element is found.
-function readsLeftToRightInPage([selector, text]) {
-  const holders = [...document.querySelectorAll(selector)].filter((e) => e.textContent.includes(text));
-  const el = holders.find((e) => !holders.some((o) => o !== e && e.contains(o)));
-  if (!el) return null;
-  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
-  const nodes = [];
-  while (walker.nextNode()) nodes.push(walker.currentNode);
-  const start = nodes.map((n) => n.data).join('').indexOf(text);
-  const boxes = [];
-  let offset = 0;
-  for (const n of nodes) {
-    for (let i = 0; i < n.data.length; i++) {
-      const at = offset + i;
-      if (at < start || at >= start + text.length || /\s/.test(n.data[i])) continue;
-      const r = document.createRange();
-      r.setStart(n, i);
-      r.setEnd(n, i + 1);
-      boxes.push(r.getBoundingClientRect());
-    }
-    offset += n.data.length;
-  }
+// Whether the visible characters of `text` run left to right on each of their lines (a wrapped
+// sentence starts again at the line's left), inside the smallest element under `selector` whose text
+// holds it; null when no such element is found.
+async function readsLeftToRight(page, selector, text) {
+  const boxes = await characterBoxes(page, selector, text, { innermost: true });
+  if (boxes === null) return null;
   return boxes.every((b, i) => {
     if (i === 0) return true;
     const a = boxes[i - 1];
@@ -113,7 +96,7 @@ test('English runs inside Urdu pages keep their order', async () => {
   const failures = [];
   for (const [path, then, selector, text] of cases) {
     const page = await openInUrdu(path, then);
-    const inOrder = await page.evaluate(readsLeftToRightInPage, [selector, text]);
+    const inOrder = await readsLeftToRight(page, selector, text);
     if (inOrder !== true) failures.push(`${path}: "${text}" ${inOrder === null ? 'not found' : 'reads out of order'}`);
     assert.deepEqual(page.pageErrors, [], path);
     await page.close();

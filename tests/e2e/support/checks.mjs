@@ -1,4 +1,5 @@
-// What the page specs check with: a command reply's value and a notification's text.
+// What the browser tests check with: a command reply's value, a notification's text and where the
+// characters of a text stand on the page.
 import assert from 'node:assert/strict';
 
 // The value of a reply from `app.invoke`; a failed reply fails the test with the command's text.
@@ -12,4 +13,37 @@ export async function toast(page, title) {
   const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
   await card.waitFor({ timeout: 10000 });
   return card.textContent();
+}
+
+// The boxes ({ left, top, height }) of the visible characters of `text`, in logical order, inside the
+// first element under `selector` whose text holds it (with `innermost`, the smallest such element);
+// null when no element holds it.
+export function characterBoxes(page, selector, text, { innermost = false } = {}) {
+  return page.evaluate(
+    ([sel, want, smallest]) => {
+      const holders = [...document.querySelectorAll(sel)].filter((e) => e.textContent.includes(want));
+      const el = smallest ? holders.find((e) => !holders.some((o) => o !== e && e.contains(o))) : holders[0];
+      if (!el) return null;
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      const nodes = [];
+      while (walker.nextNode()) nodes.push(walker.currentNode);
+      const start = nodes.map((n) => n.data).join('').indexOf(want);
+      const boxes = [];
+      let offset = 0;
+      for (const n of nodes) {
+        for (let i = 0; i < n.data.length; i++) {
+          const at = offset + i;
+          if (at < start || at >= start + want.length || /\s/.test(n.data[i])) continue;
+          const r = document.createRange();
+          r.setStart(n, i);
+          r.setEnd(n, i + 1);
+          const { left, top, height } = r.getBoundingClientRect();
+          boxes.push({ left, top, height });
+        }
+        offset += n.data.length;
+      }
+      return boxes;
+    },
+    [selector, text, innermost],
+  );
 }
