@@ -25,6 +25,16 @@ inline std::string large_reply(std::size_t size) {
     return out;
 }
 
+// A list of thousands of rows held by the body, written into room made for
+// it at once (about 256 characters a row) instead of doubling through a
+// series of ever larger copies.
+template <class T>
+std::string long_reply(const std::vector<T>& rows) {
+    std::string out = large_reply(rows.size() * 256 + 64);
+    json::write_value(out, rows);
+    return out;
+}
+
 // `each(sink)` hands every row to sink(const T&).
 template <class T, class Each>
 std::string list_reply(Each&& each) {

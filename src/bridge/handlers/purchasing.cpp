@@ -10,20 +10,6 @@
 
 namespace orvanta {
 
-namespace {
-
-// A long book is written into one text sized for it at the start, instead of
-// doubling through a series of ever larger copies.
-template <class Entry>
-std::string book_reply(const std::vector<Entry>& rows) {
-    std::string out;
-    out.reserve(64 + rows.size() * 200);
-    json::write_value(out, rows);
-    return out;
-}
-
-}  // namespace
-
 void register_purchasing_commands(CommandTable& t) {
     using json::to_json;
     namespace p = purchasing;
@@ -76,10 +62,10 @@ void register_purchasing_commands(CommandTable& t) {
     t.add("get_cash_book", [](const ArgReader& a) {
         const auto from = a.opt_text("dateFrom");
         const auto to = a.opt_text("dateTo");
-        return book_reply(p::get_cash_book(from, to));
+        return long_reply(p::get_cash_book(from, to));
     });
     t.add("get_party_ledger",
-          [](const ArgReader& a) { return book_reply(p::get_party_ledger(a.opt_text("partyName"))); });
+          [](const ArgReader& a) { return long_reply(p::get_party_ledger(a.opt_text("partyName"))); });
 }
 
 }  // namespace orvanta

@@ -6,18 +6,6 @@
 
 namespace orvanta {
 
-namespace {
-
-// A list of thousands of rows written into room made for it at once.
-template <class T>
-std::string long_reply(const std::vector<T>& rows) {
-    std::string out = large_reply(rows.size() * 256 + 64);
-    json::write_value(out, rows);
-    return out;
-}
-
-}  // namespace
-
 void register_report_commands(CommandTable& t) {
     t.add("get_dashboard_stats", [](const ArgReader&) { return json::to_json(reports::get_dashboard_stats()); });
     t.add("get_alerts_summary", [](const ArgReader&) { return json::to_json(reports::get_alerts_summary()); });
