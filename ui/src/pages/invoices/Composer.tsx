@@ -1,0 +1,389 @@
+import { useMemo } from 'react';
+import { Search } from 'lucide-react';
+import { Ltr } from '../../components/BidiText';
+import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import { customerOptions, salesmanOptions } from '../../components/pickerOptions';
+import styles from './Invoices.module.css';
+import MemoLinesTable from './MemoLinesTable';
+import { GST_ONLY, NOT_SET, ZERO_TAX, autoTax, customerLicenceExpired, itemPrice, storeExpired } from './model';
+import { DEFAULT_TOWN, readInt, readNum } from './pageParts';
+import type { InvoiceComposer } from './useInvoiceComposer';
+
+/**
+ * The memo composer: the tax engine's presets, the party with its tax identity, salesman and store,
+ * and the line adder over the memo's lines.
+ */
+export default function Composer({
+  composer,
+  onOpenLedger,
+  onSearchCustomer,
+  onOpenCatalog,
+}: {
+  composer: InvoiceComposer;
+  onOpenLedger: () => void;
+  onSearchCustomer: () => void;
+  onOpenCatalog: () => void;
+}) {
+  const {
+    items,
+    salesmen,
+    stores,
+    customers,
+    symbol,
+    today,
+    customer,
+    store,
+    storeIsExpired,
+    customName,
+    setCustomName,
+    customerCode,
+    setCustomerCode,
+    customerName,
+    setCustomerName,
+    salesmanId,
+    setSalesmanId,
+    storeId,
+    setStoreId,
+    lines,
+    rates,
+    setRates,
+    identity,
+    setIdentity,
+    adderItem,
+    qty,
+    setQty,
+    bonus,
+    setBonus,
+    price,
+    setPrice,
+    d1,
+    setD1,
+    d2,
+    setD2,
+    batches,
+    batchNo,
+    setBatchNo,
+    storeOverride,
+    applyTax,
+    setFiler,
+    chooseCustomer,
+    chooseItem,
+    addLine,
+    removeLine,
+  } = composer;
+
+  const customerPicks = useMemo(() => customerOptions(customers), [customers]);
+  const itemOptions: SelectOption[] = useMemo(
+    () =>
+      items.map((i) => ({
+        value: String(i.id),
+        label: i.name,
+        code: i.sku,
+        price: itemPrice(i),
+        address: [i.generic_name, i.strength].filter(Boolean).join(' '),
+        badge: `Stock ${i.total_stock} ${i.unit}`,
+      })),
+    [items],
+  );
+  const storeOptions: SelectOption[] = useMemo(
+    () =>
+      stores.map((s) => {
+        const exp = storeExpired(s, today);
+        return {
+          value: String(s.id),
+          label: s.name,
+          storeType: s.store_type,
+          badge: exp ? 'DSL EXPIRED' : 'VALID DSL',
+          badgeColor: exp ? '#b91c1c' : '#047857',
+          badgeBg: exp ? 'rgba(239,68,68,0.12)' : 'rgba(16,185,129,0.12)',
+        };
+      }),
+    [stores, today],
+  );
+  const salesmanPicks = useMemo(() => salesmanOptions(salesmen), [salesmen]);
+
+  return (
+    <>
+      <section className={styles.card}>
+        <div className={styles.cardTitle}>
+          <Ltr>
+            Pakistani Statutory Tax &amp; FBR Engine{' '}
+            <span className={styles.muted}>Alt+T (Toggle Auto Tax) · Alt+Z (Zero-Rated)</span>
+          </Ltr>
+        </div>
+        <div className={styles.row}>
+          <button
+            type="button"
+            className={rates.mode === 'AUTO_PK' ? styles.tabActive : styles.tab}
+            onClick={() => applyTax(autoTax(identity.filer), 'auto')}
+          >
+            [Alt+T] Auto PK Tax ({identity.filer ? '18% + 0.5%' : '18% + 3% + 2.5%'})
+          </button>
+          <button type="button" className={styles.tab} onClick={() => setFiler(true)}>
+            Active Filer (18% GST + 0.5% 236G)
+          </button>
+          <button type="button" className={styles.tab} onClick={() => setFiler(false)}>
+            Non-Filer Buyer (18% + 3% Further + 2.5% 236H)
+          </button>
+          <button
+            type="button"
+            className={rates.mode === 'MANUAL' ? styles.tabActive : styles.tab}
+            onClick={() => applyTax(GST_ONLY, 'gst')}
+          >
+            18% GST Only
+          </button>
+          <button
+            type="button"
+            className={rates.mode === 'EXEMPT' ? styles.tabActive : styles.tab}
+            onClick={() => applyTax(ZERO_TAX, 'zero')}
+          >
+            [Alt+Z] Zero-Rated / Exempt (0% Tax)
+          </button>
+        </div>
+      </section>
+
+      <section className={styles.card}>
+        <div className={styles.row}>
+          <div className={styles.field} style={{ flex: 2 }}>
+            <label>Customer</label>
+            {customName ? (
+              <input
+                aria-label="Customer name"
+                placeholder="Enter customer / pharmacy title"
+                value={customerName}
+                onChange={(e) => {
+                  setCustomerName(e.target.value);
+                  setCustomerCode('');
+                }}
+              />
+            ) : (
+              <SearchableSelect
+                ariaLabel="Customer"
+                options={customerPicks}
+                value={customerCode}
+                onChange={(v) => {
+                  const c = customers.find((x) => x.code === v);
+                  if (c) chooseCustomer(c, false);
+                  else {
+                    setCustomerCode(v);
+                    setCustomerName('');
+                  }
+                }}
+                placeholder="Select customer"
+              />
+            )}
+          </div>
+          <button
+            type="button"
+            className={styles.btnSmall}
+            onClick={() => {
+              setCustomName((m) => !m);
+              if (!customName) {
+                setCustomerName('');
+                setCustomerCode('');
+              }
+            }}
+          >
+            <Ltr>{customName ? 'Select Coded Party' : '+ Custom Name'}</Ltr>
+          </button>
+          <button type="button" className={styles.btnSmall} onClick={onSearchCustomer}>
+            <Search size={12} /> Search [F3]
+          </button>
+          <button type="button" className={styles.btnSmall} onClick={onOpenLedger}>
+            Khata
+          </button>
+        </div>
+        {customer && (
+          <div className={styles.customerPanel}>
+            <span>
+              {customer.address || 'Address on file'}, {customer.town || DEFAULT_TOWN}
+            </span>
+            <span>Route: {customer.route || 'R-01'}</span>
+            <span>Phone: {customer.phone || 'N/A'}</span>
+            <span>DSL: {customer.drug_license || 'DL-PENDING'}</span>
+            <span>
+              Validity: {customer.license_expiry || NOT_SET}{' '}
+              {customer.license_expiry ? (customerLicenceExpired(customer, today) ? '⚠️ [EXPIRED]' : '✓ [VALID]') : ''}
+            </span>
+            <span>Credit Limit: Rs. {(customer.credit_limit ?? 0).toLocaleString('en-US')}</span>
+          </div>
+        )}
+        {customer && customerLicenceExpired(customer, today) && (
+          <div className={styles.bannerDanger}>
+            <strong>DRAP STATUTORY WARNING:</strong> Customer Drug License ({customer.drug_license || 'DL-PENDING'})
+            expired on {customer.license_expiry}. DRAP Form 2-A compliance requires valid licensing.
+          </div>
+        )}
+        {customer && (customer.is_suspicious === 1 || (customer.credit_limit ?? 0) < 0) && (
+          <div className={styles.bannerWarn}>
+            <strong>RISK / SPAM ALERT:</strong> Flagged account (
+            {customer.suspicious_reason || 'High return frequency or unpaid debt'}).{' '}
+            <button type="button" className={styles.btnSmall} onClick={onOpenLedger}>
+              Audit History
+            </button>
+          </div>
+        )}
+        <div className={styles.row}>
+          <div className={styles.field}>
+            <label>FBR Tax Status</label>
+            <button
+              type="button"
+              className={styles.btnSmall}
+              onClick={() => setFiler(!identity.filer, rates.mode === 'AUTO_PK')}
+            >
+              {identity.filer ? ' ACTIVE FILER' : ' NON-FILER'} (Switch)
+            </button>
+          </div>
+          <div className={styles.field}>
+            <label>CNIC # (Optional)</label>
+            <input
+              placeholder="35201-XXXXXXX-X"
+              value={identity.cnic}
+              onChange={(e) => setIdentity({ ...identity, cnic: e.target.value })}
+            />
+          </div>
+          <div className={styles.field}>
+            <label>NTN / STRN # (Optional)</label>
+            <input
+              placeholder="NTN-XXXXXXX-X"
+              value={identity.ntn}
+              onChange={(e) => setIdentity({ ...identity, ntn: e.target.value })}
+            />
+          </div>
+          <div className={styles.field}>
+            <label>NTC # / Prov. Tax</label>
+            <input
+              placeholder="NTC-XXXXX"
+              value={identity.ntc}
+              onChange={(e) => setIdentity({ ...identity, ntc: e.target.value })}
+            />
+          </div>
+          <div className={styles.field}>
+            <label>Drug License (DSL)</label>
+            <input
+              placeholder="DL-XXXX-XXXX"
+              value={identity.dsl}
+              onChange={(e) => setIdentity({ ...identity, dsl: e.target.value })}
+            />
+          </div>
+          <div className={styles.field}>
+            <label>
+              <Ltr>GST / Sales Tax (%)</Ltr>
+            </label>
+            <input
+              aria-label="GST / Sales Tax (%)"
+              type="number"
+              value={rates.gst}
+              onChange={(e) => setRates({ ...rates, gst: readNum(e.target.value), mode: 'MANUAL' })}
+            />
+          </div>
+        </div>
+        <div className={styles.row}>
+          <div className={styles.field} style={{ flex: 1 }}>
+            <label>Salesman</label>
+            <SearchableSelect
+              ariaLabel="Salesman"
+              options={salesmanPicks}
+              value={String(salesmanId)}
+              onChange={(v) => setSalesmanId(readInt(v, 1))}
+              placeholder="Select salesman"
+            />
+          </div>
+          <div className={styles.field} style={{ flex: 1 }}>
+            <label>
+              Dispatch Store{' '}
+              {store &&
+                (storeIsExpired
+                  ? `DSL EXPIRED (${store.license_expiry || 'UNKNOWN'})`
+                  : `DSL: ${store.drug_license || 'VALID'}`)}
+            </label>
+            <SearchableSelect
+              ariaLabel="Store"
+              options={storeOptions}
+              value={String(storeId)}
+              onChange={(v) => setStoreId(readInt(v, 1))}
+              placeholder="Select store"
+            />
+          </div>
+        </div>
+        {store && storeIsExpired && !storeOverride && (
+          <div className={styles.bannerWarn}>
+            ⚠️ Store license expired. Invoicing blocked. Enable Admin Override in Settings.
+          </div>
+        )}
+      </section>
+
+      <section className={styles.card}>
+        <div className={styles.row}>
+          <div className={styles.field} style={{ flex: 3 }}>
+            <label>Product</label>
+            <SearchableSelect
+              ariaLabel="Product"
+              options={itemOptions}
+              value={String(adderItem)}
+              onChange={(v) => v && chooseItem(readInt(v, 0))}
+              placeholder="Search products by title, SKU, formula..."
+            />
+          </div>
+          <div className={styles.field} style={{ flex: 2 }}>
+            <label>Batch</label>
+            <select aria-label="Batch" value={batchNo} onChange={(e) => setBatchNo(e.target.value)}>
+              {batches.length === 0 ? (
+                <option value="FEFO-AUTO">FEFO Auto Batch Allocation</option>
+              ) : (
+                batches.map((b) => (
+                  <option key={b.id} value={b.batch_number}>
+                    {b.batch_number} (Exp: {b.expiry_date} | Qty: {b.quantity})
+                  </option>
+                ))
+              )}
+            </select>
+          </div>
+          <div className={styles.field}>
+            <label>Qty</label>
+            <input aria-label="Qty" type="number" value={qty} onChange={(e) => setQty(readInt(e.target.value, 1))} />
+          </div>
+          <div className={styles.field}>
+            <label>
+              <Ltr>Bonus (بونس)</Ltr>
+            </label>
+            <input
+              aria-label="Bonus"
+              type="number"
+              value={bonus}
+              onChange={(e) => setBonus(readInt(e.target.value, 0))}
+            />
+          </div>
+          <div className={styles.field}>
+            <label>Price</label>
+            <input aria-label="Price" type="number" value={price} onChange={(e) => setPrice(readNum(e.target.value))} />
+          </div>
+          <div className={styles.field}>
+            <label>
+              <Ltr>D1 %</Ltr>
+            </label>
+            <input aria-label="D1 %" type="number" value={d1} onChange={(e) => setD1(readNum(e.target.value))} />
+          </div>
+          <div className={styles.field}>
+            <label>
+              <Ltr>D2 %</Ltr>
+            </label>
+            <input aria-label="D2 %" type="number" value={d2} onChange={(e) => setD2(readNum(e.target.value))} />
+          </div>
+          <button type="button" className={styles.btnSmall} onClick={onOpenCatalog}>
+            Catalog Lookup
+          </button>
+          <button
+            type="button"
+            className={styles.btnPrimary}
+            onClick={addLine}
+            disabled={!items.some((i) => i.id === adderItem)}
+          >
+            Add Line
+          </button>
+        </div>
+        <MemoLinesTable lines={lines} symbol={symbol} onRemove={removeLine} />
+      </section>
+    </>
+  );
+}

@@ -1,0 +1,107 @@
+import DataTable, { type Column } from '../../components/DataTable';
+import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
+import { useTranslation } from '../../shared/i18n/LanguageProvider';
+import styles from './Invoices.module.css';
+import {
+  collectedOf,
+  localStamp,
+  money,
+  statementDocument,
+  type Customer,
+  type Invoice,
+  type PrintDocument,
+} from './model';
+import { invoiceContext } from './pageParts';
+import type { PartyLedger } from './usePartyLedger';
+
+/** A party's invoices in its ledger statement, with what each has collected and still owes. */
+const LEDGER_COLUMNS: readonly Column<Invoice>[] = [
+  { key: 'number', header: 'Invoice / Memo #', kind: 'mono', cell: (inv) => inv.invoice_number },
+  { key: 'date', header: 'Date & Time', cell: (inv) => localStamp(inv.created_at).slice(0, 16) },
+  { key: 'method', header: 'Payment Mode', cell: (inv) => inv.payment_method || 'CASH' },
+  { key: 'posting', header: 'Filing Status', cell: (inv) => (inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED') },
+  { key: 'total', header: 'Total Amount', kind: 'num', cell: (inv) => money(inv.net_amount) },
+  { key: 'paid', header: 'Paid Amount', kind: 'num', cell: (inv) => money(collectedOf(inv)) },
+  {
+    key: 'due',
+    header: 'Balance Due',
+    kind: 'num',
+    cell: (inv) => money(Math.max(0, inv.net_amount - collectedOf(inv))),
+  },
+];
+
+/** The party ledger statement: billed, recovered and receivable, the party's invoices, and its print. */
+export default function PartyLedgerDialog({
+  ledger: { party, ledger, close },
+  symbol,
+  customers,
+  onPrint,
+}: {
+  ledger: PartyLedger;
+  symbol: string;
+  customers: readonly Customer[];
+  onPrint: (doc: PrintDocument) => void;
+}) {
+  const { t } = useTranslation();
+  return (
+    <Dialog label="Party Ledger" onClose={close} className={styles.dialog}>
+      <DialogHeader
+        title={
+          <>
+            {t('customer_account', 'Customer Account / Ledger')} &amp;{' '}
+            {t('rep_party_ledger', 'Party Ledger Statement [F8]')}: {party.name || 'Selected Customer'}
+          </>
+        }
+        onClose={close}
+      />
+      <DialogBody className={styles.dialogBody}>
+        <div className={styles.row}>
+          <strong>
+            {party.name || 'Walk-in Customer'} [{party.code || 'CUST-001'}]
+          </strong>
+          <span>
+            Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
+          </span>
+          <span>
+            Payments Recovered: {symbol} {money(ledger.collected)}
+          </span>
+          <span>
+            Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
+          </span>
+          <span>
+            Credit Limit: Rs.{' '}
+            {(customers.find((c) => c.name === party.name)?.credit_limit ?? 0).toLocaleString('en-US')}
+          </span>
+        </div>
+        <DataTable
+          columns={LEDGER_COLUMNS}
+          rows={ledger.invoices}
+          rowKey={(inv) => inv.id}
+          rowContext={invoiceContext}
+          emptyText="No invoice transactions recorded yet for this customer account."
+          testId="ledger-table"
+        />
+      </DialogBody>
+      <DialogFooter>
+        <button
+          type="button"
+          className={styles.btnPrimary}
+          onClick={() =>
+            onPrint(
+              statementDocument(
+                party.name,
+                customers.find((c) => c.name === party.name),
+                ledger,
+              ),
+            )
+          }
+        >
+          Print Party Statement
+        </button>
+        <button type="button" className={styles.btn} onClick={close}>
+          Close
+        </button>
+      </DialogFooter>
+    </Dialog>
+  );
+}

@@ -1,0 +1,26 @@
+// Small pieces the invoices page's parts share: number inputs read leniently, the town shown for a
+// customer without one, and an invoice row's context-menu marker.
+import type { ContextMarker } from '../../shared/contextMarkers';
+import type { Invoice } from './model';
+
+export const DEFAULT_TOWN = 'Town on file';
+
+/** An integer input's value; the fallback while the box holds no number. */
+export const readInt = (v: string, fallback: number) => {
+  const n = parseInt(v, 10);
+  return Number.isNaN(n) ? fallback : n;
+};
+
+/** A decimal input's value; 0 while the box holds no number. */
+export const readNum = (v: string) => {
+  const n = parseFloat(v);
+  return Number.isNaN(n) ? 0 : n;
+};
+
+/** An invoice row opens the menu's invoice section; its numeric id lets the posting toggle reach the record. */
+export const invoiceContext = (inv: Invoice): ContextMarker => ({
+  type: 'invoice',
+  id: inv.invoice_number,
+  name: inv.customer_name,
+  raw: { id: inv.id },
+});

@@ -1,0 +1,417 @@
+// The memo being composed and what it is composed from: the master lists and settings, the party and
+// its tax identity, the tax rates, the line adder, the settlement, and posting the sale.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { APP_EVENTS, emit } from '../../shared/events';
+import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { DEFAULT_LOGO_ID } from '../../shared/logos';
+import { useToast } from '../../shared/toast/NotificationProvider';
+import {
+  NOT_SET,
+  ZERO_TAX,
+  altT,
+  autoTax,
+  customerIdentity,
+  documentAfterSave,
+  expiredStoreText,
+  findCustomer,
+  itemPrice,
+  lineTotal,
+  localToday,
+  memoFigures,
+  paidFor,
+  saleArgs,
+  storeExpired,
+  type Customer,
+  type CustomerRiskProfile,
+  type Identity,
+  type Invoice,
+  type Item,
+  type MemoLine,
+  type PaymentMethod,
+  type PrintDocument,
+  type Salesman,
+  type Settings,
+  type StockRow,
+  type Store,
+  type TaxRates,
+} from './model';
+
+const DEFAULT_SETTINGS: Settings = {
+  company_name: '',
+  company_address: '',
+  company_phone: '',
+  company_ntn: '',
+  invoice_terms: '',
+  currency_symbol: 'Rs.',
+  logo_id: DEFAULT_LOGO_ID,
+  custom_logo_base64: '',
+  theme: 'classic',
+  font_size: 'normal',
+  default_printer_type: 'a4_laser',
+  auto_print: 'false',
+};
+
+const DEFAULT_BANK = 'Bank on file';
+
+const EMPTY_IDENTITY: Identity = { cnic: '', ntn: '', ntc: '', dsl: '', filer: true };
+
+export type TaxChoice = 'auto' | 'gst' | 'zero';
+
+/**
+ * The composer's state and actions. `loadMemos` reloads the memo list after a sale; `showDocument`
+ * opens the print preview of the memo just posted.
+ */
+export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument: (doc: PrintDocument) => void) {
+  const toast = useToast();
+
+  const [items, setItems] = useState<Item[]>([]);
+  const [salesmen, setSalesmen] = useState<Salesman[]>([]);
+  const [stores, setStores] = useState<Store[]>([]);
+  const [customers, setCustomers] = useState<Customer[]>([]);
+  const [settings, setSettings] = useState<Settings>(DEFAULT_SETTINGS);
+  const [customName, setCustomName] = useState(false);
+  const [customerCode, setCustomerCode] = useState('');
+  const [customerName, setCustomerName] = useState('');
+  const [salesmanId, setSalesmanId] = useState(1);
+  const [storeId, setStoreId] = useState(1);
+  const [discount, setDiscount] = useState(0);
+  const [lines, setLines] = useState<MemoLine[]>([]);
+  const [rates, setRates] = useState<TaxRates>(autoTax(true));
+  const [identity, setIdentity] = useState<Identity>(EMPTY_IDENTITY);
+  const [method, setMethod] = useState<PaymentMethod>('CASH');
+  const [paid, setPaid] = useState(0);
+  const [chequeNo, setChequeNo] = useState('');
+  const [bankName, setBankName] = useState(DEFAULT_BANK);
+  const [adderItem, setAdderItem] = useState(1);
+  const [qty, setQty] = useState(1);
+  const [bonus, setBonus] = useState(0);
+  const [price, setPrice] = useState(0);
+  const [d1, setD1] = useState(0);
+  const [d2, setD2] = useState(0);
+  const [batches, setBatches] = useState<StockRow[]>([]);
+  const [batchNo, setBatchNo] = useState('');
+  const [risk, setRisk] = useState<CustomerRiskProfile | null>(null);
+  const [dummy, setDummy] = useState(false);
+  const [storeOverride, setStoreOverride] = useState(false);
+  const [lastSaved, setLastSaved] = useState<Invoice | null>(null);
+  const [lastDoc, setLastDoc] = useState<PrintDocument | null>(null);
+  const [error, setError] = useState('');
+  const [saving, setSaving] = useState(false);
+
+  const symbol = settings.currency_symbol || 'Rs.';
+  const today = localToday();
+  const customer = useMemo(
+    () => findCustomer(customers, customerCode, customerName),
+    [customers, customerCode, customerName],
+  );
+  const store = stores.find((s) => s.id === storeId);
+  const salesman = salesmen.find((s) => s.id === salesmanId);
+  const figures = useMemo(() => memoFigures(lines, rates, discount), [lines, rates, discount]);
+  const storeIsExpired = storeExpired(store, today);
+
+  // ---- loading ----
+  const loadBatches = useCallback(async (itemId: number) => {
+    try {
+      const list = await invokeCommand('get_item_batches', { itemId });
+      const rows = Array.isArray(list) ? list : [];
+      setBatches(rows);
+      setBatchNo(rows[0]?.batch_number ?? 'FEFO-AUTO');
+    } catch {
+      setBatches([]);
+      setBatchNo('FEFO-AUTO');
+    }
+  }, []);
+
+  useEffect(() => {
+    let live = true;
+    (async () => {
+      try {
+        const itemList = await invokeCommand('get_items');
+        if (!live) return;
+        const its = Array.isArray(itemList) ? itemList : [];
+        setItems(its);
+        if (its[0]) {
+          setAdderItem(its[0].id);
+          setPrice(itemPrice(its[0]));
+          void loadBatches(its[0].id);
+        }
+        const sm = await invokeCommand('get_salesmen');
+        if (!live) return;
+        const sms = Array.isArray(sm) ? sm : [];
+        setSalesmen(sms);
+        if (sms[0]) setSalesmanId(sms[0].id);
+        const st = await invokeCommand('get_stores');
+        if (!live) return;
+        const sts = Array.isArray(st) ? st : [];
+        setStores(sts);
+        if (sts[0]) setStoreId(sts[0].id);
+        const cu = await invokeCommand('get_customers');
+        if (!live) return;
+        const cus = Array.isArray(cu) ? cu : [];
+        setCustomers(cus);
+        if (cus[0]) {
+          setCustomerCode(cus[0].code);
+          setCustomerName(cus[0].name);
+        }
+        const s = await invokeCommand('get_system_settings');
+        if (!live) return;
+        const merged = { ...DEFAULT_SETTINGS, ...(s ?? {}) };
+        setSettings(merged);
+        setStoreOverride(merged.allow_expired_store_invoicing === 'true');
+      } catch (err) {
+        console.warn('Invoices page: loading stopped', err);
+      }
+    })();
+    return () => {
+      live = false;
+    };
+  }, [loadBatches]);
+
+  // ---- customer ----
+  useEffect(() => {
+    if (!customer) return;
+    const id = customerIdentity(customer);
+    setIdentity(id);
+    if (rates.mode === 'AUTO_PK') setRates(autoTax(id.filer));
+    // The rates follow the customer and the mode only.
+  }, [customer, rates.mode]);
+
+  useEffect(() => {
+    const name = customerName.trim();
+    if (name === '') {
+      setRisk(null);
+      return;
+    }
+    let live = true;
+    invokeCommand('get_customer_risk_profile', { customerName })
+      .then((p) => live && setRisk(p ?? null))
+      .catch(() => live && setRisk(null));
+    return () => {
+      live = false;
+    };
+  }, [customerName]);
+
+  useEffect(() => {
+    setPaid((prev) => paidFor(method, figures.net, prev));
+  }, [method, figures.net]);
+
+  const applyTax = (next: TaxRates, kind: TaxChoice, filer = identity.filer) => {
+    setRates(next);
+    if (kind === 'zero')
+      toast.success('All statutory taxes zeroed out (Zero-Rated / Tax-Exempt memo)', 'TAX ZEROED [Alt+Z]');
+    else if (kind === 'gst') toast.info('Applied Standard 18% GST Only (No Withholding Tax)', 'GST 18% ONLY');
+    else if (filer)
+      toast.info('Auto PK Tax: Standard 18% GST + 0.5% Advance WHT (Sec 236G Active Filer)', 'PK TAX ENGINE');
+    else
+      toast.warning('Auto PK Tax: 18% GST + 3% Further Tax + 2.5% Advance WHT (Sec 236H Non-Filer)', 'NON-FILER TAX');
+  };
+  const setFiler = (filer: boolean, runAuto = true) => {
+    setIdentity((id) => ({ ...id, filer }));
+    if (runAuto) applyTax(autoTax(filer), 'auto', filer);
+  };
+
+  const ratesRef = useRef(rates);
+  ratesRef.current = rates;
+  const filerRef = useRef(identity.filer);
+  filerRef.current = identity.filer;
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (!e.altKey) return;
+      const k = e.key.toLowerCase();
+      if (k === 't') {
+        e.preventDefault();
+        const next = altT(ratesRef.current, filerRef.current);
+        applyTax(next, next.mode === 'EXEMPT' ? 'zero' : 'auto', filerRef.current);
+      } else if (k === 'z') {
+        e.preventDefault();
+        applyTax(ZERO_TAX, 'zero');
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const chooseCustomer = (c: Customer, viaSearch: boolean) => {
+    setCustomerCode(c.code);
+    setCustomerName(c.name);
+    const id = customerIdentity(c);
+    setIdentity((prev) => ({
+      ...prev,
+      cnic: c.cnic || prev.cnic,
+      ntn: c.ntn_strn || prev.ntn,
+      dsl: c.drug_license || prev.dsl,
+      filer: c.is_filer !== null && c.is_filer !== undefined ? id.filer : prev.filer,
+    }));
+    if (viaSearch && c.is_filer !== null && c.is_filer !== undefined)
+      applyTax(autoTax(c.is_filer !== 0), 'auto', c.is_filer !== 0);
+  };
+
+  // ---- lines ----
+  const chooseItem = (id: number) => {
+    const it = items.find((i) => i.id === id);
+    setAdderItem(id);
+    setPrice(itemPrice(it));
+    void loadBatches(id);
+  };
+
+  const addLine = () => {
+    const it = items.find((i) => i.id === adderItem);
+    if (!it) return;
+    const b = batches.find((x) => x.batch_number === batchNo);
+    setLines((ls) => [
+      ...ls,
+      {
+        item_id: it.id,
+        item_name: it.name,
+        sku: it.sku,
+        quantity: qty,
+        bonus_quantity: bonus,
+        packing: it.unit || 'PCS',
+        batch_number: batchNo || 'FEFO-AUTO',
+        expiry_date: b?.expiry_date ?? NOT_SET,
+        unit_price: price,
+        disc1_rate: d1,
+        disc2_rate: d2,
+        total_price: lineTotal(qty, price, d1, d2),
+        vendor_name: it.company_name ?? '',
+      },
+    ]);
+    setQty(1);
+    setBonus(0);
+  };
+
+  const removeLine = useCallback((index: number) => setLines((ls) => ls.filter((_, j) => j !== index)), []);
+
+  // ---- posting ----
+  const post = async () => {
+    if (lines.length === 0) {
+      setError('Please add at least one product line item to create a sale invoice.');
+      return;
+    }
+    if (store && storeIsExpired && !storeOverride && !dummy) {
+      setError(expiredStoreText(store, storeId));
+      return;
+    }
+    setSaving(true);
+    setError('');
+    try {
+      const args = saleArgs({
+        customerName,
+        salesmanId,
+        storeId,
+        lines,
+        rates,
+        discount,
+        method,
+        paid,
+        identity,
+        dummy,
+      });
+      const reply = await invokeCommand('create_invoice_atomic', args);
+      let rows = null;
+      try {
+        rows = (await invokeCommand('get_invoice_details', { invoiceQuery: String(reply.id) })).items;
+      } catch {
+        rows = null;
+      }
+      const doc = documentAfterSave({
+        reply,
+        lines,
+        figures,
+        customer,
+        customerName,
+        identity,
+        salesman,
+        store,
+        method,
+        paid,
+        discount,
+        settings,
+        rows,
+      });
+      setLastSaved(reply);
+      setLastDoc(doc);
+      showDocument(doc);
+      setLines([]);
+      setDiscount(0);
+      void loadMemos();
+      emit(APP_EVENTS.refreshAlerts);
+      toast.success(`Cash Memo #${reply.invoice_number} posted successfully.`, 'INVOICE CREATED');
+    } catch (err) {
+      setError(failureText(err));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return {
+    items,
+    salesmen,
+    stores,
+    customers,
+    settings,
+    symbol,
+    today,
+    customer,
+    store,
+    figures,
+    storeIsExpired,
+    customName,
+    setCustomName,
+    customerCode,
+    setCustomerCode,
+    customerName,
+    setCustomerName,
+    salesmanId,
+    setSalesmanId,
+    storeId,
+    setStoreId,
+    discount,
+    setDiscount,
+    lines,
+    rates,
+    setRates,
+    identity,
+    setIdentity,
+    method,
+    setMethod,
+    paid,
+    setPaid,
+    chequeNo,
+    setChequeNo,
+    bankName,
+    setBankName,
+    adderItem,
+    qty,
+    setQty,
+    bonus,
+    setBonus,
+    price,
+    setPrice,
+    d1,
+    setD1,
+    d2,
+    setD2,
+    batches,
+    batchNo,
+    setBatchNo,
+    risk,
+    dummy,
+    setDummy,
+    storeOverride,
+    lastSaved,
+    lastDoc,
+    error,
+    saving,
+    applyTax,
+    setFiler,
+    chooseCustomer,
+    chooseItem,
+    addLine,
+    removeLine,
+    post,
+  };
+}
+
+export type InvoiceComposer = ReturnType<typeof useInvoiceComposer>;
