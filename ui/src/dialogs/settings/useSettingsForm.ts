@@ -1,0 +1,137 @@
+// The settings dialog's working copies (the settings map and the network record), read when it opens
+// and saved together, and the results its tabs show: the connection test and the update check. They
+// live with the dialog, not a tab, so a tab left and opened again shows them as they were.
+import { useEffect, useState, type ChangeEvent } from 'react';
+import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import type { NetworkConfig, SettingsMap } from '../../shared/records';
+import { useTranslation } from '../../shared/i18n/LanguageProvider';
+import { useToast } from '../../shared/toast/NotificationProvider';
+import { readSystemSettings } from '../../shared/useSystemSettings';
+import {
+  NETWORK_DEFAULTS,
+  WORKING_DEFAULTS,
+  fetchReleaseInfo,
+  fromReleaseInfo,
+  type UpdateResult,
+} from '../settingsModel';
+
+export function useSettingsForm({
+  isOpen,
+  onClose,
+  onSettingsSaved,
+}: {
+  isOpen: boolean;
+  onClose: () => void;
+  onSettingsSaved: (settings: Record<string, string>) => void;
+}) {
+  const { t } = useTranslation();
+  const toast = useToast();
+  const [settings, setSettings] = useState<SettingsMap>({ ...WORKING_DEFAULTS });
+  const [network, setNetwork] = useState<NetworkConfig>({ ...NETWORK_DEFAULTS });
+  // Only a record the host gave is ever saved back: the dialog never invents a network key.
+  const [networkFromHost, setNetworkFromHost] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [testing, setTesting] = useState(false);
+  const [testResult, setTestResult] = useState<{ success: boolean; message: string } | null>(null);
+  const [checking, setChecking] = useState(false);
+  const [update, setUpdate] = useState<UpdateResult | null>(null);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    let live = true;
+    setBusy(true);
+    void readSystemSettings().then((stored) => {
+      if (!live) return;
+      if (stored) setSettings((cur) => ({ ...cur, ...stored }));
+      setBusy(false);
+    });
+    invokeCommand('get_network_config')
+      .then((reply) => {
+        if (!live || !reply || typeof reply !== 'object') return;
+        setNetwork(reply);
+        setNetworkFromHost(true);
+      })
+      .catch(() => {});
+    return () => {
+      live = false;
+    };
+  }, [isOpen]);
+
+  const put = (key: string, value: string) => setSettings((s) => ({ ...s, [key]: value }));
+  const bind = (key: string) => ({
+    value: settings[key] ?? '',
+    onChange: (e: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => put(key, e.target.value),
+  });
+
+  const save = async () => {
+    setBusy(true);
+    try {
+      await invokeCommand('save_system_settings', { settings });
+      if (networkFromHost) await invokeCommand('save_network_config', { config: network });
+      onSettingsSaved(settings);
+      toast.success('System configuration and network parameters saved successfully!', 'SETTINGS SAVED');
+      onClose();
+    } catch (reason) {
+      toast.error('Failed to save settings: ' + failureText(reason), 'SAVE FAILED');
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const testConnection = async () => {
+    setTesting(true);
+    setTestResult(null);
+    try {
+      await invokeCommand('test_admin_connection', {
+        hostIp: network.host_ip,
+        port: network.port,
+        secretToken: network.secret_token,
+      });
+      setTestResult({ success: true, message: t('net_connection_success', 'Reached the admin terminal.') });
+      toast.success('Reached the admin terminal at ' + network.host_ip, 'CONNECTION OK');
+    } catch (reason) {
+      const message = failureText(reason);
+      setTestResult({ success: false, message });
+      toast.error('Connection Failed: ' + message, 'LAN CLIENT ERROR');
+    } finally {
+      setTesting(false);
+    }
+  };
+
+  const checkUpdates = async () => {
+    setChecking(true);
+    try {
+      const release = await fetchReleaseInfo();
+      if (release) {
+        setUpdate({ source: 'server', info: fromReleaseInfo(release) });
+      } else {
+        try {
+          setUpdate({ source: 'none', info: await invokeCommand('check_for_updates') });
+        } catch {
+          // the previous result stays
+        }
+      }
+    } finally {
+      setChecking(false);
+    }
+  };
+
+  return {
+    settings,
+    setSettings,
+    put,
+    bind,
+    network,
+    setNetwork,
+    busy,
+    save,
+    testing,
+    testResult,
+    testConnection,
+    checking,
+    update,
+    checkUpdates,
+  };
+}
+
+export type SettingsForm = ReturnType<typeof useSettingsForm>;
