@@ -124,8 +124,10 @@ assert.strictEqual(r.handlerInPageWorld, 'undefined');
 assert.strictEqual(r.users, 1);
 assert.strictEqual(r.acl, 'Command plugin:sql|load not allowed by ACL');
 EOF
+# Three attempts from one page, one line in the log.
 grep -q "refused: the window shows orvanta://localhost only: $HOSTILE" "$OUT" \
   || fail "no refusal logged: $(cat "$OUT")"
+[ "$(grep -c 'refused: the window shows' "$OUT")" -eq 1 ] || fail "refusals logged more than once a page"
 grep -q 'a drag from outside the window refused' "$OUT" || fail "the dragged link never reached the window"
 [ "$(cat "$WORK/downloads/foreign_probe.csv" 2>/dev/null)" = $'a,b\r\n1,2\r' ] \
   || fail "the blob download did not arrive: $(ls -la "$WORK/downloads")"
