@@ -27,10 +27,43 @@ namespace {
 
 constexpr const char* kHandlerName = "orvanta";
 
-// Gives the page window.__ORVANTA__.invoke(name, args): a promise of the
-// decoded reply that rejects with the failure text itself.
-constexpr const char* kBridgeScript = R"JS((() => {
+// The message handler lives in a script world of its own: a page's scripts
+// cannot see it, only the shell's relay script below, which is injected
+// into the top frame of the app's own pages and nowhere else. A page from
+// anywhere else, even one that ends up at the app's address while its
+// script still runs, has no handler to post to.
+constexpr const char* kBridgeWorld = "orvanta-bridge";
+
+// In the bridge world: takes the calls the page's window.__ORVANTA__ sends
+// as window events, posts them to the handler and sends each answer back
+// the same way. Event details cross the worlds as copies.
+constexpr const char* kRelayScript = R"JS((() => {
   const channel = window.webkit.messageHandlers.orvanta;
+  const dispatch = EventTarget.prototype.dispatchEvent.bind(window);
+  const answer = (detail) => dispatch(new CustomEvent('orvanta-reply', { detail }));
+  window.addEventListener('orvanta-call', (event) => {
+    const call = event.detail;
+    if (!call || typeof call.id !== 'number' || typeof call.message !== 'string') return;
+    channel.postMessage(call.message).then(
+      (text) => answer({ id: call.id, text }),
+      (e) => answer({ id: call.id, failure: String(e && e.message ? e.message : e) }));
+  });
+})();)JS";
+
+// In the page's world: window.__ORVANTA__.invoke(name, args), a promise of
+// the decoded reply that rejects with the failure text itself.
+constexpr const char* kBridgeScript = R"JS((() => {
+  const dispatch = EventTarget.prototype.dispatchEvent.bind(window);
+  const pending = new Map();
+  let last = 0;
+  window.addEventListener('orvanta-reply', (event) => {
+    const reply = event.detail;
+    const call = reply && pending.get(reply.id);
+    if (!call) return;
+    pending.delete(reply.id);
+    if (typeof reply.text === 'string') call.resolve(reply.text);
+    else call.reject(String(reply.failure));
+  });
   const invoke = (cmd, args) => {
     let message;
     try {
@@ -38,11 +71,14 @@ constexpr const char* kBridgeScript = R"JS((() => {
     } catch (e) {
       return Promise.reject(String(e && e.message ? e.message : e));
     }
-    return channel.postMessage(message).then((text) => {
+    const id = ++last;
+    const sent = new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+    dispatch(new CustomEvent('orvanta-call', { detail: { id, message } }));
+    return sent.then((text) => {
       const reply = JSON.parse(text);
       if (reply.ok) return reply.value;
       throw reply.error;
-    }, (e) => { throw String(e && e.message ? e.message : e); });
+    });
   };
   Object.defineProperty(window, '__ORVANTA__', { value: Object.freeze({ invoke }), enumerable: false });
 })();)JS";
@@ -53,12 +89,90 @@ struct Shell {
     CommandWorker worker;
     std::string test_script;  // test-only: run after every finished page load
     bool first_load_done = false;
+    // What was refused on the page now shown has been logged (once a page).
+    bool call_refusal_logged = false;
+    bool navigation_refusal_logged = false;
 };
 
 bool own_page(const char* uri) {
     if (!uri) return false;
     std::string_view u(uri);
     return u.starts_with(std::string(app::kOrigin) + "/") || u == app::kOrigin;
+}
+
+// A file the app's own pages made (the CSV exports, the invoice file save).
+bool own_blob(const char* uri) {
+    return uri && std::string_view(uri).starts_with("blob:" + std::string(app::kOrigin) + "/");
+}
+
+// ---- what the window may show ----
+
+// The window shows the app's own pages and nothing else: every other
+// navigation, in any frame, every redirect (the app's scheme never
+// redirects) and every new window is refused; nothing is handed on to a
+// browser. The app's own blob files go ahead as downloads.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    const char* uri = nullptr;
+    const char* what = "navigation";
+    switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            if (webkit_navigation_action_is_redirect(action)) {
+                what = "redirect";
+            } else if (own_page(uri)) {
+                webkit_policy_decision_use(decision);
+                return TRUE;
+            } else if (own_blob(uri)) {
+                webkit_policy_decision_download(decision);
+                return TRUE;
+            }
+            break;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            what = "new window";
+            break;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+            // A second look at what a frame is about to show, after any redirect.
+            auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response_decision));
+            if (own_page(uri) || own_blob(uri)) return FALSE;  // shown or downloaded as usual
+            what = "response";
+            break;
+        }
+        default: break;
+    }
+    if (!shell->navigation_refusal_logged) {
+        shell->navigation_refusal_logged = true;
+        spdlog::warn("{} refused: the window shows {} only: {}", what, app::kOrigin, uri ? uri : "(none)");
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// Links, files and text dragged in from other programs are not taken: a
+// dropped link would load in the window. Drags inside the page go ahead.
+gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, gpointer) {
+    if (gtk_drag_get_source_widget(context) == widget) return FALSE;
+    if (!g_object_get_data(G_OBJECT(context), "orvanta-refused")) {
+        g_object_set_data(G_OBJECT(context), "orvanta-refused", GINT_TO_POINTER(1));
+        spdlog::warn("a drag from outside the window refused");
+    }
+    gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
+    return TRUE;
+}
+
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, gpointer) {
+    if (gtk_drag_get_source_widget(context) == widget) return FALSE;
+    gtk_drag_finish(context, FALSE, FALSE, time);
+    return TRUE;
 }
 
 // ---- the private scheme ----
@@ -129,8 +243,13 @@ gboolean deliver_reply(gpointer data) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
     const char* uri = shell->view ? webkit_web_view_get_uri(shell->view) : nullptr;
+    // A second gate: the view must show one of the app's pages now. A refused
+    // call never reaches a command; it is logged once a page.
     if (!own_page(uri)) {
-        spdlog::warn("command call refused from a page outside {}: {}", app::kOrigin, uri ? uri : "(none)");
+        if (!shell->call_refusal_logged) {
+            shell->call_refusal_logged = true;
+            spdlog::warn("command call refused from a page outside {}: {}", app::kOrigin, uri ? uri : "(none)");
+        }
         webkit_script_message_reply_return_error_message(
             reply, "Command calls are accepted from the application's own pages only");
         return TRUE;
@@ -174,6 +293,7 @@ void on_test_script_done(GObject* source, GAsyncResult* result, gpointer) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
+    if (event == WEBKIT_LOAD_COMMITTED) shell->call_refusal_logged = shell->navigation_refusal_logged = false;
     if (event != WEBKIT_LOAD_FINISHED) return;
     if (!shell->first_load_done) spdlog::debug("first page loaded: {}", webkit_web_view_get_uri(view));
     shell->first_load_done = true;
@@ -263,12 +383,17 @@ int run_window(const std::string& profile_folder) {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     g_signal_connect(content, "script-message-with-reply-received::orvanta", G_CALLBACK(on_message), shell.get());
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr)) {
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, kBridgeWorld)) {
         std::cerr << "Fatal: the application context failed during creation: the command bridge cannot be registered\n";
         return kExitFatal;
     }
     const std::string own_pages = std::string(app::kOrigin) + "/*";
     const gchar* allow[] = {own_pages.c_str(), nullptr};
+    WebKitUserScript* relay =
+        webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allow, nullptr);
+    webkit_user_content_manager_add_script(content, relay);
+    webkit_user_script_unref(relay);
     WebKitUserScript* bridge = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
@@ -281,6 +406,9 @@ int run_window(const std::string& profile_folder) {
                                                content, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
+    g_signal_connect(shell->view, "decide-policy", G_CALLBACK(on_decide_policy), shell.get());
+    g_signal_connect(shell->view, "drag-motion", G_CALLBACK(on_drag_motion), nullptr);
+    g_signal_connect(shell->view, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
     g_signal_connect(shell->view, "load-changed", G_CALLBACK(on_load_changed), shell.get());
     g_signal_connect(shell->view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
     g_signal_connect(shell->view, "key-press-event", G_CALLBACK(on_key), nullptr);
