@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -36,6 +37,9 @@ struct ModelBatch {
 struct ModelRow {
     std::int64_t item, batch, quantity, bonus;
     bool operator==(const ModelRow&) const = default;
+    friend void PrintTo(const ModelRow& r, std::ostream* os) {
+        *os << "(item " << r.item << ", batch " << r.batch << ", " << r.quantity << " units, bonus " << r.bonus << ")";
+    }
 };
 
 struct ModelInvoice {
