@@ -109,6 +109,10 @@ test('a sales return goes back into a sold-out batch; a store without a batch na
   await page.getByRole('button', { name: 'Post Return Note' }).click();
   await toast(page, 'RETURN RECORDED');
   assert.equal(await quantityOf('SOLD-1'), 3);
+  // The page reads its lists again after a post (the product and store start over).
+  await page.getByRole('tab', { name: /Customer Claims \(2\)/ }).waitFor();
+  await pick(page, 'product', /Amoxil 250mg/);
+  await page.locator('select[name="batch"] option', { hasText: 'SOLD-1 · exp 2030-06-30 · 3 in stock' }).waitFor({ state: 'attached' });
 
   // The returns store holds no batch of it: the field says so and names the store that does.
   await pick(page, 'store', /Quarantine & Returns Store/);
