@@ -52,7 +52,8 @@ std::int64_t return_invoice_stock(Database& db, std::int64_t invoice_id) {
     std::map<std::int64_t, std::int64_t> out;  // item -> units still with the customer
     {
         Statement st = db.prepare(
-            "SELECT item_id, batch_id, quantity FROM invoice_items "
+            // A line without an item (not written by the sale) matches no return.
+            "SELECT COALESCE(item_id, 0), batch_id, quantity FROM invoice_items "
             "WHERE invoice_id = ?1 AND batch_id IS NOT NULL AND quantity > 0 ORDER BY id");
         st.bind(1, invoice_id);
         while (st.step()) {
