@@ -53,6 +53,12 @@ std::optional<double> ArgReader::opt_number(std::string_view key) const {
 
 bool ArgReader::boolean(std::string_view key) const { return convert<bool>(key, require(key), decode::as_bool); }
 
+std::optional<bool> ArgReader::opt_boolean(std::string_view key) const {
+    const auto* v = find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    return convert<bool>(key, *v, decode::as_bool);
+}
+
 std::uint16_t ArgReader::port(std::string_view key) const {
     return convert<std::uint16_t>(key, require(key), decode::as_u16);
 }

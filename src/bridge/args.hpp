@@ -29,6 +29,7 @@ public:
     double number(std::string_view key) const;
     std::optional<double> opt_number(std::string_view key) const;
     bool boolean(std::string_view key) const;
+    std::optional<bool> opt_boolean(std::string_view key) const;
     std::uint16_t port(std::string_view key) const;
     std::map<std::string, std::string> string_map(std::string_view key) const;
 

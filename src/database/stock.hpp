@@ -28,9 +28,13 @@ struct StockAllocation {
 std::vector<StockAllocation> deduct_stock_fefo(Database& db, std::int64_t item_id, std::int64_t store_id,
                                                std::int64_t quantity, std::string_view today);
 
-// Puts back into their batches the units an invoice's lines took (one row
-// per batch drawn; lines without a batch took none). Runs inside the
-// caller's transaction; throws DbError with the engine's text.
-void return_invoice_stock(Database& db, std::int64_t invoice_id);
+// Puts back into their batches the units an invoice still has out with the
+// customer: per item, the units its lines took less the units sales returns
+// against the invoice already brought back (a return may have named another
+// batch of the item), given to the lines' batches in line order, never more
+// to a line's batch than that line took. Lines without a batch took none.
+// Answers the units put back. Runs inside the caller's transaction; throws
+// DbError with the engine's text.
+std::int64_t return_invoice_stock(Database& db, std::int64_t invoice_id);
 
 }  // namespace orvanta::db

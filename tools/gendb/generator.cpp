@@ -854,7 +854,7 @@ private:
                           l.item,
                           b,
                           take,
-                          rows_.size() == first_row ? l.bonus : 0,
+                          free_units,  // the free units of this batch, as the sale stores them
                           l.unit,
                           l.d1,
                           l.d2,

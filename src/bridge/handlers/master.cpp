@@ -106,8 +106,9 @@ void register_master_commands(CommandTable& t) {
     });
     t.add("get_item_batches", [](const ArgReader& a) {
         const std::int64_t item_id = a.integer("itemId");
+        const bool include_empty = a.opt_boolean("includeEmpty").value_or(false);
         return list_reply<StockRow>(
-            [&](const master::RowSink<StockRow>& sink) { master::each_item_batch(item_id, sink); });
+            [&](const master::RowSink<StockRow>& sink) { master::each_item_batch(item_id, sink, include_empty); });
     });
 }
 

@@ -66,9 +66,9 @@ void each_batch(const RowSink<StockRow>& sink, const CountHint& hint) {
     db::each_row<StockRow>(st, read_stock_row, sink);
 }
 
-void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink) {
+void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink, bool include_empty) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kItemBatchesSql);
+    auto st = db.prepare(include_empty ? detail::kItemAllBatchesSql : detail::kItemBatchesSql);
     st.bind(1, item_id);
     db::each_row<StockRow>(st, read_stock_row, sink);
 }

@@ -29,6 +29,10 @@ inline constexpr const char* kItemBatchesSql =
     "SELECT b.id, b.item_id, i.name, i.sku, b.store_id, b.batch_number, b.expiry_date, b.quantity, "
     "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id "
     "WHERE b.item_id = ?1 AND b.quantity > 0 ORDER BY b.expiry_date ASC, b.id ASC";
+inline constexpr const char* kItemAllBatchesSql =
+    "SELECT b.id, b.item_id, i.name, i.sku, b.store_id, b.batch_number, b.expiry_date, b.quantity, "
+    "b.purchase_price FROM batches b JOIN items i ON i.id = b.item_id "
+    "WHERE b.item_id = ?1 ORDER BY b.expiry_date ASC, b.id ASC";
 
 // n in decimal, left-filled with zeros to at least `width` digits.
 std::string zero_pad(std::int64_t n, int width);

@@ -100,7 +100,10 @@ struct NewBatch {
 };
 Batch add_batch(const NewBatch& in);
 void each_batch(const RowSink<StockRow>& sink, const CountHint& hint = {});
-void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink);
+// One item's batches in expiry order (ties by id): those holding stock, or
+// with `include_empty` every batch of the item, those at 0 too (a sales
+// return may put units back into a batch the sales emptied).
+void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink, bool include_empty = false);
 
 // ---- shared rules (exposed for tests) ----
 // True for a real calendar date written exactly as YYYY-MM-DD.

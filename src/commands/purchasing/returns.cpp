@@ -74,13 +74,18 @@ private:
 };
 
 // What a sale still has out with the customer, item by item: the units its
-// lines took from stock less the units earlier returns brought back.
+// lines took from stock less the units earlier returns brought back. A dummy
+// memo took none, and an invoice locked as a dummy gave back what it still
+// had out when it was locked, so neither has anything left to return.
 class InvoiceAllowance {
 public:
     InvoiceAllowance(db::Database& db, std::int64_t invoice_id) {
-        auto num = db.prepare("SELECT invoice_number FROM invoices WHERE id = ?1");
+        auto num = db.prepare("SELECT invoice_number, COALESCE(is_dummy, 0) FROM invoices WHERE id = ?1");
         num.bind(1, invoice_id);
-        if (!num.step() || !num.read(0, number_)) number_ = "#" + std::to_string(invoice_id);
+        std::int64_t dummy = 0;
+        const bool found = num.step();
+        if (!found || !num.read(0, number_)) number_ = "#" + std::to_string(invoice_id);
+        if (found && (!num.read(1, dummy) || dummy != 0)) return;
 
         auto taken = db.prepare(
             "SELECT item_id, SUM(quantity) FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL "

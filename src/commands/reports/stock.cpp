@@ -146,10 +146,13 @@ struct Kind {
 
 constexpr Kind kKinds[4] = {
     {"purchases", "purchase_items", "purchase_id", "l.quantity", ""},
-    {"sales_returns", "sales_return_items", "return_id", "l.quantity", ""},
-    // A sale takes its bonus units from stock too; dummy memos take none.
-    {"invoices", "invoice_items", "invoice_id", "l.quantity + COALESCE(l.bonus_quantity, 0)",
-     " AND COALESCE(h.is_dummy, 0) = 0"},
+    // Returns against a locked invoice are left out with it: the lock gave
+    // back what the invoice still had out, so together they moved nothing.
+    {"sales_returns", "sales_return_items", "return_id", "l.quantity",
+     " AND NOT EXISTS (SELECT 1 FROM invoices x WHERE x.id = h.invoice_id AND COALESCE(x.is_dummy, 0) <> 0)"},
+    // A stored row's quantity is every unit it took, its bonus units
+    // included; dummy memos and locked invoices are left out.
+    {"invoices", "invoice_items", "invoice_id", "l.quantity", " AND COALESCE(h.is_dummy, 0) = 0"},
     {"purchase_returns", "purchase_return_items", "return_id", "l.quantity", ""},
 };
 

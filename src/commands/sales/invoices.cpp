@@ -223,18 +223,29 @@ void delete_invoice(std::int64_t invoice_id) {
         is_dummy = sqlite3_column_type(st.handle(), 3) != SQLITE_INTEGER || st.get_i64(3) != 0;
     }
 
+    // A sales return names the invoice: deleting it would leave the return
+    // pointing at nothing and its units counted back twice.
+    {
+        auto st = db.prepare(
+            "SELECT COALESCE(return_number, 'SR-' || id) FROM sales_returns WHERE invoice_id = ?1 ORDER BY id");
+        st.bind(1, invoice_id);
+        std::string names;
+        std::size_t n = 0;
+        while (st.step()) {
+            std::string name;
+            if (!st.read(0, name)) name = "(unreadable number)";
+            names += (n++ == 0 ? "" : ", ") + name;
+        }
+        if (n > 0)
+            throw CommandError("INVOICE_RETURNED: Invoice " + number + " cannot be deleted: sales return" +
+                               (n == 1 ? " " : "s ") + names + (n == 1 ? " is" : " are") +
+                               " recorded against it. Nothing was deleted.");
+    }
+
     // Units the lines still hold out go back to their batches. Dummy memo
     // lines took none, and an invoice locked as a dummy had its stock
     // returned by the lock.
-    std::int64_t returned = 0;
-    if (!is_dummy) {
-        auto sum = db.prepare(
-            "SELECT COALESCE(SUM(quantity), 0) FROM invoice_items WHERE invoice_id = ?1 AND batch_id IS NOT NULL");
-        sum.bind(1, invoice_id);
-        sum.step_row();
-        returned = sum.get_i64(0);
-        db::return_invoice_stock(db, invoice_id);
-    }
+    const std::int64_t returned = is_dummy ? 0 : db::return_invoice_stock(db, invoice_id);
 
     db.prepare("DELETE FROM invoice_items WHERE invoice_id = ?1").bind(1, invoice_id).run();
     db.prepare("DELETE FROM invoices WHERE id = ?1").bind(1, invoice_id).run();

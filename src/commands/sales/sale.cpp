@@ -128,12 +128,13 @@ void write_dummy_line(db::Statement& ins, std::int64_t invoice_id, const Invoice
 }
 
 // One row per batch drawn. The line's free bonus units are the first units
-// drawn (so the bonus, which stands on the line's first row only, lies in
-// that row's batch whenever it holds them), the charged units the rest; each
-// row's total is the line's total shared in proportion to the charged units
-// it holds (the last charged row takes the remainder, so the rows add up to
-// the line's total exactly). A row's charged units are thus its quantity
-// less its bonus_quantity, and a line's are SUM(quantity) - SUM(bonus).
+// drawn, the charged units the rest; each row's bonus_quantity is the free
+// units taken from its own batch (never more than its quantity, so a bonus
+// larger than the first batch runs on into the next rows), and its total is
+// the line's total shared in proportion to the charged units it holds (the
+// last charged row takes the remainder, so the rows add up to the line's
+// total exactly). A row's charged units are thus its quantity less its
+// bonus_quantity, and a line's are SUM(quantity) - SUM(bonus).
 void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice_id, std::int64_t store_id,
                       const std::string& today, const InvoiceItemInput& line) {
     const std::int64_t bonus = line.bonus_quantity.value_or(0);
@@ -146,7 +147,6 @@ void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice
     std::int64_t bonus_left = bonus;
     std::int64_t charged_left = line.quantity;
     double total_left = line.total_price;
-    bool first = true;
     for (const db::StockAllocation& a : drawn) {
         const std::int64_t free_units = std::min(a.quantity, bonus_left);
         bonus_left -= free_units;
@@ -165,7 +165,7 @@ void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice
                 .bind(2, line.item_id)
                 .bind(3, a.batch_id)
                 .bind(4, a.quantity)
-                .bind(5, first ? bonus : std::int64_t{0})
+                .bind(5, free_units)
                 .bind(6, line.unit_price)
                 .bind(7, line.disc1_rate.value_or(0.0))
                 .bind(8, line.disc2_rate.value_or(0.0))
@@ -174,7 +174,6 @@ void write_stock_line(db::Database& db, db::Statement& ins, std::int64_t invoice
         } catch (const db::DbError& e) {
             throw CommandError(db::prefixed("Failed to record invoice item line: ", e));
         }
-        first = false;
     }
 }
 

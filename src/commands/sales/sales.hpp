@@ -97,7 +97,9 @@ PrintResult build_print_result(std::int64_t invoice_id);
 PrintResult print_invoice(std::int64_t invoice_id);
 
 // Removes the invoice with its lines and returns to their batches the units
-// its lines still hold out, with an audit row, in one transaction.
+// its lines still hold out, with an audit row, in one transaction. An
+// invoice a sales return names is refused ("INVOICE_RETURNED: ..."), nothing
+// changed.
 void delete_invoice(std::int64_t invoice_id);
 
 InvoiceTotals calculate_invoice_totals(const std::vector<InvoiceItemInput>& items, double tax_rate,

@@ -140,6 +140,47 @@ TEST_F(DummyLockTest, WaitsForAnotherWriterAndKeepsItsChange) {
     EXPECT_EQ(stock(), (std::vector<std::int64_t>{5, 23, 140}));
 }
 
+TEST_F(DummyLockTest, GivesBackOnlyWhatReturnsHaveNotAndALockedInvoiceTakesNoReturn) {
+    // The sale took 15 units of item 1: 5 from A (10) and 10 from B (11).
+    struct Case {
+        const char* name;
+        std::int64_t return_batch;  // 0: no return before the lock
+        std::int64_t returned;
+        std::vector<std::int64_t> after_lock;
+    };
+    const std::vector<Case> cases = {
+        {"no return", 0, 0, {5, 23, 40}},
+        {"4 back into the batch it came from", 10, 4, {9, 19, 40}},  // 11 left: A 5, B 6
+        {"4 back into another batch", 12, 4, {5, 19, 44}},
+        {"everything back", 11, 15, {0, 28, 40}},
+    };
+    auto give_back = [&](std::int64_t batch, std::int64_t quantity) {
+        return call(
+            "create_sales_return_atomic",
+            json{{"customerName", "City Pharmacy"},
+                 {"storeId", 1},
+                 {"invoiceId", sale_},
+                 {"reason", "r"},
+                 {"items", {{{"item_id", 1}, {"batch_id", batch}, {"quantity", quantity}, {"unit_price", 1}}}}});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM sales_return_items; DELETE FROM sales_returns; DELETE FROM aml_audit_vault; "
+            "UPDATE invoices SET is_dummy = 0, is_voided = 0, is_suspicious = 0; "
+            "UPDATE batches SET quantity = CASE id WHEN 10 THEN 0 WHEN 11 THEN 13 ELSE 40 END");
+        if (c.return_batch != 0) {
+            ASSERT_TRUE(give_back(c.return_batch, c.returned).ok);
+        }
+        ASSERT_EQ(ok("flag_dummy_invoice", {{"invoiceId", sale_}, {"reason", "r"}}), true);
+        EXPECT_EQ(stock(), c.after_lock);
+        // Locked, the invoice has nothing out with the customer.
+        const Reply late = give_back(11, 1);
+        EXPECT_FALSE(late.ok);
+        EXPECT_EQ(late.text, "INVALID_QTY: Line 1 returns 1 units of item 1, but invoice SOB-1 has 0 left to return.");
+        EXPECT_EQ(stock(), c.after_lock);
+    }
+}
+
 TEST_F(DummyLockTest, DummyMemoMovesNoStock) {
     std::int64_t memo = invoice("DUM-1", "Walk-in", 200, ", is_dummy", ", 1");
     sql("INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price) VALUES (" +

@@ -160,6 +160,14 @@ TEST_P(StockListTest, OrderByExpiryThenIdAndFilterEmptyBatches) {
         return out;
     };
     EXPECT_EQ(ids(ok("get_item_batches", R"({"itemId":1})")), (std::vector<std::int64_t>{4, 9, 7}));
+    // A sales return may name a batch the sales emptied: asked for, those at 0 come too.
+    EXPECT_EQ(ids(ok("get_item_batches", R"({"itemId":1,"includeEmpty":true})")),
+              (std::vector<std::int64_t>{2, 4, 9, 7}));
+    for (const char* same : {R"({"itemId":1,"includeEmpty":false})", R"({"itemId":1,"includeEmpty":null})"})
+        EXPECT_EQ(ok_text("get_item_batches", same), ok_text("get_item_batches", R"({"itemId":1})")) << same;
+    EXPECT_EQ(fail("get_item_batches", R"({"itemId":1,"includeEmpty":1})"),
+              "invalid args `includeEmpty` for command `get_item_batches`: invalid type: integer `1`, expected a "
+              "boolean");
     EXPECT_EQ(ids(ok("get_batches")), (std::vector<std::int64_t>{2, 1, 4, 5, 6, 9, 7, 8, 3}));
     EXPECT_EQ(ok_text("get_item_batches", R"({"itemId":1})")
                   .rfind(R"([{"id":4,"item_id":1,"item_name":"Panadol","item_sku":"PN","store_id":2,)"

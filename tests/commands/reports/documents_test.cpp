@@ -1,6 +1,10 @@
 // The dashboard's newest invoices and the stock position from documents.
+#include <chrono>
+
 #include "commands/reports/reports_fixture.hpp"
+#include "commands/sales/sales.hpp"
 #include "support/scoped_env.hpp"
+#include "util/time.hpp"
 
 namespace orvanta::testing {
 namespace {
@@ -38,6 +42,7 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
     const auto a = item("Amoxil", "SKU-A");
     const auto b = item("Brufen", "SKU-B");
     item("Calpol", "SKU-C");
+    batch(a, 8, "2029-01-31");
     const auto batch_a = batch(a, 100);
     batch(b, 7);
     sql("INSERT INTO suppliers (id, name) VALUES (1, 'S')");
@@ -52,9 +57,24 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
     purchase("PO-1", "2026-11-30 20:00:00", 40);  // local 1 Dec 01:00: inside
     purchase("PO-2", "2026-11-30 18:00:00", 25);  // local 30 Nov 23:00: before
     purchase("PO-3", "2026-12-20 09:00:00", 10);  // after
-    const auto s1 = invoice("SOB-1", "X", 1, ", created_at", ", '2026-12-10 10:00:00'");
-    line(s1, a, 8, 1, 8, 2);  // a line over two batches: the bonus on its first row
-    line(s1, a, 5, 1, 5);
+    // A real sale of 11 + 2 bonus drawn over two batches (8, then 5 of the
+    // 100): its stored rows hold every unit they took, the bonus included.
+    {
+        sales::SaleRequest r;
+        r.customer_name = "X";
+        InvoiceItemInput l;
+        l.item_id = a;
+        l.quantity = 11;
+        l.bonus_quantity = 2;
+        l.unit_price = 1.0;
+        l.total_price = 11.0;
+        r.items = {l};
+        using namespace std::chrono;
+        sales::create_invoice_atomic(r, sys_days{year{2026} / December / 10} + hours{10});
+        ASSERT_EQ(scalar_i64("SELECT COUNT(*) FROM invoice_items"), 2);
+        // The row takes the database's clock; the sale is dated inside the range.
+        sql("UPDATE invoices SET created_at = '2026-12-10 10:00:00'");
+    }
     const auto s2 = invoice("SOB-2", "X", 1, ", created_at", ", '2026-12-15 18:30:00'");  // local 23:30: inside
     line(s2, a, 1, 1, 1);
     const auto dum = invoice("DUM-1", "X", 1, ", created_at, is_dummy", ", '2026-12-05 10:00:00', 1");
@@ -72,7 +92,7 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
 
     json rows = ok("get_stock_position", {{"dateFrom", "2026-12-01"}, {"dateTo", "2026-12-15"}});
     EXPECT_EQ(rows, json::parse(R"([
-        {"item_id":1,"sku":"SKU-A","item_name":"Amoxil","unit":"box","opening_stock":67,"inward_qty":43,"dispatched_qty":16,"closing_stock":94},
+        {"item_id":1,"sku":"SKU-A","item_name":"Amoxil","unit":"box","opening_stock":60,"inward_qty":43,"dispatched_qty":14,"closing_stock":89},
         {"item_id":2,"sku":"SKU-B","item_name":"Brufen","unit":"box","opening_stock":7,"inward_qty":0,"dispatched_qty":0,"closing_stock":7},
         {"item_id":3,"sku":"SKU-C","item_name":"Calpol","unit":"box","opening_stock":0,"inward_qty":0,"dispatched_qty":0,"closing_stock":0}])"));
     (void)b;
@@ -81,15 +101,54 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
     ScopedEnv west("TZ", "America/New_York");  // UTC-5
     json ny = ok("get_stock_position", {{"dateFrom", "2026-12-01"}, {"dateTo", "2026-12-15"}});
     EXPECT_EQ(ny[0]["inward_qty"], 3);       // 30 Nov 20:00 UTC is still 30 Nov here: before
-    EXPECT_EQ(ny[0]["dispatched_qty"], 20);  // 15 Dec 19:30 UTC is 14:30 here: the return is inside
-    EXPECT_EQ(ny[0]["closing_stock"], 90);
-    EXPECT_EQ(ny[0]["opening_stock"], 107);
+    EXPECT_EQ(ny[0]["dispatched_qty"], 18);  // 15 Dec 19:30 UTC is 14:30 here: the return is inside
+    EXPECT_EQ(ny[0]["closing_stock"], 85);
+    EXPECT_EQ(ny[0]["opening_stock"], 100);
 
     for (const auto& [from, to, key] :
          {std::tuple{"2026-12-1x", "2026-12-15", "dateFrom"}, std::tuple{"2026-12-01", "15-12-2026", "dateTo"}}) {
         const Reply r = call("get_stock_position", {{"dateFrom", from}, {"dateTo", to}});
         EXPECT_EQ(r.text, std::string("INVALID_DATE: ") + key + " must be a date written YYYY-MM-DD");
     }
+}
+
+TEST_F(DocumentsTest, StockPositionLeavesOutALockedInvoiceWithTheReturnsAgainstIt) {
+    ScopedEnv tz("TZ", "Asia/Karachi");
+    sql("UPDATE stores SET license_expiry = '2099-12-31'");
+    const auto a = item("Amoxil", "SKU-A");
+    const auto stock = batch(a, 100);
+    const json sale = ok("create_invoice_atomic",
+                         json{{"customerName", "X"},
+                              {"items", {{{"item_id", a}, {"quantity", 10}, {"unit_price", 1}, {"total_price", 10}}}},
+                              {"taxAmount", 0},
+                              {"discountAmount", 0},
+                              {"userId", 1}});
+    ok("create_sales_return_atomic",
+       json{{"customerName", "X"},
+            {"storeId", 1},
+            {"invoiceId", sale["id"]},
+            {"reason", "r"},
+            {"items", {{{"item_id", a}, {"batch_id", stock}, {"quantity", 4}, {"unit_price", 1}}}}});
+    ok("flag_dummy_invoice", json{{"invoiceId", sale["id"]}, {"reason", "r"}});
+    // The lock gave back the 6 still out: the sale, its return and the lock
+    // moved nothing together, and the position shows nothing moving.
+    EXPECT_EQ(scalar_i64("SELECT quantity FROM batches"), 100);
+    const timeutil::CivilTime now = timeutil::local_now();
+    using namespace std::chrono;
+    const sys_days today{year{now.year} / now.month / now.day};
+    auto text = [](sys_days d) {
+        const year_month_day t{d};
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(t.year()), static_cast<unsigned>(t.month()),
+                      static_cast<unsigned>(t.day()));
+        return std::string(buf);
+    };
+    json rows = ok("get_stock_position", {{"dateFrom", text(today - days{1})}, {"dateTo", text(today + days{1})}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["opening_stock"], 100);
+    EXPECT_EQ(rows[0]["inward_qty"], 0);
+    EXPECT_EQ(rows[0]["dispatched_qty"], 0);
+    EXPECT_EQ(rows[0]["closing_stock"], 100);
 }
 
 TEST_F(DocumentsTest, StockPositionCountsDocumentsWhateverTheirIds) {

@@ -33,7 +33,7 @@ TEST_F(PartyReportTest, ProductLinesLeaveDummyMemosOut) {
     const auto inv = invoice("SOB-1", "X", 120);
     line(inv, a, 5, 10, 50);
     // One line split over two batches: stored totals share the line's total,
-    // the bonus stands on the first row only.
+    // its 2 bonus units all came from the first batch.
     line(inv, a, 4, 10, 40, 2);
     line(inv, a, 3, 10, 30);
     const auto dum = invoice("DUM-1", "X", 999, ", is_dummy", ", 1");

@@ -217,16 +217,26 @@ TEST_F(Invoices, DeletionReturnsHeldStockOnceEvenAfterADummyLock) {
     EXPECT_EQ(ok("delete_invoice", {{"id", 4242}}), true);
     EXPECT_EQ(count("audit_logs", "action = 'DELETE'"), 3);
 
-    // A sales return still naming the invoice keeps it, its lines and its stock.
+    // A sales return naming the invoice: a refusal that names the return;
+    // the invoice, its lines, the stock and the audit trail stay as they were.
     const Invoice kept = sales::create_invoice_atomic(request({line(a, 4, 5.0)}), noon() + std::chrono::seconds(2));
-    sql("INSERT INTO sales_returns (return_number, invoice_id, customer_name, store_id, total_amount, reason) "
-        "VALUES ('SR-1', " +
-        std::to_string(kept.id) + ", 'City Pharmacy', 1, 10, 'x')");
-    const Reply refused = call("delete_invoice", {{"id", kept.id}});
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.text, "FOREIGN KEY constraint failed");
+    auto returned = [&](const std::string& number) {
+        sql("INSERT INTO sales_returns (return_number, invoice_id, customer_name, store_id, total_amount, reason) "
+            "VALUES ('" +
+            number + "', " + std::to_string(kept.id) + ", 'City Pharmacy', 1, 10, 'x')");
+    };
+    returned("SR-1");
+    EXPECT_EQ(fail("delete_invoice", {{"id", kept.id}}),
+              "INVOICE_RETURNED: Invoice " + kept.invoice_number +
+                  " cannot be deleted: sales return SR-1 is recorded against it. Nothing was deleted.");
+    returned("SR-2");
+    EXPECT_EQ(fail("delete_invoice", {{"id", kept.id}}),
+              "INVOICE_RETURNED: Invoice " + kept.invoice_number +
+                  " cannot be deleted: sales returns SR-1, SR-2 are recorded against it. Nothing was deleted.");
+    EXPECT_EQ(count("invoices", "id = " + std::to_string(kept.id)), 1);
     EXPECT_EQ(count("invoice_items", "invoice_id = " + std::to_string(kept.id)), 1);
     EXPECT_EQ(stock_of(b1), 1);
+    EXPECT_EQ(count("audit_logs", "action = 'DELETE'"), 3);
 }
 
 TEST_F(Invoices, TotalsCalculator) {

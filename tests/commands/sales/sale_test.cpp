@@ -86,6 +86,43 @@ TEST_F(Sale, SplitLineSharesItsDiscountedTotalOverTheChargedUnitsAndBonusUnitsAr
     EXPECT_DOUBLE_EQ(scalar_f64("SELECT SUM(quantity) - SUM(bonus_quantity) FROM invoice_items"), 6.0);
 }
 
+TEST_F(Sale, EachRowCarriesTheBonusUnitsOfItsOwnBatch) {
+    // Batches of 5 and 20; each case one line of `charged` + `bonus` units.
+    struct Case {
+        const char* name;
+        std::int64_t charged, bonus;
+        std::vector<std::tuple<std::int64_t, std::int64_t, double>> rows;  // quantity, bonus, total
+    };
+    const std::vector<Case> cases = {
+        {"bonus larger than the first batch", 3, 6, {{5, 5, 0.0}, {4, 1, 30.0}}},
+        {"bonus filling the first batch exactly", 4, 5, {{5, 5, 0.0}, {4, 0, 40.0}}},
+        {"bonus inside the first batch", 4, 2, {{5, 2, 30.0}, {1, 0, 10.0}}},
+        {"bonus over both batches", 1, 24, {{5, 5, 0.0}, {20, 19, 10.0}}},
+        {"no bonus", 7, 0, {{5, 0, 50.0}, {2, 0, 20.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM invoice_items; DELETE FROM audit_logs; DELETE FROM invoices; DELETE FROM batches");
+        const auto a = item(std::string("S-") + c.name);
+        batch(a, "2026-06-30", 5);
+        batch(a, "2026-09-30", 20);
+        sell(request({line(a, c.charged, 10.0, c.bonus)}));
+        auto rows = conn().prepare("SELECT quantity, bonus_quantity, total_price FROM invoice_items ORDER BY id");
+        for (const auto& [qty, bonus, total] : c.rows) {
+            ASSERT_TRUE(rows.step());
+            EXPECT_EQ(rows.get_i64(0), qty);
+            EXPECT_EQ(rows.get_i64(1), bonus);
+            EXPECT_DOUBLE_EQ(rows.get_f64(2), total);
+        }
+        EXPECT_FALSE(rows.step());
+        // The line's charged units, bonus and total, from its rows.
+        EXPECT_EQ(scalar_i64("SELECT SUM(quantity) - SUM(bonus_quantity) FROM invoice_items"), c.charged);
+        EXPECT_EQ(scalar_i64("SELECT SUM(bonus_quantity) FROM invoice_items"), c.bonus);
+        EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM invoice_items WHERE bonus_quantity > quantity"), 0);
+        EXPECT_DOUBLE_EQ(scalar_f64("SELECT SUM(total_price) FROM invoice_items"), 10.0 * c.charged);
+    }
+}
+
 TEST_F(Sale, EveryFailingStepRollsBackEverythingIncludingTheAdministratorItCreated) {
     struct Case {
         const char* name;

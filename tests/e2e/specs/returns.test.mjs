@@ -84,3 +84,40 @@ test('a sales return and a purchase return move the batch the line names', async
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
+
+test('a sales return goes back into a sold-out batch; a store without a batch names the stores with one', async () => {
+  const supplier = value(await app.invoke('add_supplier', { name: 'Getz' }));
+  const item = value(await app.invoke('add_item', { name: 'Amoxil 250mg', sku: 'AMX-250', unit: 'Box', basePrice: 60 }));
+  value(await app.invoke('create_purchase_atomic', {
+    supplierId: supplier.id, storeId: 1,
+    items: [{ item_id: item.id, batch_number: 'SOLD-1', expiry_date: '2030-06-30', quantity: 10, purchase_price: 40 }],
+  }));
+  value(await app.invoke('create_invoice_atomic', {
+    customerName: 'City Pharmacy', storeId: 1, taxAmount: 0, discountAmount: 0, userId: 1,
+    items: [{ item_id: item.id, quantity: 10, unit_price: 60, total_price: 600 }],
+  }));
+  assert.equal(await quantityOf('SOLD-1'), 0);
+
+  const page = await app.open('/returns/');
+  await pick(page, 'product', /Amoxil 250mg/);
+  await page.locator('select[name="batch"] option', { hasText: 'SOLD-1' }).waitFor({ state: 'attached' });
+  assert.match(await page.locator('select[name="batch"]').textContent(), /SOLD-1 · exp 2030-06-30 · 0 in stock/);
+  await pick(page, 'customer', /City Pharmacy/);
+  await pick(page, 'salesman', /Imran/);
+  await page.locator('[name="quantity"]').fill('3');
+  await page.getByRole('button', { name: 'Add Item' }).click();
+  await page.getByRole('button', { name: 'Post Return Note' }).click();
+  await toast(page, 'RETURN RECORDED');
+  assert.equal(await quantityOf('SOLD-1'), 3);
+  // The page reads its lists again after a post (the product and store start over).
+  await page.getByRole('tab', { name: /Customer Claims \(2\)/ }).waitFor();
+  await pick(page, 'product', /Amoxil 250mg/);
+  await page.locator('select[name="batch"] option', { hasText: 'SOLD-1 · exp 2030-06-30 · 3 in stock' }).waitFor({ state: 'attached' });
+
+  // The returns store holds no batch of it: the field says so and names the store that does.
+  await pick(page, 'store', /Quarantine & Returns Store/);
+  await page.getByTestId('batch-note').filter({ hasText: 'No batch of this product in this store. Its batches are in: Main Sales Warehouse.' }).waitFor();
+  assert.equal(await page.locator('select[name="batch"] option', { hasText: 'No batch in this store' }).count(), 1);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});

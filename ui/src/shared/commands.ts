@@ -78,7 +78,8 @@ interface HostCommands {
   get_batches: Row<NoArgs, R.StockRow[]>;
   get_bookers: Row<NoArgs, R.Booker[]>;
   get_customers: Row<NoArgs, R.Customer[]>;
-  get_item_batches: Row<{ itemId: number }, R.StockRow[]>;
+  /** The item's batches holding stock; with includeEmpty, those at 0 too. */
+  get_item_batches: Row<{ itemId: number; includeEmpty?: boolean }, R.StockRow[]>;
   get_items: Row<NoArgs, R.Item[]>;
   get_next_customer_code: Row<NoArgs, string>;
   get_next_vendor_code: Row<NoArgs, string>;

@@ -234,6 +234,19 @@ describe('print documents', () => {
     ]);
     expect(doc.customer_code).toBe('Green Le');
     expect(doc.items[0].vendor_name).toBe('Acme');
+    // 3 charged + 6 bonus over batches of 5 and 20: each row holds the free units of its own batch.
+    const split = documentFromDetails(
+      {
+        invoice: invoice({ total_amount: 30, tax_amount: 0, discount_amount: 0 } as Partial<Invoice>),
+        items: [row({ quantity: 5, bonus_quantity: 5 }), row({ quantity: 4, bonus_quantity: 1 })],
+      },
+      [],
+      { company_name: 'Acme' },
+    );
+    expect(split.items.map((l) => [l.quantity, l.bonus_quantity])).toEqual([
+      [0, 5],
+      [3, 1],
+    ]);
   });
 
   it('shows the stored UTC time in local time, and nothing invented for an unreadable date', () => {

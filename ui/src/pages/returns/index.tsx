@@ -40,6 +40,7 @@ import {
   batchesInStore,
   filterPurchaseReturns,
   filterSalesReturns,
+  noBatchNote,
   postProblem,
   returnItems,
   returnTotals,
@@ -115,25 +116,35 @@ export default function ReturnsPage() {
     void load();
   }, [load]);
 
-  // The batches the chosen product holds in the chosen store; the line names one of them.
+  // The batches of the chosen product in the chosen store; the line names one of them. A sales
+  // return may put units back into a batch the sales emptied, so its list includes those at 0; a
+  // purchase return can only take from a batch holding stock.
   const batchSeq = useRef(0);
   const [batchesVersion, setBatchesVersion] = useState(0);
+  const [allBatches, setAllBatches] = useState<StockRow[] | null>(null);
   useEffect(() => {
     const seq = ++batchSeq.current;
     setItemBatches([]);
+    setAllBatches(null);
     setBatchId('');
     if (itemId === '' || storeId === '') return;
-    void invokeCommand('get_item_batches', { itemId: Number(itemId) })
+    const ask = nature === 'sales' ? { itemId: Number(itemId), includeEmpty: true } : { itemId: Number(itemId) };
+    void invokeCommand('get_item_batches', ask)
       .then((rows) => {
         if (seq !== batchSeq.current) return;
         const inStore = batchesInStore(rows ?? [], Number(itemId), Number(storeId));
+        setAllBatches(rows ?? []);
         setItemBatches(inStore);
         setBatchId(inStore.length > 0 ? String(inStore[0].id) : '');
       })
       .catch(() => {
         if (seq === batchSeq.current) setItemBatches([]);
       });
-  }, [itemId, storeId, batchesVersion]);
+  }, [itemId, storeId, nature, batchesVersion]);
+  const batchNote = useMemo(
+    () => (allBatches === null ? null : noBatchNote(allBatches, Number(itemId), Number(storeId), stores, nature)),
+    [allBatches, itemId, storeId, stores, nature],
+  );
 
   const customerPicks = useMemo(() => customerOptions(customers), [customers]);
   const salesmanPicks = useMemo(() => salesmanOptions(salesmen), [salesmen]);
@@ -393,6 +404,11 @@ export default function ReturnsPage() {
                       </option>
                     ))}
                   </Select>
+                  {batchNote && (
+                    <span className={ds.muted} data-testid="batch-note">
+                      {batchNote}
+                    </span>
+                  )}
                 </Field>
               </LineEntry>
             </>

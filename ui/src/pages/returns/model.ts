@@ -1,6 +1,6 @@
 // The return note being built, the batch each line goes to or leaves, and the
 // claims registers' search.
-import type { PurchaseReturnView, ReturnItemInput, SalesReturnView, StockRow } from '../../shared/records';
+import type { PurchaseReturnView, ReturnItemInput, SalesReturnView, StockRow, Store } from '../../shared/records';
 
 export type Nature = 'sales' | 'purchase';
 
@@ -17,6 +17,28 @@ export interface ReturnLine {
 /** The batches a line of this item may name: the item's own batches in the chosen store. */
 export function batchesInStore(rows: readonly StockRow[], itemId: number, storeId: number): StockRow[] {
   return rows.filter((b) => b.item_id === itemId && b.store_id === storeId);
+}
+
+/**
+ * What the batch field says when the chosen store holds no batch of the item: so, and which
+ * stores do (a sales return's list includes the emptied batches, a purchase return's only those
+ * holding stock). Null while the store holds one.
+ */
+export function noBatchNote(
+  rows: readonly StockRow[],
+  itemId: number,
+  storeId: number,
+  stores: readonly Store[],
+  nature: Nature,
+): string | null {
+  const held = new Set(rows.filter((b) => b.item_id === itemId).map((b) => b.store_id));
+  if (held.has(storeId)) return null;
+  const names = stores.filter((s) => held.has(s.id)).map((s) => s.name);
+  for (const id of held) if (!stores.some((s) => s.id === id)) names.push(`Store #${id}`);
+  const none =
+    nature === 'sales' ? 'No batch of this product in this store.' : 'No stock of this product in this store.';
+  if (names.length === 0) return `${none} No store holds ${nature === 'sales' ? 'a batch' : 'any'} of it.`;
+  return `${none} ${nature === 'sales' ? 'Its batches are in' : 'It is held in'}: ${names.join(', ')}.`;
 }
 
 export function returnTotals(lines: readonly ReturnLine[]): { total: number; units: number } {
