@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import InvoicesPage from './index';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge, type FakeInvoke } from '../../testSupport/fakeBridge';
+import { setPendingPrintPreview } from '../../shared/events';
 
 const CUSTOMERS = [
   {
@@ -138,5 +139,50 @@ describe('the party and its tax identity', () => {
       furtherTaxRate: 0,
       advanceTaxRate: 0.5,
     });
+  });
+});
+
+describe('a print request left by another page', () => {
+  it('draws the paper only once the customer list is in', async () => {
+    let customersIn: (list: unknown) => void = () => {};
+    const customersRead = new Promise((resolve) => (customersIn = resolve));
+    const invoke = installFakeBridge({
+      get_items: [],
+      get_salesmen: [],
+      get_stores: [],
+      get_customers: () => customersRead,
+      get_system_settings: {},
+      get_recent_invoices: [],
+      get_invoice_details: {
+        invoice: {
+          id: 9,
+          invoice_number: 'SOB-9',
+          customer_name: 'Green Leaf Pharmacy',
+          created_at: '2026-05-14 04:30:15',
+          total_amount: 100,
+          net_amount: 100,
+          paid_amount: 100,
+          discount_amount: 0,
+          is_filer: 1,
+        },
+        items: [],
+      },
+    });
+    setPendingPrintPreview({ invoiceNumber: 'SOB-9', invoiceId: 9 });
+    window.history.replaceState(null, '', '/invoices?tab=search&search=SOB-9');
+    render(
+      <Harness>
+        <InvoicesPage />
+      </Harness>,
+    );
+    await waitFor(() => expect(callsOf(invoke, 'get_invoice_details')).toContainEqual({ invoiceQuery: '9' }));
+    await flush();
+    expect(document.querySelector('[data-layout]')).toBeNull();
+    customersIn(CUSTOMERS);
+    await waitFor(() => expect(document.querySelector('[data-layout]')).not.toBeNull());
+    const paper = document.querySelector('[data-layout]')!.textContent;
+    expect(paper).toContain('C-001');
+    expect(paper).toContain('DL-GREEN-01');
+    expect(paper).not.toMatch(/Licence#:\s*NOT SET/);
   });
 });

@@ -97,6 +97,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const [lastDoc, setLastDoc] = useState<PrintDocument | null>(null);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
+  // The opening loads have ended (in success or not): customers and settings are as complete as they get.
+  const [loaded, setLoaded] = useState(false);
 
   const symbol = settings.currency_symbol || 'Rs.';
   const today = localToday();
@@ -161,6 +163,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       } catch (err) {
         console.warn('Invoices page: loading stopped', err);
       }
+      if (live) setLoaded(true);
     })();
     return () => {
       live = false;
@@ -366,6 +369,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     stores,
     customers,
     settings,
+    loaded,
     symbol,
     today,
     customer,
