@@ -121,6 +121,8 @@ test('invoice, sale line, purchase and voucher rows open the section of their ki
   const line = page.locator('[data-testid="memo-lines"] tbody tr[data-context-type="product"]');
   const menu = await menuOf(page, line);
   assert.match(menu.header, /^Panadol 500mg \(Batch: [^)]+\)#\d+$/);
+  // The line names its item by id; the SKU rides along for the item's audit rows.
+  assert.deepEqual(JSON.parse(await line.getAttribute('data-context-raw')), { sku: 'PAN-500' });
   assert.deepEqual(menu.entries, PRODUCT_SECTION);
   assert.deepEqual(page.pageErrors, []);
   await page.close();

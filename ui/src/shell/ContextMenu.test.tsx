@@ -132,6 +132,27 @@ describe('context menu entries', () => {
     expect(screen.queryByText('Lock & Isolate Record')).toBeNull();
   });
 
+  it.each([
+    ['an inventory product row', 'product', 'PAN-500', undefined, { type: 'ITEM', id: 'PAN-500' }],
+    ['a memo line (item id, SKU alongside)', 'product', '7', '{"sku":"PAN-500"}', { type: 'ITEM', id: 'PAN-500' }],
+    ['a batch row', 'batch', 'B-77', undefined, { type: 'BATCH', id: 'B-77' }],
+  ])('price and batch history of %s asks for the audit rows its record is kept under', (_row, type, id, raw, asked) => {
+    const seen: unknown[] = [];
+    const onOpen = (e: Event) => seen.push((e as CustomEvent).detail);
+    window.addEventListener('open-audit-history', onOpen);
+    render(
+      <Harness>
+        <div data-context-type={type} data-context-id={id} data-context-raw={raw}>
+          row
+        </div>
+      </Harness>,
+    );
+    rightClick(screen.getByText('row'));
+    fireEvent.click(screen.getByText('Product Price & Batch History'));
+    window.removeEventListener('open-audit-history', onOpen);
+    expect(seen).toEqual([asked]);
+  });
+
   it('dummy lock asks first (Cancel focused); confirming sends the row id and reason', async () => {
     render(
       <Harness>

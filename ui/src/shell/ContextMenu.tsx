@@ -47,6 +47,7 @@ import {
   localTimeText,
   numericRowId,
   placeMenu,
+  stockAuditEntity,
   targetFromElement,
   type ContextMenuTarget,
 } from './contextMenuModel';
@@ -357,7 +358,14 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             hotkey: 'F6',
             run: go(`/purchases?sku=${enc(id)}`),
           },
-          { label: 'Product Price & Batch History', icon: History, run: auditHistory('PRODUCT') },
+          {
+            label: 'Product Price & Batch History',
+            icon: History,
+            run: () => {
+              emit('open-audit-history', stockAuditEntity(target));
+              hideMenu();
+            },
+          },
           'divider',
           { label: t('ctx_copy_sku', 'Copy Product SKU & Details'), icon: Copy, run: copy(`${name} [SKU: ${id}]`) },
         ];
