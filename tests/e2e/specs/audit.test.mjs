@@ -99,6 +99,22 @@ test('the vault lists newest first and filters by level and type', async () => {
   await page.close();
 });
 
+test('the address search fills the record search, also from the invoice menu on this page', async () => {
+  const page = await openAudit('?tab=records&search=CRV-E2E-2');
+  await page.waitForFunction(() => document.querySelectorAll('tr[data-ref]').length === 1);
+  assert.equal(await page.inputValue('input[type="search"]'), 'CRV-E2E-2');
+  assert.deepEqual(await shownRefs(page), ['CRV-E2E-2']);
+
+  await page.fill('input[type="search"]', '');
+  await page.locator('tr[data-ref="SOB-E2E-1"] td').first().click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'AML Forensic Inspection & Hash' }).click();
+  await page.waitForFunction(() => document.querySelector('input[type="search"]').value === 'SOB-E2E-1');
+  assert.deepEqual(await shownRefs(page), ['SOB-E2E-1']);
+  assert.equal(new URL(page.url()).search, '?tab=records&search=SOB-E2E-1');
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
 test('both regulatory reports export the vault as dated CSV files', async () => {
   const page = await openAudit('?tab=regulatory');
   await page.waitForSelector('[data-panel="regulatory"]');

@@ -121,6 +121,8 @@ test('invoice, sale line, purchase and voucher rows open the section of their ki
   const line = page.locator('[data-testid="memo-lines"] tbody tr[data-context-type="product"]');
   const menu = await menuOf(page, line);
   assert.match(menu.header, /^Panadol 500mg \(Batch: [^)]+\)#\d+$/);
+  // The line names its item by id; the SKU rides along for the item's audit rows.
+  assert.deepEqual(JSON.parse(await line.getAttribute('data-context-raw')), { sku: 'PAN-500' });
   assert.deepEqual(menu.entries, PRODUCT_SECTION);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
@@ -153,4 +155,55 @@ test('audit vault and dummy-vault rows open the invoice or voucher section by do
   assert.equal(menu.header, 'Test Party#DUM-1');
   assert.equal(await dummy.getAttribute('data-context-raw'), '{"id":4}');
   await p.close();
+});
+
+test('dashboard and ledger rows act on the record itself: its id, or the one its number finds', async () => {
+  const [item] = value(await app.invoke('get_items'));
+  const sale = async (customerName) => value(await app.invoke('create_invoice_atomic', {
+    customerName, items: [{ item_id: item.id, quantity: 1, unit_price: 10, total_price: 10 }],
+    taxAmount: 0, discountAmount: 0, userId: 1,
+  }));
+  // Another party's sales first, so that no record id equals a row's place in a list.
+  await sale('Other Party');
+  await sale('Other Party');
+  const invoice = await sale('Ledger Party');
+  const voucher = value(await app.invoke('add_voucher', { voucherType: 'CRV', partyName: 'Ledger Party', amount: 5 }));
+
+  const sent = [];
+  const listen = (page) => page.on('request', (r) => {
+    const m = /\/__invoke\/(toggle_\w+_posting)$/.exec(r.url());
+    if (m) sent.push([m[1], JSON.parse(r.postData())]);
+  });
+  const toggle = async (page, row, label, done) => {
+    await menuOf(page, row);
+    const entry = page.getByRole('menuitem', { name: label });
+    // The entry is offered once the record is known.
+    await page.waitForFunction((el) => !el.hasAttribute('aria-disabled'), await entry.elementHandle());
+    await entry.click();
+    await page.locator('[role="alert"]').filter({ hasText: `${done} posting state toggled.` }).waitFor();
+  };
+
+  const dash = await app.open('/');
+  listen(dash);
+  await toggle(dash, dash.locator(`tr[data-context-id="${invoice.invoice_number}"]`), 'Toggle Post / Un-Post State', `Invoice #${invoice.invoice_number}`);
+  assert.deepEqual(sent, [['toggle_invoice_posting', { invoiceId: invoice.id }]]);
+  assert.deepEqual(dash.pageErrors, []);
+  await dash.close();
+
+  const ledger = await app.open('/reports/?tab=ledger&party=Ledger%20Party');
+  listen(ledger);
+  const table = ledger.locator('[data-testid="ledger-table"]');
+  await toggle(ledger, table.locator(`tr[data-context-id="${invoice.invoice_number}"]`), 'Toggle Post / Un-Post State',
+    `Invoice #${invoice.invoice_number}`);
+  await toggle(ledger, table.locator(`tr[data-context-id="${voucher.voucher_number}"]`), 'Toggle Post / Un-Post',
+    `Voucher #${voucher.voucher_number}`);
+  assert.deepEqual(sent.slice(1), [
+    ['toggle_invoice_posting', { invoiceId: invoice.id }],
+    ['toggle_voucher_posting', { voucherId: voucher.id }],
+  ]);
+  // Two toggles of the invoice: posted again, as it was.
+  const stored = value(await app.invoke('get_invoice_details', { invoiceQuery: invoice.invoice_number })).invoice;
+  assert.equal(stored.is_posted, invoice.is_posted);
+  assert.deepEqual(ledger.pageErrors, []);
+  await ledger.close();
 });

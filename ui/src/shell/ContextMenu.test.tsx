@@ -49,7 +49,7 @@ describe('context menu entries', () => {
     expect(screen.queryByRole('menu')).toBeNull();
   });
 
-  it('voucher toggle failure shows the failure text; a row without a record id sends nothing', async () => {
+  it('voucher toggle failure shows the failure text; a row whose number finds no record offers the toggle disabled', async () => {
     invoke.mockImplementation(async () => Promise.reject('Voucher #9 not found'));
     render(
       <Harness>
@@ -66,10 +66,91 @@ describe('context menu entries', () => {
     await flush();
     expect(toasts()).toEqual(['VOUCHER ERRORError toggling voucher posting: Voucher #9 not found']);
     rightClick(screen.getByText('v2'));
-    fireEvent.click(screen.getByText('Toggle Post / Un-Post'));
     await flush();
-    expect(invoke).toHaveBeenCalledTimes(1);
-    expect(toasts()[1]).toMatch(/^VOUCHER ERRORError toggling voucher posting: Voucher #CRV-2/);
+    const toggle = screen.getByText('Toggle Post / Un-Post').closest('[role="menuitem"]')!;
+    expect(toggle.getAttribute('aria-disabled')).toBe('true');
+    fireEvent.click(toggle);
+    await flush();
+    expect(invoke.mock.calls.map(([n]) => n)).toEqual(['toggle_voucher_posting', 'get_vouchers']);
+    expect(toasts()).toHaveLength(1);
+  });
+
+  it.each([
+    ['invoice', 'SOB-7', 'Toggle Post / Un-Post State', 'toggle_invoice_posting', { invoiceId: 31 }],
+    ['voucher', 'CRV-7', 'Toggle Post / Un-Post', 'toggle_voucher_posting', { voucherId: 12 }],
+  ])(
+    'a %s row listed by number alone acts on the record found by that number',
+    async (type, number, entry, command, args) => {
+      invoke.mockImplementation(async (name: string, a: Record<string, unknown>) => {
+        // A partial match by the query is not the row's record.
+        if (name === 'get_invoice_details')
+          return { invoice: { id: a.invoiceQuery === 'SOB-7' ? 31 : 2, invoice_number: 'SOB-7' }, items: [] };
+        if (name === 'get_vouchers')
+          return [
+            { id: 11, voucher_number: 'CRV-70' },
+            { id: 12, voucher_number: 'CRV-7' },
+          ];
+        return {};
+      });
+      render(
+        <Harness>
+          {/* A ledger row: its position in the list is no record id. */}
+          <div data-context-type={type} data-context-id={number}>
+            row
+          </div>
+        </Harness>,
+      );
+      rightClick(screen.getByText('row'));
+      const item = screen.getByText(entry).closest('[role="menuitem"]')!;
+      expect(item.getAttribute('aria-disabled')).toBe('true');
+      await flush();
+      expect(item.getAttribute('aria-disabled')).toBeNull();
+      fireEvent.click(item);
+      await flush();
+      expect(invoke).toHaveBeenLastCalledWith(command, args);
+    },
+  );
+
+  it('an invoice number the query matches only in part leaves the record entries disabled', async () => {
+    invoke.mockImplementation(async () => ({ invoice: { id: 4, invoice_number: 'SOB-77' }, items: [] }));
+    render(
+      <Harness>
+        <div data-context-type="invoice" data-context-id="SOB-7">
+          row
+        </div>
+      </Harness>,
+    );
+    rightClick(screen.getByText('row'));
+    await flush();
+    for (const entry of ['Toggle Post / Un-Post State', 'Lock & Isolate as Dummy Memo']) {
+      const item = screen.getByText(entry).closest('[role="menuitem"]')!;
+      expect(item.getAttribute('aria-disabled')).toBe('true');
+      fireEvent.click(item);
+    }
+    await flush();
+    expect(invoke.mock.calls.map(([n]) => n)).toEqual(['get_invoice_details']);
+    expect(screen.queryByText('Lock & Isolate Record')).toBeNull();
+  });
+
+  it.each([
+    ['an inventory product row', 'product', 'PAN-500', undefined, { type: 'ITEM', id: 'PAN-500' }],
+    ['a memo line (item id, SKU alongside)', 'product', '7', '{"sku":"PAN-500"}', { type: 'ITEM', id: 'PAN-500' }],
+    ['a batch row', 'batch', 'B-77', undefined, { type: 'BATCH', id: 'B-77' }],
+  ])('price and batch history of %s asks for the audit rows its record is kept under', (_row, type, id, raw, asked) => {
+    const seen: unknown[] = [];
+    const onOpen = (e: Event) => seen.push((e as CustomEvent).detail);
+    window.addEventListener('open-audit-history', onOpen);
+    render(
+      <Harness>
+        <div data-context-type={type} data-context-id={id} data-context-raw={raw}>
+          row
+        </div>
+      </Harness>,
+    );
+    rightClick(screen.getByText('row'));
+    fireEvent.click(screen.getByText('Product Price & Batch History'));
+    window.removeEventListener('open-audit-history', onOpen);
+    expect(seen).toEqual([asked]);
   });
 
   it('dummy lock asks first (Cancel focused); confirming sends the row id and reason', async () => {

@@ -4,6 +4,7 @@ import {
   useContext,
   useEffect,
   useMemo,
+  useRef,
   useState,
   type MouseEvent as ReactMouseEvent,
   type ReactNode,
@@ -46,6 +47,7 @@ import {
   localTimeText,
   numericRowId,
   placeMenu,
+  stockAuditEntity,
   targetFromElement,
   type ContextMenuTarget,
 } from './contextMenuModel';
@@ -70,11 +72,41 @@ interface MenuEntry {
   icon: LucideIcon;
   hotkey?: string;
   run: () => void | Promise<void>;
+  /** Shown but not clickable: the record it would act on is not known. */
+  disabled?: boolean;
 }
 
 type MenuRow = MenuEntry | 'divider';
 
 const enc = encodeURIComponent;
+
+/**
+ * The record id of the invoice or voucher numbered `number`, or null when there is none. Rows that list
+ * documents by number alone (the party ledger, the audit vault) carry no id: their position in a list is
+ * not one.
+ */
+async function recordIdByNumber(type: string, number: string): Promise<number | null> {
+  try {
+    if (type === 'invoice') {
+      const d = await invokeCommand('get_invoice_details', { invoiceQuery: number });
+      // The query also matches an id or a part of a number: only the exact number counts.
+      return d?.invoice?.invoice_number === number ? d.invoice.id : null;
+    }
+    if (type === 'voucher') {
+      const list = await invokeCommand('get_vouchers');
+      return (Array.isArray(list) ? list : []).find((v) => v.voucher_number === number)?.id ?? null;
+    }
+  } catch {
+    // Not found or not readable: the entries that need the record stay disabled.
+  }
+  return null;
+}
+
+/** The record a target's id-bound entries act on: the row's own id, else the one found by its number. */
+interface RecordLookup {
+  target: ContextMenuTarget;
+  id: number | null;
+}
 
 /** Writes a value into a page's input field so that the page sees it as typed input. */
 function fillField(field: unknown, value: string): void {
@@ -94,6 +126,8 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
   const [open, setOpen] = useState(false);
   const [position, setPosition] = useState({ x: 0, y: 0 });
   const [target, setTarget] = useState<ContextMenuTarget>({ type: 'generic' });
+  const [lookup, setLookup] = useState<RecordLookup | null>(null);
+  const currentTarget = useRef<ContextMenuTarget | null>(null);
 
   const hideMenu = useCallback(() => setOpen(false), []);
 
@@ -101,6 +135,14 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
     setPosition(placeMenu(clientX, clientY, window.innerWidth, window.innerHeight));
     setTarget(next);
     setOpen(true);
+    currentTarget.current = next;
+    setLookup(null);
+    if ((next.type === 'invoice' || next.type === 'voucher') && next.id && numericRowId(next) === null) {
+      void recordIdByNumber(next.type, next.id).then((id) => {
+        // A later right click has its own lookup.
+        if (currentTarget.current === next) setLookup({ target: next, id });
+      });
+    }
   }, []);
 
   const showCustomMenu = useCallback(
@@ -160,8 +202,11 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
       hideMenu();
     };
 
+    const recordId = numericRowId(target) ?? (lookup?.target === target ? lookup.id : null);
+    const noRecord = recordId === null;
+
     const toggleInvoicePosting = async () => {
-      const rowId = numericRowId(target);
+      const rowId = recordId;
       try {
         if (rowId === null) throw `Invoice #${id} carries no record id on this row.`;
         await invokeCommand('toggle_invoice_posting', { invoiceId: rowId });
@@ -176,7 +221,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
     };
 
     const toggleVoucherPosting = async () => {
-      const rowId = numericRowId(target);
+      const rowId = recordId;
       try {
         if (rowId === null) throw `Voucher #${id} carries no record id on this row.`;
         await invokeCommand('toggle_voucher_posting', { voucherId: rowId });
@@ -200,7 +245,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
         type: 'danger',
       });
       if (!yes) return;
-      const rowId = numericRowId(target);
+      const rowId = recordId;
       try {
         if (rowId === null) throw `Invoice #${id} carries no record id on this row.`;
         await invokeCommand('flag_dummy_invoice', { invoiceId: rowId, reason: 'Operator locked via Context Menu' });
@@ -214,8 +259,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
 
     const printPreview = () => {
       const detail: PrintInvoicePreviewDetail = { invoiceNumber: id };
-      const rowId = numericRowId(target);
-      if (rowId !== null) detail.invoiceId = rowId;
+      if (recordId !== null) detail.invoiceId = recordId;
       hideMenu();
       if (routeKey(pathname) === '/invoices/') {
         emit('print-invoice-preview', detail);
@@ -247,7 +291,12 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             run: printPreview,
           },
           { label: t('ctx_view_audit', 'View Financial Audit Trail'), icon: History, run: auditHistory('INVOICE') },
-          { label: t('ctx_toggle_post', 'Toggle Post / Un-Post State'), icon: CircleCheck, run: toggleInvoicePosting },
+          {
+            label: t('ctx_toggle_post', 'Toggle Post / Un-Post State'),
+            icon: CircleCheck,
+            run: toggleInvoicePosting,
+            disabled: noRecord,
+          },
           {
             label: t('ctx_flag_suspicious', 'Flag Suspicious / AML Violation'),
             icon: ShieldAlert,
@@ -258,7 +307,12 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             icon: ShieldAlert,
             run: go(`/audit?tab=records&search=${enc(id)}`),
           },
-          { label: t('ctx_isolate_dummy', 'Lock & Isolate as Dummy Memo'), icon: Lock, run: lockDummy },
+          {
+            label: t('ctx_isolate_dummy', 'Lock & Isolate as Dummy Memo'),
+            icon: Lock,
+            run: lockDummy,
+            disabled: noRecord,
+          },
           'divider',
           { label: t('ctx_copy_invoice', 'Copy Invoice Number'), icon: Copy, run: copy(id) },
         ];
@@ -304,13 +358,20 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             hotkey: 'F6',
             run: go(`/purchases?sku=${enc(id)}`),
           },
-          { label: 'Product Price & Batch History', icon: History, run: auditHistory('PRODUCT') },
+          {
+            label: 'Product Price & Batch History',
+            icon: History,
+            run: () => {
+              emit('open-audit-history', stockAuditEntity(target));
+              hideMenu();
+            },
+          },
           'divider',
           { label: t('ctx_copy_sku', 'Copy Product SKU & Details'), icon: Copy, run: copy(`${name} [SKU: ${id}]`) },
         ];
       case 'voucher':
         return [
-          { label: 'Toggle Post / Un-Post', icon: CircleCheck, run: toggleVoucherPosting },
+          { label: 'Toggle Post / Un-Post', icon: CircleCheck, run: toggleVoucherPosting, disabled: noRecord },
           { label: 'Voucher Audit Trail', icon: History, run: auditHistory('VOUCHER') },
           'divider',
           { label: 'Copy Voucher Number', icon: Copy, run: copy(id) },
@@ -392,7 +453,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
       default:
         return [];
     }
-  }, [target, t, toast, navigate, pathname, hideMenu]);
+  }, [target, lookup, t, toast, navigate, pathname, hideMenu]);
 
   return (
     <ContextMenuContext.Provider value={api}>
@@ -417,8 +478,11 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
               <div
                 key={`${i}-${row.label}`}
                 role="menuitem"
-                className={styles.contextMenuItem}
-                onClick={() => void row.run()}
+                aria-disabled={row.disabled || undefined}
+                className={row.disabled ? `${styles.contextMenuItem} ${styles.disabled}` : styles.contextMenuItem}
+                onClick={() => {
+                  if (!row.disabled) void row.run();
+                }}
               >
                 <span className={styles.itemLeft}>
                   <row.icon size={13} className={styles.itemIcon} />

@@ -73,6 +73,17 @@ export function numericRowId(target: ContextMenuTarget): number | null {
   return null;
 }
 
+/**
+ * The audit rows behind "Product Price & Batch History": items are audited by SKU and batches by batch
+ * number. A row that names its item by id (a memo line) gives the SKU in `raw`.
+ */
+export function stockAuditEntity(target: ContextMenuTarget): { type: 'ITEM' | 'BATCH'; id: string } {
+  if (target.type === 'batch') return { type: 'BATCH', id: target.id ?? '' };
+  const raw = target.raw;
+  const sku = raw && typeof raw === 'object' && 'sku' in raw ? (raw as { sku: unknown }).sku : undefined;
+  return { type: 'ITEM', id: typeof sku === 'string' && sku !== '' ? sku : (target.id ?? '') };
+}
+
 const pad2 = (n: number) => String(n).padStart(2, '0');
 
 /** Today's local date as YYYY-MM-DD. */

@@ -303,6 +303,9 @@ export default function AuditPage() {
   useEffect(() => {
     const next = tabFromQuery(params);
     if (next) setTab(next);
+    // The invoice menu's forensic inspection opens this page with the memo number to look for.
+    const query = params.get('search');
+    if (query) setSearch(query);
   }, [params]);
 
   const load = useCallback(async () => {

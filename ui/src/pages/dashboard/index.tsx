@@ -252,7 +252,12 @@ export default function DashboardPage() {
                 return (
                   <tr
                     key={inv.id}
-                    {...contextAttributes({ type: 'invoice', id: inv.invoice_number, name: inv.customer_name })}
+                    {...contextAttributes({
+                      type: 'invoice',
+                      id: inv.invoice_number,
+                      name: inv.customer_name,
+                      raw: { id: inv.id },
+                    })}
                     className={styles.row}
                   >
                     <td className={styles.mono}>

@@ -112,6 +112,27 @@ export default function InventoryPage() {
     };
   }, [batchesWanted, epoch]);
 
+  // Until the batch list is in, its tab counts the batches from the stores' totals: one grouped read
+  // instead of every batch row.
+  const [batchTotal, setBatchTotal] = useState<{ epoch: number; n: number } | null>(null);
+  const batchesIn = batches !== null;
+  useEffect(() => {
+    if (batchesIn) return;
+    let live = true;
+    invokeCommand('get_store_reports').then(
+      (rows) => {
+        if (!live || !Array.isArray(rows)) return;
+        const n = rows.reduce((sum, r) => sum + (Number.isFinite(r.total_batches) ? r.total_batches : 0), 0);
+        setBatchTotal({ epoch, n });
+      },
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, [batchesIn, epoch]);
+  const batchCount = batches !== null ? batches.length : batchTotal?.epoch === epoch ? batchTotal.n : null;
+
   useEffect(() => {
     void load(false);
     const onRefresh = () => void load();
@@ -307,7 +328,7 @@ export default function InventoryPage() {
               tabs={(
                 [
                   ['products', t('inv_all_products', 'All Products'), items.length],
-                  ['batches', t('inv_batch_breakdown', 'Batch & Expiry Breakdown'), batches?.length ?? null],
+                  ['batches', t('inv_batch_breakdown', 'Batch & Expiry Breakdown'), batchCount],
                   ['low_stock', t('inv_low_stock', 'Low Stock Items'), lowItems.length],
                 ] as [View, string, number | null][]
               ).map(([key, text, n]) => ({

@@ -35,7 +35,7 @@ export default function Composer({
     store,
     storeIsExpired,
     customName,
-    setCustomName,
+    toggleCustomName,
     customerCode,
     setCustomerCode,
     customerName,
@@ -173,17 +173,7 @@ export default function Composer({
               />
             )}
           </div>
-          <button
-            type="button"
-            className={styles.btnSmall}
-            onClick={() => {
-              setCustomName((m) => !m);
-              if (!customName) {
-                setCustomerName('');
-                setCustomerCode('');
-              }
-            }}
-          >
+          <button type="button" className={styles.btnSmall} onClick={toggleCustomName}>
             <Ltr>{customName ? 'Select Coded Party' : '+ Custom Name'}</Ltr>
           </button>
           <button type="button" className={styles.btnSmall} onClick={onSearchCustomer}>

@@ -5,12 +5,13 @@ import type { ContextMarker } from '../../shared/contextMarkers';
 import styles from './Invoices.module.css';
 import type { MemoLine } from './model';
 
-/** A memo line opens the menu's product section, titled with its batch. */
+/** A memo line opens the menu's product section, titled with its batch; the SKU finds the item's audit rows. */
 const lineContext = (l: MemoLine): ContextMarker => ({
   type: 'product',
   id: l.item_id,
   name: l.item_name,
   title: `${l.item_name} (Batch: ${l.batch_number})`,
+  raw: { sku: l.sku },
 });
 
 /** The memo's lines: drawn again only when the lines change, not on every key typed in the line adder. */

@@ -31,6 +31,7 @@ export default function InvoicesPage() {
     setSearch: list.setSearch,
     customers,
     settings,
+    loaded: composer.loaded,
     showDocument: setPrintDoc,
   });
   const ledger = usePartyLedger(composer);

@@ -97,6 +97,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const [lastDoc, setLastDoc] = useState<PrintDocument | null>(null);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
+  // The opening loads have ended (in success or not): customers and settings are as complete as they get.
+  const [loaded, setLoaded] = useState(false);
 
   const symbol = settings.currency_symbol || 'Rs.';
   const today = localToday();
@@ -161,6 +163,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       } catch (err) {
         console.warn('Invoices page: loading stopped', err);
       }
+      if (live) setLoaded(true);
     })();
     return () => {
       live = false;
@@ -168,13 +171,16 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   }, [loadBatches]);
 
   // ---- customer ----
+  const ratesRef = useRef(rates);
+  ratesRef.current = rates;
+  // A newly matched customer fills in its identity and filer status. A change of tax mode does not run
+  // this again: the clerk's own filer choice and typed identities stand until another customer is picked.
   useEffect(() => {
     if (!customer) return;
     const id = customerIdentity(customer);
     setIdentity(id);
-    if (rates.mode === 'AUTO_PK') setRates(autoTax(id.filer));
-    // The rates follow the customer and the mode only.
-  }, [customer, rates.mode]);
+    if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(id.filer));
+  }, [customer]);
 
   useEffect(() => {
     const name = customerName.trim();
@@ -210,8 +216,6 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     if (runAuto) applyTax(autoTax(filer), 'auto', filer);
   };
 
-  const ratesRef = useRef(rates);
-  ratesRef.current = rates;
   const filerRef = useRef(identity.filer);
   filerRef.current = identity.filer;
   useEffect(() => {
@@ -231,6 +235,20 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     return () => window.removeEventListener('keydown', onKey);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
+
+  // A walk-in party named by hand carries nobody's identities: the previous customer's CNIC, NTN, NTC
+  // and licence would otherwise be stored on the sale and printed on its memo.
+  const toggleCustomName = () => {
+    if (customName) {
+      setCustomName(false);
+      return;
+    }
+    setCustomName(true);
+    setCustomerName('');
+    setCustomerCode('');
+    setIdentity(EMPTY_IDENTITY);
+    if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(EMPTY_IDENTITY.filer));
+  };
 
   const chooseCustomer = (c: Customer, viaSearch: boolean) => {
     setCustomerCode(c.code);
@@ -351,6 +369,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     stores,
     customers,
     settings,
+    loaded,
     symbol,
     today,
     customer,
@@ -358,7 +377,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     figures,
     storeIsExpired,
     customName,
-    setCustomName,
+    toggleCustomName,
     customerCode,
     setCustomerCode,
     customerName,

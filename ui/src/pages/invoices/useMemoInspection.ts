@@ -27,12 +27,15 @@ export function useMemoInspection({
   setSearch,
   customers,
   settings,
+  loaded,
   showDocument,
 }: {
   setMode: (mode: InvoicesMode) => void;
   setSearch: (search: string) => void;
   customers: Customer[];
   settings: Settings;
+  /** The customers and settings have been read (or their reading has failed). */
+  loaded: boolean;
   showDocument: (doc: PrintDocument) => void;
 }) {
   const toast = useToast();
@@ -65,19 +68,28 @@ export function useMemoInspection({
   }, [queryTab, querySearch, queryAction, inspect, setMode, setSearch]);
 
   // ---- print preview asked for by the context menu ----
+  // The paper takes the party's code and licence from the customer list: a request made as the page
+  // opens waits for that list, else it would print the name's first letters and no licence.
+  const [toPrint, setToPrint] = useState<InvoiceDetails | null>(null);
   const previewStored = useCallback(
     async (detail: PrintInvoicePreviewDetail) => {
       try {
         const query = detail.invoiceId !== undefined ? String(detail.invoiceId) : detail.invoiceNumber;
         const d = await invokeCommand('get_invoice_details', { invoiceQuery: query });
         setInspected(null);
-        showDocument(documentFromDetails(d, customers, settings));
+        setToPrint(d);
       } catch (err) {
         toast.error(`Invoice ${detail.invoiceNumber}: ${failureText(err)}`, 'PRINT ERROR');
       }
     },
-    [customers, settings, toast, showDocument],
+    [toast],
   );
+
+  useEffect(() => {
+    if (!toPrint || !loaded) return;
+    setToPrint(null);
+    showDocument(documentFromDetails(toPrint, customers, settings));
+  }, [toPrint, loaded, customers, settings, showDocument]);
 
   useEffect(() => {
     const pending = takePendingPrintPreview();

@@ -1,0 +1,188 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import InvoicesPage from './index';
+import { Harness, flush } from '../../testSupport/harness';
+import { callsOf, installFakeBridge, type FakeInvoke } from '../../testSupport/fakeBridge';
+import { setPendingPrintPreview } from '../../shared/events';
+
+const CUSTOMERS = [
+  {
+    id: 1,
+    code: 'C-001',
+    name: 'Green Leaf Pharmacy',
+    cnic: '35201-1111111-1',
+    ntn_strn: 'NTN-1',
+    ntc_no: 'NTC-1',
+    drug_license: 'DL-GREEN-01',
+    license_expiry: '2030-01-01',
+    is_filer: 1,
+  },
+  {
+    id: 2,
+    code: 'C-002',
+    name: 'Blue Cross Chemist',
+    cnic: '',
+    ntn_strn: '',
+    ntc_no: '',
+    drug_license: 'DL-BLUE-02',
+    license_expiry: '2030-01-01',
+    is_filer: 0,
+  },
+];
+
+const ITEM = { id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: 50 };
+
+function installPage(): FakeInvoke {
+  return installFakeBridge({
+    get_items: [ITEM],
+    get_item_batches: [],
+    get_salesmen: [{ id: 1, name: 'Asif', phone: '' }],
+    get_stores: [{ id: 1, name: 'Main', license_expiry: '2099-01-01', drug_license: 'DL-S' }],
+    get_customers: CUSTOMERS,
+    get_system_settings: {},
+    get_recent_invoices: [],
+    get_customer_risk_profile: null,
+    create_invoice_atomic: { id: 31, invoice_number: 'SOB-31', customer_name: 'x', net_amount: 0 },
+    get_invoice_details: () => Promise.reject('not read'),
+  });
+}
+
+async function openPage() {
+  window.history.replaceState(null, '', '/invoices?action=new');
+  render(
+    <Harness>
+      <InvoicesPage />
+    </Harness>,
+  );
+  await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Green Leaf'));
+  await flush();
+}
+
+const cnicField = () => screen.getByPlaceholderText('35201-XXXXXXX-X') as HTMLInputElement;
+
+function pickCustomer(name: string) {
+  fireEvent.click(screen.getByRole('combobox', { name: 'Customer' }));
+  const search = screen.getByPlaceholderText(/Type to search/);
+  fireEvent.change(search, { target: { value: name } });
+  fireEvent.keyDown(search, { key: 'Enter' });
+}
+
+/** Adds one line and posts; answers the arguments the sale was sent with. */
+async function post(invoke: FakeInvoke) {
+  fireEvent.click(screen.getByText('Add Line'));
+  fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+  await waitFor(() => expect(callsOf(invoke, 'create_invoice_atomic')).toHaveLength(1));
+  await flush();
+  return callsOf(invoke, 'create_invoice_atomic')[0];
+}
+
+describe('the party and its tax identity', () => {
+  it.each([
+    ['Zero-Rated, then Non-Filer', 'Green Leaf Pharmacy', /Zero-Rated/, /^Non-Filer Buyer/, 0, 3, 2.5],
+    ['18% GST Only, then Non-Filer', 'Green Leaf Pharmacy', /^18% GST Only$/, /^Non-Filer Buyer/, 0, 3, 2.5],
+    ['Zero-Rated, then Active Filer', 'Blue Cross Chemist', /Zero-Rated/, /^Active Filer/, 1, 0, 0.5],
+  ])(
+    '%s for %s keeps the chosen status and its rates',
+    async (_case, party, preset, choice, filer, further, advance) => {
+      const invoke = installPage();
+      await openPage();
+      if (party !== 'Green Leaf Pharmacy') pickCustomer(party);
+      await flush();
+      fireEvent.click(screen.getByRole('button', { name: preset }));
+      fireEvent.click(screen.getByRole('button', { name: choice }));
+      await flush();
+      expect(screen.getByText(filer ? /ACTIVE FILER \(Switch\)/ : /NON-FILER \(Switch\)/)).toBeTruthy();
+      const sent = await post(invoke);
+      expect(sent).toMatchObject({
+        customerName: party,
+        isFiler: filer,
+        furtherTaxRate: further,
+        advanceTaxRate: advance,
+      });
+    },
+  );
+
+  it('a typed CNIC outlives preset changes; picking another customer replaces it', async () => {
+    installPage();
+    await openPage();
+    fireEvent.change(cnicField(), { target: { value: '42101-2222222-2' } });
+    fireEvent.click(screen.getByRole('button', { name: /Zero-Rated/ }));
+    fireEvent.click(screen.getByRole('button', { name: /Auto PK Tax/ }));
+    await flush();
+    expect(cnicField().value).toBe('42101-2222222-2');
+    pickCustomer('Blue Cross');
+    await flush();
+    expect(cnicField().value).toBe('');
+    expect(screen.getByText(/NON-FILER \(Switch\)/)).toBeTruthy();
+  });
+
+  it('a custom name carries none of the previous customer identities', async () => {
+    const invoke = installPage();
+    await openPage();
+    pickCustomer('Blue Cross');
+    await flush();
+    expect((screen.getByPlaceholderText('DL-XXXX-XXXX') as HTMLInputElement).value).toBe('DL-BLUE-02');
+    fireEvent.click(screen.getByText('+ Custom Name'));
+    fireEvent.change(screen.getByLabelText('Customer name'), { target: { value: 'Walk-in Ahmed' } });
+    await flush();
+    for (const placeholder of ['35201-XXXXXXX-X', 'NTN-XXXXXXX-X', 'NTC-XXXXX', 'DL-XXXX-XXXX'])
+      expect((screen.getByPlaceholderText(placeholder) as HTMLInputElement).value).toBe('');
+    // An unknown party starts as the page does: an active filer at the automatic rates.
+    expect(screen.getByText(/ACTIVE FILER \(Switch\)/)).toBeTruthy();
+    const sent = await post(invoke);
+    expect(sent).toMatchObject({
+      customerName: 'Walk-in Ahmed',
+      customerCnic: null,
+      customerNtn: null,
+      customerNtc: null,
+      customerDsl: null,
+      isFiler: 1,
+      furtherTaxRate: 0,
+      advanceTaxRate: 0.5,
+    });
+  });
+});
+
+describe('a print request left by another page', () => {
+  it('draws the paper only once the customer list is in', async () => {
+    let customersIn: (list: unknown) => void = () => {};
+    const customersRead = new Promise((resolve) => (customersIn = resolve));
+    const invoke = installFakeBridge({
+      get_items: [],
+      get_salesmen: [],
+      get_stores: [],
+      get_customers: () => customersRead,
+      get_system_settings: {},
+      get_recent_invoices: [],
+      get_invoice_details: {
+        invoice: {
+          id: 9,
+          invoice_number: 'SOB-9',
+          customer_name: 'Green Leaf Pharmacy',
+          created_at: '2026-05-14 04:30:15',
+          total_amount: 100,
+          net_amount: 100,
+          paid_amount: 100,
+          discount_amount: 0,
+          is_filer: 1,
+        },
+        items: [],
+      },
+    });
+    setPendingPrintPreview({ invoiceNumber: 'SOB-9', invoiceId: 9 });
+    window.history.replaceState(null, '', '/invoices?tab=search&search=SOB-9');
+    render(
+      <Harness>
+        <InvoicesPage />
+      </Harness>,
+    );
+    await waitFor(() => expect(callsOf(invoke, 'get_invoice_details')).toContainEqual({ invoiceQuery: '9' }));
+    await flush();
+    expect(document.querySelector('[data-layout]')).toBeNull();
+    customersIn(CUSTOMERS);
+    await waitFor(() => expect(document.querySelector('[data-layout]')).not.toBeNull());
+    const paper = document.querySelector('[data-layout]')!.textContent;
+    expect(paper).toContain('C-001');
+    expect(paper).toContain('DL-GREEN-01');
+    expect(paper).not.toMatch(/Licence#:\s*NOT SET/);
+  });
+});
