@@ -26,3 +26,23 @@ test('the stores the setup creates after "Load Sample Data" survive the purge of
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
+
+test('at 1366 x 768 the card keeps its buttons above the hot-key bar, and typed values keep their own direction', async () => {
+  const page = await app.open('/onboarding/');
+  await page.setViewportSize({ width: 1366, height: 768 });
+  for (const lang of ['en', 'ur']) {
+    await page.evaluate((l) => localStorage.setItem('orvanta_language', l), lang);
+    await page.reload();
+    const next = page.getByRole('button', { name: 'Continue to Step 2' });
+    await next.waitFor();
+    const bar = page.locator('[class*="hotkeyBar"]');
+    await bar.waitFor();
+    const [button, hotkeys] = [await next.boundingBox(), await bar.boundingBox()];
+    assert.ok(button.y + button.height <= hotkeys.y, `${lang}: the button ends at ${button.y + button.height}, the bar starts at ${hotkeys.y}`);
+    // "12 Mall Road, Lahore" in an Urdu form reads as typed, not "Mall Road, Lahore 12".
+    const bidi = await page.locator('main input').first().evaluate((el) => getComputedStyle(el).unicodeBidi);
+    assert.equal(bidi, 'plaintext', lang);
+  }
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
