@@ -30,7 +30,7 @@ Batch add_batch(const NewBatch& in) {
         throw CommandError("INVALID_PRICE: Purchase price must be an amount from 0 to 1,000,000,000,000.");
     // A digit-only expiry would be stored as a number and drop the batch from
     // both stock lists while sales still draw from it.
-    detail::require_date(in.expiry_date, "Expiry date");
+    detail::require_expiry_date(in.expiry_date, "Expiry date");
 
     db::Database db = db::open_database();
     db::Transaction tx =

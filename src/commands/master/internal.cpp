@@ -30,6 +30,12 @@ bool is_calendar_date(std::string_view t) {
     return d <= last;
 }
 
+bool is_expiry_date(std::string_view t) {
+    if (!is_calendar_date(t)) return false;
+    const int y = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    return y >= 1900 && y <= 2200;
+}
+
 namespace detail {
 
 std::string zero_pad(std::int64_t n, int width) {
@@ -69,6 +75,12 @@ void count_hint(db::Database& db, const char* count_sql, const std::function<voi
 void require_date(const std::optional<std::string>& value, std::string_view field) {
     if (value && !is_calendar_date(*value))
         throw CommandError("INVALID_DATE: " + std::string(field) + " must be a real date in the form YYYY-MM-DD.");
+}
+
+void require_expiry_date(const std::string& value, std::string_view field) {
+    require_date(value, field);
+    if (!is_expiry_date(value))
+        throw CommandError("INVALID_DATE: " + std::string(field) + " must fall in the years 1900 to 2200.");
 }
 
 namespace {

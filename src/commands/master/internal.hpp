@@ -47,6 +47,8 @@ void write_create_audit(db::Database& db, std::string entity_type, std::string e
 
 // Refuses a given date that is not a real calendar date (INVALID_DATE).
 void require_date(const std::optional<std::string>& value, std::string_view field);
+// As require_date, and refuses a year outside 1900..2200 (INVALID_DATE).
+void require_expiry_date(const std::string& value, std::string_view field);
 
 // The number to propose for the next code of a family (`column` values
 // written prefix + digits): one above the highest number in use, so a delete

@@ -108,5 +108,9 @@ void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink, bool i
 // ---- shared rules (exposed for tests) ----
 // True for a real calendar date written exactly as YYYY-MM-DD.
 bool is_calendar_date(std::string_view text);
+// True for a calendar date whose year is one a stock expiry can hold
+// (1900..2200): a typing slip such as year 7013 would otherwise sort last in
+// every earliest-expiry pick and never expire.
+bool is_expiry_date(std::string_view text);
 
 }  // namespace orvanta::master

@@ -35,6 +35,9 @@ void validate_lines(const std::vector<PurchaseItemInput>& items) {
         if (!master::is_calendar_date(line.expiry_date))
             throw CommandError("INVALID_DATE: Line " + std::to_string(i + 1) +
                                " expiry date must be a real date in the form YYYY-MM-DD.");
+        if (!master::is_expiry_date(line.expiry_date))
+            throw CommandError("INVALID_DATE: Line " + std::to_string(i + 1) +
+                               " expiry date must fall in the years 1900 to 2200.");
     }
 }
 

@@ -51,10 +51,13 @@ struct StoreRow {
     const char* type;
     const char* license_code;
 };
+// No demo store shares a name with a store the onboarding sets up: the
+// onboarding adds a store only where none of that name exists, and a demo
+// store taken for its own would be gone after the purge.
 constexpr std::array<StoreRow, 4> kStores = {{
-    {"Main Sales Warehouse", "Gulberg III, Lahore", "sales", "BRK"},
+    {"Gulberg Sales Warehouse", "Gulberg III, Lahore", "sales", "BRK"},
     {"Claims & Returns Warehouse", "Township, Lahore", "returns", "RET"},
-    {"Field Team 03 Store", "Saddar, Rawalpindi", "general", "FLD"},
+    {"Saddar Field Store", "Saddar, Rawalpindi", "general", "FLD"},
     {"Central Buffer Depot", "Korangi, Karachi", "general", "DEP"},
 }};
 

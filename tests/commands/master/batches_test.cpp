@@ -48,6 +48,7 @@ TEST_F(BatchTest, ValidationOrderAndBounds) {
     const char* qty_msg = "INVALID_QTY: Batch quantity must be positive.";
     const char* price_msg = "INVALID_PRICE: Purchase price cannot be negative.";
     const char* date_msg = "INVALID_DATE: Expiry date must be a real date in the form YYYY-MM-DD.";
+    const char* year_msg = "INVALID_DATE: Expiry date must fall in the years 1900 to 2200.";
     struct Case {
         std::string number;
         std::string expiry;
@@ -69,6 +70,13 @@ TEST_F(BatchTest, ValidationOrderAndBounds) {
         {"B", "next year", 1, 0, date_msg},
         {"B", "", 1, 0, date_msg},
         {"B", "2028-02-29", 1, 0, nullptr},
+        // A date typed into the wrong parts ("2027-01-30" read as 02/02/7013).
+        {"B", "7013-02-02", 1, 0, year_msg},
+        {"B", "0001-01-01", 1, 0, year_msg},
+        {"B", "1899-12-31", 1, 0, year_msg},
+        {"B", "1900-01-01", 1, 0, nullptr},
+        {"B", "2200-12-31", 1, 0, nullptr},
+        {"B", "2201-01-01", 1, 0, year_msg},
     };
     int accepted = 0;
     for (const auto& c : cases) {

@@ -59,6 +59,13 @@ test('a received purchase becomes a batch in the store and leaves with its delet
   await page.locator('[name="registerSearch"]').fill('getz');
   await row.waitFor();
 
+  // The confirmation shows the trash can and a close cross, which cancels.
+  await row.getByRole('button', { name: 'Delete' }).click();
+  const confirm = page.getByRole('dialog', { name: 'Delete Purchase Order' });
+  assert.equal(await confirm.locator('svg.lucide-trash2, svg.lucide-trash-2').count(), 1);
+  await confirm.getByRole('button', { name: 'Close' }).click();
+  await confirm.waitFor({ state: 'detached' });
+  assert.equal(value(await app.invoke('get_purchases')).length, 1);
   await row.getByRole('button', { name: 'Delete' }).click();
   await page.getByRole('button', { name: 'Confirm' }).click();
   await toast(page, 'PURCHASE DELETED');

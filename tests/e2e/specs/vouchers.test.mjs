@@ -51,6 +51,21 @@ test('a voucher recorded on the page is listed posted, toggles, and prints in wo
   await dialog.locator('[name="amount"]').fill('0');
   await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();
   assert.match(await toast(page, 'VOUCHER FAILED'), /Error creating voucher: INVALID_AMOUNT: /);
+  // The field's minimum is a hint: a negative amount is sent and the host's refusal shown.
+  const failed = page.locator('[role="alert"]').filter({ hasText: 'VOUCHER FAILED' });
+  await failed.evaluateAll((cards) => cards.forEach((card) => card.setAttribute('data-seen', '')));
+  await dialog.locator('[name="amount"]').fill('-5');
+  await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();
+  const refusal = page.locator('[role="alert"]:not([data-seen])').filter({ hasText: 'VOUCHER FAILED' });
+  await refusal.waitFor();
+  assert.match(await refusal.textContent(), /Error creating voucher: INVALID_AMOUNT: /);
+  // A click beside the dialog closes it; opened again, it keeps what was typed.
+  const backdrop = dialog.locator('..');
+  const box = await backdrop.boundingBox();
+  await backdrop.click({ position: { x: box.width / 2, y: box.height - 8 } });
+  await dialog.waitFor({ state: 'detached' });
+  await page.getByRole('button', { name: 'Create Voucher Entry' }).click();
+  assert.equal(await dialog.locator('[name="partyName"]').inputValue(), 'Petty Cash');
   await dialog.locator('[name="voucherType"]').selectOption('BPV');
   await dialog.locator('[name="amount"]').fill('120.5');
   await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();

@@ -73,6 +73,19 @@ describe('the shared date field', () => {
     expect([valid(), stored()]).toEqual([false, '']);
   });
 
+  it('takes an ISO date keyed year first, and refuses a year outside 1900 to 2200', () => {
+    const seen: string[] = [];
+    render(<Bound seen={seen} />);
+    type('2027-01-30');
+    expect([field().value, stored()]).toEqual(['01/30/2027', '2027-01-30']);
+
+    fireEvent.change(field(), { target: { value: '' } });
+    type('02027013');
+    expect(screen.getByText('Enter a year from 1900 to 2200')).toBeTruthy();
+    expect([valid(), stored()]).toEqual([false, '']);
+    expect(seen).toEqual(['2027-01-30', '']);
+  });
+
   it('shows a stored date and follows a value set from outside', () => {
     render(<Bound initial="2027-12-31" seen={[]} />);
     expect(field().value).toBe('12/31/2027');

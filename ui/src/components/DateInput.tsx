@@ -1,6 +1,6 @@
 import { useEffect, useId, useRef, useState, type InputHTMLAttributes } from 'react';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
-import { dateEntryOf, formatDateEntry, readDateEntry } from './dateEntry';
+import { FIRST_YEAR, LAST_YEAR, dateEntryOf, nextDateEntry, readDateEntry, type DateEntryState } from './dateEntry';
 import fieldStyles from './Field.module.css';
 import styles from './DateInput.module.css';
 
@@ -22,7 +22,11 @@ export interface DateInputProps extends Omit<
  */
 export default function DateInput({ value, onChange, onBlur, onInvalid, className, ...input }: DateInputProps) {
   const { t } = useTranslation();
-  const [text, setText] = useState(() => dateEntryOf(value));
+  const [entryState, setEntryState] = useState<DateEntryState>(() => {
+    const shown = dateEntryOf(value);
+    return { text: shown, keys: shown };
+  });
+  const text = entryState.text;
   const [checked, setChecked] = useState(false);
   const emitted = useRef(value);
   const field = useRef<HTMLInputElement>(null);
@@ -32,7 +36,8 @@ export default function DateInput({ value, onChange, onBlur, onInvalid, classNam
   useEffect(() => {
     if (value !== emitted.current) {
       emitted.current = value;
-      setText(dateEntryOf(value));
+      const shown = dateEntryOf(value);
+      setEntryState({ text: shown, keys: shown });
       setChecked(false);
     }
   }, [value]);
@@ -41,20 +46,24 @@ export default function DateInput({ value, onChange, onBlur, onInvalid, classNam
   const problem =
     entry.kind === 'invalid'
       ? t('date_invalid', 'No such date: {date}').replace('{date}', text)
-      : entry.kind === 'incomplete'
-        ? t('date_incomplete', 'Enter the date as MM/DD/YYYY')
-        : '';
-  // A half-typed date shows its hint once the clerk leaves the field; a wrong day at once.
-  const shown = entry.kind === 'invalid' || (checked && problem !== '') ? problem : '';
+      : entry.kind === 'outOfRange'
+        ? t('date_year_range', 'Enter a year from {first} to {last}')
+            .replace('{first}', String(FIRST_YEAR))
+            .replace('{last}', String(LAST_YEAR))
+        : entry.kind === 'incomplete'
+          ? t('date_incomplete', 'Enter the date as MM/DD/YYYY')
+          : '';
+  // A half-typed date shows its hint once the clerk leaves the field; a wrong day or year at once.
+  const shown = entry.kind === 'invalid' || entry.kind === 'outOfRange' || (checked && problem !== '') ? problem : '';
 
   useEffect(() => {
     field.current?.setCustomValidity(problem);
   }, [problem]);
 
   function edit(raw: string) {
-    const next = formatDateEntry(raw);
-    setText(next);
-    const read = readDateEntry(next);
+    const next = nextDateEntry(entryState, raw);
+    setEntryState(next);
+    const read = readDateEntry(next.text);
     const iso = read.kind === 'date' ? read.iso : '';
     if (iso !== emitted.current) {
       emitted.current = iso;

@@ -20,6 +20,8 @@ export interface DialogProps {
   backdropClassName?: string;
   /** Makes the card a form. */
   onSubmit?: (e: FormEvent<HTMLFormElement>) => void;
+  /** The form submits without the engine's own checks: its fields' limits are hints, the host answers. */
+  noValidate?: boolean;
   onKeyDown?: (e: KeyboardEvent<HTMLElement>) => void;
   dir?: 'ltr' | 'rtl';
   /** data-testid of the backdrop. */
@@ -36,6 +38,7 @@ export default function Dialog({
   className,
   backdropClassName,
   onSubmit,
+  noValidate,
   onKeyDown,
   dir,
   testId,
@@ -58,7 +61,7 @@ export default function Dialog({
       data-testid={testId}
     >
       {onSubmit ? (
-        <form {...card} onSubmit={onSubmit}>
+        <form {...card} onSubmit={onSubmit} noValidate={noValidate}>
           {children}
         </form>
       ) : (

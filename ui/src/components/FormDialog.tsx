@@ -18,11 +18,15 @@ export interface FormDialogProps {
   error?: string;
   /** Disables the submit button (a save in flight). */
   busy?: boolean;
+  /** A click beside the form closes it; only for a form that keeps its fields when closed. */
+  closeOnBackdrop?: boolean;
+  /** Submits without the engine's checks of the fields' limits (they are hints; the host answers). */
+  noValidate?: boolean;
   children: ReactNode;
 }
 
 /** A modal form over the page: title with a close button, the fields, then Cancel and submit. A click
- * beside it does not close it, so typed fields are not lost that way. */
+ * beside it does not close it unless asked, so typed fields are not lost that way. */
 export default function FormDialog({
   icon: Icon,
   title,
@@ -32,11 +36,20 @@ export default function FormDialog({
   submitLabel,
   error,
   busy,
+  closeOnBackdrop = false,
+  noValidate,
   children,
 }: FormDialogProps) {
   const { t } = useTranslation();
   return (
-    <Dialog label={label} onClose={onClose} closeOnBackdrop={false} onSubmit={onSubmit} className={styles.form}>
+    <Dialog
+      label={label}
+      onClose={onClose}
+      closeOnBackdrop={closeOnBackdrop}
+      onSubmit={onSubmit}
+      noValidate={noValidate}
+      className={styles.form}
+    >
       <DialogHeader icon={<Icon size={16} />} title={title} onClose={onClose} />
       <DialogBody className={styles.body}>
         {error !== undefined && <ErrorLine text={error} />}

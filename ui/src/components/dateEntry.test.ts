@@ -1,7 +1,8 @@
-import { dateEntryOf, formatDateEntry, readDateEntry } from './dateEntry';
+import { dateEntryOf, formatDateEntry, nextDateEntry, readDateEntry } from './dateEntry';
 
 /** The field's text after the keys are typed one by one at its end, as the input event delivers them. */
-const typed = (keys: string) => [...keys].reduce((text, key) => formatDateEntry(text + key), '');
+const typed = (keys: string) =>
+  [...keys].reduce((state, key) => nextDateEntry(state, state.text + key), { text: '', keys: '' }).text;
 
 describe('typing a date', () => {
   it.each([
@@ -27,6 +28,18 @@ describe('typing a date', () => {
     ['07/', '07/'],
     ['073', '07/3'],
     ['07312', '07/31/2'],
+    // An ISO date keyed year first is read as a pasted one is (it read 02/02/7013).
+    ['2027-01-30', '01/30/2027'],
+    ['2027-1-5', '01/05/2027'],
+    ['2027-1-2-', '01/02/2027'],
+    ['1999/12/31', '12/31/1999'],
+    ['2027', '02/02/7'],
+    ['2027-', '2027-'],
+    ['2027-01-3', '2027-01-3'],
+    ['2027-1-', '2027-01-'],
+    // Month and day keyed with a separator after them stay month and day.
+    ['0731/2029', '07/31/2029'],
+    ['1231-2029', '12/31/2029'],
   ])('%s reads %s', (keys, text) => {
     expect(typed(keys)).toBe(text);
   });
@@ -60,10 +73,23 @@ describe('reading the typed date', () => {
     ['00/10/2029', { kind: 'invalid' }],
     ['10/00/2029', { kind: 'invalid' }],
     ['07/31/0000', { kind: 'invalid' }],
+    // Years a slip makes are refused, the bounds taken.
+    ['02/02/7013', { kind: 'outOfRange' }],
+    ['12/31/1899', { kind: 'outOfRange' }],
+    ['01/01/2201', { kind: 'outOfRange' }],
+    ['01/01/1900', { kind: 'date', iso: '1900-01-01' }],
+    ['12/31/2200', { kind: 'date', iso: '2200-12-31' }],
     ['07/31/29', { kind: 'incomplete' }],
     ['07/3', { kind: 'incomplete' }],
   ])('%j is %j', (text, entry) => {
     expect(readDateEntry(text)).toEqual(entry);
+  });
+
+  it('keeps Backspace at the end as seen, and reads a paste or an edit inside as a whole', () => {
+    expect(nextDateEntry({ text: '2027-', keys: '2027-' }, '2027')).toEqual({ text: '2027', keys: '2027' });
+    expect(nextDateEntry({ text: '2027', keys: '2027' }, '2027-').text).toBe('2027-');
+    expect(nextDateEntry({ text: '', keys: '' }, '2027-01-3').text).toBe('01/03/2027');
+    expect(nextDateEntry({ text: '07/31/2029', keys: '07312029' }, '07/1/2029').text).toBe('07/01/2029');
   });
 
   it('shows a stored ISO date in the typed form and anything else as if typed', () => {

@@ -3,6 +3,8 @@ import { AlertCircle, Building2, CheckCircle } from 'lucide-react';
 import { failureText, invokeCommand, isDesktopShell } from '../shared/invokeCommand';
 import { APP_EVENTS } from '../shared/events';
 import { useSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
+import { SIGNATURE_MARKER, signatoryName } from '../shared/settings';
+import type { FirstRunWizardData } from '../shared/records';
 import { useToast } from '../shared/toast/NotificationProvider';
 import SignaturePad from '../shared/SignaturePad';
 import Dialog from '../components/Dialog';
@@ -58,11 +60,49 @@ export function prefillWizard(start: WizardFields, s: SettingsMap): WizardFields
     address: pick(start.address, s.company_address),
     invoiceTerms: pick(start.invoiceTerms, firstFilled(s, ['invoice_terms', 'terms_of_service'])),
     guidelines: pick(start.guidelines, s.company_guidelines),
+    // The pad takes only a drawn signature: a stored name or the setup marker is no image.
     signature: pick(
       start.signature,
-      firstFilled(s, ['custom_signature_base64', 'signature_base64', 'owner_signature']),
+      firstFilled(s, ['custom_signature_base64', 'signature_base64']) ??
+        (s.owner_signature?.startsWith('data:') ? s.owner_signature : undefined),
     ),
   };
+}
+
+/**
+ * What finishing the wizard stores. `owner_signature` is written only while it holds no name
+ * (empty, a drawn signature or the marker): a signatory's name typed in the settings survives a
+ * second run of the wizard.
+ */
+export function wizardWrites(
+  fields: WizardFields,
+  stored: SettingsMap,
+): { data: FirstRunWizardData; settings: SettingsMap | null } {
+  const keptName = signatoryName(stored.owner_signature);
+  const data: FirstRunWizardData = {
+    company_name: fields.companyName,
+    company_urdu_name: fields.urduName,
+    business_type: fields.businessType,
+    ntn_strn: fields.ntn,
+    drug_license: fields.drugLicense,
+    phone: fields.phone,
+    address: fields.address,
+    owner_signature: keptName || fields.signature || SIGNATURE_MARKER,
+    invoice_terms: fields.invoiceTerms,
+    guidelines: fields.guidelines,
+  };
+  if (!fields.signature) return { data, settings: null };
+  const settings: SettingsMap = {
+    custom_signature_base64: fields.signature,
+    signature_base64: fields.signature,
+    drug_license: fields.drugLicense,
+    drug_license_no: fields.drugLicense,
+    company_drug_license: fields.drugLicense,
+    invoice_terms: fields.invoiceTerms,
+    terms_of_service: fields.invoiceTerms,
+  };
+  if (!keptName) settings.owner_signature = fields.signature;
+  return { data, settings };
 }
 
 export const isSetUp = (s: SettingsMap) => s.first_run_completed === 'true' || s.onboarding_completed === 'true';
@@ -79,8 +119,10 @@ export default function FirstRunWizardModal() {
   const [error, setError] = useState('');
   const [fields, setFields] = useState<WizardFields>(EMPTY_WIZARD);
   const busyRef = useRef(false);
+  const storedRef = useRef<SettingsMap>({});
 
   useSystemSettings((stored) => {
+    storedRef.current = stored;
     setFields((cur) => prefillWizard(cur, stored));
     // Outside the desktop shell there is no installation to set up.
     if (!isSetUp(stored) && isDesktopShell()) setOpen(true);
@@ -123,34 +165,9 @@ export default function FirstRunWizardModal() {
     busyRef.current = true;
     setBusy(true);
     try {
-      await invokeCommand('complete_first_run_wizard', {
-        data: {
-          company_name: fields.companyName,
-          company_urdu_name: fields.urduName,
-          business_type: fields.businessType,
-          ntn_strn: fields.ntn,
-          drug_license: fields.drugLicense,
-          phone: fields.phone,
-          address: fields.address,
-          owner_signature: fields.signature || 'SIG_VERIFIED_ON_SETUP',
-          invoice_terms: fields.invoiceTerms,
-          guidelines: fields.guidelines,
-        },
-      });
-      if (fields.signature) {
-        await invokeCommand('save_system_settings', {
-          settings: {
-            custom_signature_base64: fields.signature,
-            signature_base64: fields.signature,
-            owner_signature: fields.signature,
-            drug_license: fields.drugLicense,
-            drug_license_no: fields.drugLicense,
-            company_drug_license: fields.drugLicense,
-            invoice_terms: fields.invoiceTerms,
-            terms_of_service: fields.invoiceTerms,
-          },
-        });
-      }
+      const writes = wizardWrites(fields, storedRef.current);
+      await invokeCommand('complete_first_run_wizard', { data: writes.data });
+      if (writes.settings) await invokeCommand('save_system_settings', { settings: writes.settings });
       toast.success('System setup completed successfully! Welcome to Orvanta.', 'SYSTEM INITIALIZED');
       setOpen(false);
       windowReload.run();

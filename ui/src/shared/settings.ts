@@ -15,3 +15,15 @@ export const DEFAULT_SETTINGS: Readonly<SettingsMap> = {
   default_printer_type: 'a4_laser',
   auto_print: 'false',
 };
+
+/** What a wizard finished without a proprietor stores as `owner_signature`: no one's name. */
+export const SIGNATURE_MARKER = 'SIG_VERIFIED_ON_SETUP';
+
+/**
+ * The signatory's name a stored `owner_signature` holds: '' for none, a drawn signature
+ * (a "data:" value) or the wizard's marker, which must never print as a person's name.
+ */
+export function signatoryName(value: string | undefined | null): string {
+  const v = (value ?? '').trim();
+  return v === '' || v.startsWith('data:') || v === SIGNATURE_MARKER ? '' : v;
+}

@@ -167,6 +167,10 @@ describe('Sidebar', () => {
     expect(container.querySelector('aside')!.getAttribute('dir')).toBe('rtl');
     expect(screen.getByText('Dummy Memos Vault')).toBeTruthy();
     expect(screen.queryByText('Sale Invoicing')).toBeNull();
+    // The tooltip keeps the code's own order inside the Urdu label.
+    const stock = screen.getAllByRole('link').find((a) => a.getAttribute('href') === '/inventory/')!;
+    expect(stock.title.endsWith(' \u2066[03] STK-IN\u2069')).toBe(true);
+    expect(stock.title.startsWith('\u2066')).toBe(false);
   });
 
   it('four theme presses come back to the start and save four times', async () => {

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import { clearReplyCache } from '../shared/invokeCommand';
-import HeaderMenu, { formatHeaderDate } from './HeaderMenu';
+import HeaderMenu, { fiscalYearLabel, formatHeaderDate } from './HeaderMenu';
 import { loadStrip } from './HelpGuideModal';
 import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
 import { flush, Harness } from '../testSupport/harness';
@@ -27,6 +27,20 @@ describe('HeaderMenu', () => {
     [new Date(2026, 11, 31), '31-Dec-2026'],
   ])('formats %s as %s', (d, text) => {
     expect(formatHeaderDate(d)).toBe(text);
+  });
+
+  it('labels the fiscal year from the current local year, east of UTC across a year end', () => {
+    vi.stubEnv('TZ', 'Asia/Karachi'); // UTC+5: 00:30 on 1 January is still 31 December in UTC
+    vi.useFakeTimers({ toFake: ['Date'] });
+    try {
+      vi.setSystemTime(new Date('2030-12-31T19:30:00Z'));
+      expect(fiscalYearLabel(new Date())).toBe('[2031-2032]');
+      renderMenu();
+      expect(screen.getByText(/\[2031-2032\]/)).toBeTruthy();
+    } finally {
+      vi.useRealTimers();
+      vi.unstubAllEnvs();
+    }
   });
 
   it('shows the fixed date until the settings read settles, even when it fails', async () => {

@@ -173,6 +173,11 @@ export function formatHeaderDate(d: Date): string {
   return `${d.getDate()}-${MONTHS[d.getMonth()]}-${d.getFullYear()}`;
 }
 
+/** The fiscal-year label of the header for a local date: "[2026-2027]" in 2026. */
+export function fiscalYearLabel(d: Date): string {
+  return `[${d.getFullYear()}-${d.getFullYear() + 1}]`;
+}
+
 export default function HeaderMenu() {
   const { t, dir, language, setLanguage } = useTranslation();
   const toast = useToast();
@@ -318,7 +323,7 @@ export default function HeaderMenu() {
           )}
         </div>
         <span className={styles.fiscalLabel} dir="ltr">
-          [2026-2027] <span className={styles.fiscalSep}>|</span> {dateLabel}
+          {fiscalYearLabel(new Date())} <span className={styles.fiscalSep}>|</span> {dateLabel}
         </span>
         <button
           type="button"

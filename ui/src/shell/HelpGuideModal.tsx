@@ -15,6 +15,7 @@ import {
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
 import { readSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
+import { signatoryName } from '../shared/settings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import Dialog, { DialogBody, DialogFooter, DialogHeader, dialogStyles as dialog } from '../components/Dialog';
 import styles from './HelpGuideModal.module.css';
@@ -86,7 +87,7 @@ export async function loadStrip(): Promise<StripValues> {
   return {
     agency: textOr(map.company_name, 'ORVANTA ENTERPRISE'),
     currency: textOr(map.currency_symbol, 'PKR'),
-    signatory: textOr(map.owner_signature, 'Authorized Signatory'),
+    signatory: textOr(signatoryName(map.owner_signature), 'Authorized Signatory'),
     items: count(items),
     customers: count(customers),
     salesmen: count(salesmen),

@@ -87,6 +87,9 @@ function applyRootAttribute(name: 'data-theme' | 'data-font-size', value: string
   document.documentElement.setAttribute(name, value);
 }
 
+/** A left-to-right run inside a right-to-left plain text (a tooltip): "[03] STK-IN" keeps its order. */
+const isolateLtr = (text: string) => `\u2066${text}\u2069`;
+
 export default function Sidebar() {
   const { t, dir } = useTranslation();
   const pathname = usePathname();
@@ -196,7 +199,7 @@ export default function Sidebar() {
                 key={link.key}
                 href={link.href}
                 className={`${styles.navLink} ${active ? styles.active : ''}`}
-                title={`${label} ${link.code}`}
+                title={`${label} ${dir === 'rtl' ? isolateLtr(link.code) : link.code}`}
                 aria-current={active ? 'page' : undefined}
               >
                 <link.icon size={15} className={styles.navIcon} />

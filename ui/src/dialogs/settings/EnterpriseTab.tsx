@@ -1,4 +1,5 @@
 import { withLicense } from '../settingsModel';
+import { signatoryName } from '../../shared/settings';
 import SignaturePad from '../../shared/SignaturePad';
 import styles from '../SettingsModal.module.css';
 import { Choice, Row } from './parts';
@@ -78,7 +79,11 @@ export default function EnterpriseTab({ form: { settings, setSettings, put, bind
         />
       </Row>
       <Row label="Owner / Authorized Signatory Name (Printed on Invoices)" wide>
-        <input {...bind('owner_signature')} placeholder="Authorized Signatory / Managing Director" />
+        <input
+          {...bind('owner_signature')}
+          value={signatoryName(settings.owner_signature)}
+          placeholder="Authorized Signatory / Managing Director"
+        />
       </Row>
       <div className={`${styles.override} ${styles.wide} ${overrideOn ? styles.overrideOn : ''}`}>
         <div>

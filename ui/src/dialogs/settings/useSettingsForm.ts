@@ -58,8 +58,9 @@ export function useSettingsForm({
   }, [isOpen]);
 
   const put = (key: string, value: string) => setSettings((s) => ({ ...s, [key]: value }));
+  // A drawn image ("data:" value) is no text: its field shows empty until something is typed.
   const bind = (key: string) => ({
-    value: settings[key] ?? '',
+    value: settings[key]?.startsWith('data:') ? '' : (settings[key] ?? ''),
     onChange: (e: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => put(key, e.target.value),
   });
 

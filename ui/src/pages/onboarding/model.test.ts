@@ -138,4 +138,13 @@ describe('onboarding finish', () => {
     expect(form.staff[1].password).toBe('changed-pass');
     expect(form.staff[0].password).toBe('mure5806');
   });
+
+  it.each([
+    ['SIG_VERIFIED_ON_SETUP', ''],
+    ['data:image/png;base64,iVBORw0KGgo=', ''],
+    ['Ali Raza', 'Ali Raza'],
+  ])('a stored owner_signature %j fills the signatory with %j', (stored, signatory) => {
+    const start = initialForm();
+    expect(prefillForm({ ...start, signatory: '' }, { owner_signature: stored }).signatory).toBe(signatory);
+  });
 });

@@ -1,6 +1,7 @@
 // The onboarding page's form and its finishing sequence, apart from the view.
 import { PRESET_LOGOS } from '../../shared/logos';
 import type { SettingsMap } from '../../shared/records';
+import { signatoryName } from '../../shared/settings';
 
 export interface StaffBox {
   title: string;
@@ -136,7 +137,7 @@ export function prefillForm(form: OnboardingForm, s: SettingsMap): OnboardingFor
     customLogo: pick(form.customLogo, s.custom_logo_base64),
     guidelines: pick(form.guidelines, s.company_guidelines),
     invoiceTerms: pick(form.invoiceTerms, firstFilled(s, ['invoice_terms', 'terms_of_service'])),
-    signatory: pick(form.signatory, s.owner_signature),
+    signatory: pick(form.signatory, signatoryName(s.owner_signature)),
     signature: pick(form.signature, firstFilled(s, ['custom_signature_base64', 'signature_base64'])),
     staff: form.staff.map((box, i) => ({
       ...box,

@@ -155,6 +155,8 @@ export default function PurchasesPage() {
       title: 'Delete Purchase Order',
       message: `Are you sure you want to permanently delete Purchase Order ${p.purchase_number} from ${p.supplier_name}?`,
       type: 'danger',
+      icon: Trash2,
+      closeButton: true,
     });
     if (!confirmed) return;
     try {

@@ -300,6 +300,9 @@ export default function VouchersPage() {
           onClose={() => setDialogOpen(false)}
           submitLabel={saving ? 'Posting...' : 'Post & Save Voucher'}
           busy={!canSave(draft, saving)}
+          // The amount's minimum and step are hints: a value outside them is sent and the host answers.
+          noValidate
+          closeOnBackdrop
         >
           <Field label="Voucher Category">
             <Select

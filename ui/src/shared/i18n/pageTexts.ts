@@ -169,6 +169,7 @@ export interface PageTexts {
   date_incomplete: 'Enter the date as MM/DD/YYYY';
   date_invalid: 'No such date: {date}';
   date_placeholder: 'MM/DD/YYYY';
+  date_year_range: 'Enter a year from {first} to {last}';
   inv_add_batch_title: 'Add Product Batch & Expiry';
   inv_batch_saved: 'Batch registered:';
   inv_batch_saved_title: 'BATCH SAVED';

@@ -29,6 +29,10 @@ export interface ConfirmOptions {
   confirmLabel?: string;
   cancelLabel?: string;
   type?: ConfirmKind | string;
+  /** The header's icon in place of the type's own (a page's delete shows a trash can). */
+  icon?: typeof Info;
+  /** A close cross at the header's end, answering as Cancel does. */
+  closeButton?: boolean;
 }
 
 export interface ToastApi {
@@ -70,6 +74,8 @@ interface ConfirmRequest {
   confirmLabel: string;
   cancelLabel: string;
   type: string;
+  icon?: typeof Info;
+  closeButton: boolean;
   resolve: (answer: boolean) => void;
 }
 
@@ -167,6 +173,8 @@ export function NotificationProvider({ children }: { children: ReactNode }) {
         confirmLabel: pick(options.confirmLabel, 'Confirm'),
         cancelLabel: pick(options.cancelLabel, 'Cancel'),
         type: pick(options.type, 'warning'),
+        icon: options.icon,
+        closeButton: options.closeButton === true,
         resolve,
       };
       requestRef.current = next;
@@ -268,7 +276,7 @@ function ConfirmDialog({ request, onAnswer }: { request: ConfirmRequest; onAnswe
     }
   };
 
-  const Icon = CONFIRM_ICON[request.type] ?? CircleHelp;
+  const Icon = request.icon ?? CONFIRM_ICON[request.type] ?? CircleHelp;
   const typeClass = styles[`confirm_${request.type}`] ?? '';
 
   return (
@@ -293,6 +301,11 @@ function ConfirmDialog({ request, onAnswer }: { request: ConfirmRequest; onAnswe
           <h3 id="orvanta-confirm-title" className={styles.confirmTitle}>
             {request.title}
           </h3>
+          {request.closeButton && (
+            <button type="button" className={styles.confirmClose} aria-label="Close" onClick={() => onAnswer(false)}>
+              <X size={16} />
+            </button>
+          )}
         </div>
         <div className={styles.confirmMessage}>{request.message}</div>
         <div className={styles.confirmActions}>
