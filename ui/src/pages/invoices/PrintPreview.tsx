@@ -3,6 +3,7 @@ import Dialog, { DialogFooter, DialogHeader } from '../../components/Dialog';
 import CompanyLogo from '../../shared/CompanyLogo';
 import { downloadText } from '../../shared/download';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
+import { signatoryName } from '../../shared/settings';
 import styles from './Invoices.module.css';
 import { NOT_SET, dateParts, fixed2, money, type PrintDocument, type PrintLine, type Settings } from './model';
 
@@ -23,7 +24,7 @@ export function warrantyText(s: Settings): string {
   const custom = s.statutory_warranty_text ?? '';
   if (set(custom) && !custom.includes('data:')) return custom;
   const proprietor =
-    notData(s.proprietor_name) || notData(s.owner_signature) || notData(s.company_name) || 'Authorized Signatory';
+    notData(s.proprietor_name) || signatoryName(s.owner_signature) || notData(s.company_name) || 'Authorized Signatory';
   const place = notData(s.company_address) || (set(s.company_name) ? `${s.company_name}, Pakistan` : 'Pakistan');
   const firm = set(s.company_name) ? s.company_name : 'Distribution Agency';
   return `FORM 2-A (see rule 19 and 30) warranty under section 23(1)(i) Of The Drugs Act 1976 , I ${proprietor} , being a person resident in Pakistan carrying on Business at ${place} , under the name of ${firm} , do hereby warranty that the drugs described as above sold by me do not contravene in any way the provision of 23 of the Drugs Act 1976 and rule 1988.`;

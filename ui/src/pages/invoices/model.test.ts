@@ -272,6 +272,11 @@ describe('print documents', () => {
       'I Acme , being',
     );
     expect(warrantyText({ company_name: 'Acme' })).toContain('Business at Acme, Pakistan ,');
+    // A wizard finished without a proprietor leaves its marker as the signature: no one's name.
+    expect(warrantyText({ company_name: 'Acme', owner_signature: 'SIG_VERIFIED_ON_SETUP' })).toContain(
+      'I Acme , being',
+    );
+    expect(warrantyText({ company_name: 'Acme', owner_signature: 'Hamid Ali' })).toContain('I Hamid Ali , being');
   });
 });
 
