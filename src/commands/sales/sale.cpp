@@ -239,8 +239,7 @@ SaleAmounts compute_invoice_amounts(const SaleRequest& r) {
     a.method = r.payment_method.value_or("CASH");
     if (r.paid_amount) a.paid = *r.paid_amount;
     else a.paid = a.method == "CASH" ? a.net : 0.0;
-    const double due = a.net - a.paid;
-    a.due = due > 0.0 ? due : 0.0;
+    a.due = bounds::due_of(a.net, a.paid);
     return a;
 }
 

@@ -337,6 +337,44 @@ TEST_F(Sale, AmountsPaidAndDue) {
     }
 }
 
+TEST_F(Sale, ADueBelowHalfAPaisaIsStoredAsNoneForEveryMethod) {
+    // 10 with 18% GST, 3% further and 2.5% advance: the taxes added to the
+    // subtotal one by one give 12.350000000000001, added together first
+    // 12.35, which is what a page summing them first sends as paid.
+    struct Case {
+        const char* method;
+        double paid;
+        double want_due;
+    };
+    const Case cases[] = {
+        {"CASH", 12.35, 0.0},
+        {"SPLIT", 12.35, 0.0},
+        {"CHEQUE", 12.35, 0.0},
+        {"CREDIT", 12.3451, 0.0},
+        {"CREDIT", 12.345, 0.005000000000000782},  // half a paisa is owed
+        {"CASH", 20.0, 0.0},                       // an overpayment is kept as paid
+    };
+    const auto a = item("A1");
+    batch(a, "2026-12-31", 100);
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.paid));
+        SaleRequest r = request({line(a, 1, 10.0)});
+        r.tax_amount = 1.8;
+        r.further_tax_amount = 0.3;
+        r.advance_tax_amount = 0.25;
+        r.payment_method = c.method;
+        r.paid_amount = c.paid;
+        const Invoice inv = sales::create_invoice_atomic(r, noon() + std::chrono::seconds(second++));
+        EXPECT_EQ(inv.net_amount, 12.350000000000001);
+        EXPECT_EQ(inv.paid_amount, c.paid);
+        EXPECT_EQ(inv.due_balance, c.want_due);
+        EXPECT_EQ(scalar_f64("SELECT due_balance FROM invoices WHERE id = " + std::to_string(inv.id)), c.want_due);
+    }
+    EXPECT_EQ(ok("get_customer_risk_profile", {{"customerName", "City Pharmacy"}})["risk_alert_message"],
+              "OUTSTANDING BILL OVERDUE: Pending balance on khata!");  // the half paisa alone
+}
+
 TEST_F(Sale, SameSecondNumbersAreRetriedWithASuffixInsideTheTransaction) {
     const auto a = item("A1");
     batch(a, "2026-12-31", 100);
