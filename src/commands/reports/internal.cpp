@@ -15,26 +15,18 @@
 
 namespace orvanta::reports::detail {
 
-std::int64_t count_or_zero(db::Database& db, const char* sql) {
-    try {
-        db::Statement s = db.prepare(sql);
-        std::int64_t v = 0;
-        if (!s.step() || !s.read(0, v)) return 0;
-        return v;
-    } catch (const db::DbError&) {
-        return 0;
-    }
+std::int64_t count_of(db::Database& db, const char* sql) {
+    db::Statement s = db.prepare(sql);
+    std::int64_t v = 0;
+    if (!s.step() || !s.read(0, v)) return 0;
+    return v;
 }
 
-double number_or_zero(db::Database& db, const char* sql) {
-    try {
-        db::Statement s = db.prepare(sql);
-        double v = 0.0;
-        if (!s.step() || !s.read(0, v)) return 0.0;
-        return v;
-    } catch (const db::DbError&) {
-        return 0.0;
-    }
+double number_of(db::Database& db, const char* sql) {
+    db::Statement s = db.prepare(sql);
+    double v = 0.0;
+    if (!s.step() || !s.read(0, v)) return 0.0;
+    return v;
 }
 
 const char* weekday_abbrev(int wday) {
@@ -208,19 +200,13 @@ void run_together(const std::vector<Task>& tasks) {
     if (failed) std::rethrow_exception(failed);
 }
 
-void summary_together(const std::vector<Task>& tasks) {
-    try {
-        run_together(tasks);
-    } catch (const db::DbError&) {
-    } catch (const CommandError&) {
-    }
-}
-
 std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside) {
     // The lines of each slice of item ids in one pass over the item index,
-    // then the few lines of dummy memos taken back out: filtering every line
-    // by its invoice would cost a look-up per line. The dummy memos come first
-    // (CROSS JOIN keeps that order) from their own small index.
+    // leaving out the few lines of dummy memos by their row id (which the
+    // index holds, so no line is looked up): summing them and taking the
+    // dummy ones back out afterwards would not give the sum of the real lines
+    // (0.1 real and 0.2 dummy gave 0.10000000000000003). The dummy memos'
+    // lines are found from their own small index (CROSS JOIN keeps that order).
     constexpr int kSlices = 16;
     std::optional<std::int64_t> low, high;
     {
@@ -238,26 +224,25 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     const bool whole = slices.empty();
     if (whole) slices.emplace_back(0, 0);
 
+#define ORVANTA_REAL_LINES                                                        \
+    " AND id NOT IN (SELECT ii.id FROM invoices inv CROSS JOIN invoice_items ii " \
+    "ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0) GROUP BY item_id"
+    static constexpr const char* kWholeSql =
+        "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items WHERE item_id IS NOT "
+        "NULL" ORVANTA_REAL_LINES;
+    static constexpr const char* kSliceSql =
+        "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items WHERE item_id BETWEEN ?1 AND "
+        "?2" ORVANTA_REAL_LINES;
+#undef ORVANTA_REAL_LINES
+
     std::vector<std::vector<ItemLines>> lines(slices.size());
-    std::vector<ItemLines> dummy_lines;
-    // The longest single reads start first: the dummy memos' lines (found
-    // one invoice at a time), then the tasks beside, then the slices.
+    // The tasks beside start first (they are the longest single reads), then
+    // the slices.
     std::vector<Task> tasks;
-    tasks.push_back([&](db::Database& db) {
-        db::Statement dummy = db.prepare(
-            "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
-            "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
-            "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
-        db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) { dummy_lines.push_back(r); });
-    });
     for (Task& t : beside) tasks.push_back(std::move(t));
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
-            db::Statement st =
-                db.prepare(whole ? "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
-                                   "WHERE item_id IS NOT NULL GROUP BY item_id"
-                                 : "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
-                                   "WHERE item_id BETWEEN ?1 AND ?2 GROUP BY item_id");
+            db::Statement st = db.prepare(whole ? kWholeSql : kSliceSql);
             if (!whole) st.bind(1, slices[i].first).bind(2, slices[i].second);
             db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { lines[i].push_back(r); });
         });
@@ -266,38 +251,22 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     std::unordered_map<std::int64_t, ItemSales> sales;
     for (const auto& slice : lines)
         for (const ItemLines& r : slice) sales[r.id] = r.sales;
-    for (const ItemLines& r : dummy_lines) {
-        auto it = sales.find(r.id);
-        if (it == sales.end()) continue;
-        ItemSales& left = it->second;
-        left.lines -= r.sales.lines;
-        if (left.lines <= 0) {
-            left = ItemSales{};
-        } else {
-            left.quantity -= r.sales.quantity;
-            left.revenue -= r.sales.revenue;
-        }
-    }
     return sales;
 }
 
 PostedVouchers posted_vouchers(db::Database& db) {
     PostedVouchers v;
-    try {
-        db::Statement s = db.prepare(
-            "SELECT voucher_type, COALESCE(SUM(amount), 0.0) FROM vouchers WHERE status = 'POSTED' AND "
-            "voucher_type IN ('CRV', 'CPV', 'BRV', 'BPV') GROUP BY voucher_type");
-        while (s.step()) {
-            std::string type;
-            double sum = 0.0;
-            if (!s.read(0, type) || !s.read(1, sum)) continue;
-            if (type == "CRV") v.crv = sum;
-            else if (type == "CPV") v.cpv = sum;
-            else if (type == "BRV") v.brv = sum;
-            else if (type == "BPV") v.bpv = sum;
-        }
-    } catch (const db::DbError&) {
-        return PostedVouchers{};
+    db::Statement s = db.prepare(
+        "SELECT voucher_type, COALESCE(SUM(amount), 0.0) FROM vouchers WHERE status = 'POSTED' AND "
+        "voucher_type IN ('CRV', 'CPV', 'BRV', 'BPV') GROUP BY voucher_type");
+    while (s.step()) {
+        std::string type;
+        double sum = 0.0;
+        if (!s.read(0, type) || !s.read(1, sum)) continue;
+        if (type == "CRV") v.crv = sum;
+        else if (type == "CPV") v.cpv = sum;
+        else if (type == "BRV") v.brv = sum;
+        else if (type == "BPV") v.bpv = sum;
     }
     return v;
 }
