@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 #include "util/time.hpp"
@@ -26,6 +27,10 @@ Customer add_customer(const NewCustomer& in) {
     const std::string name = text::trim_ws(in.name);
     if (name.empty() || name.size() > 120) throw CommandError(kNameError);
     detail::require_date(in.license_expiry, "License expiry");
+    // A credit limit may be negative (a party on hold), never beyond the bound in size.
+    if (in.credit_limit && !bounds::signed_amount_ok(*in.credit_limit))
+        throw CommandError(
+            "INVALID_AMOUNT: Credit limit must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
 
     db::Database db = db::open_database();
     // The proposal and the insert take the write lock together, so terminals

@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "commands/db_failures.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
@@ -22,14 +20,14 @@ Item add_item(const NewItem& in) {
     // infinity, which is stored and then answered as null.
     if (!bounds::amount_ok(in.base_price))
         throw CommandError("INVALID_PRICE: Base price must be an amount from 0 to 1,000,000,000,000.");
-    // Trade and retail prices may be negative (stored as given), never beyond the bound.
-    auto within_bound = [](const std::optional<double>& v) {
-        return !v || (std::isfinite(*v) && *v <= bounds::kMaxAmount);
-    };
+    // Trade and retail prices may be negative (stored as given), never beyond the bound in size.
+    auto within_bound = [](const std::optional<double>& v) { return !v || bounds::signed_amount_ok(*v); };
     if (!within_bound(in.trade_price))
-        throw CommandError("INVALID_PRICE: Trade price must be an amount of at most 1,000,000,000,000.");
+        throw CommandError(
+            "INVALID_PRICE: Trade price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
     if (!within_bound(in.retail_price))
-        throw CommandError("INVALID_PRICE: Retail price must be an amount of at most 1,000,000,000,000.");
+        throw CommandError(
+            "INVALID_PRICE: Retail price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
 
     Item it;
     it.name = name;

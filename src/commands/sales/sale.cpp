@@ -33,6 +33,11 @@ void check_amount(const std::optional<double>& v, std::string_view name) {
         throw CommandError("INVALID_AMOUNT: " + std::string(name) + " must be an amount from 0 to 1,000,000,000,000.");
 }
 
+void check_rate(const std::optional<double>& v, std::string_view name) {
+    if (v && !bounds::rate_ok(*v))
+        throw CommandError("INVALID_RATE: " + std::string(name) + " must be a rate from 0 to 100 percent.");
+}
+
 // Blank in the Unicode sense: nothing left once white space is trimmed.
 bool blank(const std::string& s) { return text::trim_ws(s).empty(); }
 
@@ -214,12 +219,16 @@ void validate_sale(const SaleRequest& r) {
             throw CommandError("INVALID_PRICE: " + n + " unit price must be an amount from 0 to 1,000,000,000,000.");
         if (!in_amount_range(l.total_price))
             throw CommandError("INVALID_PRICE: " + n + " total must be an amount from 0 to 1,000,000,000,000.");
+        if (!bounds::rate_ok(l.disc1_rate.value_or(0.0)) || !bounds::rate_ok(l.disc2_rate.value_or(0.0)))
+            throw CommandError("INVALID_RATE: " + n + " discount rates must be rates from 0 to 100 percent.");
     }
     check_amount(r.tax_amount, "Tax amount");
     check_amount(r.discount_amount, "Discount amount");
     check_amount(r.paid_amount, "Paid amount");
     check_amount(r.further_tax_amount, "Further tax amount");
     check_amount(r.advance_tax_amount, "Advance tax amount");
+    check_rate(r.further_tax_rate, "Further tax rate");
+    check_rate(r.advance_tax_rate, "Advance tax rate");
 }
 
 SaleAmounts compute_invoice_amounts(const SaleRequest& r) {

@@ -167,6 +167,12 @@ TEST_F(Sale, LinesAreValidatedBeforeAnythingIsOpenedOrWritten) {
          "INVALID_PRICE: Line 2 unit price"},
         {with([](auto& l) { l.total_price = -5; }), "INVALID_PRICE: Line 2 total"},
         {with([](auto& l) { l.total_price = 2e12; }), "INVALID_PRICE: Line 2 total"},
+        {with([](auto& l) { l.disc1_rate = 1e308; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& l) { l.disc1_rate = -0.5; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& l) { l.disc2_rate = 100.01; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& l) { l.disc2_rate = -1e308; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& r) { r.disc1_rate = std::numeric_limits<double>::infinity(); }),
+         "INVALID_RATE: Line 2 discount rates"},
     };
     for (const auto& [req, prefix] : cases) {
         SCOPED_TRACE(prefix);
@@ -176,6 +182,16 @@ TEST_F(Sale, LinesAreValidatedBeforeAnythingIsOpenedOrWritten) {
     SaleRequest neg = request({line(a, 1, 10.0)});
     neg.discount_amount = -100;
     EXPECT_EQ(refused(neg).rfind("INVALID_AMOUNT: Discount amount", 0), 0u);
+    const std::pair<std::optional<double> sales::SaleRequest::*, const char*> rates[] = {
+        {&sales::SaleRequest::further_tax_rate, "INVALID_RATE: Further tax rate must be a rate from 0 to 100 percent."},
+        {&sales::SaleRequest::advance_tax_rate, "INVALID_RATE: Advance tax rate must be a rate from 0 to 100 percent."},
+    };
+    for (const auto& [field, text] : rates)
+        for (double bad : {1e308, -1e308, 100.5, -0.5}) {
+            SaleRequest r = request({line(a, 1, 10.0)});
+            r.*field = bad;
+            EXPECT_EQ(refused(r), text) << bad;
+        }
     EXPECT_EQ(count("invoices"), 0);
     EXPECT_EQ(count("audit_logs", "entity_type = 'INVOICE'"), 0);
 }
