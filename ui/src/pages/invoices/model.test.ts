@@ -9,6 +9,7 @@ import {
   documentFromDetails,
   dueOf,
   GST_ONLY,
+  invoiceFileName,
   drawnBatches,
   catalogFilter,
   filterMemos,
@@ -312,6 +313,18 @@ describe('print documents', () => {
       'SPLIT',
     ]);
     expect(doc.tax_amount).toBe(1.8 + 0.3 + 0.25);
+  });
+
+  it.each([
+    ['SOB-1', 'City  Pharmacy\t', 'Invoice_SOB-1_City_Pharmacy.html'],
+    ['SOB-1', 'x/important', 'Invoice_SOB-1_ximportant.html'],
+    ['SOB-1', '..\\..\\boot', 'Invoice_SOB-1_boot.html'],
+    ['SOB-1', '../', 'Invoice_SOB-1_Client.html'],
+    ['SOB-1', '   ', 'Invoice_SOB-1_Client.html'],
+    ['', 'Green Leaf', 'Invoice_Doc_Green_Leaf.html'],
+    ['../../x', 'A', 'Invoice_x_A.html'],
+  ])('the saved invoice of %s for %j is named %s', (number, customer, name) => {
+    expect(invoiceFileName(number, customer)).toBe(name);
   });
 
   it('a stored line shows its charged units and its bonus apart', () => {

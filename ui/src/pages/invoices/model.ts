@@ -1,6 +1,7 @@
 // Pure rules of the invoices page: memo figures, tax presets, line totals,
 // the sale's arguments, the print documents and the memo search.
 import type { CommandArgs } from '../../shared/commands';
+import { fileNamePart } from '../../shared/download';
 import type {
   Customer as SharedCustomer,
   Invoice,
@@ -661,6 +662,17 @@ export function statementDocument(
     due_balance: summary.balance,
     due_date: 'On Demand',
   };
+}
+
+/**
+ * The file name of a saved invoice: "Invoice_", the number, "_" and the customer with its runs of
+ * white space as "_"; both parts lose their path separators and "..", so a customer named
+ * "x/important" cannot save over another file.
+ */
+export function invoiceFileName(invoiceNumber: string, customerName: string): string {
+  const number = fileNamePart(invoiceNumber) || 'Doc';
+  const customer = fileNamePart(customerName.trim().replace(/\s+/g, '_')) || 'Client';
+  return `Invoice_${number}_${customer}.html`;
 }
 
 /** Money with two decimals and digit grouping. */
