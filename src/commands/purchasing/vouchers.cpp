@@ -66,6 +66,8 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
         throw CommandError(
             "INVALID_AMOUNT: Voucher amount must be a finite amount above 0 and at most "
             "1,000,000,000,000.");
+    text::require_field(party_name, text::Field::Name, "INVALID_NAME", "Party name");
+    text::require_optional_field(description, text::Field::Long, "INVALID_NARRATION", "Narration");
 
     const timeutil::CivilTime local = timeutil::local_now();
     const std::string time_text = timeutil::rfc3339(timeutil::utc_now());

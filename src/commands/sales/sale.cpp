@@ -229,6 +229,13 @@ void validate_sale(const SaleRequest& r) {
     check_amount(r.advance_tax_amount, "Advance tax amount");
     check_rate(r.further_tax_rate, "Further tax rate");
     check_rate(r.advance_tax_rate, "Advance tax rate");
+    using text::Field;
+    text::require_field(r.customer_name, Field::Name, "INVALID_NAME", "Customer name");
+    text::require_optional_field(r.payment_method, Field::Code, "INVALID_CODE", "Payment method");
+    text::require_optional_field(r.customer_cnic, Field::Code, "INVALID_CODE", "CNIC");
+    text::require_optional_field(r.customer_ntn, Field::Code, "INVALID_CODE", "NTN");
+    text::require_optional_field(r.customer_ntc, Field::Code, "INVALID_CODE", "NTC number");
+    text::require_optional_field(r.customer_dsl, Field::Code, "INVALID_CODE", "Drug licence");
 }
 
 SaleAmounts compute_invoice_amounts(const SaleRequest& r) {
