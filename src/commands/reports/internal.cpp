@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "util/errors.hpp"
@@ -201,14 +202,19 @@ void run_together(const std::vector<Task>& tasks) {
 }
 
 std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside) {
-    // The lines of each slice of item ids in one pass over the item index,
-    // leaving out the few lines of dummy memos by their row id (which the
-    // index holds, so no line is looked up): summing them and taking the
-    // dummy ones back out afterwards would not give the sum of the real lines
-    // (0.1 real and 0.2 dummy gave 0.10000000000000003). The dummy memos'
-    // lines are found from their own small index (CROSS JOIN keeps that order).
+    // The lines of each slice of item ids in one pass over the item index.
+    // The items that also have lines on dummy memos are summed again over
+    // their real lines alone, leaving the dummy lines out by row id (which the
+    // index holds, so no line is looked up): taking the dummy lines back out
+    // of the whole sum is not the sum of the real lines (0.1 real and 0.2
+    // dummy gave 0.10000000000000003), and testing every line against the
+    // dummy ones would double the cost of the pass. The dummy lines are read
+    // once, from the dummy memos (CROSS JOIN leads with them).
     constexpr int kSlices = 16;
+    constexpr std::size_t kDummyParts = 4;
     std::optional<std::int64_t> low, high;
+    std::set<std::int64_t> dummy_items;
+    std::string dummy_ids = "[";
     {
         db::Database db = db::open_database();
         // Text ids sort after every number and are never read as ids.
@@ -217,6 +223,29 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
         std::int64_t v = 0;
         if (first.step() && first.read(0, v)) low = v;
         if (last.step() && last.read(0, v)) high = v;
+        db::Statement dummy = db.prepare(
+            "SELECT ii.item_id, ii.id FROM invoices inv CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id "
+            "WHERE COALESCE(inv.is_dummy, 0) <> 0");
+        while (dummy.step()) {
+            std::int64_t item = 0, id = 0;
+            if (!dummy.read(0, item) || !dummy.read(1, id)) continue;
+            dummy_items.insert(item);
+            if (dummy_ids.size() > 1) dummy_ids += ',';
+            dummy_ids += std::to_string(id);
+        }
+    }
+    dummy_ids += ']';
+    // The items with dummy lines, in a few lists of about equal length.
+    std::vector<std::string> item_lists;
+    {
+        const std::size_t per = dummy_items.size() / kDummyParts + 1;
+        std::size_t n = 0;
+        for (std::int64_t item : dummy_items) {
+            if (n++ % per == 0) item_lists.emplace_back("[");
+            else item_lists.back() += ',';
+            item_lists.back() += std::to_string(item);
+        }
+        for (std::string& list : item_lists) list += ']';
     }
     // One slice over every line when the bounds are not whole numbers.
     std::vector<std::pair<std::int64_t, std::int64_t>> slices;
@@ -224,25 +253,28 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     const bool whole = slices.empty();
     if (whole) slices.emplace_back(0, 0);
 
-#define ORVANTA_REAL_LINES                                                        \
-    " AND id NOT IN (SELECT ii.id FROM invoices inv CROSS JOIN invoice_items ii " \
-    "ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0) GROUP BY item_id"
-    static constexpr const char* kWholeSql =
-        "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items WHERE item_id IS NOT "
-        "NULL" ORVANTA_REAL_LINES;
-    static constexpr const char* kSliceSql =
-        "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items WHERE item_id BETWEEN ?1 AND "
-        "?2" ORVANTA_REAL_LINES;
-#undef ORVANTA_REAL_LINES
-
     std::vector<std::vector<ItemLines>> lines(slices.size());
+    std::vector<std::vector<ItemLines>> real_lines(item_lists.size());
     // The tasks beside start first (they are the longest single reads), then
-    // the slices.
+    // the items with dummy lines, then the slices.
     std::vector<Task> tasks;
     for (Task& t : beside) tasks.push_back(std::move(t));
+    for (std::size_t i = 0; i < item_lists.size(); ++i)
+        tasks.push_back([&, i](db::Database& db) {
+            db::Statement st = db.prepare(
+                "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+                "WHERE item_id IN (SELECT value FROM json_each(?1)) AND id NOT IN (SELECT value FROM json_each(?2)) "
+                "GROUP BY item_id");
+            st.bind(1, item_lists[i]).bind(2, dummy_ids);
+            db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { real_lines[i].push_back(r); });
+        });
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
-            db::Statement st = db.prepare(whole ? kWholeSql : kSliceSql);
+            db::Statement st =
+                db.prepare(whole ? "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+                                   "WHERE item_id IS NOT NULL GROUP BY item_id"
+                                 : "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+                                   "WHERE item_id BETWEEN ?1 AND ?2 GROUP BY item_id");
             if (!whole) st.bind(1, slices[i].first).bind(2, slices[i].second);
             db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { lines[i].push_back(r); });
         });
@@ -251,6 +283,10 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     std::unordered_map<std::int64_t, ItemSales> sales;
     for (const auto& slice : lines)
         for (const ItemLines& r : slice) sales[r.id] = r.sales;
+    // An item sold on dummy memos alone has no real line and is left out.
+    for (std::int64_t item : dummy_items) sales.erase(item);
+    for (const auto& part : real_lines)
+        for (const ItemLines& r : part) sales[r.id] = r.sales;
     return sales;
 }
 
