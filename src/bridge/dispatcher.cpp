@@ -6,6 +6,7 @@
 
 #include "bridge/json_writer.hpp"
 #include "util/errors.hpp"
+#include "util/text.hpp"
 
 namespace orvanta {
 
@@ -40,6 +41,12 @@ std::vector<std::string> CommandTable::names() const {
 
 std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
+std::string invalid_json_text(const nlohmann::json::exception& e) {
+    // The parser quotes the bytes it last read, which may stop inside a
+    // character: the reply keeps only whole characters.
+    return text::whole_characters(std::string("invalid args: the payload is not valid JSON: ") + e.what());
+}
+
 std::optional<Reply> command_dispatcher(std::string_view name, const Payload& payload) {
     const Handler* handler = command_table().find(name);
     if (!handler) return std::nullopt;
@@ -63,7 +70,7 @@ Reply dispatch_text(std::string_view name, std::string_view json_text) {
         payload = Payload::parse(json_text);
     } catch (const nlohmann::json::exception& e) {
         // Not only syntax: a number beyond the double range (1e400) fails too.
-        return Reply{false, std::string("invalid args: the payload is not valid JSON: ") + e.what()};
+        return Reply{false, invalid_json_text(e)};
     }
     auto reply = command_dispatcher(name, payload);
     if (!reply) return Reply{false, not_found_text(name)};

@@ -40,6 +40,9 @@ std::optional<Reply> command_dispatcher(std::string_view name, const Payload& pa
 
 // The shell's text for a name that no command has.
 std::string not_found_text(std::string_view name);
+// "invalid args: the payload is not valid JSON: " and the parser's text, in
+// whole characters.
+std::string invalid_json_text(const nlohmann::json::exception& e);
 
 // Convenience used by the tools and the test host: the payload is JSON text.
 // A payload that does not parse is refused with a text beginning "invalid args".

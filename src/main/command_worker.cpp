@@ -24,9 +24,9 @@ std::string error_envelope(std::string_view text) {
 std::string answer_message(std::string_view message) {
     nlohmann::json msg;
     try {
-        msg = nlohmann::json::parse(message);
+        msg = Payload::parse(message).value;        // -0 stays a float, as in the arguments alone
     } catch (const nlohmann::json::exception& e) {  // syntax, or a number out of range
-        return error_envelope(std::string("invalid args: the payload is not valid JSON: ") + e.what());
+        return error_envelope(invalid_json_text(e));
     }
     if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string())
         return error_envelope("invalid args: the call names no command");

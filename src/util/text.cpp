@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/errors.hpp"
+
 namespace orvanta::text {
 
 namespace {
@@ -59,6 +61,62 @@ std::string utf8_lossy(std::string_view s) {
         i = next;
     }
     return out;
+}
+
+std::string whole_characters(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t next = 0;
+        if (code_point_at(s, i, next) >= 0) out.append(s.substr(i, next - i));
+        i = next;
+    }
+    return out;
+}
+
+std::size_t field_bound(Field kind) {
+    switch (kind) {
+        case Field::Name: return kMaxNameBytes;
+        case Field::Code: return kMaxCodeBytes;
+        case Field::Long: return kMaxLongBytes;
+    }
+    return kMaxCodeBytes;
+}
+
+bool field_chars_ok(std::string_view s, Field kind) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, the common case
+            ++i;
+            continue;
+        }
+        std::size_t next = 0;
+        const UChar32 c = code_point_at(s, i, next);
+        if (c < 0) return false;
+        if (u_charType(c) == U_CONTROL_CHAR && !(kind == Field::Long && (c == '\t' || c == '\n' || c == '\r')))
+            return false;
+        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+        i = next;
+    }
+    return true;
+}
+
+void require_field(std::string_view s, Field kind, std::string_view code, std::string_view label,
+                   std::size_t max_bytes) {
+    const std::size_t bound = max_bytes ? max_bytes : field_bound(kind);
+    if (s.size() > bound)
+        throw CommandError(std::string(code) + ": " + std::string(label) + " must be at most " + std::to_string(bound) +
+                           " bytes.");
+    if (!field_chars_ok(s, kind))
+        throw CommandError(std::string(code) + ": " + std::string(label) +
+                           " cannot hold control or direction-override characters.");
+}
+
+void require_optional_field(const std::optional<std::string>& s, Field kind, std::string_view code,
+                            std::string_view label, std::size_t max_bytes) {
+    if (s) require_field(std::string_view(*s), kind, code, label, max_bytes);
 }
 
 std::string trim_ws(std::string_view s) {

@@ -3,6 +3,7 @@
 #include "bridge/dispatcher.hpp"
 #include "database/schema.hpp"
 #include "support/temp_data_dir.hpp"
+#include "util/text.hpp"
 
 namespace orvanta {
 namespace {
@@ -64,6 +65,50 @@ TEST(Dispatcher, PayloadThatIsNotJsonIsRefusedAsInvalidArgs) {
         Reply r = dispatch_text("get_users", payload);
         EXPECT_FALSE(r.ok) << payload;
         EXPECT_TRUE(r.text.starts_with("invalid args: the payload is not valid JSON: ")) << payload << ": " << r.text;
+    }
+}
+
+// A page's -0 is a float: an integer argument refuses it as one (the parser
+// alone would read it as the integer 0). A "-0" inside a text stays text.
+TEST(Dispatcher, MinusZeroIsAFloatWhereverItStands) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(db::init_database(), std::nullopt);
+    const std::string refusal =
+        "invalid args `invoiceId` for command `print_invoice`: invalid type: floating point "
+        "`-0.0`, expected i64";
+    struct Case {
+        const char* payload;
+        std::string text;
+    };
+    const Case cases[] = {
+        {R"({"invoiceId":-0})", refusal},
+        {R"({"invoiceId": -0 , "x":"-0"})", refusal},
+        {R"({"x":[-0,"\"-0",0],"invoiceId":-0})", refusal},
+        {R"({"invoiceId":-0.0})", refusal},
+        {R"({"invoiceId":-0e0})", refusal},
+        {R"({"invoiceId":0})", "Invoice #0 not found"},
+        {R"({"x":"-0","invoiceId":-10})", "Invoice #-10 not found"},
+        {R"({"invoiceId":-0)", ""},  // not JSON at all
+    };
+    for (const Case& c : cases) {
+        const Reply r = dispatch_text("print_invoice", c.payload);
+        EXPECT_FALSE(r.ok) << c.payload;
+        if (c.text.empty()) EXPECT_TRUE(r.text.starts_with("invalid args: the payload is not valid JSON: ")) << r.text;
+        else EXPECT_EQ(r.text, c.text) << c.payload;
+    }
+    EXPECT_EQ(Payload::parse(R"({"a":-0,"b":[-0, 0, -1],"c":"-0","d":-0.5})").value.dump(),
+              R"({"a":-0.0,"b":[-0.0,0,-1],"c":"-0","d":-0.5})");
+}
+
+// The parser quotes the bytes it last read, which may stop inside a
+// character: the failure text keeps whole characters only.
+TEST(Dispatcher, AnInvalidPayloadsTextNeverEndsInHalfACharacter) {
+    for (const char* payload : {"{\"a\":\xC3", "{\"a\":\xC3\xA9}", "{\"a\":\"\xE2\x82", "\xF0\x9F\x98",
+                                "{\"\xD8\xB1\xFF\"}", "{\"a\":t\xD8\xB1ue}"}) {
+        const Reply r = dispatch_text("get_users", payload);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.text.starts_with("invalid args: the payload is not valid JSON: ")) << r.text;
+        EXPECT_TRUE(text::valid_utf8(r.text)) << r.text;
     }
 }
 

@@ -170,6 +170,11 @@ TEST(CommandWorker, RefusalsAndEnvelopes) {
     EXPECT_TRUE(answer_message(R"({"cmd":"get_users","args":{"a":1e400}})")
                     .starts_with(R"({"ok":false,"error":"invalid args: the payload is not valid JSON: )"));
     EXPECT_EQ(orvanta::shell::ok_envelope(R"([{"b":1,"a":2}])"), R"({"ok":true,"value":[{"b":1,"a":2}]})");
+    // The window's call keeps a -0 argument a float, as the payload alone does.
+    EXPECT_EQ(answer_message(R"({"cmd":"print_invoice","args":{"invoiceId":-0}})"),
+              R"({"ok":false,"error":"invalid args `invoiceId` for command `print_invoice`: invalid type: )"
+              R"(floating point `-0.0`, expected i64"})");
+    EXPECT_TRUE(answer_message("{\"cmd\":\xC3").starts_with(R"({"ok":false,"error":"invalid args: the payload)"));
 }
 
 TEST(CommandWorker, RunsCallsInOrderOnOneOtherThread) {

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "util/errors.hpp"
 #include "util/text.hpp"
 
 namespace orvanta::text {
@@ -35,6 +36,44 @@ TEST(Text, CaseMappingIsFullUnicodeAndIgnoresTheLocale) {
     EXPECT_EQ(to_upper(""), "");
     EXPECT_EQ(to_upper("ab\xff"), "ab\xff");
     std::setlocale(LC_ALL, "C");
+}
+
+TEST(Text, FieldCharactersByKind) {
+    struct Case {
+        std::string text;
+        bool name, long_text;
+    };
+    const Case cases[] = {
+        {"City Pharmacy", true, true},   {"", true, true},          {std::string("a\0b", 3), false, false},
+        {"a\tb", false, true},           {"a\nb\r\n", false, true}, {"a\x0b", false, false},  // vertical tab
+        {"a\x7f", false, false},                                                              // DEL
+        {"a\u0085b", false, false},                                                           // NEL is a C1 control
+        {"a\u009bb", false, false},                                                           // CSI
+        {"\u202Aa", false, false},                                                            // LRE .. RLO
+        {"a\u202E", false, false},                                                            // RLO
+        {"\u2066a\u2069", false, false},                                                      // LRI .. PDI
+        {"\u2067\u2068", false, false},                                                       // RLI, FSI
+        {"a\u200Cb\u200Fc", true, true},                                                      // ZWNJ and RLM are text
+        {"\u202Fa\u2060", true, true},  // narrow NBSP, word joiner
+        {"\xC3", false, false},         // not UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(field_chars_ok(c.text, Field::Name), c.name) << c.text;
+        EXPECT_EQ(field_chars_ok(c.text, Field::Code), c.name) << c.text;
+        EXPECT_EQ(field_chars_ok(c.text, Field::Long), c.long_text) << c.text;
+    }
+    EXPECT_NO_THROW(require_field(std::string(200, 'n'), Field::Name, "INVALID_NAME", "Name"));
+    EXPECT_THROW(require_field(std::string(201, 'n'), Field::Name, "INVALID_NAME", "Name"), CommandError);
+    EXPECT_THROW(require_field(std::string(65, 'c'), Field::Code, "INVALID_CODE", "Code"), CommandError);
+    EXPECT_THROW(require_field(std::string(2001, 'l'), Field::Long, "INVALID_TEXT", "Text"), CommandError);
+    EXPECT_NO_THROW(require_field(std::string(33, 'u'), Field::Code, "INVALID_USERNAME", "Username", 33));
+    EXPECT_NO_THROW(require_optional_field(std::nullopt, Field::Code, "INVALID_CODE", "Code"));
+}
+
+TEST(Text, WholeCharactersDropsWhatIsLeftOfACutCharacter) {
+    EXPECT_EQ(whole_characters("last read: '\xF0\x9F\x98'"), "last read: ''");
+    EXPECT_EQ(whole_characters("\xD8\xB1\xC3"), "\xD8\xB1");
+    EXPECT_EQ(whole_characters("ok \u20ac"), "ok \u20ac");
 }
 
 TEST(Text, ValidUtf8FindsABadByteWhereverItStands) {

@@ -37,11 +37,13 @@ CustomerRiskProfile get_customer_risk_profile(const std::string& customer_name) 
         single_row(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns WHERE customer_name = ?1",
                    customer_name)
             .get_f64(0);
-    p.pending_outstanding_balance = single_row(db,
-                                               "SELECT COALESCE(SUM(due_balance), 0.0) FROM invoices WHERE "
-                                               "customer_name = ?1 AND COALESCE(is_dummy, 0) = 0",
-                                               customer_name)
-                                        .get_f64(0);
+    // A due below half a paisa (bounds::kLeastDue) is rounding, not a debt.
+    p.pending_outstanding_balance =
+        single_row(db,
+                   "SELECT COALESCE(SUM(CASE WHEN due_balance >= 0.005 THEN due_balance ELSE 0.0 END), 0.0) "
+                   "FROM invoices WHERE customer_name = ?1 AND COALESCE(is_dummy, 0) = 0",
+                   customer_name)
+            .get_f64(0);
 
     p.is_high_return_risk = p.total_returns_count >= 2 ||
                             (p.total_amount_billed > 0.0 && p.total_returns_amount / p.total_amount_billed > 0.15);

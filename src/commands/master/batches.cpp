@@ -20,6 +20,7 @@ Batch add_batch(const NewBatch& in) {
     const std::string number = text::to_upper(text::trim_ws(in.batch_number));
     if (number.empty() || number.size() > 64)
         throw CommandError("INVALID_BATCH: Batch number must be 1\u201364 characters.");
+    text::require_field(number, text::Field::Code, "INVALID_BATCH", "Batch number");
     if (in.quantity < 1) throw CommandError("INVALID_QTY: Batch quantity must be positive.");
     // Bounded so that the stock of an item (a sum over its batches) cannot
     // overflow and fail every list that shows it.

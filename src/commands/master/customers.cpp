@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 #include "util/time.hpp"
@@ -25,7 +26,22 @@ std::int64_t next_code_number(db::Database& db, std::string_view prefix) {
 Customer add_customer(const NewCustomer& in) {
     const std::string name = text::trim_ws(in.name);
     if (name.empty() || name.size() > 120) throw CommandError(kNameError);
+    using text::Field;
+    text::require_field(name, Field::Name, "INVALID_NAME", "Customer name", 120);
+    text::require_optional_field(in.code, Field::Code, "INVALID_CODE", "Customer code");
+    text::require_optional_field(in.phone, Field::Code, "INVALID_PHONE", "Phone");
+    text::require_optional_field(in.address, Field::Long, "INVALID_ADDRESS", "Address");
+    text::require_optional_field(in.town, Field::Name, "INVALID_NAME", "Town");
+    text::require_optional_field(in.route, Field::Code, "INVALID_CODE", "Route");
+    text::require_optional_field(in.drug_license, Field::Code, "INVALID_CODE", "Drug licence");
+    text::require_optional_field(in.ntn_strn, Field::Code, "INVALID_CODE", "NTN/STRN");
+    text::require_optional_field(in.cnic, Field::Code, "INVALID_CODE", "CNIC");
+    text::require_optional_field(in.ntc_no, Field::Code, "INVALID_CODE", "NTC number");
     detail::require_date(in.license_expiry, "License expiry");
+    // A credit limit may be negative (a party on hold), never beyond the bound in size.
+    if (in.credit_limit && !bounds::signed_amount_ok(*in.credit_limit))
+        throw CommandError(
+            "INVALID_AMOUNT: Credit limit must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
 
     db::Database db = db::open_database();
     // The proposal and the insert take the write lock together, so terminals

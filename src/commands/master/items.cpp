@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "commands/db_failures.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
@@ -17,19 +15,25 @@ Item add_item(const NewItem& in) {
         throw CommandError("INVALID_NAME: Product name must be 1\u2013120 characters.");
     if (sku.empty() || sku.size() > 64) throw CommandError("INVALID_SKU: SKU must be 1\u201364 characters.");
     if (unit.empty() || unit.size() > 32) throw CommandError("INVALID_UNIT: Unit must be 1\u201332 characters.");
+    using text::Field;
+    text::require_field(name, Field::Name, "INVALID_NAME", "Product name", 120);
+    text::require_field(sku, Field::Code, "INVALID_SKU", "SKU");
+    text::require_field(unit, Field::Code, "INVALID_UNIT", "Unit", 32);
+    text::require_optional_field(in.generic_name, Field::Name, "INVALID_NAME", "Generic name");
+    text::require_optional_field(in.strength, Field::Code, "INVALID_CODE", "Strength");
     if (!(in.base_price >= 0.0)) throw CommandError("INVALID_PRICE: Base price cannot be negative.");
     // Above the bound the default retail price (base × 1.15) could overflow to
     // infinity, which is stored and then answered as null.
     if (!bounds::amount_ok(in.base_price))
         throw CommandError("INVALID_PRICE: Base price must be an amount from 0 to 1,000,000,000,000.");
-    // Trade and retail prices may be negative (stored as given), never beyond the bound.
-    auto within_bound = [](const std::optional<double>& v) {
-        return !v || (std::isfinite(*v) && *v <= bounds::kMaxAmount);
-    };
+    // Trade and retail prices may be negative (stored as given), never beyond the bound in size.
+    auto within_bound = [](const std::optional<double>& v) { return !v || bounds::signed_amount_ok(*v); };
     if (!within_bound(in.trade_price))
-        throw CommandError("INVALID_PRICE: Trade price must be an amount of at most 1,000,000,000,000.");
+        throw CommandError(
+            "INVALID_PRICE: Trade price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
     if (!within_bound(in.retail_price))
-        throw CommandError("INVALID_PRICE: Retail price must be an amount of at most 1,000,000,000,000.");
+        throw CommandError(
+            "INVALID_PRICE: Retail price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
 
     Item it;
     it.name = name;

@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 
@@ -10,7 +11,11 @@ Salesman add_salesman(const std::string& raw_name, const std::optional<std::stri
     const std::string name = text::trim_ws(raw_name);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Salesman name must be 1\u2013120 characters.");
+    text::require_field(name, text::Field::Name, "INVALID_NAME", "Salesman name", 120);
+    text::require_optional_field(phone, text::Field::Code, "INVALID_PHONE", "Phone");
     const double rate = commission_rate.value_or(0.0);
+    if (!bounds::rate_ok(rate, true))
+        throw CommandError("INVALID_RATE: Commission rate must be a rate from -100 to 100 percent.");
 
     db::Database db = db::open_database();
     db::with_prefix("Failed to create salesman: ", [&] {

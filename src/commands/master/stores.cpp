@@ -9,6 +9,10 @@ Store add_store(const std::string& raw_name, const std::string& location, const 
                 const std::optional<std::string>& drug_license, const std::optional<std::string>& license_expiry) {
     const std::string name = text::trim_ws(raw_name);
     if (name.empty()) throw CommandError("INVALID_NAME: Store name cannot be empty.");
+    text::require_field(name, text::Field::Name, "INVALID_NAME", "Store name");
+    text::require_field(location, text::Field::Long, "INVALID_ADDRESS", "Location");
+    text::require_field(store_type, text::Field::Code, "INVALID_CODE", "Store type");
+    text::require_optional_field(drug_license, text::Field::Code, "INVALID_CODE", "Drug licence");
     detail::require_date(license_expiry, "License expiry");
 
     Store s;

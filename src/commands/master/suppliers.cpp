@@ -11,6 +11,8 @@ Supplier add_supplier(const std::string& raw_name, const std::optional<std::stri
     const std::string name = text::trim_ws(raw_name);
     if (name.empty() || name.size() > 120)
         throw CommandError("INVALID_NAME: Supplier name must be 1\u2013120 characters.");
+    text::require_field(name, text::Field::Name, "INVALID_NAME", "Supplier name", 120);
+    text::require_optional_field(contact, text::Field::Name, "INVALID_CONTACT", "Contact");
 
     db::Database db = db::open_database();
     db::with_prefix("Failed to create supplier: ", [&] {

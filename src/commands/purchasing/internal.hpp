@@ -29,10 +29,14 @@ inline constexpr const char* kCashVouchersSql =
 #undef ORVANTA_CASH_BOOK_RANGE
 
 // A party is one name, matched whole and without regard to ASCII case; the
-// indexes on these columns use the same collation.
+// indexes on these columns use the same collation. A sale paid to within half
+// a paisa of its net is settled: its credit is the net.
 #define ORVANTA_LEDGER_INVOICES                                                                                    \
     "SELECT created_at, 'SALE_INVOICE', invoice_number, 'Sale Cash/Credit Memo - ' || customer_name, net_amount, " \
-    "CASE WHEN payment_method = 'CASH' THEN net_amount ELSE COALESCE(paid_amount, 0.0) END "                       \
+    "CASE WHEN payment_method = 'CASH' THEN net_amount "                                                           \
+    "WHEN net_amount - COALESCE(paid_amount, 0.0) > 0.0 AND net_amount - COALESCE(paid_amount, 0.0) < 0.005 "      \
+    "THEN net_amount "                                                                                             \
+    "ELSE COALESCE(paid_amount, 0.0) END "                                                                         \
     "FROM invoices WHERE COALESCE(is_dummy, 0) = 0"
 #define ORVANTA_LEDGER_VOUCHERS                                                                                 \
     "SELECT created_at, 'VOUCHER_' || voucher_type, voucher_number, "                                           \

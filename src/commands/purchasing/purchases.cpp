@@ -30,6 +30,11 @@ void validate_lines(const std::vector<PurchaseItemInput>& items) {
         const auto& line = items[i];
         detail::require_line_quantity(line.quantity, i + 1);
         detail::require_line_price(line.purchase_price, i + 1, "purchase price");
+        const std::string number = text::to_upper(text::trim_ws(line.batch_number));
+        if (number.size() > text::kMaxCodeBytes || !text::field_chars_ok(number, text::Field::Code))
+            throw CommandError("INVALID_BATCH: Line " + std::to_string(i + 1) +
+                               " batch number must be at most 64 bytes, without control or direction-override "
+                               "characters.");
         // The expiry orders earliest-expiry-first sales and the stock lists;
         // a text that is no date would sort wrongly or drop the batch from them.
         if (!master::is_calendar_date(line.expiry_date))

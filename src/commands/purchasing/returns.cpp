@@ -10,6 +10,7 @@
 #include "commands/purchasing/purchasing.hpp"
 #include "database/document_number.hpp"
 #include "util/errors.hpp"
+#include "util/text.hpp"
 #include "util/time.hpp"
 
 namespace orvanta::purchasing {
@@ -124,6 +125,8 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
                                        const std::string& reason, std::optional<std::int64_t> invoice_id) {
     if (items.empty()) throw CommandError("CANNOT SAVE EMPTY RETURN: Add at least 1 return item.");
     validate_lines(items);
+    text::require_field(customer_name, text::Field::Name, "INVALID_NAME", "Customer name");
+    text::require_field(reason, text::Field::Long, "INVALID_REASON", "Reason");
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
@@ -184,6 +187,7 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
                                              const std::string& reason) {
     if (items.empty()) throw CommandError("CANNOT SAVE EMPTY RETURN: Add at least 1 item.");
     validate_lines(items);
+    text::require_field(reason, text::Field::Long, "INVALID_REASON", "Reason");
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);

@@ -29,32 +29,15 @@ bool read_voucher(const db::Statement& st, Voucher& v) {
            st.read(17, v.created_quarter) && st.read(18, v.created_year);
 }
 
-// One voucher by id; a row that does not convert fails with the engine's
-// conversion text.
+// One voucher by id, read back after a change: a row that does not convert
+// (a text that is not UTF-8 would make the reply invalid) fails the change,
+// which is then rolled back, as an invoice's posting change is.
 Voucher read_voucher_by_id(db::Database& db, std::int64_t id) {
     auto st = db.prepare(std::string(detail::kVoucherColumns) + " WHERE id = ?2");
     st.bind(1, static_cast<std::int64_t>(timeutil::local_now().year)).bind(2, id);
-    st.step_row();
     Voucher v;
-    v.id = st.get_i64(0);
-    v.voucher_number = st.get_text(1);
-    v.voucher_type = st.get_text(2);
-    v.party_name = st.get_text(3);
-    v.amount = st.get_f64(4);
-    v.description = st.get_text(5);
-    v.status = st.get_text(6);
-    v.created_at = st.get_text(7);
-    v.is_dummy = st.get_i64(8);
-    v.is_flagged_aml = st.get_i64(9);
-    v.aml_risk_score = st.get_f64(10);
-    v.aml_flags = st.get_text(11);
-    v.integrity_hash = st.get_text(12);
-    v.created_hour = st.get_i64(13);
-    v.created_day = st.get_i64(14);
-    v.created_week = st.get_i64(15);
-    v.created_month = st.get_i64(16);
-    v.created_quarter = st.get_i64(17);
-    v.created_year = st.get_i64(18);
+    if (!st.step() || !read_voucher(st, v))
+        throw CommandError("Voucher #" + std::to_string(id) + " could not be read back after the change");
     return v;
 }
 
@@ -83,6 +66,8 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
         throw CommandError(
             "INVALID_AMOUNT: Voucher amount must be a finite amount above 0 and at most "
             "1,000,000,000,000.");
+    text::require_field(party_name, text::Field::Name, "INVALID_NAME", "Party name");
+    text::require_optional_field(description, text::Field::Long, "INVALID_NARRATION", "Narration");
 
     const timeutil::CivilTime local = timeutil::local_now();
     const std::string time_text = timeutil::rfc3339(timeutil::utc_now());

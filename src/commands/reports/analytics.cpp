@@ -46,11 +46,12 @@ std::vector<TopSellingItem> top_sellers(db::Database& db,
 
 std::vector<CustomerRiskProfile> customer_risks(db::Database& db) {
     // Invoices and returns are summed per name first; every customer of that
-    // name shows them.
+    // name shows them. A due below half a paisa is rounding, not a debt.
     db::Statement st = db.prepare(
         "SELECT c.name, COALESCE(v.n, 0), COALESCE(v.billed, 0.0), COALESCE(r.n, 0), COALESCE(r.amount, 0.0), "
         "COALESCE(v.due, 0.0) FROM customers c "
-        "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS billed, SUM(due_balance) AS due "
+        "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS billed, "
+        "SUM(CASE WHEN due_balance >= 0.005 THEN due_balance ELSE 0.0 END) AS due "
         "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name) v ON v.customer_name = c.name "
         "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns "
         "GROUP BY customer_name) r ON r.customer_name = c.name "

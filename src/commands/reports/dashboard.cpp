@@ -4,8 +4,8 @@
 
 namespace orvanta::reports {
 
-using detail::count_or_zero;
-using detail::number_or_zero;
+using detail::count_of;
+using detail::number_of;
 
 namespace {
 
@@ -27,29 +27,26 @@ constexpr const char* kNearExpiry =
 DashboardStats dashboard_stats(db::Database&) {
     DashboardStats r;
     // The figures are read at once on a few connections; one that cannot be
-    // read stays 0.
-    detail::summary_together({
+    // read fails the command (never a zeroed figure).
+    detail::run_together({
         [&](db::Database& db) {
-            // Revenue and count of the real invoices in one pass; a failure zeroes both.
-            try {
-                db::Statement s = db.prepare(
-                    "SELECT COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
-                if (s.step()) {
-                    double revenue = 0.0;
-                    std::int64_t count = 0;
-                    if (s.read(0, revenue)) r.total_revenue = revenue;
-                    if (s.read(1, count)) r.total_invoices = count;
-                }
-            } catch (const db::DbError&) {
+            // Revenue and count of the real invoices in one pass.
+            db::Statement s = db.prepare(
+                "SELECT COALESCE(SUM(net_amount), 0.0), COUNT(*) FROM invoices WHERE COALESCE(is_dummy, 0) = 0");
+            if (s.step()) {
+                double revenue = 0.0;
+                std::int64_t count = 0;
+                if (s.read(0, revenue)) r.total_revenue = revenue;
+                if (s.read(1, count)) r.total_invoices = count;
             }
         },
-        [&](db::Database& db) { r.low_stock_count = count_or_zero(db, kLowStock); },
+        [&](db::Database& db) { r.low_stock_count = count_of(db, kLowStock); },
         [&](db::Database& db) {
-            r.total_purchases = number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
-            r.total_sales_returns = number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns");
-            r.total_items = count_or_zero(db, "SELECT COUNT(*) FROM items");
-            r.total_stores = count_or_zero(db, "SELECT COUNT(*) FROM stores");
-            r.near_expiry_count = count_or_zero(db, kNearExpiry);
+            r.total_purchases = number_of(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
+            r.total_sales_returns = number_of(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns");
+            r.total_items = count_of(db, "SELECT COUNT(*) FROM items");
+            r.total_stores = count_of(db, "SELECT COUNT(*) FROM stores");
+            r.near_expiry_count = count_of(db, kNearExpiry);
         },
     });
     r.system_status = "ONLINE (REZ-IREDAV SQLITE)";
@@ -66,44 +63,40 @@ AlertsSummary alerts_summary(db::Database&) {
     double cash_sales = 0.0;
     detail::PostedVouchers v;
     std::int64_t suspicious_invoices = 0, suspicious_parties = 0;
-    detail::summary_together({
+    detail::run_together({
         [&](db::Database& db) {
             // The invoice counters in one pass over the few invoices that need
             // attention (their own index holds them). A missing printed flag
             // counts as not printed; a missing posted flag as posted. Dummy memos
             // count here (they too wait to be printed or posted) but bring in no
             // cash.
-            try {
-                db::Statement s = db.prepare(
-                    "SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), "
-                    "0), COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices "
-                    "WHERE COALESCE(is_printed, 0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR "
-                    "is_dummy = 1");
-                if (s.step()) {
-                    std::int64_t n = 0;
-                    if (s.read(0, n)) r.unprinted_invoices = n;
-                    if (s.read(1, n)) r.unposted_invoices = n;
-                    if (s.read(2, n)) suspicious_invoices = n;
-                    if (s.read(3, n)) r.dummy_memos_count = n;
-                }
-            } catch (const db::DbError&) {
+            db::Statement s = db.prepare(
+                "SELECT COALESCE(SUM(COALESCE(is_printed, 0) = 0), 0), COALESCE(SUM(COALESCE(is_posted, 1) = 0), "
+                "0), COALESCE(SUM(is_suspicious = 1), 0), COALESCE(SUM(is_dummy = 1), 0) FROM invoices "
+                "WHERE COALESCE(is_printed, 0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR "
+                "is_dummy = 1");
+            if (s.step()) {
+                std::int64_t n = 0;
+                if (s.read(0, n)) r.unprinted_invoices = n;
+                if (s.read(1, n)) r.unposted_invoices = n;
+                if (s.read(2, n)) suspicious_invoices = n;
+                if (s.read(3, n)) r.dummy_memos_count = n;
             }
             // The cash received on posted cash sales, from the index of those alone.
-            cash_sales =
-                number_or_zero(db,
-                               "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices "
-                               "WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0");
+            cash_sales = number_of(db,
+                                   "SELECT COALESCE(SUM(paid_amount), 0.0) FROM invoices "
+                                   "WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0");
         },
         // Posted vouchers of the four money types; journal vouchers move no cash.
         [&](db::Database& db) { v = detail::posted_vouchers(db); },
-        [&](db::Database& db) { r.low_stock_items = count_or_zero(db, kLowStock); },
+        [&](db::Database& db) { r.low_stock_items = count_of(db, kLowStock); },
         [&](db::Database& db) {
-            r.unposted_vouchers = count_or_zero(db, "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'");
-            r.near_expiry_batches = count_or_zero(db, kNearExpiry);
-            suspicious_parties = count_or_zero(db, "SELECT COUNT(*) FROM customers WHERE is_suspicious = 1") +
-                                 count_or_zero(db, "SELECT COUNT(*) FROM salesmen WHERE is_suspicious = 1") +
-                                 count_or_zero(db, "SELECT COUNT(*) FROM suppliers WHERE is_suspicious = 1");
-            r.aml_alerts_count = count_or_zero(db, "SELECT COUNT(*) FROM aml_audit_vault");
+            r.unposted_vouchers = count_of(db, "SELECT COUNT(*) FROM vouchers WHERE status = 'UNPOSTED'");
+            r.near_expiry_batches = count_of(db, kNearExpiry);
+            suspicious_parties = count_of(db, "SELECT COUNT(*) FROM customers WHERE is_suspicious = 1") +
+                                 count_of(db, "SELECT COUNT(*) FROM salesmen WHERE is_suspicious = 1") +
+                                 count_of(db, "SELECT COUNT(*) FROM suppliers WHERE is_suspicious = 1");
+            r.aml_alerts_count = count_of(db, "SELECT COUNT(*) FROM aml_audit_vault");
         },
     });
     r.suspicious_entities_count = suspicious_invoices + suspicious_parties;

@@ -17,10 +17,27 @@ bool formula_start(std::string_view text) {
            (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' || text[0] == '\r');
 }
 
+// A cell of the pipe layout, which has no quoting: a "|" or a line break
+// (LF, CR, NEL, U+2028, U+2029) in the text would start another cell or
+// another row, so each becomes a blank.
 template <class Text>
 void append_plain(Text& out, std::string_view text) {
     if (formula_start(text)) out += '\'';
-    out += text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '|' || c == '\n' || c == '\r') {
+            out += ' ';
+        } else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\x85') {
+            out += ' ';
+            ++i;
+        } else if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                   (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
 }
 
 // RFC 4180: enclosed in double quotes, inner quotes doubled.

@@ -9,32 +9,25 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "util/errors.hpp"
 
 namespace orvanta::reports::detail {
 
-std::int64_t count_or_zero(db::Database& db, const char* sql) {
-    try {
-        db::Statement s = db.prepare(sql);
-        std::int64_t v = 0;
-        if (!s.step() || !s.read(0, v)) return 0;
-        return v;
-    } catch (const db::DbError&) {
-        return 0;
-    }
+std::int64_t count_of(db::Database& db, const char* sql) {
+    db::Statement s = db.prepare(sql);
+    std::int64_t v = 0;
+    if (!s.step() || !s.read(0, v)) return 0;
+    return v;
 }
 
-double number_or_zero(db::Database& db, const char* sql) {
-    try {
-        db::Statement s = db.prepare(sql);
-        double v = 0.0;
-        if (!s.step() || !s.read(0, v)) return 0.0;
-        return v;
-    } catch (const db::DbError&) {
-        return 0.0;
-    }
+double number_of(db::Database& db, const char* sql) {
+    db::Statement s = db.prepare(sql);
+    double v = 0.0;
+    if (!s.step() || !s.read(0, v)) return 0.0;
+    return v;
 }
 
 const char* weekday_abbrev(int wday) {
@@ -208,21 +201,20 @@ void run_together(const std::vector<Task>& tasks) {
     if (failed) std::rethrow_exception(failed);
 }
 
-void summary_together(const std::vector<Task>& tasks) {
-    try {
-        run_together(tasks);
-    } catch (const db::DbError&) {
-    } catch (const CommandError&) {
-    }
-}
-
 std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside) {
-    // The lines of each slice of item ids in one pass over the item index,
-    // then the few lines of dummy memos taken back out: filtering every line
-    // by its invoice would cost a look-up per line. The dummy memos come first
-    // (CROSS JOIN keeps that order) from their own small index.
+    // The lines of each slice of item ids in one pass over the item index.
+    // The items that also have lines on dummy memos are summed again over
+    // their real lines alone, leaving the dummy lines out by row id (which the
+    // index holds, so no line is looked up): taking the dummy lines back out
+    // of the whole sum is not the sum of the real lines (0.1 real and 0.2
+    // dummy gave 0.10000000000000003), and testing every line against the
+    // dummy ones would double the cost of the pass. The dummy lines are read
+    // once, from the dummy memos (CROSS JOIN leads with them).
     constexpr int kSlices = 16;
+    constexpr std::size_t kDummyParts = 4;
     std::optional<std::int64_t> low, high;
+    std::set<std::int64_t> dummy_items;
+    std::string dummy_ids = "[";
     {
         db::Database db = db::open_database();
         // Text ids sort after every number and are never read as ids.
@@ -231,6 +223,29 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
         std::int64_t v = 0;
         if (first.step() && first.read(0, v)) low = v;
         if (last.step() && last.read(0, v)) high = v;
+        db::Statement dummy = db.prepare(
+            "SELECT ii.item_id, ii.id FROM invoices inv CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id "
+            "WHERE COALESCE(inv.is_dummy, 0) <> 0");
+        while (dummy.step()) {
+            std::int64_t item = 0, id = 0;
+            if (!dummy.read(0, item) || !dummy.read(1, id)) continue;
+            dummy_items.insert(item);
+            if (dummy_ids.size() > 1) dummy_ids += ',';
+            dummy_ids += std::to_string(id);
+        }
+    }
+    dummy_ids += ']';
+    // The items with dummy lines, in a few lists of about equal length.
+    std::vector<std::string> item_lists;
+    {
+        const std::size_t per = dummy_items.size() / kDummyParts + 1;
+        std::size_t n = 0;
+        for (std::int64_t item : dummy_items) {
+            if (n++ % per == 0) item_lists.emplace_back("[");
+            else item_lists.back() += ',';
+            item_lists.back() += std::to_string(item);
+        }
+        for (std::string& list : item_lists) list += ']';
     }
     // One slice over every line when the bounds are not whole numbers.
     std::vector<std::pair<std::int64_t, std::int64_t>> slices;
@@ -239,18 +254,20 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     if (whole) slices.emplace_back(0, 0);
 
     std::vector<std::vector<ItemLines>> lines(slices.size());
-    std::vector<ItemLines> dummy_lines;
-    // The longest single reads start first: the dummy memos' lines (found
-    // one invoice at a time), then the tasks beside, then the slices.
+    std::vector<std::vector<ItemLines>> real_lines(item_lists.size());
+    // The tasks beside start first (they are the longest single reads), then
+    // the items with dummy lines, then the slices.
     std::vector<Task> tasks;
-    tasks.push_back([&](db::Database& db) {
-        db::Statement dummy = db.prepare(
-            "SELECT ii.item_id, SUM(ii.quantity), SUM(ii.total_price), COUNT(*) FROM invoices inv "
-            "CROSS JOIN invoice_items ii ON ii.invoice_id = inv.id WHERE COALESCE(inv.is_dummy, 0) <> 0 "
-            "AND ii.item_id IS NOT NULL GROUP BY ii.item_id");
-        db::each_row<ItemLines>(dummy, read_item_lines, [&](const ItemLines& r) { dummy_lines.push_back(r); });
-    });
     for (Task& t : beside) tasks.push_back(std::move(t));
+    for (std::size_t i = 0; i < item_lists.size(); ++i)
+        tasks.push_back([&, i](db::Database& db) {
+            db::Statement st = db.prepare(
+                "SELECT item_id, SUM(quantity), SUM(total_price), COUNT(*) FROM invoice_items "
+                "WHERE item_id IN (SELECT value FROM json_each(?1)) AND id NOT IN (SELECT value FROM json_each(?2)) "
+                "GROUP BY item_id");
+            st.bind(1, item_lists[i]).bind(2, dummy_ids);
+            db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { real_lines[i].push_back(r); });
+        });
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
             db::Statement st =
@@ -266,38 +283,26 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     std::unordered_map<std::int64_t, ItemSales> sales;
     for (const auto& slice : lines)
         for (const ItemLines& r : slice) sales[r.id] = r.sales;
-    for (const ItemLines& r : dummy_lines) {
-        auto it = sales.find(r.id);
-        if (it == sales.end()) continue;
-        ItemSales& left = it->second;
-        left.lines -= r.sales.lines;
-        if (left.lines <= 0) {
-            left = ItemSales{};
-        } else {
-            left.quantity -= r.sales.quantity;
-            left.revenue -= r.sales.revenue;
-        }
-    }
+    // An item sold on dummy memos alone has no real line and is left out.
+    for (std::int64_t item : dummy_items) sales.erase(item);
+    for (const auto& part : real_lines)
+        for (const ItemLines& r : part) sales[r.id] = r.sales;
     return sales;
 }
 
 PostedVouchers posted_vouchers(db::Database& db) {
     PostedVouchers v;
-    try {
-        db::Statement s = db.prepare(
-            "SELECT voucher_type, COALESCE(SUM(amount), 0.0) FROM vouchers WHERE status = 'POSTED' AND "
-            "voucher_type IN ('CRV', 'CPV', 'BRV', 'BPV') GROUP BY voucher_type");
-        while (s.step()) {
-            std::string type;
-            double sum = 0.0;
-            if (!s.read(0, type) || !s.read(1, sum)) continue;
-            if (type == "CRV") v.crv = sum;
-            else if (type == "CPV") v.cpv = sum;
-            else if (type == "BRV") v.brv = sum;
-            else if (type == "BPV") v.bpv = sum;
-        }
-    } catch (const db::DbError&) {
-        return PostedVouchers{};
+    db::Statement s = db.prepare(
+        "SELECT voucher_type, COALESCE(SUM(amount), 0.0) FROM vouchers WHERE status = 'POSTED' AND "
+        "voucher_type IN ('CRV', 'CPV', 'BRV', 'BPV') GROUP BY voucher_type");
+    while (s.step()) {
+        std::string type;
+        double sum = 0.0;
+        if (!s.read(0, type) || !s.read(1, sum)) continue;
+        if (type == "CRV") v.crv = sum;
+        else if (type == "CPV") v.cpv = sum;
+        else if (type == "BRV") v.brv = sum;
+        else if (type == "BPV") v.bpv = sum;
     }
     return v;
 }

@@ -13,10 +13,11 @@
 
 namespace orvanta::reports::detail {
 
-// One summary figure: 0 when its statement cannot be prepared or stepped,
-// gives no row, or a value of another type.
-std::int64_t count_or_zero(db::Database& db, const char* sql);
-double number_or_zero(db::Database& db, const char* sql);
+// One summary figure: 0 when its statement gives no row or a value of
+// another type. A statement that cannot be prepared or stepped throws, so the
+// summary fails with the engine's text instead of showing a zeroed part.
+std::int64_t count_of(db::Database& db, const char* sql);
+double number_of(db::Database& db, const char* sql);
 
 // English weekday names whatever the process locale, 0 = Sunday.
 const char* weekday_abbrev(int wday);  // "Sun"
@@ -55,8 +56,8 @@ struct ItemSales {
     std::int64_t lines = 0;
 };
 
-// Every item that has invoice lines, keyed by item id, with the lines of
-// dummy memos left out (an item sold only on dummy memos has 0 lines).
+// Every item that has lines on real invoices, keyed by item id, summed over
+// those lines alone (an item sold only on dummy memos is not in it).
 // Summed over every invoice line, this is the one figure that cannot come
 // from a smaller index: the lines are read in slices of item ids on a few
 // connections at once (each item's sums are those of one pass, in the same
@@ -97,12 +98,7 @@ constexpr const char* kStockOnHand = "SELECT item_id, SUM(quantity) FROM batches
 // thrown again.
 void run_together(const std::vector<Task>& tasks);
 
-// The same for the figures of a summary, which never fails once the database
-// is open: each task falls back on its own, and a figure whose task could not
-// run at all keeps its 0.
-void summary_together(const std::vector<Task>& tasks);
-
-// Sums of the posted vouchers of the four money types (0 on failure).
+// Sums of the posted vouchers of the four money types (a failed read throws).
 struct PostedVouchers {
     double crv = 0.0;
     double cpv = 0.0;

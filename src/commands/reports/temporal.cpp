@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -302,7 +301,7 @@ TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimen
     std::map<std::int64_t, std::int64_t> flagged;
     std::vector<detail::Task> tasks = {
         [&](db::Database& db) {
-            purchases = detail::number_or_zero(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
+            purchases = detail::number_of(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
             v = detail::posted_vouchers(db);
         },
     };
@@ -310,33 +309,22 @@ TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimen
         tasks.push_back([&](db::Database& db) { r.time_series = day_series(db, r.total_period_revenue); });
     } else if (dim == "HOUR") {
         tasks.push_back([&](db::Database& db) {
-            try {
-                // Vault rows of every kind count, dummy memos' included.
-                db::Statement s = db.prepare("SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour");
-                while (s.step()) {
-                    std::int64_t hour = 0, n = 0;
-                    if (s.read(0, hour) && s.read(1, n)) flagged[hour] = n;
-                }
-            } catch (const db::DbError&) {
-                flagged.clear();
+            // Vault rows of every kind count, dummy memos' included.
+            db::Statement s = db.prepare("SELECT hour, COUNT(*) FROM aml_audit_vault GROUP BY hour");
+            while (s.step()) {
+                std::int64_t hour = 0, n = 0;
+                if (s.read(0, hour) && s.read(1, n)) flagged[hour] = n;
             }
         });
     }
     // Every real invoice is read in slices of its dates, each on whichever
-    // connection is free; a slice that fails leaves every grain at 0.
+    // connection is free; a read that fails fails the command.
     const std::vector<DateSlice> slices = date_slices(own);
     std::vector<memory::LargeVector<GrainRow>> rows(slices.size());
-    std::atomic<bool> unread{false};
     for (std::size_t i = 0; i < slices.size(); ++i)
-        tasks.push_back([&, i](db::Database& db) {
-            try {
-                read_grain_rows(db, slices[i], rows[i]);
-            } catch (const db::DbError&) {
-                unread = true;
-            }
-        });
+        tasks.push_back([&, i](db::Database& db) { read_grain_rows(db, slices[i], rows[i]); });
     detail::run_together(tasks);
-    const Grains g = unread ? Grains{} : fold_grains(rows, year, week_year);
+    const Grains g = fold_grains(rows, year, week_year);
 
     if (dim == "HOUR") {
         const auto& sales = g.hour;

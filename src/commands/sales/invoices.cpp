@@ -201,7 +201,12 @@ PrintResult print_invoice(std::int64_t invoice_id) {
         st.bind(1, invoice_id);
         if (!st.step()) throw CommandError(not_found(invoice_id));
     }
-    db.prepare("UPDATE invoices SET is_printed = 1 WHERE id = ?1").bind(1, invoice_id).run();
+    // Marking it printed is a side note: the print job stands when the mark
+    // cannot be written (the file busy or read-only).
+    try {
+        db.prepare("UPDATE invoices SET is_printed = 1 WHERE id = ?1").bind(1, invoice_id).run();
+    } catch (const db::DbError&) {
+    }
     return build_print_result(invoice_id);
 }
 

@@ -33,6 +33,11 @@ void check_amount(const std::optional<double>& v, std::string_view name) {
         throw CommandError("INVALID_AMOUNT: " + std::string(name) + " must be an amount from 0 to 1,000,000,000,000.");
 }
 
+void check_rate(const std::optional<double>& v, std::string_view name) {
+    if (v && !bounds::rate_ok(*v))
+        throw CommandError("INVALID_RATE: " + std::string(name) + " must be a rate from 0 to 100 percent.");
+}
+
 // Blank in the Unicode sense: nothing left once white space is trimmed.
 bool blank(const std::string& s) { return text::trim_ws(s).empty(); }
 
@@ -213,12 +218,23 @@ void validate_sale(const SaleRequest& r) {
             throw CommandError("INVALID_PRICE: " + n + " unit price must be an amount from 0 to 1,000,000,000,000.");
         if (!in_amount_range(l.total_price))
             throw CommandError("INVALID_PRICE: " + n + " total must be an amount from 0 to 1,000,000,000,000.");
+        if (!bounds::rate_ok(l.disc1_rate.value_or(0.0)) || !bounds::rate_ok(l.disc2_rate.value_or(0.0)))
+            throw CommandError("INVALID_RATE: " + n + " discount rates must be rates from 0 to 100 percent.");
     }
     check_amount(r.tax_amount, "Tax amount");
     check_amount(r.discount_amount, "Discount amount");
     check_amount(r.paid_amount, "Paid amount");
     check_amount(r.further_tax_amount, "Further tax amount");
     check_amount(r.advance_tax_amount, "Advance tax amount");
+    check_rate(r.further_tax_rate, "Further tax rate");
+    check_rate(r.advance_tax_rate, "Advance tax rate");
+    using text::Field;
+    text::require_field(r.customer_name, Field::Name, "INVALID_NAME", "Customer name");
+    text::require_optional_field(r.payment_method, Field::Code, "INVALID_CODE", "Payment method");
+    text::require_optional_field(r.customer_cnic, Field::Code, "INVALID_CODE", "CNIC");
+    text::require_optional_field(r.customer_ntn, Field::Code, "INVALID_CODE", "NTN");
+    text::require_optional_field(r.customer_ntc, Field::Code, "INVALID_CODE", "NTC number");
+    text::require_optional_field(r.customer_dsl, Field::Code, "INVALID_CODE", "Drug licence");
 }
 
 SaleAmounts compute_invoice_amounts(const SaleRequest& r) {
@@ -238,8 +254,7 @@ SaleAmounts compute_invoice_amounts(const SaleRequest& r) {
     a.method = r.payment_method.value_or("CASH");
     if (r.paid_amount) a.paid = *r.paid_amount;
     else a.paid = a.method == "CASH" ? a.net : 0.0;
-    const double due = a.net - a.paid;
-    a.due = due > 0.0 ? due : 0.0;
+    a.due = bounds::due_of(a.net, a.paid);
     return a;
 }
 

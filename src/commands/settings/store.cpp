@@ -7,6 +7,7 @@
 #include "database/connection.hpp"
 #include "security/password.hpp"
 #include "util/errors.hpp"
+#include "util/text.hpp"
 #include "util/time.hpp"
 
 namespace orvanta::settings {
@@ -68,6 +69,29 @@ void write_setting(db::Statement& st, const std::string& key, const std::string&
 
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO system_config (key, value) VALUES (?1, ?2)";
 
+// The settings that are the firm's names, codes, address and terms, checked
+// as such texts; the others (pictures, flags, choices) are stored as given.
+constexpr std::array<std::pair<std::string_view, text::Field>, 13> kTextSettings = {{
+    {"company_name", text::Field::Name},
+    {"company_urdu_name", text::Field::Name},
+    {"proprietor_name", text::Field::Name},
+    {"business_type", text::Field::Name},
+    {"company_ntn", text::Field::Code},
+    {"company_phone", text::Field::Code},
+    {"drug_license", text::Field::Code},
+    {"drug_license_no", text::Field::Code},
+    {"company_drug_license", text::Field::Code},
+    {"company_address", text::Field::Long},
+    {"invoice_terms", text::Field::Long},
+    {"terms_of_service", text::Field::Long},
+    {"company_guidelines", text::Field::Long},
+}};
+
+void require_setting(std::string_view key, const std::string& value) {
+    for (const auto& [name, kind] : kTextSettings)
+        if (name == key) text::require_field(value, kind, "INVALID_SETTING", std::string(key));
+}
+
 }  // namespace
 
 SettingsMap get_system_settings() {
@@ -86,6 +110,7 @@ SettingsMap get_system_settings() {
 }
 
 bool save_system_settings(const SettingsMap& settings) {
+    for (const auto& [key, value] : settings) require_setting(key, value);
     SettingsMap map = settings;
     fill_aliases(map, true);
     db::Database db = db::open_database();
@@ -115,6 +140,8 @@ bool complete_first_run_wizard(const FirstRunWizardData& d) {
         {"onboarding_completed", nullptr},
     }};
     static const std::string kTrue = "true";
+    for (const auto& row : rows)
+        if (row.second) require_setting(row.first, *row.second);
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
     auto st = db.prepare(kUpsert);
@@ -133,6 +160,8 @@ User complete_onboarding(const std::string& company_name, const std::string& adm
     const std::string username = users::normalize_username(admin_username);
     if (username.empty() || username.size() > 32)
         throw CommandError("INVALID_USERNAME: Username must be 1\u201332 characters.");
+    text::require_field(username, text::Field::Code, "INVALID_USERNAME", "Username", 32);
+    text::require_field(company_name, text::Field::Name, "INVALID_NAME", "Company name");
     // The master administrator is never left without a real password.
     if (admin_password.size() < 8)
         throw CommandError("INVALID_PASSWORD: Master administrator password is required (minimum 8 characters).");

@@ -40,6 +40,7 @@ User create_user(const std::string& username, const std::string& password, const
     const std::string name = normalize_username(username);
     if (name.empty() || name.size() > 32)
         throw CommandError("INVALID_USERNAME: Username must be 1\u201332 characters.");
+    text::require_field(name, text::Field::Code, "INVALID_USERNAME", "Username", 32);
     check_password(password);
     const std::string stored_role = is_role(role) ? role : "invoice_maker";
 

@@ -54,10 +54,16 @@ TEST_F(RiskProfileTest, ReturnRiskThresholds) {
     sales_return("SR-3", "OnlyDummy", 500);  // billed 0: no ratio
     EXPECT_EQ(profile("OnlyDummy")["is_high_return_risk"], false);
 
+    // A due below half a paisa counts as none: a negative one, and one left
+    // by the rounding of a fully paid sale's additions.
     invoice("SOB-2", "Credit", 100, ", due_balance", ", -10");
     auto c = profile("Credit");
-    EXPECT_EQ(c["pending_outstanding_balance"], -10.0);
+    EXPECT_EQ(c["pending_outstanding_balance"], 0.0);
     EXPECT_EQ(c["has_pending_balance"], false);
+    invoice("SOB-4", "Paid", 12.350000000000001, ", due_balance", ", 1.7763568394002505e-15");
+    invoice("SOB-5", "Paid", 100, ", due_balance", ", 0.0049");
+    EXPECT_EQ(profile("Paid")["pending_outstanding_balance"], 0.0);
+    EXPECT_EQ(profile("Paid")["risk_alert_message"], "ACCOUNT IN GOOD STANDING");
     invoice("SOB-3", "Owes", 100, ", due_balance", ", 0.5");
     EXPECT_EQ(profile("Owes")["risk_alert_message"], "OUTSTANDING BILL OVERDUE: Pending balance on khata!");
 }

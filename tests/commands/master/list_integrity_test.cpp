@@ -145,12 +145,67 @@ TEST_F(ListIntegrityTest, QuantitiesAndPricesStayWithinTheirBounds) {
     EXPECT_EQ(fail("add_item", item("P-2", {{"basePrice", 1.7e308}})),
               "INVALID_PRICE: Base price must be an amount from 0 to 1,000,000,000,000.");
     EXPECT_EQ(fail("add_item", item("P-3", {{"tradePrice", 1e13}})),
-              "INVALID_PRICE: Trade price must be an amount of at most 1,000,000,000,000.");
+              "INVALID_PRICE: Trade price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
     EXPECT_EQ(fail("add_item", item("P-4", {{"retailPrice", 1.7e308}})),
-              "INVALID_PRICE: Retail price must be an amount of at most 1,000,000,000,000.");
+              "INVALID_PRICE: Retail price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.");
     // A negative trade or retail price is stored as given.
     EXPECT_EQ(ok("add_item", item("P-5", {{"tradePrice", -2.5}, {"retailPrice", -1}}))["trade_price"], -2.5);
     for (const auto& row : ok("get_items")) EXPECT_TRUE(row["retail_price"].is_number()) << row;
+}
+
+// Prices, amounts and the credit limit are finite and at most 10^12 in size,
+// rates in percent at most 100; the negative values kept (trade and retail
+// price, credit limit, commission rate) only within those sizes. Nothing is
+// stored on a refusal.
+TEST_F(ListIntegrityTest, SignedPricesLimitsAndRatesStayWithinTheirSize) {
+    struct Case {
+        const char* command;
+        json args;
+        const char* refusal;  // nullptr: stored
+    };
+    const char* trade = "INVALID_PRICE: Trade price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.";
+    const char* retail = "INVALID_PRICE: Retail price must be an amount from -1,000,000,000,000 to 1,000,000,000,000.";
+    const char* limit = "INVALID_AMOUNT: Credit limit must be an amount from -1,000,000,000,000 to 1,000,000,000,000.";
+    const char* commission = "INVALID_RATE: Commission rate must be a rate from -100 to 100 percent.";
+    auto item = [](json fields) {
+        json j{{"name", "P"}, {"sku", "P-1"}, {"unit", "Box"}, {"basePrice", 10}};
+        j.update(fields);
+        return j;
+    };
+    auto customer = [](json limit) { return json{{"name", "C"}, {"creditLimit", limit}}; };
+    auto salesman = [](json rate) { return json{{"name", "S"}, {"commissionRate", rate}}; };
+    const Case cases[] = {
+        {"add_item", item({{"tradePrice", -1e308}}), trade},
+        {"add_item", item({{"tradePrice", -1.0000001e12}}), trade},
+        {"add_item", item({{"tradePrice", -1e12}}), nullptr},
+        {"add_item", item({{"retailPrice", 1e308}}), retail},
+        {"add_item", item({{"retailPrice", -1e308}}), retail},
+        {"add_item", item({{"retailPrice", -1e12}}), nullptr},
+        {"add_customer", customer(1e308), limit},
+        {"add_customer", customer(-1e308), limit},
+        {"add_customer", customer(1.0000001e12), limit},
+        {"add_customer", customer(-1e12), nullptr},
+        {"add_customer", customer(1e12), nullptr},
+        {"add_salesman", salesman(1e308), commission},
+        {"add_salesman", salesman(-1e308), commission},
+        {"add_salesman", salesman(100.5), commission},
+        {"add_salesman", salesman(-100.5), commission},
+        {"add_salesman", salesman(-100), nullptr},
+        {"add_salesman", salesman(100), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        sql("DELETE FROM items; DELETE FROM customers; DELETE FROM salesmen;");
+        const Reply r = call(c.command, c.args);
+        if (c.refusal) {
+            EXPECT_EQ(r.text, c.refusal);
+            EXPECT_EQ(scalar_i64("SELECT (SELECT COUNT(*) FROM items) + (SELECT COUNT(*) FROM customers) + "
+                                 "(SELECT COUNT(*) FROM salesmen)"),
+                      0);
+        } else {
+            EXPECT_TRUE(r.ok) << r.text;
+        }
+    }
 }
 
 TEST_F(ListIntegrityTest, CodeProposalsNeverReachTheIntegerLimit) {

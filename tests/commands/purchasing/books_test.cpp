@@ -113,6 +113,17 @@ TEST_F(Ledger, InvoiceSettlementsAndVoucherSides) {
     EXPECT_EQ(rows[4]["description"], "Cleared [City Pharmacy]");
 }
 
+TEST_F(Ledger, ASalePaidToWithinHalfAPaisaIsSettled) {
+    // Stored before the sale floored a rounding due: net one step above paid.
+    const std::string p = "Rounded";
+    invoice("SOB-1", p, 12.350000000000001, "2026-01-01 01:00:00", "payment_method = 'SPLIT', paid_amount = 12.35");
+    invoice("SOB-2", p, 100, "2026-01-02 01:00:00", "payment_method = 'CREDIT', paid_amount = 99.99");
+    invoice("SOB-3", p, 10, "2026-01-03 01:00:00", "payment_method = 'ONLINE', paid_amount = 15");
+    EXPECT_EQ(walk(ok("get_party_ledger", json{{"partyName", p}})),
+              "SOB-3:10.0:15.0:-4.989999999999995#3 SOB-2:100.0:99.99:0.010000000000005116#2 "
+              "SOB-1:12.350000000000001:12.350000000000001:0.0#1");
+}
+
 TEST_F(Ledger, OnePartyIsOneWholeNameWhateverItsAsciiCase) {
     invoice("SOB-1", "NORTH STAR TRADERS", 100, "2026-01-01 01:00:00", "payment_method = 'CREDIT'");
     invoice("SOB-2", "Northway", 200, "2026-01-02 01:00:00", "payment_method = 'CREDIT'");

@@ -130,10 +130,21 @@ TEST_F(Vouchers, TogglingFlipsTheStatusWithAnAuditRowEachTime) {
               "POSTED:Status changed from UNPOSTED to POSTED:Voucher status toggled");
     EXPECT_EQ(fail("toggle_voucher_posting", R"({"voucherId":42})"), "Voucher #42 not found");
 
-    // A row that cannot be read back leaves its status as it was.
-    sql("UPDATE vouchers SET created_at = NULL");
-    EXPECT_EQ(fail("toggle_voucher_posting", id), "Invalid column type Null at index: 7, name: created_at");
-    EXPECT_EQ(scalar_text("SELECT status FROM vouchers"), "POSTED");
+    // A row that cannot be read back (a missing date, a text that is not
+    // UTF-8, which would make the reply invalid) fails the change, which is
+    // rolled back with its audit row.
+    const std::int64_t audits = count("audit_logs");
+    for (const char* damage : {"created_at = NULL", "party_name = CAST(x'4e6f7274ff' AS TEXT)",
+                               "description = CAST(x'c3' AS TEXT)", "voucher_number = CAST(x'80' AS TEXT)"}) {
+        sql("UPDATE vouchers SET status = 'POSTED', created_at = '2026-01-01 00:00:00', party_name = 'P', "
+            "description = 'D', voucher_number = 'BPV-1'");
+        sql(std::string("UPDATE vouchers SET ") + damage);
+        EXPECT_EQ(fail("toggle_voucher_posting", id),
+                  "Voucher #" + std::to_string(v["id"].get<int>()) + " could not be read back after the change")
+            << damage;
+        EXPECT_EQ(scalar_text("SELECT status FROM vouchers"), "POSTED") << damage;
+        EXPECT_EQ(count("audit_logs"), audits) << damage;
+    }
 }
 
 TEST_F(Vouchers, DeletingRemovesTheRowWithAnAuditRowAndKeepsTheVault) {

@@ -65,6 +65,8 @@ TEST_F(AnalyticsTest, ReturnRiskJudgement) {
         {"two returns with nothing billed", {}, {1, 1}, 0, true, "HIGH RETURN RISK"},
         {"one return with nothing billed", {}, {5}, 0, false, "LOW RISK"},
         {"a pending balance", {100}, {}, 0.01, false, "OUTSTANDING BALANCE"},
+        {"half a paisa is still owed", {100}, {}, 0.005, false, "OUTSTANDING BALANCE"},
+        {"a due of the additions' rounding is none", {100}, {}, 1.8e-12, false, "LOW RISK"},
         {"both", {100}, {30}, 5, true, "HIGH RETURN RISK & OVERDUE BALANCE"},
     };
     for (const auto& c : cases) {
@@ -77,7 +79,7 @@ TEST_F(AnalyticsTest, ReturnRiskJudgement) {
         for (double amount : c.returns) sales_return("SR-" + std::to_string(++n), "Shop", amount);
         json row = ok("get_analytics_summary")["customer_returns_analysis"][0];
         EXPECT_EQ(row["is_high_return_risk"], c.high);
-        EXPECT_EQ(row["has_pending_balance"], c.due > 0);
+        EXPECT_EQ(row["has_pending_balance"], c.due >= 0.005);
         EXPECT_EQ(row["risk_alert_message"], c.message);
     }
 }

@@ -152,17 +152,39 @@ TEST_F(DashboardTest, CashAndBankBalances) {
     EXPECT_EQ(ok("get_alerts_summary")["cash_balance"], 0.0);
 }
 
-TEST_F(DashboardTest, AMissingTableZeroesItsFiguresOnly) {
-    invoice("SOB-1", "A", 100);
-    voucher("CRV-1", "CRV", 40);
-    sql("PRAGMA foreign_keys = OFF; DROP TABLE invoice_items; DROP TABLE sales_returns; DROP TABLE invoices;");
-    json d = ok("get_dashboard_stats");
-    EXPECT_EQ(d["total_revenue"], 0.0);
-    EXPECT_EQ(d["total_invoices"], 0);
-    EXPECT_EQ(d["total_stores"], 3);
-    json a = ok("get_alerts_summary");
-    EXPECT_EQ(a["unprinted_invoices"], 0);
-    EXPECT_EQ(a["cash_balance"], 40.0);
+// A read that fails fails the summary with the engine's text: a zeroed part
+// would pass for a figure (the cash in hand showed the vouchers alone, a
+// deficit, while the invoices could not be read). An empty table reads 0.
+TEST_F(DashboardTest, AFailedReadFailsTheSummaryInsteadOfZeroingItsPart) {
+    struct Case {
+        const char* drop;
+        const char* command;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"invoices", "get_alerts_summary", "{}"},
+        {"vouchers", "get_alerts_summary", "{}"},
+        {"aml_audit_vault", "get_alerts_summary", "{}"},
+        {"invoices", "get_dashboard_stats", "{}"},
+        {"purchases", "get_dashboard_stats", "{}"},
+        {"batches", "get_dashboard_stats", "{}"},
+        {"invoices", "get_temporal_analytics", R"({"dimension":"MONTH"})"},
+        {"invoices", "get_temporal_analytics", R"({"dimension":"DAY"})"},
+        {"vouchers", "get_temporal_analytics", R"({"dimension":"YEAR"})"},
+        {"aml_audit_vault", "get_temporal_analytics", R"({"dimension":"HOUR"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " without " + c.drop);
+        ASSERT_FALSE(db::init_database().has_value());  // the table the last case dropped
+        sql("DELETE FROM invoices; DELETE FROM vouchers;");
+        invoice("SOB-1", "A", 100, ", paid_amount, payment_method, is_posted", ", 100, 'CASH', 1");
+        voucher("CPV-1", "CPV", 40);
+        EXPECT_EQ(ok("get_alerts_summary")["cash_balance"], 60.0);
+        sql(std::string("PRAGMA foreign_keys = OFF; DROP TABLE ") + c.drop);
+        const Reply r = call(c.command, json::parse(c.args));
+        EXPECT_FALSE(r.ok) << r.text;
+        EXPECT_NE(r.text.find(std::string("no such table: ") + c.drop), std::string::npos) << r.text;
+    }
 }
 
 }  // namespace

@@ -40,6 +40,21 @@ TEST_F(ExportTest, BothLayoutsLineByLine) {
         "\"SOB-2\",\"2026-12-31 23:59:59\",\"'-Dash & Co\",\"SKU-1\",\"Panadol 500mg\",1,0.12,-0.50\n");
 }
 
+// The pipe layout has no quoting: a "|" or a line break in a text would add a
+// cell or forge a row, so each is written as a blank. The quoted layout keeps
+// the text whole inside its quotes.
+TEST_F(ExportTest, APipeOrALineBreakInATextCannotForgeAPipeRow) {
+    const auto a = item("Pan|adol\u2028500", "SKU\r\n1");
+    const auto inv = invoice("SOB-1", "x|2026-01-01|EVIL|SKU|P|1|1.00|1.00\nSOB-9\u0085Y", 1, ", created_at",
+                             ", '2026-01-05 09:30:00'");
+    line(inv, a, 1, 1, 1);
+    const std::string pipe = run("SAS");
+    EXPECT_EQ(pipe,
+              "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
+              "SOB-1|2026-01-05|x 2026-01-01 EVIL SKU P 1 1.00 1.00 SOB-9 Y|SKU  1|Pan adol 500|1|1.00|1.00\n");
+    EXPECT_NE(run("IMS").find("\"x|2026-01-01|EVIL|SKU|P|1|1.00|1.00\nSOB-9\u0085Y\""), std::string::npos);
+}
+
 TEST_F(ExportTest, LayoutChoiceAndEmptyRange) {
     const std::string pipe = "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n";
     const std::string quoted = "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";

@@ -39,6 +39,9 @@ TEST_F(PartyReportTest, ProductLinesLeaveDummyMemosOut) {
     const auto dum = invoice("DUM-1", "X", 999, ", is_dummy", ", 1");
     line(dum, a, 100, 1, 100);
     line(dum, c, 9, 1, 9);
+    // Only the real line is summed: 0.1 + 0.2 - 0.2 would be 0.10000000000000003.
+    line(inv, b, 1, 0.1, 0.1);
+    line(dum, b, 1, 0.2, 0.2);
     sql("INSERT INTO sales_returns (id, return_number, customer_name, total_amount, reason) VALUES (1, 'SR-1', 'X', "
         "20, 'x')");
     sql("INSERT INTO sales_return_items (return_id, item_id, quantity, unit_price, total_price) VALUES (1, " +
@@ -50,12 +53,14 @@ TEST_F(PartyReportTest, ProductLinesLeaveDummyMemosOut) {
     EXPECT_EQ(call("get_product_reports").text,
               R"([{"item_id":1,"item_name":"Amoxil","sku":"SKU-A","total_sold_qty":12,"total_returned_qty":2,)"
               R"("current_stock":14,"total_revenue":120.0},)"
-              R"({"item_id":2,"item_name":"Brufen","sku":"SKU-B","total_sold_qty":0,"total_returned_qty":0,)"
-              R"("current_stock":0,"total_revenue":0.0},)"
+              R"({"item_id":2,"item_name":"Brufen","sku":"SKU-B","total_sold_qty":1,"total_returned_qty":0,)"
+              R"("current_stock":0,"total_revenue":0.1},)"
               R"({"item_id":3,"item_name":"Calpol","sku":"SKU-C","total_sold_qty":0,"total_returned_qty":0,)"
               R"("current_stock":0,"total_revenue":0.0}])");
-    (void)b;
-    (void)c;
+    const json top = ok("get_analytics_summary")["top_selling_items"];
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[1]["item_name"], "Brufen");
+    EXPECT_EQ(top[1]["total_revenue_generated"].dump(), "0.1");
 }
 
 // The sales are summed in slices of item ids; ids far apart, lines whose item

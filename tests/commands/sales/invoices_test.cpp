@@ -182,6 +182,17 @@ TEST_F(Invoices, PrintingMarksTheInvoiceAndRefusesAMissingOne) {
     EXPECT_EQ(missing.text, "Invoice #555 not found");
     EXPECT_EQ(ok("mark_invoice_printed", {{"invoiceId", 555}}), true);
     EXPECT_EQ(sales::build_print_result(-3).job_id.rfind("PRINT-WIN-SPOOL--3-", 0), 0u);
+
+    // Only the mark failing (a file that takes no writes) still prints.
+    const auto other = invoice("SOB-8", "A");
+    sql("CREATE TRIGGER no_marks BEFORE UPDATE ON invoices BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    const auto printed = ok("print_invoice", {{"invoiceId", other}});
+    EXPECT_EQ(printed["success"], true);
+    EXPECT_EQ(printed["message"], "Invoice #" + std::to_string(other) +
+                                      " successfully submitted to printer spooler [Windows Default Thermal Spooler "
+                                      "(POS-80)]");
+    EXPECT_EQ(scalar_i64("SELECT is_printed FROM invoices WHERE id = " + std::to_string(other)), 0);
+    EXPECT_EQ(call("print_invoice", {{"invoiceId", 555}}).text, "Invoice #555 not found");
 }
 
 TEST_F(Invoices, DeletionReturnsHeldStockOnceEvenAfterADummyLock) {

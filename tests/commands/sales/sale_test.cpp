@@ -204,6 +204,12 @@ TEST_F(Sale, LinesAreValidatedBeforeAnythingIsOpenedOrWritten) {
          "INVALID_PRICE: Line 2 unit price"},
         {with([](auto& l) { l.total_price = -5; }), "INVALID_PRICE: Line 2 total"},
         {with([](auto& l) { l.total_price = 2e12; }), "INVALID_PRICE: Line 2 total"},
+        {with([](auto& l) { l.disc1_rate = 1e308; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& l) { l.disc1_rate = -0.5; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& l) { l.disc2_rate = 100.01; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& l) { l.disc2_rate = -1e308; }), "INVALID_RATE: Line 2 discount rates"},
+        {with([](auto& r) { r.disc1_rate = std::numeric_limits<double>::infinity(); }),
+         "INVALID_RATE: Line 2 discount rates"},
     };
     for (const auto& [req, prefix] : cases) {
         SCOPED_TRACE(prefix);
@@ -213,6 +219,16 @@ TEST_F(Sale, LinesAreValidatedBeforeAnythingIsOpenedOrWritten) {
     SaleRequest neg = request({line(a, 1, 10.0)});
     neg.discount_amount = -100;
     EXPECT_EQ(refused(neg).rfind("INVALID_AMOUNT: Discount amount", 0), 0u);
+    const std::pair<std::optional<double> sales::SaleRequest::*, const char*> rates[] = {
+        {&sales::SaleRequest::further_tax_rate, "INVALID_RATE: Further tax rate must be a rate from 0 to 100 percent."},
+        {&sales::SaleRequest::advance_tax_rate, "INVALID_RATE: Advance tax rate must be a rate from 0 to 100 percent."},
+    };
+    for (const auto& [field, text] : rates)
+        for (double bad : {1e308, -1e308, 100.5, -0.5}) {
+            SaleRequest r = request({line(a, 1, 10.0)});
+            r.*field = bad;
+            EXPECT_EQ(refused(r), text) << bad;
+        }
     EXPECT_EQ(count("invoices"), 0);
     EXPECT_EQ(count("audit_logs", "entity_type = 'INVOICE'"), 0);
 }
@@ -372,6 +388,44 @@ TEST_F(Sale, AmountsPaidAndDue) {
         EXPECT_DOUBLE_EQ(a.paid, c.want_paid);
         EXPECT_DOUBLE_EQ(a.due, c.want_due);
     }
+}
+
+TEST_F(Sale, ADueBelowHalfAPaisaIsStoredAsNoneForEveryMethod) {
+    // 10 with 18% GST, 3% further and 2.5% advance: the taxes added to the
+    // subtotal one by one give 12.350000000000001, added together first
+    // 12.35, which is what a page summing them first sends as paid.
+    struct Case {
+        const char* method;
+        double paid;
+        double want_due;
+    };
+    const Case cases[] = {
+        {"CASH", 12.35, 0.0},
+        {"SPLIT", 12.35, 0.0},
+        {"CHEQUE", 12.35, 0.0},
+        {"CREDIT", 12.3451, 0.0},
+        {"CREDIT", 12.345, 0.005000000000000782},  // half a paisa is owed
+        {"CASH", 20.0, 0.0},                       // an overpayment is kept as paid
+    };
+    const auto a = item("A1");
+    batch(a, "2026-12-31", 100);
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.paid));
+        SaleRequest r = request({line(a, 1, 10.0)});
+        r.tax_amount = 1.8;
+        r.further_tax_amount = 0.3;
+        r.advance_tax_amount = 0.25;
+        r.payment_method = c.method;
+        r.paid_amount = c.paid;
+        const Invoice inv = sales::create_invoice_atomic(r, noon() + std::chrono::seconds(second++));
+        EXPECT_EQ(inv.net_amount, 12.350000000000001);
+        EXPECT_EQ(inv.paid_amount, c.paid);
+        EXPECT_EQ(inv.due_balance, c.want_due);
+        EXPECT_EQ(scalar_f64("SELECT due_balance FROM invoices WHERE id = " + std::to_string(inv.id)), c.want_due);
+    }
+    EXPECT_EQ(ok("get_customer_risk_profile", {{"customerName", "City Pharmacy"}})["risk_alert_message"],
+              "OUTSTANDING BILL OVERDUE: Pending balance on khata!");  // the half paisa alone
 }
 
 TEST_F(Sale, SameSecondNumbersAreRetriedWithASuffixInsideTheTransaction) {

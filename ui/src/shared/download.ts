@@ -14,3 +14,10 @@ export function downloadText(fileName: string, text: string, type = 'text/csv;ch
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 10_000);
 }
+
+/** A text as part of a file name: no path separators, no "..", so the file cannot land elsewhere. */
+export function fileNamePart(text: string): string {
+  let name = text.replace(/[/\\]/g, '');
+  while (name.includes('..')) name = name.replace(/\.\./g, '');
+  return name;
+}

@@ -44,7 +44,10 @@ function wholeWords(n: number): string {
 
 export function numberToWordsEnglish(amount: number): string {
   const abs = Math.abs(Number.isFinite(amount) ? amount : 0);
-  const totalPaisas = Math.round(Number(`${abs}e2`));
+  // Shifted by its decimal text (1.005 gives 100.5 paisas, not 100.49999…); an amount written in
+  // exponent form (0.0000001 is "1e-7") has no such text and is shifted by multiplying.
+  const shifted = Number(`${abs}e2`);
+  const totalPaisas = Math.round(Number.isFinite(shifted) ? shifted : abs * 100);
   const rupees = Math.floor(totalPaisas / 100);
   const paisas = totalPaisas % 100;
   if (rupees === 0 && paisas === 0) return 'Zero Rupees Only';
@@ -65,8 +68,9 @@ export function numberToWordsEnglish(amount: number): string {
   if (hundreds) text += `${UNITS[hundreds]} hundred `;
   if (lastTwo) text += `${text ? 'and ' : ''}${below1000(lastTwo)} `;
 
-  // Below one rupee the paisas stand alone.
-  let result = rupees > 0 ? `Rupees ${text.trim()}` : '';
-  if (paisas) result += `${result ? ' and ' : ''}${below1000(paisas)} paisas`;
-  return `${result.charAt(0).toUpperCase()}${result.slice(1)} Only`;
+  // Below one rupee the text still opens with "Rupees": "Rupees and seventy-five paisas Only".
+  const words = text.trim();
+  let result = words ? `Rupees ${words}` : 'Rupees';
+  if (paisas) result += ` and ${below1000(paisas)} paisas`;
+  return `${result} Only`;
 }

@@ -5,7 +5,16 @@ import { downloadText } from '../../shared/download';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import { signatoryName } from '../../shared/settings';
 import styles from './Invoices.module.css';
-import { NOT_SET, dateParts, fixed2, money, type PrintDocument, type PrintLine, type Settings } from './model';
+import {
+  NOT_SET,
+  dateParts,
+  fixed2,
+  invoiceFileName,
+  money,
+  type PrintDocument,
+  type PrintLine,
+  type Settings,
+} from './model';
 
 export type Layout = 'pharma_memo' | 'a4' | '80mm';
 type Copy = 'customer' | 'office';
@@ -445,9 +454,8 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
       return;
     }
     try {
-      const customer = doc.customer_name.trim() ? doc.customer_name.trim().replace(/\s+/g, '_') : 'Client';
       downloadText(
-        `Invoice_${doc.invoice_number || 'Doc'}_${customer}.html`,
+        invoiceFileName(doc.invoice_number, doc.customer_name),
         standaloneHtml(markup, doc.invoice_number),
         'text/html;charset=utf-8',
       );

@@ -7,6 +7,9 @@ import {
   dateParts,
   documentAfterSave,
   documentFromDetails,
+  dueOf,
+  GST_ONLY,
+  invoiceFileName,
   drawnBatches,
   catalogFilter,
   filterMemos,
@@ -17,6 +20,7 @@ import {
   ledgerSummary,
   lineTotal,
   localStamp,
+  memoDue,
   memoFigures,
   paidFor,
   saleArgs,
@@ -110,6 +114,51 @@ describe('memo figures and tax presets', () => {
     expect(memoFigures(lines, zeroed, 5000).net).toBe(0);
   });
 
+  it.each([
+    // subtotal 10 with 18% GST, 3% further and 2.5% advance: summing the taxes first gives 12.35
+    { lines: [10], rates: autoTax(false), discount: 0, net: 12.350000000000001 },
+    { lines: [10], rates: autoTax(true), discount: 0, net: 11.850000000000001 },
+    { lines: [0.1, 0.2], rates: GST_ONLY, discount: 0.05, net: 0.30400000000000005 },
+    { lines: [100], rates: autoTax(true), discount: 500, net: 0 },
+  ])('adds the net in the host order: $lines with $rates.gst/$rates.further/$rates.advance less $discount', (c) => {
+    const f = memoFigures(
+      c.lines.map((total_price) => ({ total_price })),
+      c.rates,
+      c.discount,
+    );
+    expect(f.net).toBe(c.net);
+    // The host: subtotal + tax, then + further, then + advance, then − discount, floored at 0.
+    const host = f.subtotal + f.gst + f.further + f.advance - c.discount;
+    expect(f.net).toBe(host > 0 ? host : 0);
+  });
+
+  it.each([
+    { net: 12.350000000000001, paid: 12.35, due: 0 },
+    { net: 100, paid: 99.9951, due: 0 },
+    { net: 100, paid: 99.99, due: 100 - 99.99 },
+    { net: 12.350000000000001, paid: 12.345, due: 12.350000000000001 - 12.345 },
+    { net: 10, paid: 15, due: 0 },
+  ])('a due below half a paisa is none: net $net paid $paid', ({ net, paid, due }) => {
+    expect(dueOf(net, paid)).toBe(due);
+  });
+
+  it('a cash sale sends as paid the very net the host computes, so nothing is left due', () => {
+    const args = saleArgs({
+      customerName: 'Green Leaf',
+      salesmanId: 1,
+      storeId: 1,
+      lines: [memoLine({ total_price: 10 })],
+      rates: autoTax(false),
+      discount: 0,
+      method: 'CASH',
+      paid: 0,
+      identity: { cnic: '', ntn: '', ntc: '', dsl: '', filer: false },
+      dummy: false,
+    });
+    const hostNet = 10 + args.taxAmount! + args.furtherTaxAmount! + args.advanceTaxAmount! - args.discountAmount!;
+    expect(args.paidAmount).toBe(hostNet);
+  });
+
   it('discounts cascade and the paid amount follows the method', () => {
     expect(lineTotal(10, 50, 10, 5)).toBe(427.5);
     expect(lineTotal(1, 10, 150, 0)).toBe(0);
@@ -196,7 +245,18 @@ describe('print documents', () => {
 
   it('never invents a licence, expiry or tax number', () => {
     const doc = documentAfterSave({
-      reply: invoice({ invoice_number: 'SOB-260514093015' }),
+      reply: invoice({
+        invoice_number: 'SOB-260514093015',
+        payment_method: 'CREDIT',
+        total_amount: 10,
+        tax_amount: 1.8,
+        further_tax_amount: 0,
+        advance_tax_amount: 0.05,
+        discount_amount: 0,
+        net_amount: 11.850000000000001,
+        paid_amount: 0,
+        due_balance: 11.850000000000001,
+      }),
       lines: [memoLine({})],
       figures: memoFigures([{ total_price: 10 }], autoTax(true), 0),
       customer: customer({ route: 'R-9' }),
@@ -217,6 +277,54 @@ describe('print documents', () => {
     expect(doc.booker_name).toBe('R-9');
     expect(doc.store_name).toBe('Main Sales Warehouse');
     expect(doc.due_balance).toBeCloseTo(11.85);
+  });
+
+  it("prints the host's stored figures after a save, not the page's own", () => {
+    const stored = {
+      total_amount: 10,
+      tax_amount: 1.8,
+      further_tax_amount: 0.3,
+      advance_tax_amount: 0.25,
+      discount_amount: 0,
+      net_amount: 12.350000000000001,
+      paid_amount: 12.35,
+      due_balance: 0,
+    };
+    const doc = documentAfterSave({
+      reply: invoice({ payment_method: 'SPLIT', ...stored }),
+      lines: [memoLine({})],
+      figures: { subtotal: 10, gst: 1.8, further: 0.3, advance: 0.25, taxes: 2.35, net: 12.35 },
+      customer: undefined,
+      customerName: 'Green Leaf',
+      identity: { cnic: '', ntn: '', ntc: '', dsl: '', filer: false },
+      salesman: undefined,
+      store: undefined,
+      method: 'SPLIT',
+      paid: 12.35,
+      discount: 0,
+      settings: {},
+      rows: null,
+    });
+    expect([doc.subtotal, doc.net_amount, doc.paid_amount, doc.due_balance, doc.payment_method]).toEqual([
+      10,
+      12.350000000000001,
+      12.35,
+      0,
+      'SPLIT',
+    ]);
+    expect(doc.tax_amount).toBe(1.8 + 0.3 + 0.25);
+  });
+
+  it.each([
+    ['SOB-1', 'City  Pharmacy\t', 'Invoice_SOB-1_City_Pharmacy.html'],
+    ['SOB-1', 'x/important', 'Invoice_SOB-1_ximportant.html'],
+    ['SOB-1', '..\\..\\boot', 'Invoice_SOB-1_boot.html'],
+    ['SOB-1', '../', 'Invoice_SOB-1_Client.html'],
+    ['SOB-1', '   ', 'Invoice_SOB-1_Client.html'],
+    ['', 'Green Leaf', 'Invoice_Doc_Green_Leaf.html'],
+    ['../../x', 'A', 'Invoice_x_A.html'],
+  ])('the saved invoice of %s for %j is named %s', (number, customer, name) => {
+    expect(invoiceFileName(number, customer)).toBe(name);
   });
 
   it('a stored line shows its charged units and its bonus apart', () => {
@@ -390,5 +498,10 @@ describe('memo search and party ledger', () => {
     expect(s.balance).toBe(0);
     const credit = ledgerSummary(list, 'Green Leaf Pharmacy');
     expect([credit.billed, credit.collected, credit.balance]).toEqual([100, 0, 100]);
+    // Paid to within the rounding of the additions: settled.
+    const rounded = invoice({ net_amount: 12.350000000000001, paid_amount: 12.35, payment_method: 'SPLIT' });
+    expect(ledgerSummary([rounded], 'Green Leaf').balance).toBe(0);
+    expect(memoDue(rounded)).toBe(0);
+    expect(memoDue(invoice({ net_amount: 100, paid_amount: 40, payment_method: 'CREDIT' }))).toBe(60);
   });
 });

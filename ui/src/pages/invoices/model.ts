@@ -1,6 +1,7 @@
 // Pure rules of the invoices page: memo figures, tax presets, line totals,
 // the sale's arguments, the print documents and the memo search.
 import type { CommandArgs } from '../../shared/commands';
+import { fileNamePart } from '../../shared/download';
 import type {
   Customer as SharedCustomer,
   Invoice,
@@ -93,13 +94,29 @@ export interface MemoFigures {
   net: number;
 }
 
+/** The least amount still owed on an invoice: less is the rounding of the additions, and settled. */
+export const LEAST_DUE = 0.005;
+
+/** What is still owed: net − paid when that is at least half a paisa, else 0 (as the host stores it). */
+export function dueOf(net: number, paid: number): number {
+  const due = net - paid;
+  return due >= LEAST_DUE ? due : 0;
+}
+
+/**
+ * The memo's figures, added in the host's order (subtotal, then the GST, the further and the
+ * advance tax one by one, then less the discount), so the net shown and sent as a cash sale's
+ * paid amount is the net the host stores: summing the taxes first gave a net one rounding step
+ * below the host's, stored as a due.
+ */
 export function memoFigures(lines: { total_price: number }[], rates: TaxRates, discount: number): MemoFigures {
   const subtotal = lines.reduce((s, l) => s + l.total_price, 0);
   const gst = (subtotal * rates.gst) / 100;
   const further = (subtotal * rates.further) / 100;
   const advance = (subtotal * rates.advance) / 100;
   const taxes = gst + further + advance;
-  return { subtotal, gst, further, advance, taxes, net: Math.max(0, subtotal + taxes - discount) };
+  const net = subtotal + gst + further + advance - discount;
+  return { subtotal, gst, further, advance, taxes, net: net > 0 ? net : 0 };
 }
 
 /** Standard GST with the filer's or the non-filer's withholding. */
@@ -376,11 +393,13 @@ export interface SavedSaleContext {
   rows: InvoiceItemRow[] | null;
 }
 
-/** The document printed right after a save. */
+/** The document printed right after a save: its money figures are the ones the host stored. */
 export function documentAfterSave(s: SavedSaleContext): PrintDocument {
   const c = s.customer;
   const drawn = s.rows ? drawnBatches(s.lines, s.rows) : null;
-  const paid = s.method === 'CASH' ? s.figures.net : s.paid;
+  const r = s.reply;
+  const further = r.further_tax_amount ?? 0;
+  const advance = r.advance_tax_amount ?? 0;
   return {
     invoice_number: s.reply.invoice_number,
     date: utcStamp(),
@@ -417,15 +436,15 @@ export function documentAfterSave(s: SavedSaleContext): PrintDocument {
       total_price: l.total_price,
       vendor_name: or(l.vendor_name, s.settings.company_name),
     })),
-    subtotal: s.figures.subtotal,
-    tax_amount: s.figures.taxes,
-    further_tax_amount: s.figures.further,
-    advance_tax_amount: s.figures.advance,
-    discount_amount: s.discount,
-    net_amount: s.figures.net,
-    payment_method: s.method,
-    paid_amount: paid,
-    due_balance: s.method === 'CASH' ? 0 : Math.max(0, s.figures.net - paid),
+    subtotal: r.total_amount,
+    tax_amount: (r.tax_amount ?? 0) + further + advance,
+    further_tax_amount: further,
+    advance_tax_amount: advance,
+    discount_amount: r.discount_amount,
+    net_amount: r.net_amount,
+    payment_method: r.payment_method || s.method,
+    paid_amount: r.paid_amount,
+    due_balance: r.due_balance,
     due_date: 'On Supply',
   };
 }
@@ -479,7 +498,7 @@ export function documentFromDetails(d: InvoiceDetails, customers: Customer[], se
     net_amount: net,
     payment_method: inv.payment_method || 'CASH',
     paid_amount: inv.paid_amount || net,
-    due_balance: net - (inv.paid_amount ?? 0),
+    due_balance: dueOf(net, inv.paid_amount ?? 0),
     due_date: 'On Supply',
   };
 }
@@ -569,6 +588,11 @@ export function collectedOf(inv: Invoice): number {
   return (inv.payment_method || 'CASH') === 'CASH' ? inv.net_amount : 0;
 }
 
+/** The balance still due on one memo of the ledger (a due below half a paisa is none). */
+export function memoDue(inv: Invoice): number {
+  return dueOf(inv.net_amount, collectedOf(inv));
+}
+
 export interface LedgerSummary {
   invoices: Invoice[];
   billed: number;
@@ -581,7 +605,7 @@ export function ledgerSummary(list: Invoice[], name: string): LedgerSummary {
   const invoices = list.filter((i) => i.customer_name.trim() === name.trim());
   const billed = invoices.reduce((s, i) => s + i.net_amount, 0);
   const collected = invoices.reduce((s, i) => s + collectedOf(i), 0);
-  return { invoices, billed, collected, balance: Math.max(0, billed - collected) };
+  return { invoices, billed, collected, balance: dueOf(billed, collected) };
 }
 
 /** The printable party statement: one line for each of the first ten invoices. */
@@ -638,6 +662,17 @@ export function statementDocument(
     due_balance: summary.balance,
     due_date: 'On Demand',
   };
+}
+
+/**
+ * The file name of a saved invoice: "Invoice_", the number, "_" and the customer with its runs of
+ * white space as "_"; both parts lose their path separators and "..", so a customer named
+ * "x/important" cannot save over another file.
+ */
+export function invoiceFileName(invoiceNumber: string, customerName: string): string {
+  const number = fileNamePart(invoiceNumber) || 'Doc';
+  const customer = fileNamePart(customerName.trim().replace(/\s+/g, '_')) || 'Client';
+  return `Invoice_${number}_${customer}.html`;
 }
 
 /** Money with two decimals and digit grouping. */

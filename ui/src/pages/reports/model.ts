@@ -1,5 +1,6 @@
 // What the reports page computes itself: its tab from the address, the two CSV exports and their
 // file names, the closing balances and the stock-position range.
+import { fileNamePart } from '../../shared/download';
 import type { CashBookEntry, ExpiryRow, LedgerEntry } from '../../shared/records';
 
 export const REPORT_TABS = ['ledger', 'cashbook', 'salesman', 'company', 'ssr', 'dsp', 'expiry'] as const;
@@ -53,12 +54,8 @@ export const dayBookCsv = (rows: readonly CashBookEntry[]): string =>
 /** Today's UTC date as YYYY-MM-DD. */
 export const utcDate = (now: Date) => now.toISOString().slice(0, 10);
 
-/** The party text as part of a file name: no path separators, no "..". */
-export function fileNamePart(party: string): string {
-  let name = party.replace(/[/\\]/g, '');
-  while (name.includes('..')) name = name.replace(/\.\./g, '');
-  return name;
-}
+// The party text as part of a file name: no path separators, no "..".
+export { fileNamePart };
 
 export function ledgerFileName(party: string, now: Date): string {
   const part = fileNamePart(party);
