@@ -5,6 +5,7 @@ import styles from './Invoices.module.css';
 import {
   collectedOf,
   localStamp,
+  memoDue,
   money,
   statementDocument,
   type Customer,
@@ -26,7 +27,7 @@ const LEDGER_COLUMNS: readonly Column<Invoice>[] = [
     key: 'due',
     header: 'Balance Due',
     kind: 'num',
-    cell: (inv) => money(Math.max(0, inv.net_amount - collectedOf(inv))),
+    cell: (inv) => money(memoDue(inv)),
   },
 ];
 
