@@ -3,7 +3,7 @@ import { RefreshCw } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import { formatDateTime } from '../../shared/format';
 import styles from './Invoices.module.css';
-import { localStamp, money, type Invoice, type PostingFilter } from './model';
+import { money, type Invoice, type PostingFilter } from './model';
 import { invoiceContext } from './pageParts';
 import type { MemoList as MemoListState } from './useMemoList';
 
@@ -41,7 +41,8 @@ function MemoTable({
         key: 'date',
         header: 'Date',
         cell: (inv) => {
-          const when = formatDateTime(localStamp(inv.created_at));
+          // The stored time is UTC; formatDateTime shows it in the local zone.
+          const when = formatDateTime(inv.created_at);
           return `${when.date} ${when.time} • Q${inv.created_quarter ?? 3}`;
         },
       },
