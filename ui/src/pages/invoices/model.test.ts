@@ -10,6 +10,9 @@ import {
   drawnBatches,
   catalogFilter,
   filterMemos,
+  indexMemos,
+  NO_MEMOS,
+  type PostingFilter,
   loadMemoWindows,
   MEMO_FIRST_WINDOW,
   MEMO_WINDOW,
@@ -309,13 +312,33 @@ describe('memo search and party ledger', () => {
   ];
 
   it('matches number or customer in any case and filters by posting', () => {
-    expect(filterMemos(list, 'green leaf', 'ALL').map((i) => i.id)).toEqual([1, 2]);
-    expect(filterMemos(list, 'dum-', 'ALL').map((i) => i.id)).toEqual([3]);
-    expect(filterMemos(list, '', 'UNPOSTED').map((i) => i.id)).toEqual([2, 3]);
-    expect(filterMemos(list, '', 'POSTED').map((i) => i.id)).toEqual([1]);
-    expect(filterMemos(list, '  GREEN leaf PHARMACY ', 'UNPOSTED').map((i) => i.id)).toEqual([2]);
+    const ids = (q: string, status: PostingFilter) =>
+      filterMemos(indexMemos(NO_MEMOS, list), q, status).memos.map((i) => i.id);
+    expect(ids('green leaf', 'ALL')).toEqual([1, 2]);
+    expect(ids('dum-', 'ALL')).toEqual([3]);
+    expect(ids('', 'UNPOSTED')).toEqual([2, 3]);
+    expect(ids('', 'POSTED')).toEqual([1]);
+    expect(ids('  GREEN leaf PHARMACY ', 'UNPOSTED')).toEqual([2]);
     // The number and the name are searched apart: text running across both matches nothing.
-    expect(filterMemos(list, '093015green', 'ALL')).toEqual([]);
+    expect(ids('093015green', 'ALL')).toEqual([]);
+  });
+
+  it('indexes a list growing window by window as a whole list, and narrows only a search that extends the last', () => {
+    // Two windows of one load: the second list extends the first.
+    const first = indexMemos(NO_MEMOS, list.slice(0, 2));
+    const grown = indexMemos(first, list);
+    expect(grown.texts).toEqual(indexMemos(NO_MEMOS, list).texts);
+    // A reload starts a new list: nothing of the old texts is kept.
+    const reloaded = [invoice({ id: 9, invoice_number: 'SOB-1', customer_name: 'Zeta' }), ...list.slice(1)];
+    expect(indexMemos(grown, reloaded).texts[0]).toBe('sob-1\u0001zeta');
+
+    const green = filterMemos(grown, 'green', 'ALL');
+    expect(green.memos.map((i) => i.id)).toEqual([1, 2]);
+    expect(filterMemos(grown, 'green leaf p', 'ALL', green.narrowed).memos.map((i) => i.id)).toEqual([2]);
+    // A search that does not extend the last one looks at the whole list again.
+    expect(filterMemos(grown, 'city', 'ALL', green.narrowed).memos.map((i) => i.id)).toEqual([3]);
+    // The posting filter applies to the narrowed rows too.
+    expect(filterMemos(grown, 'green leaf', 'UNPOSTED', green.narrowed).memos.map((i) => i.id)).toEqual([2]);
   });
 
   it('reads the memo list newest first, a small window then large ones, until a short window', async () => {
