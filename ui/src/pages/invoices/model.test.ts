@@ -16,6 +16,7 @@ import {
   loadMemoWindows,
   MEMO_FIRST_WINDOW,
   MEMO_WINDOW,
+  MEMO_SHOW_ROWS,
   type MemoWindow,
   ledgerSummary,
   lineTotal,
@@ -359,7 +360,28 @@ describe('memo search and party ledger', () => {
       { beforeId: 20000 - MEMO_FIRST_WINDOW + 1, limit: MEMO_WINDOW },
       { beforeId: 20000 - MEMO_FIRST_WINDOW - MEMO_WINDOW + 1, limit: MEMO_WINDOW },
     ]);
-    expect(shown).toEqual([MEMO_FIRST_WINDOW, MEMO_FIRST_WINDOW + MEMO_WINDOW, stored.length]);
+    expect(shown).toEqual([MEMO_FIRST_WINDOW, stored.length]);
+  });
+
+  it('shows a long list after its first window, every MEMO_SHOW_ROWS memos and at its end, each list extending the last', async () => {
+    const windows = MEMO_SHOW_ROWS / MEMO_WINDOW + 2;
+    const stored = Array.from({ length: MEMO_FIRST_WINDOW + windows * MEMO_WINDOW + 3 }, (_, i) =>
+      invoice({ id: 100000 - i }),
+    );
+    const shown: Invoice[][] = [];
+    await loadMemoWindows(
+      async (args) =>
+        stored.filter((inv) => args.beforeId === undefined || inv.id < args.beforeId).slice(0, args.limit),
+      (l) => shown.push(l),
+      () => true,
+    );
+    expect(shown.map((l) => l.length)).toEqual([MEMO_FIRST_WINDOW, MEMO_FIRST_WINDOW + MEMO_SHOW_ROWS, stored.length]);
+    expect(shown[2]).toEqual(stored);
+    // Each list shown is a new array holding the one before as its start, so the search texts grow with it.
+    expect(shown[1]).not.toBe(shown[2]);
+    expect(shown[2].slice(0, shown[1].length)).toEqual(shown[1]);
+    const index = shown.reduce(indexMemos, NO_MEMOS);
+    expect(index.texts).toEqual(indexMemos(NO_MEMOS, stored).texts);
   });
 
   it('stops a load that a newer one replaced, and fails with a failing window', async () => {

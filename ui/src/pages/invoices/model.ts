@@ -553,30 +553,42 @@ export function filterMemos(
 
 /** The first window of the memo list: small, so the newest memos show at once. */
 export const MEMO_FIRST_WINDOW = 100;
-/** Each later window, read while the page stays in use. */
+/** Each later window, read while the page stays in use: small enough that reading its reply stays a short task. */
 export const MEMO_WINDOW = 2000;
+/**
+ * The list so far is shown again once this many more memos came in (and at the end): every showing
+ * lays out the whole list's row places again, which for 75 windows of a 150,000-memo list made up
+ * most of the load and tasks of 100-400 ms.
+ */
+export const MEMO_SHOW_ROWS = 20000;
 
 export type MemoWindow = { limit: number; beforeId?: number };
 
 /**
  * Reads the whole memo list, newest first, one window after another, handing the list so far to
- * `show` after each window. Stops without showing anything more once `live()` is false (a newer
- * load has begun). A failing window fails the load.
+ * `show` after the first window, after every MEMO_SHOW_ROWS more memos and at the end (each time a
+ * new array that extends the one shown before). Stops without showing anything more once `live()`
+ * is false (a newer load has begun). A failing window fails the load.
  */
 export async function loadMemoWindows(
   fetchWindow: (args: MemoWindow) => Promise<Invoice[]>,
   show: (list: Invoice[]) => void,
   live: () => boolean,
 ): Promise<void> {
-  let list: Invoice[] = [];
+  const list: Invoice[] = [];
+  let shown = -1;
   let args: MemoWindow = { limit: MEMO_FIRST_WINDOW };
   for (;;) {
     const rows = await fetchWindow(args);
     if (!live()) return;
-    list = list.concat(rows);
-    show(list);
+    for (const row of rows) list.push(row);
     // A window shorter than asked for is the end of the list.
-    if (rows.length < args.limit) return;
+    const end = rows.length < args.limit;
+    if (end || shown < 0 || list.length - shown >= MEMO_SHOW_ROWS) {
+      show(list.slice());
+      shown = list.length;
+    }
+    if (end) return;
     args = { beforeId: rows[rows.length - 1].id, limit: MEMO_WINDOW };
   }
 }
@@ -658,10 +670,12 @@ export function statementDocument(
   };
 }
 
-/** Money with two decimals and digit grouping. */
+const MONEY = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+/** Money with two decimals and digit grouping (one kept formatter: the memo list formats a column of it). */
 export function money(n: number | null | undefined): string {
   const v = typeof n === 'number' && Number.isFinite(n) ? n : 0;
-  return v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  return MONEY.format(v);
 }
 
 /** Money with two decimals, no grouping. */
