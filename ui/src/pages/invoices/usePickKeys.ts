@@ -12,7 +12,6 @@ export interface PickKeys {
   inputRef: React.RefObject<HTMLInputElement>;
   /** Position of the highlighted row among the matches. */
   active: number;
-  setActive: (index: number) => void;
 }
 
 /**
@@ -108,7 +107,7 @@ export function usePickKeys<R>(
     };
   }, [open]);
 
-  return { inputRef, active, setActive };
+  return { inputRef, active };
 }
 
 /** Brings the highlighted row into view inside the dialog's scrolling list. */
