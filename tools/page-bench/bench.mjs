@@ -160,37 +160,17 @@ async function measurePage(app, spec) {
 
 // ---- /invoices at size: the memo list, the catalogue picker, a memo of 200 lines ----
 
-// Resolves at the frame painted after the list `table` shows a steady row count and the box
-// holds `text` (the deferred filter has caught up).
-const settledList = (page, table, text) =>
-  page.evaluate(
-    async ({ table, text }) => {
-      const el = () => document.querySelector(table);
-      const input = document.activeElement;
-      const deadline = performance.now() + 10000;
-      let last = el()?.getAttribute('data-rows');
-      let stable = 0;
-      while (performance.now() < deadline && stable < 2) {
-        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-        const now = el()?.getAttribute('data-rows');
-        stable = now === last && input.value === text ? stable + 1 : 0;
-        last = now;
-      }
-      return performance.now();
-    },
-    { table, text },
-  );
-
-// Types `text` into the focused box key by key; each key's time runs to the painted frame in
-// which the list shows its matches.
+// Types `text` into the focused box key by key; each key's time runs from its keydown to the frame
+// painted after the last change it made to the list `table` (KEY_PROBE, as on the list pages: no
+// round trip to the benchmark and no frames spent checking that the list stays still count).
 async function keysInto(page, table, text) {
+  await page.evaluate(KEY_PROBE, table);
   const keys = [];
-  let typed = '';
+  let typed = await page.evaluate(() => document.activeElement?.value ?? '');
   for (const ch of text) {
     typed += ch;
-    const t0 = await page.evaluate(() => performance.now());
     await page.keyboard.type(ch);
-    keys.push((await settledList(page, table, typed)) - t0);
+    keys.push(await keyLatency(page, typed));
   }
   return keys;
 }

@@ -62,13 +62,15 @@ export async function startTestHost({ env = {} } = {}) {
   };
 }
 
-// Headless Chromium with a fresh profile folder.
-export async function launchBrowser() {
+// Headless Chromium with a fresh profile folder; `timezoneId` (e.g. 'Asia/Karachi') is the pages'
+// local zone, the machine's when not given.
+export async function launchBrowser({ timezoneId } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'orvanta-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: CHROMIUM_ARGS,
+    ...(timezoneId ? { timezoneId } : {}),
   });
   return {
     context,
@@ -82,8 +84,8 @@ export async function launchBrowser() {
 // The test host and a browser whose pages get the bridge. `bridge: false`
 // opens the pages as an ordinary browser would (no desktop bridge). The
 // installation counts as set up (the first-run wizard stays closed) unless
-// `freshInstall: true`.
-export async function startApp({ bridge = true, env = {}, freshInstall = false } = {}) {
+// `freshInstall: true`. `timezoneId` gives the pages a local zone of their own.
+export async function startApp({ bridge = true, env = {}, freshInstall = false, timezoneId } = {}) {
   const host = await startTestHost({ env });
   if (!freshInstall) {
     const r = await fetch(`${host.url}/__invoke/save_system_settings`, {
@@ -98,7 +100,7 @@ export async function startApp({ bridge = true, env = {}, freshInstall = false }
   }
   let browser;
   try {
-    browser = await launchBrowser();
+    browser = await launchBrowser({ timezoneId });
   } catch (e) {
     await host.stop();
     throw e;

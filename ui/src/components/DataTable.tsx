@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
 import styles from './DataTable.module.css';
@@ -120,7 +120,7 @@ interface BodyRowProps<R> {
   measure?: (el: HTMLTableRowElement | null) => void;
 }
 
-function BodyRow<R>({ columns, row, index, attributes, context, onClick, measure }: BodyRowProps<R>) {
+function BodyRowView<R>({ columns, row, index, attributes, context, onClick, measure }: BodyRowProps<R>) {
   const classes = [index % 2 === 0 ? styles.odd : styles.even];
   if (context) classes.push(styles.contextRow);
   if (onClick) classes.push(styles.clickable);
@@ -141,6 +141,34 @@ function BodyRow<R>({ columns, row, index, attributes, context, onClick, measure
     </tr>
   );
 }
+
+function sameFields(a: object | undefined, b: object | undefined): boolean {
+  if (a === b) return true;
+  if (!a || !b) return false;
+  const ka = Object.keys(a) as (keyof typeof a)[];
+  if (ka.length !== Object.keys(b).length) return false;
+  return ka.every((k) => {
+    const [x, y] = [a[k] as unknown, b[k] as unknown];
+    return x === y || (typeof x === 'object' && typeof y === 'object' && sameFields(x ?? undefined, y ?? undefined));
+  });
+}
+
+/**
+ * A row renders again only when what it shows changed: its record, its place (the stripe), the
+ * columns, its markers or its handlers. A list that is filtered, scrolled or grown leaves the rows
+ * that stay as they are.
+ */
+const BodyRow = memo(
+  BodyRowView,
+  (a, b) =>
+    a.row === b.row &&
+    a.index === b.index &&
+    a.columns === b.columns &&
+    a.onClick === b.onClick &&
+    a.measure === b.measure &&
+    sameFields(a.attributes, b.attributes) &&
+    sameFields(a.context, b.context),
+) as typeof BodyRowView;
 
 /**
  * The nearest ancestor that scrolls vertically (the page's work area), else the document's. A box

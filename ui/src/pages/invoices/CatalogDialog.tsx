@@ -1,9 +1,11 @@
-import { useDeferredValue, useMemo, useState } from 'react';
+import { memo, useMemo, useRef, useState } from 'react';
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogHeader } from '../../components/Dialog';
 import { useToast } from '../../shared/toast/NotificationProvider';
+import { useSearchFilter } from '../../shared/useSearchFilter';
 import styles from './Invoices.module.css';
-import { catalogFilter, itemPrice, type Item } from './model';
+import { catalogFields, itemPrice, trimmedNeedle, type Item } from './model';
+import { useActiveRowInView, usePickKeys } from './usePickKeys';
 
 const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'sku', header: 'SKU Code', kind: 'mono', cell: (i) => i.sku },
@@ -22,9 +24,31 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
 ];
 
+const itemKey = (i: Item) => i.id;
+
+/** The matches in the shared virtual table; renders again only when the matches or the highlight move. */
+const CatalogRows = memo(function CatalogRows({ matches, active }: { matches: readonly Item[]; active: number }) {
+  const activeId = matches[active]?.id;
+  const rowAttributes = useMemo(
+    () => (i: Item) => ({ 'data-item-id': i.id, 'data-active': i.id === activeId ? 'true' : undefined }),
+    [activeId],
+  );
+  return (
+    <DataTable
+      testId="catalog-table"
+      columns={CATALOG_COLUMNS}
+      rows={matches}
+      rowKey={itemKey}
+      rowAttributes={rowAttributes}
+    />
+  );
+});
+
 /**
- * The product catalog lookup: every item matching the typed text; a click on a row picks it for the
- * line adder. Stays mounted while closed, so the typed text is still there when it opens again.
+ * The product catalog lookup: every item matching the typed text. The arrows move the highlighted
+ * row, Enter or a click picks it for the line adder, Escape closes. Stays mounted while closed, so
+ * the typed text is still there when it opens again (and each item's search text is made once, while
+ * the page is idle, not on the first key).
  */
 export default function CatalogDialog({
   open,
@@ -39,39 +63,46 @@ export default function CatalogDialog({
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
-  const deferredQuery = useDeferredValue(query);
-  const matches = useMemo(() => catalogFilter(items, deferredQuery), [items, deferredQuery]);
+  const matches = useSearchFilter(items, query, catalogFields, trimmedNeedle);
+  const pick = (picked: Item) => {
+    onPick(picked.id);
+    onClose();
+    toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
+  };
+  const { inputRef, active } = usePickKeys(open, matches, pick, onClose);
+  const listRef = useRef<HTMLDivElement>(null);
+  const activeId = matches[active]?.id;
+  useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-item-id="${activeId}"]`);
   if (!open) return null;
   return (
-    <Dialog label="Search Medicine & Product Catalog" onClose={onClose} className={styles.dialog}>
+    <Dialog
+      label="Search Medicine & Product Catalog"
+      onClose={onClose}
+      className={styles.dialog}
+      backdropClassName={styles.pickBackdrop}
+    >
       <DialogHeader title="Search Medicine & Product Catalog" onClose={onClose} />
       <DialogBody className={styles.dialogBody}>
         <input
+          ref={inputRef}
           autoFocus
           className={styles.search}
+          aria-label="Search catalog"
           placeholder="Type medicine title, SKU code (e.g. 55), generic formula, or packing..."
           value={query}
           onChange={(e) => setQuery(e.target.value)}
         />
         {/* Every match, rendered as it scrolls into view; a click on a row picks its item. */}
         <div
+          ref={listRef}
           className={styles.pickRows}
           onClick={(e) => {
             const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-item-id]');
-            const picked = row && items.find((i) => String(i.id) === row.dataset.itemId);
-            if (!picked) return;
-            onPick(picked.id);
-            onClose();
-            toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
+            const picked = row && matches.find((i) => String(i.id) === row.dataset.itemId);
+            if (picked) pick(picked);
           }}
         >
-          <DataTable
-            testId="catalog-table"
-            columns={CATALOG_COLUMNS}
-            rows={matches}
-            rowKey={(i) => i.id}
-            rowAttributes={(i) => ({ 'data-item-id': i.id })}
-          />
+          <CatalogRows matches={matches} active={active} />
         </div>
       </DialogBody>
     </Dialog>

@@ -1,37 +1,28 @@
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useRef, useState } from 'react';
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogHeader } from '../../components/Dialog';
 import { useToast } from '../../shared/toast/NotificationProvider';
+import { useSearchFilter, type SearchFields } from '../../shared/useSearchFilter';
 import styles from './Invoices.module.css';
-import { NOT_SET, customerLicenceExpired, type Customer } from './model';
+import { NOT_SET, customerLicenceExpired, trimmedNeedle, type Customer } from './model';
 import { DEFAULT_TOWN } from './pageParts';
+import { useActiveRowInView, usePickKeys } from './usePickKeys';
 
-/**
- * The customer search: every customer matching the typed text; a click on a row picks it. Stays
- * mounted while closed, so the typed text is still there when it opens again.
- */
-export default function CustomerSearchDialog({
-  open,
-  customers,
+/** The searched fields of a customer: name, code, address, town, phone and drug licence. */
+const customerFields: SearchFields<Customer> = (c) => [c.name, c.code, c.address, c.town, c.phone, c.drug_license];
+
+const customerKey = (c: Customer) => c.id;
+
+/** The matches in the shared virtual table; renders again only when the matches or the highlight move. */
+const CustomerRows = memo(function CustomerRows({
+  matches,
+  active,
   today,
-  onPick,
-  onClose,
 }: {
-  open: boolean;
-  customers: readonly Customer[];
+  matches: readonly Customer[];
+  active: number;
   today: string;
-  onPick: (c: Customer) => void;
-  onClose: () => void;
 }) {
-  const toast = useToast();
-  const [query, setQuery] = useState('');
-  const matches = useMemo(() => {
-    const q = query.trim().toLowerCase();
-    if (!q) return customers;
-    return customers.filter((c) =>
-      [c.name, c.code, c.address, c.town, c.phone, c.drug_license].some((v) => (v ?? '').toLowerCase().includes(q)),
-    );
-  }, [customers, query]);
   const columns: readonly Column<Customer>[] = useMemo(
     () => [
       { key: 'code', header: 'Code', kind: 'mono', cell: (c) => c.code },
@@ -52,37 +43,82 @@ export default function CustomerSearchDialog({
     ],
     [today],
   );
+  const activeId = matches[active]?.id;
+  const rowAttributes = useMemo(
+    () => (c: Customer) => ({ 'data-customer-id': c.id, 'data-active': c.id === activeId ? 'true' : undefined }),
+    [activeId],
+  );
+  return (
+    <DataTable
+      testId="customer-search-table"
+      columns={columns}
+      rows={matches}
+      rowKey={customerKey}
+      rowAttributes={rowAttributes}
+    />
+  );
+});
+
+/**
+ * The customer search: every customer matching the typed text. The arrows move the highlighted row,
+ * Enter or a click picks it, Escape closes. Stays mounted while closed, so the typed text is still
+ * there when it opens again.
+ */
+export default function CustomerSearchDialog({
+  open,
+  customers,
+  today,
+  onPick,
+  onClose,
+}: {
+  open: boolean;
+  customers: readonly Customer[];
+  today: string;
+  onPick: (c: Customer) => void;
+  onClose: () => void;
+}) {
+  const toast = useToast();
+  const [query, setQuery] = useState('');
+  const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle);
+  const pick = (c: Customer) => {
+    onPick(c);
+    onClose();
+    toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+  };
+  const { inputRef, active } = usePickKeys(open, matches, pick, onClose);
+  const listRef = useRef<HTMLDivElement>(null);
+  const activeId = matches[active]?.id;
+  useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-customer-id="${activeId}"]`);
   if (!open) return null;
   return (
-    <Dialog label="Search & Select Customer Account" onClose={onClose} className={styles.dialog}>
+    <Dialog
+      label="Search & Select Customer Account"
+      onClose={onClose}
+      className={styles.dialog}
+      backdropClassName={styles.pickBackdrop}
+    >
       <DialogHeader title="Search & Select Customer Account" onClose={onClose} />
       <DialogBody className={styles.dialogBody}>
         <input
+          ref={inputRef}
           autoFocus
           className={styles.search}
+          aria-label="Search customers"
           placeholder="Type customer name, code (e.g. 26-05-0750), address, town, or phone..."
           value={query}
           onChange={(e) => setQuery(e.target.value)}
         />
         {/* Every match, rendered as it scrolls into view; a click on a row picks the customer. */}
         <div
+          ref={listRef}
           className={styles.pickRows}
           onClick={(e) => {
             const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-customer-id]');
-            const c = row && customers.find((x) => String(x.id) === row.dataset.customerId);
-            if (!c) return;
-            onPick(c);
-            onClose();
-            toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+            const c = row && matches.find((x) => String(x.id) === row.dataset.customerId);
+            if (c) pick(c);
           }}
         >
-          <DataTable
-            testId="customer-search-table"
-            columns={columns}
-            rows={matches}
-            rowKey={(c) => c.id}
-            rowAttributes={(c) => ({ 'data-customer-id': c.id })}
-          />
+          <CustomerRows matches={matches} active={active} today={today} />
         </div>
       </DialogBody>
     </Dialog>

@@ -5,7 +5,6 @@ import { formatDateTime } from '../../shared/format';
 import styles from './Invoices.module.css';
 import {
   documentFromDetails,
-  localStamp,
   money,
   type Customer,
   type InvoiceItemRow,
@@ -51,7 +50,7 @@ export default function InvoiceDetailsDialog({
       <DialogHeader title={`Invoice Details: ${inspected.invoice.invoice_number}`} onClose={onClose} />
       <DialogBody className={styles.dialogBody}>
         <div>Customer: {inspected.invoice.customer_name}</div>
-        <div>Date: {formatDateTime(localStamp(inspected.invoice.created_at)).full}</div>
+        <div>Date: {formatDateTime(inspected.invoice.created_at).full}</div>
         <div>Payment: {inspected.invoice.payment_method || 'CASH'}</div>
         <div>
           Net Total: {symbol} {money(inspected.invoice.net_amount)}

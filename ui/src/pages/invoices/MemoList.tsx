@@ -1,17 +1,20 @@
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import { RefreshCw } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import { formatDateTime } from '../../shared/format';
 import styles from './Invoices.module.css';
-import { localStamp, money, type Invoice, type PostingFilter } from './model';
+import { money, type Invoice, type PostingFilter } from './model';
 import { invoiceContext } from './pageParts';
 import type { MemoList as MemoListState } from './useMemoList';
 
 const MEMO_VIEWPORT_PX = 520;
 const MEMO_ROW = { 'data-testid': 'memo-row' } as const;
 
-/** The memo list in the shared virtual table: only the rows in view are rendered. */
-function MemoTable({
+/**
+ * The memo list in the shared virtual table: only the rows in view are rendered, and only when the
+ * rows shown change (a key in the search box alone does not render the table again).
+ */
+const MemoTable = memo(function MemoTable({
   memos,
   symbol,
   onInspect,
@@ -41,7 +44,8 @@ function MemoTable({
         key: 'date',
         header: 'Date',
         cell: (inv) => {
-          const when = formatDateTime(localStamp(inv.created_at));
+          // The stored time is UTC; formatDateTime shows it in the local zone.
+          const when = formatDateTime(inv.created_at);
           return `${when.date} ${when.time} • Q${inv.created_quarter ?? 3}`;
         },
       },
@@ -78,11 +82,13 @@ function MemoTable({
         rows={memos}
         rowKey={(inv) => inv.id}
         rowContext={invoiceContext}
-        rowAttributes={() => MEMO_ROW}
+        rowAttributes={memoRowAttributes}
       />
     </div>
   );
-}
+});
+
+const memoRowAttributes = () => MEMO_ROW;
 
 /** The search tab: the memo search, the posting filter, a reload, and the list. */
 export default function MemoList({

@@ -13,9 +13,13 @@ import {
   drawnBatches,
   catalogFilter,
   filterMemos,
+  indexMemos,
+  NO_MEMOS,
+  type PostingFilter,
   loadMemoWindows,
   MEMO_FIRST_WINDOW,
   MEMO_WINDOW,
+  MEMO_SHOW_ROWS,
   type MemoWindow,
   ledgerSummary,
   lineTotal,
@@ -435,13 +439,33 @@ describe('memo search and party ledger', () => {
   ];
 
   it('matches number or customer in any case and filters by posting', () => {
-    expect(filterMemos(list, 'green leaf', 'ALL').map((i) => i.id)).toEqual([1, 2]);
-    expect(filterMemos(list, 'dum-', 'ALL').map((i) => i.id)).toEqual([3]);
-    expect(filterMemos(list, '', 'UNPOSTED').map((i) => i.id)).toEqual([2, 3]);
-    expect(filterMemos(list, '', 'POSTED').map((i) => i.id)).toEqual([1]);
-    expect(filterMemos(list, '  GREEN leaf PHARMACY ', 'UNPOSTED').map((i) => i.id)).toEqual([2]);
+    const ids = (q: string, status: PostingFilter) =>
+      filterMemos(indexMemos(NO_MEMOS, list), q, status).memos.map((i) => i.id);
+    expect(ids('green leaf', 'ALL')).toEqual([1, 2]);
+    expect(ids('dum-', 'ALL')).toEqual([3]);
+    expect(ids('', 'UNPOSTED')).toEqual([2, 3]);
+    expect(ids('', 'POSTED')).toEqual([1]);
+    expect(ids('  GREEN leaf PHARMACY ', 'UNPOSTED')).toEqual([2]);
     // The number and the name are searched apart: text running across both matches nothing.
-    expect(filterMemos(list, '093015green', 'ALL')).toEqual([]);
+    expect(ids('093015green', 'ALL')).toEqual([]);
+  });
+
+  it('indexes a list growing window by window as a whole list, and narrows only a search that extends the last', () => {
+    // Two windows of one load: the second list extends the first.
+    const first = indexMemos(NO_MEMOS, list.slice(0, 2));
+    const grown = indexMemos(first, list);
+    expect(grown.texts).toEqual(indexMemos(NO_MEMOS, list).texts);
+    // A reload starts a new list: nothing of the old texts is kept.
+    const reloaded = [invoice({ id: 9, invoice_number: 'SOB-1', customer_name: 'Zeta' }), ...list.slice(1)];
+    expect(indexMemos(grown, reloaded).texts[0]).toBe('sob-1\u0001zeta');
+
+    const green = filterMemos(grown, 'green', 'ALL');
+    expect(green.memos.map((i) => i.id)).toEqual([1, 2]);
+    expect(filterMemos(grown, 'green leaf p', 'ALL', green.narrowed).memos.map((i) => i.id)).toEqual([2]);
+    // A search that does not extend the last one looks at the whole list again.
+    expect(filterMemos(grown, 'city', 'ALL', green.narrowed).memos.map((i) => i.id)).toEqual([3]);
+    // The posting filter applies to the narrowed rows too.
+    expect(filterMemos(grown, 'green leaf', 'UNPOSTED', green.narrowed).memos.map((i) => i.id)).toEqual([2]);
   });
 
   it('reads the memo list newest first, a small window then large ones, until a short window', async () => {
@@ -462,7 +486,28 @@ describe('memo search and party ledger', () => {
       { beforeId: 20000 - MEMO_FIRST_WINDOW + 1, limit: MEMO_WINDOW },
       { beforeId: 20000 - MEMO_FIRST_WINDOW - MEMO_WINDOW + 1, limit: MEMO_WINDOW },
     ]);
-    expect(shown).toEqual([MEMO_FIRST_WINDOW, MEMO_FIRST_WINDOW + MEMO_WINDOW, stored.length]);
+    expect(shown).toEqual([MEMO_FIRST_WINDOW, stored.length]);
+  });
+
+  it('shows a long list after its first window, every MEMO_SHOW_ROWS memos and at its end, each list extending the last', async () => {
+    const windows = MEMO_SHOW_ROWS / MEMO_WINDOW + 2;
+    const stored = Array.from({ length: MEMO_FIRST_WINDOW + windows * MEMO_WINDOW + 3 }, (_, i) =>
+      invoice({ id: 100000 - i }),
+    );
+    const shown: Invoice[][] = [];
+    await loadMemoWindows(
+      async (args) =>
+        stored.filter((inv) => args.beforeId === undefined || inv.id < args.beforeId).slice(0, args.limit),
+      (l) => shown.push(l),
+      () => true,
+    );
+    expect(shown.map((l) => l.length)).toEqual([MEMO_FIRST_WINDOW, MEMO_FIRST_WINDOW + MEMO_SHOW_ROWS, stored.length]);
+    expect(shown[2]).toEqual(stored);
+    // Each list shown is a new array holding the one before as its start, so the search texts grow with it.
+    expect(shown[1]).not.toBe(shown[2]);
+    expect(shown[2].slice(0, shown[1].length)).toEqual(shown[1]);
+    const index = shown.reduce(indexMemos, NO_MEMOS);
+    expect(index.texts).toEqual(indexMemos(NO_MEMOS, stored).texts);
   });
 
   it('stops a load that a newer one replaced, and fails with a failing window', async () => {

@@ -13,6 +13,7 @@ import type {
   StockRow as SharedStockRow,
   Store as SharedStore,
 } from '../../shared/records';
+import { filterByTexts, narrow, searchTexts, type Narrowed, type SearchFields } from '../../shared/useSearchFilter';
 
 // The invoice records are the shared ones; the page's own code imports them from here.
 export type { Invoice, InvoiceDetails, InvoiceItemRow };
@@ -505,79 +506,108 @@ export function documentFromDetails(d: InvoiceDetails, customers: Customer[], se
 
 // ---- catalogue dialog ----
 
-// An item's searched fields lowered once, not once per keystroke; the break between them is never typed.
-const itemTexts = new WeakMap<Item, string>();
-function itemText(i: Item): string {
-  let text = itemTexts.get(i);
-  if (text === undefined) {
-    text = [i.name, i.sku, i.generic_name, i.company_name]
-      .map((v) => v ?? '')
-      .join('\u0001')
-      .toLowerCase();
-    itemTexts.set(i, text);
-  }
-  return text;
-}
+/** The catalogue's searched fields: name, SKU, generic name and company. */
+export const catalogFields: SearchFields<Item> = (i) => [i.name, i.sku, i.generic_name, i.company_name];
+
+/** The typed text as the catalogue and the memo search take it: trimmed and lower-cased. */
+export const trimmedNeedle = (search: string) => search.trim().toLowerCase();
 
 /** Every item whose name, SKU, generic name or company holds the search text (case ignored). */
 export function catalogFilter(items: readonly Item[], search: string): readonly Item[] {
-  const q = search.trim().toLowerCase();
-  return q === '' ? items : items.filter((i) => itemText(i).includes(q));
+  return filterByTexts(items, searchTexts(items, catalogFields), trimmedNeedle(search));
 }
 
 // ---- memo search and party ledger ----
 
 export type PostingFilter = 'ALL' | 'POSTED' | 'UNPOSTED';
 
-// A memo's number and customer lowered once, not once per keystroke; the break between them is
-// never typed.
-const memoTexts = new WeakMap<Invoice, string>();
-function memoText(inv: Invoice): string {
-  let text = memoTexts.get(inv);
-  if (text === undefined) {
-    text = `${inv.invoice_number}\u0001${inv.customer_name}`.toLowerCase();
-    memoTexts.set(inv, text);
-  }
-  return text;
+/** A memo's searched fields: its number and its customer. */
+export const memoFields: SearchFields<Invoice> = (inv) => [inv.invoice_number, inv.customer_name];
+
+/** The memo list and the lowered search text of each memo, position by position. */
+export interface MemoIndex {
+  list: readonly Invoice[];
+  texts: readonly string[];
 }
 
-/** The memos whose number or customer name holds the search text (case ignored) and whose posting fits. */
-export function filterMemos(list: readonly Invoice[], search: string, status: PostingFilter): readonly Invoice[] {
-  const q = search.trim().toLowerCase();
-  if (q === '' && status === 'ALL') return list;
-  return list.filter((inv) => {
-    if (status === 'UNPOSTED' && inv.is_posted !== 0) return false;
-    if (status === 'POSTED' && inv.is_posted !== 1) return false;
-    return q === '' || memoText(inv).includes(q);
-  });
+export const NO_MEMOS: MemoIndex = { list: [], texts: [] };
+
+/**
+ * The search texts of `list`. A list that extends the one indexed before (the next window of the
+ * same load) keeps the texts it has and makes only the new rows' texts, so each window costs its own
+ * rows and no key pays for the whole list.
+ */
+export function indexMemos(prev: MemoIndex, list: readonly Invoice[]): MemoIndex {
+  const n = prev.list.length;
+  const grows = n > 0 && list.length >= n && list[0] === prev.list[0] && list[n - 1] === prev.list[n - 1];
+  if (!grows) return { list, texts: searchTexts(list, memoFields) };
+  return { list, texts: prev.texts.concat(searchTexts(list.slice(n), memoFields)) };
+}
+
+/** The memos found for a search: the rows shown and the narrowing a longer search can start from. */
+export interface MemoMatches {
+  memos: readonly Invoice[];
+  narrowed: Narrowed | null;
+}
+
+/**
+ * The memos whose number or customer name holds the search text (case ignored) and whose posting
+ * fits. `last` is the previous search's narrowing: a text that extends it looks only among its rows.
+ */
+export function filterMemos(
+  index: MemoIndex,
+  search: string,
+  status: PostingFilter,
+  last: Narrowed | null = null,
+): MemoMatches {
+  const q = trimmedNeedle(search);
+  const fits = (inv: Invoice) =>
+    status === 'ALL' || (status === 'UNPOSTED' ? inv.is_posted === 0 : inv.is_posted === 1);
+  if (q === '') return { memos: status === 'ALL' ? index.list : index.list.filter(fits), narrowed: null };
+  const narrowed = narrow(index.texts, q, last);
+  const memos: Invoice[] = [];
+  for (const i of narrowed.kept) if (fits(index.list[i])) memos.push(index.list[i]);
+  return { memos, narrowed };
 }
 
 /** The first window of the memo list: small, so the newest memos show at once. */
 export const MEMO_FIRST_WINDOW = 100;
-/** Each later window, read while the page stays in use. */
+/** Each later window, read while the page stays in use: small enough that reading its reply stays a short task. */
 export const MEMO_WINDOW = 2000;
+/**
+ * The list so far is shown again once this many more memos came in (and at the end): every showing
+ * lays out the whole list's row places again, which for 75 windows of a 150,000-memo list made up
+ * most of the load and tasks of 100-400 ms.
+ */
+export const MEMO_SHOW_ROWS = 20000;
 
 export type MemoWindow = { limit: number; beforeId?: number };
 
 /**
  * Reads the whole memo list, newest first, one window after another, handing the list so far to
- * `show` after each window. Stops without showing anything more once `live()` is false (a newer
- * load has begun). A failing window fails the load.
+ * `show` after the first window, after every MEMO_SHOW_ROWS more memos and at the end (each time a
+ * new array that extends the one shown before). Stops without showing anything more once `live()`
+ * is false (a newer load has begun). A failing window fails the load.
  */
 export async function loadMemoWindows(
   fetchWindow: (args: MemoWindow) => Promise<Invoice[]>,
   show: (list: Invoice[]) => void,
   live: () => boolean,
 ): Promise<void> {
-  let list: Invoice[] = [];
+  const list: Invoice[] = [];
+  let shown = -1;
   let args: MemoWindow = { limit: MEMO_FIRST_WINDOW };
   for (;;) {
     const rows = await fetchWindow(args);
     if (!live()) return;
-    list = list.concat(rows);
-    show(list);
+    for (const row of rows) list.push(row);
     // A window shorter than asked for is the end of the list.
-    if (rows.length < args.limit) return;
+    const end = rows.length < args.limit;
+    if (end || shown < 0 || list.length - shown >= MEMO_SHOW_ROWS) {
+      show(list.slice());
+      shown = list.length;
+    }
+    if (end) return;
     args = { beforeId: rows[rows.length - 1].id, limit: MEMO_WINDOW };
   }
 }
@@ -675,10 +705,12 @@ export function invoiceFileName(invoiceNumber: string, customerName: string): st
   return `Invoice_${number}_${customer}.html`;
 }
 
-/** Money with two decimals and digit grouping. */
+const MONEY = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+/** Money with two decimals and digit grouping (one kept formatter: the memo list formats a column of it). */
 export function money(n: number | null | undefined): string {
   const v = typeof n === 'number' && Number.isFinite(n) ? n : 0;
-  return v.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  return MONEY.format(v);
 }
 
 /** Money with two decimals, no grouping. */

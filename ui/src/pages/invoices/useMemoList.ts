@@ -2,10 +2,12 @@
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { APP_EVENTS } from '../../shared/events';
 import { invokeCommand } from '../../shared/invokeCommand';
-import { filterMemos, loadMemoWindows, type Invoice, type PostingFilter } from './model';
+import type { Narrowed } from '../../shared/useSearchFilter';
+import { NO_MEMOS, filterMemos, indexMemos, loadMemoWindows, type PostingFilter } from './model';
 
 export function useMemoList() {
-  const [memos, setMemos] = useState<Invoice[]>([]);
+  // The list with each memo's search text, made window by window as the list arrives.
+  const [index, setIndex] = useState(NO_MEMOS);
   const [search, setSearch] = useState('');
   const [posting, setPosting] = useState<PostingFilter>('ALL');
 
@@ -21,11 +23,11 @@ export function useMemoList() {
           const list = await invokeCommand('get_recent_invoices', args);
           return Array.isArray(list) ? list : [];
         },
-        setMemos,
+        (list) => setIndex((prev) => indexMemos(prev, list)),
         live,
       );
     } catch {
-      if (live()) setMemos([]);
+      if (live()) setIndex(NO_MEMOS);
     }
   }, []);
 
@@ -41,11 +43,17 @@ export function useMemoList() {
     return () => window.removeEventListener(APP_EVENTS.refreshInvoicesList, onRefresh);
   }, [loadMemos]);
 
-  // The list follows the typed text at a lower priority, so the box takes every key at once.
+  // The list follows the typed text at a lower priority, so the box takes every key at once; a
+  // longer text looks only among the memos the shorter one found.
   const deferredSearch = useDeferredValue(search);
-  const shownMemos = useMemo(() => filterMemos(memos, deferredSearch, posting), [memos, deferredSearch, posting]);
+  const last = useRef<Narrowed | null>(null);
+  const shownMemos = useMemo(() => {
+    const found = filterMemos(index, deferredSearch, posting, last.current);
+    last.current = found.narrowed;
+    return found.memos;
+  }, [index, deferredSearch, posting]);
 
-  return { memos, shownMemos, search, setSearch, posting, setPosting, loadMemos };
+  return { memos: index.list, shownMemos, search, setSearch, posting, setPosting, loadMemos };
 }
 
 export type MemoList = ReturnType<typeof useMemoList>;

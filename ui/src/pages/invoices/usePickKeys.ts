@@ -1,0 +1,119 @@
+// The keyboard of a pick dialog (catalogue, customer search), as in the compact pickers: the arrows
+// move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog.
+import { useEffect, useRef, useState } from 'react';
+
+const FOCUSABLE =
+  'input:not([disabled]), button:not([disabled]), select:not([disabled]), textarea, [tabindex]:not([tabindex="-1"])';
+/** Rows a PageUp/PageDown moves: about one screenful of the dialog's list. */
+const PAGE_ROWS = 10;
+
+export interface PickKeys {
+  /** The search box: focused when the dialog opens and whenever focus would leave the dialog. */
+  inputRef: React.RefObject<HTMLInputElement>;
+  /** Position of the highlighted row among the matches. */
+  active: number;
+}
+
+/**
+ * Keys of an open pick dialog over `rows` (the matches shown). The highlight goes back to the first
+ * row whenever the matches change. Listens on the document while `open`, so the keys work wherever
+ * focus is inside the dialog (a click on a cell leaves none on a control).
+ */
+export function usePickKeys<R>(
+  open: boolean,
+  rows: readonly R[],
+  onPick: (row: R) => void,
+  onClose: () => void,
+): PickKeys {
+  const inputRef = useRef<HTMLInputElement>(null);
+  const [active, setActive] = useState(0);
+  const [shownRows, setShownRows] = useState(rows);
+  if (shownRows !== rows) {
+    setShownRows(rows);
+    setActive(0);
+  }
+
+  // The listener reads the newest values through a ref, so it is added once per opening.
+  const latest = useRef({ rows, active, onPick, onClose });
+  latest.current = { rows, active, onPick, onClose };
+
+  useEffect(() => {
+    if (!open) return;
+    inputRef.current?.focus();
+    const dialogOf = () => inputRef.current?.closest<HTMLElement>('[role="dialog"]') ?? null;
+    const move = (to: (i: number, count: number) => number) => {
+      const { rows: list, active: at } = latest.current;
+      if (list.length > 0) setActive(Math.max(0, Math.min(list.length - 1, to(at, list.length))));
+    };
+    const onKey = (e: KeyboardEvent) => {
+      const dialog = dialogOf();
+      if (!dialog) return;
+      const target = e.target instanceof HTMLElement ? e.target : null;
+      const onButton = target !== null && dialog.contains(target) && target.tagName === 'BUTTON';
+      switch (e.key) {
+        case 'Escape':
+          e.preventDefault();
+          e.stopPropagation();
+          latest.current.onClose();
+          return;
+        case 'ArrowDown':
+          e.preventDefault();
+          move((i) => i + 1);
+          return;
+        case 'ArrowUp':
+          e.preventDefault();
+          move((i) => i - 1);
+          return;
+        case 'PageDown':
+          e.preventDefault();
+          move((i) => i + PAGE_ROWS);
+          return;
+        case 'PageUp':
+          e.preventDefault();
+          move((i) => i - PAGE_ROWS);
+          return;
+        case 'Enter': {
+          // Enter on the close button closes, as a click would.
+          if (onButton) return;
+          e.preventDefault();
+          const { rows: list, active: at } = latest.current;
+          if (list[at] !== undefined) latest.current.onPick(list[at]);
+          return;
+        }
+        case 'Tab': {
+          // Round the dialog's own controls; focus outside it (after a click on a cell) comes back to the box.
+          e.preventDefault();
+          const stops = [...dialog.querySelectorAll<HTMLElement>(FOCUSABLE)];
+          const at = target ? stops.indexOf(target) : -1;
+          if (at < 0 || stops.length === 0) {
+            inputRef.current?.focus();
+            return;
+          }
+          stops[(at + (e.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
+          return;
+        }
+      }
+    };
+    // Focus moved behind the dialog by other means (a script, the page's own autofocus) comes back.
+    const onFocusIn = (e: FocusEvent) => {
+      const dialog = dialogOf();
+      if (dialog && e.target instanceof Node && !dialog.contains(e.target)) inputRef.current?.focus();
+    };
+    document.addEventListener('keydown', onKey, true);
+    document.addEventListener('focusin', onFocusIn);
+    return () => {
+      document.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('focusin', onFocusIn);
+    };
+  }, [open]);
+
+  return { inputRef, active };
+}
+
+/** Brings the highlighted row into view inside the dialog's scrolling list. */
+export function useActiveRowInView(open: boolean, list: React.RefObject<HTMLElement>, selector: string | null) {
+  useEffect(() => {
+    if (!open || !selector) return;
+    list.current?.querySelector<HTMLElement>(selector)?.scrollIntoView?.({ block: 'nearest' });
+  }, [open, list, selector]);
+}
