@@ -2,6 +2,8 @@
 // date order with a stable sort, numbered and balanced oldest first, and
 // answered newest first.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,14 +78,139 @@ void reserve_for(db::Database& db, std::vector<Entry>& rows, const char* count_s
 
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
 
+// ---- windows ----
+
+constexpr const char* kSourceTables[2] = {"invoices", "vouchers"};
+
+// A row's place in the book's order: date text, source (0 invoices,
+// 1 vouchers), source id.
+struct BookKey {
+    std::string date;
+    int source = 0;
+    std::int64_t id = 0;
+};
+
+bool before(const BookKey& a, const BookKey& b) {
+    if (a.date != b.date) return a.date < b.date;
+    if (a.source != b.source) return a.source < b.source;
+    return a.id < b.id;
+}
+
+// The rows of one source older than `cursor` (all of them without one),
+// newest or oldest first, read one at a time: each readable row is held with
+// its key.
+template <class Entry, class Read>
+class BookStream {
+public:
+    BookStream(db::Database& db, const detail::BookArm& arm, int source, const std::optional<BookKey>& cursor,
+               bool newest_first, const Read& read, int id_column, const std::function<void(db::Statement&)>& bind)
+        : read_(read), id_column_(id_column), st_(db.prepare(sql(arm, source, cursor, newest_first))) {
+        bind(st_);
+        if (cursor) st_.bind(3, cursor->date);
+        if (cursor && cursor->source == source) st_.bind(4, cursor->id);
+        key_.source = source;
+        next();
+    }
+
+    bool has() const { return has_; }
+    const BookKey& key() const { return key_; }
+    Entry& entry() { return entry_; }
+
+    void next() {
+        has_ = false;
+        while (st_.step()) {
+            if (!read_(st_, entry_) || !st_.read(id_column_, key_.id)) continue;
+            key_.date = entry_.date;
+            has_ = true;
+            return;
+        }
+    }
+
+private:
+    // ?3, ?4: the cursor's date and id; the rows of a source ordered before
+    // the cursor's source take its date too, those ordered after it do not.
+    static std::string sql(const detail::BookArm& arm, int source, const std::optional<BookKey>& cursor,
+                           bool newest_first) {
+        std::string out = std::string(arm.columns) + ", id" + arm.from_where;
+        if (cursor) {
+            if (source < cursor->source) out += " AND created_at <= ?3";
+            else if (source > cursor->source) out += " AND created_at < ?3";
+            else out += " AND (created_at, id) < (?3, ?4)";
+        }
+        out += newest_first ? " ORDER BY created_at DESC, id DESC" : " ORDER BY created_at ASC, id ASC";
+        return out;
+    }
+
+    const Read& read_;
+    int id_column_;
+    db::Statement st_;
+    Entry entry_{};
+    BookKey key_;
+    bool has_ = false;
+};
+
+// The window of a book: its rows newest first, then the count and the
+// running balance of the rows before its oldest row (one pass over them, in
+// the book's order, adding as the whole book does, so the balances are the
+// same to the last bit), then positions and balances oldest first.
+template <class Entry, class Read>
+std::vector<Entry> book_window(db::Database& db, const detail::BookArms& arms, const Read& read, int id_column,
+                               const std::function<void(db::Statement&)>& bind, const BookWindow& window) {
+    std::optional<BookKey> cursor;
+    if (window.before_date) {
+        const int source = *window.before_table == kSourceTables[0] ? 0 : 1;
+        cursor = BookKey{*window.before_date, source, *window.before_id};
+    }
+    std::vector<Entry> rows;
+    std::optional<BookKey> oldest;
+    {
+        BookStream<Entry, Read> inv(db, arms.invoices, 0, cursor, true, read, id_column, bind);
+        BookStream<Entry, Read> vou(db, arms.vouchers, 1, cursor, true, read, id_column, bind);
+        std::int64_t left = window.limit.value_or(-1);
+        while (left != 0 && (inv.has() || vou.has())) {
+            auto& s = !vou.has() || (inv.has() && before(vou.key(), inv.key())) ? inv : vou;
+            Entry& e = s.entry();
+            e.source_table = kSourceTables[s.key().source];
+            e.source_id = s.key().id;
+            rows.push_back(e);
+            oldest = s.key();
+            s.next();
+            --left;
+        }
+        if (!inv.has() && !vou.has()) oldest.reset();  // nothing older is left
+    }
+    std::int64_t count = 0;
+    double balance = 0.0;
+    if (oldest) {
+        BookStream<Entry, Read> inv(db, arms.invoices, 0, oldest, false, read, id_column, bind);
+        BookStream<Entry, Read> vou(db, arms.vouchers, 1, oldest, false, read, id_column, bind);
+        while (inv.has() || vou.has()) {
+            auto& s = !vou.has() || (inv.has() && before(inv.key(), vou.key())) ? inv : vou;
+            balance += s.entry().debit - s.entry().credit;
+            ++count;
+            s.next();
+        }
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        balance += it->debit - it->credit;
+        it->balance = balance;
+        it->id = ++count;
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_from,
-                                         const std::optional<std::string>& date_to) {
+                                         const std::optional<std::string>& date_to, const BookWindow& window) {
     db::Database db = db::open_database();
     const int year = timeutil::local_now().year;
     const std::string from = date_from.value_or(year_day(year, "01-01"));
     const std::string to = date_to.value_or(year_day(year, "12-31"));
+    if (!window.whole())
+        return book_window<CashBookEntry>(
+            db, detail::kCashBookArms, read_cash_row, 7, [&](db::Statement& st) { st.bind(1, from).bind(2, to); },
+            window);
 
     std::vector<CashBookEntry> rows;
     reserve_for(
@@ -106,10 +233,17 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
     return rows;
 }
 
-std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& party_name) {
+std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& party_name, const BookWindow& window) {
     db::Database db = db::open_database();
     const std::string name = text::trim_ws(party_name.value_or(""));
     const bool one_party = !name.empty();
+    if (!window.whole())
+        return book_window<LedgerEntry>(
+            db, one_party ? detail::kLedgerPartyArms : detail::kLedgerArms, read_ledger_row, 6,
+            [&](db::Statement& st) {
+                if (one_party) st.bind(1, name);
+            },
+            window);
 
     std::vector<LedgerEntry> rows;
     if (one_party)
