@@ -34,7 +34,9 @@ inline constexpr const char* kItemsOrder = " GROUP BY i.id ORDER BY i.id ASC";
 inline constexpr const char* kItemsSql = ORVANTA_ITEMS_HEAD " GROUP BY i.id ORDER BY i.id ASC";
 inline constexpr const char* kBatchesHead = ORVANTA_BATCHES_HEAD;
 inline constexpr const char* kBatchesOrder = " ORDER BY b.expiry_date ASC, b.id ASC";
-inline constexpr const char* kBatchesSql = ORVANTA_BATCHES_HEAD " ORDER BY b.expiry_date ASC, b.id ASC";
+// The whole list sorts every batch (+ keeps the engine off the expiry index,
+// whose row-by-row look-ups cost twice the sort); a window walks the index.
+inline constexpr const char* kBatchesSql = ORVANTA_BATCHES_HEAD " ORDER BY +b.expiry_date ASC, b.id ASC";
 #undef ORVANTA_CUSTOMERS_HEAD
 #undef ORVANTA_ITEMS_HEAD
 #undef ORVANTA_BATCHES_HEAD

@@ -1,6 +1,6 @@
 // The cash book and the party ledger: invoice rows then voucher rows, put in
-// date order with a stable sort, numbered and balanced oldest first, and
-// answered newest first.
+// the book's order (date, invoices before vouchers, id), numbered and
+// balanced oldest first, and answered newest first.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -27,17 +27,22 @@ bool read_ledger_row(const db::Statement& st, LedgerEntry& e) {
            st.read(4, e.debit) && st.read(5, e.credit);
 }
 
-// Date order (byte order of the stored text; equal texts keep the order
-// read), ids from 1 and the running balance oldest first; newest first out.
-// The order is found on row numbers and then applied in place, so that no
-// second copy of a long list is made.
+// The book's order: date (byte order of the stored text), then invoices
+// before vouchers, then source id; the first `invoices` rows are the
+// invoices. Ids from 1 and the running balance oldest first; newest first
+// out. The order is found on row numbers and then applied in place, so that
+// no second copy of a long list is made.
 template <class Entry>
-void balance_newest_first(std::vector<Entry>& rows) {
+void balance_newest_first(std::vector<Entry>& rows, std::size_t invoices) {
     const std::size_t n = rows.size();
     std::vector<std::uint32_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&rows](std::uint32_t a, std::uint32_t b) { return rows[a].date < rows[b].date; });
+    std::sort(order.begin(), order.end(), [&rows, invoices](std::uint32_t a, std::uint32_t b) {
+        if (rows[a].date != rows[b].date) return rows[a].date < rows[b].date;
+        const bool va = a >= invoices, vb = b >= invoices;
+        if (va != vb) return vb;
+        return rows[a].source_id < rows[b].source_id;
+    });
     double balance = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         Entry& e = rows[order[k]];
@@ -219,17 +224,21 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
         "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))",
         from, to);
     const auto keep = [&rows](const CashBookEntry& e) { rows.push_back(e); };
+    const auto read = [](const db::Statement& st, CashBookEntry& e) {
+        return read_cash_row(st, e) && st.read(7, e.source_id);
+    };
     {
         auto st = db.prepare(detail::kCashMemosSql);
         st.bind(1, from).bind(2, to);
-        db::each_row<CashBookEntry>(st, read_cash_row, keep);
+        db::each_row<CashBookEntry>(st, read, keep);
     }
+    const std::size_t invoices = rows.size();
     {
         auto st = db.prepare(detail::kCashVouchersSql);
         st.bind(1, from).bind(2, to);
-        db::each_row<CashBookEntry>(st, read_cash_row, keep);
+        db::each_row<CashBookEntry>(st, read, keep);
     }
-    balance_newest_first(rows);
+    balance_newest_first(rows, invoices);
     return rows;
 }
 
@@ -253,17 +262,21 @@ std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& part
                     name, "");
     else reserve_for(db, rows, "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)", "", "");
     const auto keep = [&rows](const LedgerEntry& e) { rows.push_back(e); };
+    const auto read = [](const db::Statement& st, LedgerEntry& e) {
+        return read_ledger_row(st, e) && st.read(6, e.source_id);
+    };
     {
         auto st = db.prepare(one_party ? detail::kLedgerPartyInvoicesSql : detail::kLedgerInvoicesSql);
         if (one_party) st.bind(1, name);
-        db::each_row<LedgerEntry>(st, read_ledger_row, keep);
+        db::each_row<LedgerEntry>(st, read, keep);
     }
+    const std::size_t invoices = rows.size();
     {
         auto st = db.prepare(one_party ? detail::kLedgerPartyVouchersSql : detail::kLedgerVouchersSql);
         if (one_party) st.bind(1, name);
-        db::each_row<LedgerEntry>(st, read_ledger_row, keep);
+        db::each_row<LedgerEntry>(st, read, keep);
     }
-    balance_newest_first(rows);
+    balance_newest_first(rows, invoices);
     return rows;
 }
 

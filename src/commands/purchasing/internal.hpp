@@ -27,8 +27,10 @@ namespace orvanta::purchasing::detail {
     "CASE WHEN voucher_type IN ('CRV', 'CASH_RECEIPT', 'BRV', 'BANK_RECEIPT') THEN amount ELSE 0.0 END, " \
     "CASE WHEN voucher_type IN ('CPV', 'CASH_PAYMENT', 'BPV', 'BANK_PAYMENT') THEN amount ELSE 0.0 END"
 #define ORVANTA_CASH_VOUCHER_FROM " FROM vouchers WHERE " ORVANTA_CASH_BOOK_RANGE
-inline constexpr const char* kCashMemosSql = ORVANTA_CASH_MEMO_COLUMNS ORVANTA_CASH_MEMO_FROM;
-inline constexpr const char* kCashVouchersSql = ORVANTA_CASH_VOUCHER_COLUMNS ORVANTA_CASH_VOUCHER_FROM;
+// Each read ends with the row's id: rows of the same date run in id order
+// (invoices first), whichever index the engine reads them through.
+inline constexpr const char* kCashMemosSql = ORVANTA_CASH_MEMO_COLUMNS ", id" ORVANTA_CASH_MEMO_FROM;
+inline constexpr const char* kCashVouchersSql = ORVANTA_CASH_VOUCHER_COLUMNS ", id" ORVANTA_CASH_VOUCHER_FROM;
 
 // A party is one name, matched whole and without regard to ASCII case; the
 // indexes on these columns use the same collation.
@@ -43,10 +45,12 @@ inline constexpr const char* kCashVouchersSql = ORVANTA_CASH_VOUCHER_COLUMNS ORV
     "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN amount ELSE 0.0 END"
 #define ORVANTA_LEDGER_PARTY_INVOICE_FROM ORVANTA_LEDGER_INVOICE_FROM " AND customer_name = ?1 COLLATE NOCASE"
 #define ORVANTA_LEDGER_PARTY_VOUCHER_FROM " FROM vouchers WHERE party_name = ?1 COLLATE NOCASE"
-inline constexpr const char* kLedgerInvoicesSql = ORVANTA_LEDGER_INVOICE_COLUMNS ORVANTA_LEDGER_INVOICE_FROM;
-inline constexpr const char* kLedgerPartyInvoicesSql = ORVANTA_LEDGER_INVOICE_COLUMNS ORVANTA_LEDGER_PARTY_INVOICE_FROM;
-inline constexpr const char* kLedgerVouchersSql = ORVANTA_LEDGER_VOUCHER_COLUMNS " FROM vouchers";
-inline constexpr const char* kLedgerPartyVouchersSql = ORVANTA_LEDGER_VOUCHER_COLUMNS ORVANTA_LEDGER_PARTY_VOUCHER_FROM;
+inline constexpr const char* kLedgerInvoicesSql = ORVANTA_LEDGER_INVOICE_COLUMNS ", id" ORVANTA_LEDGER_INVOICE_FROM;
+inline constexpr const char* kLedgerPartyInvoicesSql =
+    ORVANTA_LEDGER_INVOICE_COLUMNS ", id" ORVANTA_LEDGER_PARTY_INVOICE_FROM;
+inline constexpr const char* kLedgerVouchersSql = ORVANTA_LEDGER_VOUCHER_COLUMNS ", id FROM vouchers";
+inline constexpr const char* kLedgerPartyVouchersSql =
+    ORVANTA_LEDGER_VOUCHER_COLUMNS ", id" ORVANTA_LEDGER_PARTY_VOUCHER_FROM;
 
 // The two reads of a book (invoices first, then vouchers) split into their
 // columns and their table with its filter (always ending in a WHERE clause),

@@ -17,7 +17,9 @@ protected:
         // and across the tables, and the amounts do not add up exactly in binary.
         const char* at[] = {"2026-03-01 10:00:00", "2026-03-01 10:00:00", "2026-03-02 09:00:00",
                             "2026-03-01 10:00:00", "2026-03-03 08:00:00", "2026-03-02 09:00:00"};
-        const double amounts[] = {0.1, 0.2, 0.3, 1e11 + 0.07, 3.3, 0.7};
+        // Within a second the amounts fall as the ids rise: an index on the amounts (the
+        // planner reads the invoices through one) must not decide the order.
+        const double amounts[] = {0.3, 0.2, 0.1, 1e11 + 0.07, 3.3, 0.7};
         for (int i = 0; i < 6; ++i) {
             const std::string n = std::to_string(i + 1);
             invoice("SOB-" + n, i % 2 ? "Khan Medical" : "khan medical", amounts[i], at[i],
