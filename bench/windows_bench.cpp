@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -51,9 +52,14 @@ std::vector<std::string> first_row(const std::string& sql) {
 }
 
 // The middle row's cursor of a list: `key_sql` answers the cursor columns in
-// list order; the row at half the count.
-std::vector<std::string> middle(const std::string& key_sql, const char* table) {
-    return first_row(key_sql + " LIMIT 1 OFFSET (SELECT COUNT(*) / 2 FROM " + table + ")");
+// list order; the row at half the count of `rows` (a table and its filter).
+std::vector<std::string> middle(const std::string& key_sql, const std::string& rows) {
+    auto row = first_row(key_sql + " LIMIT 1 OFFSET (SELECT COUNT(*) / 2 FROM " + rows + ")");
+    if (row.empty()) {
+        std::fprintf(stderr, "bench: no middle row for %s\n", key_sql.c_str());
+        std::abort();
+    }
+    return row;
 }
 
 struct Statement {
@@ -222,12 +228,14 @@ const bool kRegistered = [] {
         std::string head;
         const char* joiner;  // before the cursor condition
         const char* mid_sql;
+        const char* mid_rows;
     };
     static const std::vector<KeyList> key_lists = {
         {"GenBatches", "get_batches", md::kBatchesHead, " WHERE",
-         "SELECT expiry_date, id FROM batches ORDER BY expiry_date, id"},
+         "SELECT expiry_date, id FROM batches ORDER BY expiry_date, id", "batches"},
         {"GenExpiry", "get_expiry_report", expiry_head, " AND",
-         "SELECT expiry_date, id FROM batches WHERE quantity > 0 ORDER BY expiry_date, id"},
+         "SELECT expiry_date, id FROM batches WHERE quantity > 0 ORDER BY expiry_date, id",
+         "batches WHERE quantity > 0"},
     };
     for (const auto& l : key_lists) {
         const std::string order = " ORDER BY b.expiry_date ASC, b.id ASC";
@@ -236,7 +244,7 @@ const bool kRegistered = [] {
             [&l, order] {
                 return std::vector<Statement>{{l.head + order + " LIMIT 100", {}}};
             });
-        const auto mid = [&l] { return middle(l.mid_sql, "batches"); };
+        const auto mid = [&l] { return middle(l.mid_sql, l.mid_rows); };
         add(
             std::string(l.name) + "Mid", l.command,
             [mid] {

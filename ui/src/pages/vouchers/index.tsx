@@ -134,7 +134,9 @@ export default function VouchersPage() {
     setSaving(true);
     try {
       const v = await invokeCommand('add_voucher', voucherArgs(draft));
-      setVouchers((rows) => withVoucher(rows, v, 'prepend'));
+      // While the rest is still coming, the next window would bring back the list as read: read it afresh.
+      if (loadingRest) void loadList();
+      else setVouchers((rows) => withVoucher(rows, v, 'prepend'));
       toast.success(`Voucher #${v.voucher_number} recorded successfully.`, 'VOUCHER CREATED');
       setDialogOpen(false);
       setDraft((d) => ({ ...d, party: '', amount: '', narration: '' }));
@@ -149,7 +151,8 @@ export default function VouchersPage() {
   async function toggle(v: Voucher) {
     try {
       const changed = await invokeCommand('toggle_voucher_posting', { voucherId: v.id });
-      setVouchers((rows) => withVoucher(rows, changed, 'replace'));
+      if (loadingRest) void loadList();
+      else setVouchers((rows) => withVoucher(rows, changed, 'replace'));
       toast.success(`Voucher #${changed.voucher_number} status: ${changed.status}`, 'VOUCHER STATUS');
       emit(APP_EVENTS.refreshAlerts);
     } catch (err) {
