@@ -11,7 +11,7 @@
 //     100 rows, beside its two window reads (LIMIT 100 each) and the two reads
 //     of every row before the window that give its positions and balances.
 //   GenLedgerAllRest: the rest of the ledger of every party after its first
-//     100 rows, beside its two reads.
+//     100 rows, beside its two reads (each table in its own order).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -293,12 +293,14 @@ const bool kRegistered = [] {
             const bool inv = c["beforeSourceTable"] == "invoices";
             const std::vector<std::string> args = {"", "", c["beforeDate"].get<std::string>(),
                                                    std::to_string(c["beforeSourceId"].get<std::int64_t>())};
+            // Each table in its own order, off the date index, as the body reads the rest.
+            const auto scan = [](const purchasing::detail::BookArm& arm, const char* cond) {
+                return std::string(arm.columns) + ", id" + arm.from_where + cond;
+            };
             return std::vector<Statement>{
-                {arm_sql(pd::kLedgerArms.invoices, inv ? " AND (created_at, id) < (?3, ?4)" : " AND created_at <= ?3",
-                         true, ""),
+                {scan(pd::kLedgerArms.invoices, inv ? " AND (+created_at, id) < (?3, ?4)" : " AND +created_at <= ?3"),
                  args},
-                {arm_sql(pd::kLedgerArms.vouchers, inv ? " AND created_at < ?3" : " AND (created_at, id) < (?3, ?4)",
-                         true, ""),
+                {scan(pd::kLedgerArms.vouchers, inv ? " AND +created_at < ?3" : " AND (+created_at, id) < (?3, ?4)"),
                  args}};
         });
     return true;

@@ -81,6 +81,15 @@ void reserve_for(db::Database& db, std::vector<Entry>& rows, const char* count_s
     }
 }
 
+// Upper bounds of a book's rows (?1, ?2 as its reads take them).
+constexpr const char* kCashCountSql =
+    "SELECT (SELECT COUNT(*) FROM invoices WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day')) "
+    "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))";
+constexpr const char* kLedgerPartyCountSql =
+    "SELECT (SELECT COUNT(*) FROM invoices WHERE customer_name = ?1 COLLATE NOCASE) "
+    "+ (SELECT COUNT(*) FROM vouchers WHERE party_name = ?1 COLLATE NOCASE)";
+constexpr const char* kLedgerCountSql = "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)";
+
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
 
 // ---- windows ----
@@ -99,6 +108,21 @@ bool before(const BookKey& a, const BookKey& b) {
     if (a.date != b.date) return a.date < b.date;
     if (a.source != b.source) return a.source < b.source;
     return a.id < b.id;
+}
+
+// The read of one source's rows older than `cursor` (all of them without
+// one). ?3, ?4: the cursor's date and id; the rows of a source ordered before
+// the cursor's source take its date too, those ordered after it do not.
+// `date` is the date column as the condition names it.
+std::string book_sql(const detail::BookArm& arm, int source, const std::optional<BookKey>& cursor,
+                     const std::string& date) {
+    std::string out = std::string(arm.columns) + ", id" + arm.from_where;
+    if (cursor) {
+        if (source < cursor->source) out += " AND " + date + " <= ?3";
+        else if (source > cursor->source) out += " AND " + date + " < ?3";
+        else out += " AND (" + date + ", id) < (?3, ?4)";
+    }
+    return out;
 }
 
 // The rows of one source older than `cursor` (all of them without one),
@@ -132,18 +156,10 @@ public:
     }
 
 private:
-    // ?3, ?4: the cursor's date and id; the rows of a source ordered before
-    // the cursor's source take its date too, those ordered after it do not.
     static std::string sql(const detail::BookArm& arm, int source, const std::optional<BookKey>& cursor,
                            bool newest_first) {
-        std::string out = std::string(arm.columns) + ", id" + arm.from_where;
-        if (cursor) {
-            if (source < cursor->source) out += " AND created_at <= ?3";
-            else if (source > cursor->source) out += " AND created_at < ?3";
-            else out += " AND (created_at, id) < (?3, ?4)";
-        }
-        out += newest_first ? " ORDER BY created_at DESC, id DESC" : " ORDER BY created_at ASC, id ASC";
-        return out;
+        return book_sql(arm, source, cursor, "created_at") +
+               (newest_first ? " ORDER BY created_at DESC, id DESC" : " ORDER BY created_at ASC, id ASC");
     }
 
     const Read& read_;
@@ -160,13 +176,40 @@ private:
 // same to the last bit), then positions and balances oldest first.
 template <class Entry, class Read>
 std::vector<Entry> book_window(db::Database& db, const detail::BookArms& arms, const Read& read, int id_column,
-                               const std::function<void(db::Statement&)>& bind, const BookWindow& window) {
+                               const std::function<void(db::Statement&)>& bind, const BookWindow& window,
+                               const std::function<void(std::vector<Entry>&)>& reserve) {
     std::optional<BookKey> cursor;
     if (window.before_date) {
         const int source = *window.before_table == kSourceTables[0] ? 0 : 1;
         cursor = BookKey{*window.before_date, source, *window.before_id};
     }
     std::vector<Entry> rows;
+    if (!window.limit) {
+        // The rest of the book: every row older than the cursor, so nothing
+        // lies before it. Read as the whole book is (each table in its own
+        // order, + keeping the engine off the date index, whose look-ups cost
+        // more than the sort), then put in the book's order.
+        reserve(rows);
+        const detail::BookArm* sources[2] = {&arms.invoices, &arms.vouchers};
+        std::size_t invoices = 0;
+        for (int source = 0; source < 2; ++source) {
+            auto st = db.prepare(book_sql(*sources[source], source, cursor, "+created_at"));
+            bind(st);
+            if (cursor) st.bind(3, cursor->date);
+            if (cursor && cursor->source == source) st.bind(4, cursor->id);
+            db::each_row<Entry>(
+                st,
+                [&](const db::Statement& s, Entry& e) {
+                    e.source_table = kSourceTables[source];
+                    return read(s, e) && s.read(id_column, e.source_id);
+                },
+                [&rows](const Entry& e) { rows.push_back(e); });
+            if (source == 0) invoices = rows.size();
+        }
+        balance_newest_first(rows, invoices);
+        return rows;
+    }
+    rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(*window.limit, 100'000)));
     std::optional<BookKey> oldest;
     {
         BookStream<Entry, Read> inv(db, arms.invoices, 0, cursor, true, read, id_column, bind);
@@ -215,14 +258,10 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
     if (!window.whole())
         return book_window<CashBookEntry>(
             db, detail::kCashBookArms, read_cash_row, 7, [&](db::Statement& st) { st.bind(1, from).bind(2, to); },
-            window);
+            window, [&](std::vector<CashBookEntry>& rows) { reserve_for(db, rows, kCashCountSql, from, to); });
 
     std::vector<CashBookEntry> rows;
-    reserve_for(
-        db, rows,
-        "SELECT (SELECT COUNT(*) FROM invoices WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day')) "
-        "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))",
-        from, to);
+    reserve_for(db, rows, kCashCountSql, from, to);
     const auto keep = [&rows](const CashBookEntry& e) { rows.push_back(e); };
     const auto read = [](const db::Statement& st, CashBookEntry& e) {
         return read_cash_row(st, e) && st.read(7, e.source_id);
@@ -252,15 +291,13 @@ std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& part
             [&](db::Statement& st) {
                 if (one_party) st.bind(1, name);
             },
-            window);
+            window,
+            [&](std::vector<LedgerEntry>& rows) {
+                reserve_for(db, rows, one_party ? kLedgerPartyCountSql : kLedgerCountSql, name, "");
+            });
 
     std::vector<LedgerEntry> rows;
-    if (one_party)
-        reserve_for(db, rows,
-                    "SELECT (SELECT COUNT(*) FROM invoices WHERE customer_name = ?1 COLLATE NOCASE) "
-                    "+ (SELECT COUNT(*) FROM vouchers WHERE party_name = ?1 COLLATE NOCASE)",
-                    name, "");
-    else reserve_for(db, rows, "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)", "", "");
+    reserve_for(db, rows, one_party ? kLedgerPartyCountSql : kLedgerCountSql, name, "");
     const auto keep = [&rows](const LedgerEntry& e) { rows.push_back(e); };
     const auto read = [](const db::Statement& st, LedgerEntry& e) {
         return read_ledger_row(st, e) && st.read(6, e.source_id);

@@ -72,6 +72,22 @@ TEST_F(BookWindows, WindowsGiveTheRowsPositionsAndBalancesOfTheWholeBook) {
                 r.erase("source_id");
             }
             EXPECT_EQ(rows, whole) << command << args << " in windows of " << limit;
+
+            // The first window, then the rest in one reply (a cursor without a limit).
+            json first_args = args;
+            first_args["limit"] = limit;
+            json both = ok(command, first_args);
+            json rest_args = args;
+            rest_args["beforeDate"] = both.back()["date"];
+            rest_args["beforeSourceTable"] = both.back()["source_table"];
+            rest_args["beforeSourceId"] = both.back()["source_id"];
+            for (const auto& r : ok(command, rest_args)) both.push_back(r);
+            for (auto& r : both) {
+                EXPECT_TRUE(r.contains("source_table") && r.contains("source_id"));
+                r.erase("source_table");
+                r.erase("source_id");
+            }
+            EXPECT_EQ(both, whole) << command << args << " after a first window of " << limit;
         }
     }
 }
