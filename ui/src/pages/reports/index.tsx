@@ -94,11 +94,12 @@ export function askOpeningReads(search: string, now: Date): void {
   const params = new URLSearchParams(search);
   const tab = tabFromQuery(params.get('tab'), 'ledger');
   askEarly('get_system_settings');
-  // The ledger of every party runs for seconds: the frame's own first reads (the alert counters)
-  // go before it, as they do when the page asks it.
+  // The first window of the ledger of every party still reads every older row once (its balances):
+  // the alert counters go before it, and the alert bar's first read takes that reply.
   if (tab === 'ledger') {
     const args = ledgerArgs(params.get('party') ?? '');
-    if (args.partyName !== null) askEarly('get_party_ledger', firstWindowArgs(args));
+    if (args.partyName === null) askEarly('get_alerts_summary');
+    askEarly('get_party_ledger', firstWindowArgs(args));
   } else if (tab === 'ssr' || tab === 'dsp') askEarly('get_stock_position', stockRange(tab, now));
   else if (tab === 'salesman') askEarly('get_salesman_reports');
   else if (tab === 'company') askEarly('get_company_reports');

@@ -33,13 +33,25 @@ afterEach(() => {
 
 describe('reports page', () => {
   // The document asks what the page's first effects would ask, so the page takes those replies
-  // instead of asking again; the ledger of every party waits for the frame's own first reads, and
-  // the alert counters go before a list of megabytes.
+  // instead of asking again; the alert counters go before the ledger of every party and the lists of
+  // megabytes.
   const now = new Date();
   it.each([
     ['?tab=ledger&party=%20City%20', [['get_party_ledger', { partyName: 'City', limit: 100 }]]],
-    ['', []],
-    ['?tab=ledger', []],
+    [
+      '',
+      [
+        ['get_alerts_summary', {}],
+        ['get_party_ledger', { partyName: null, limit: 100 }],
+      ],
+    ],
+    [
+      '?tab=ledger',
+      [
+        ['get_alerts_summary', {}],
+        ['get_party_ledger', { partyName: null, limit: 100 }],
+      ],
+    ],
     [
       '?tab=cashbook',
       [
