@@ -475,6 +475,9 @@ void ensure_indexes(Database& db) {
         "quantity) WHERE quantity > 0");
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_held_expiry_day ON batches(date(expiry_date)) WHERE quantity > 0");
     db.exec("CREATE INDEX IF NOT EXISTS idx_batches_store ON batches(store_id, quantity, purchase_price)");
+    // Every batch in expiry order, ties by id: a window of the batch list
+    // starts at its cursor instead of sorting every batch again.
+    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_expiry ON batches(expiry_date)");
     db.exec(
         "CREATE INDEX IF NOT EXISTS idx_invoices_real_days ON invoices(date(created_at), created_hour, created_week, "
         "created_month, created_quarter, created_year, net_amount, paid_amount, is_dummy, created_at) "

@@ -148,7 +148,8 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
               "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
               "idx_invoices_customer_nocase,idx_vouchers_party_nocase,idx_vouchers_status_type,"
               "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_customer_totals,"
-              "idx_batches_held_item,idx_batches_held_expiry,idx_batches_held_expiry_day,idx_batches_store,"
+              "idx_batches_held_item,idx_batches_held_expiry,idx_batches_held_expiry_day,idx_batches_store,idx_batches_"
+              "expiry,"
               "idx_invoices_real_days,idx_invoices_real_salesman,idx_invoices_attention,idx_invoices_cash_taken,"
               "idx_purchases_supplier_total,idx_aml_audit_vault_hour,idx_items_name");
 

@@ -4,6 +4,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
+#include "bridge/window_args.hpp"
 #include "commands/master/master.hpp"
 
 namespace orvanta {
@@ -29,9 +30,12 @@ void register_master_commands(CommandTable& t) {
         in.is_filer = a.opt_integer("isFiler");
         return to_json(master::add_customer(in));
     });
-    t.add("get_customers", [](const ArgReader&) {
+    // Lists a page opens on: whole without window arguments, else the rows
+    // after a cursor on the list's order, at most `limit` of them.
+    t.add("get_customers", [](const ArgReader& a) {
+        const ListWindow window = id_window(a, "afterId");
         return sized_list_reply<Customer>(
-            [](const auto& sink, const auto& hint) { master::each_customer(sink, hint); });
+            [&](const auto& sink, const auto& hint) { master::each_customer(sink, hint, window); });
     });
     t.add("delete_customer", [](const ArgReader& a) { return to_json(master::delete_customer(a.integer("id"))); });
     t.add("get_next_customer_code", [](const ArgReader&) { return to_json(master::get_next_customer_code()); });
@@ -85,8 +89,10 @@ void register_master_commands(CommandTable& t) {
         in.retail_price = a.opt_number("retailPrice");
         return to_json(master::add_item(in));
     });
-    t.add("get_items", [](const ArgReader&) {
-        return sized_list_reply<Item>([](const auto& sink, const auto& hint) { master::each_item(sink, hint); });
+    t.add("get_items", [](const ArgReader& a) {
+        const ListWindow window = id_window(a, "afterId");
+        return sized_list_reply<Item>(
+            [&](const auto& sink, const auto& hint) { master::each_item(sink, hint, window); });
     });
     t.add("delete_item", [](const ArgReader& a) { return to_json(master::delete_item(a.integer("id"))); });
 
@@ -101,8 +107,10 @@ void register_master_commands(CommandTable& t) {
         in.purchase_price = a.number("purchasePrice");
         return to_json(master::add_batch(in));
     });
-    t.add("get_batches", [](const ArgReader&) {
-        return sized_list_reply<StockRow>([](const auto& sink, const auto& hint) { master::each_batch(sink, hint); });
+    t.add("get_batches", [](const ArgReader& a) {
+        const ListWindow window = key_window(a, "afterExpiry", "afterId");
+        return sized_list_reply<StockRow>(
+            [&](const auto& sink, const auto& hint) { master::each_batch(sink, hint, window); });
     });
     t.add("get_item_batches", [](const ArgReader& a) {
         const std::int64_t item_id = a.integer("itemId");

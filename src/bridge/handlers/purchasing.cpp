@@ -6,9 +6,44 @@
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
 #include "bridge/records/inputs.hpp"
+#include "bridge/window_args.hpp"
 #include "commands/purchasing/purchasing.hpp"
 
 namespace orvanta {
+
+namespace {
+
+// A newest-first list: whole without window arguments, else the rows below
+// `beforeId`, at most `limit` of them.
+template <class T, class Each>
+Handler newest_first_list(Each each) {
+    return [each](const ArgReader& a) {
+        const ListWindow window = id_window(a, "beforeId");
+        return list_reply<T>([&](const auto& sink) { each(sink, window); });
+    };
+}
+
+// A book's window: the cursor row's date, source table and source id (all
+// three or none) and a row limit.
+purchasing::BookWindow book_window(const ArgReader& a) {
+    purchasing::BookWindow w;
+    w.before_date = a.opt_text("beforeDate");
+    w.before_table = a.opt_text("beforeSourceTable");
+    w.before_id = a.opt_integer("beforeSourceId");
+    w.limit = a.opt_integer("limit");
+    const int given = int(w.before_date.has_value()) + int(w.before_table.has_value()) + int(w.before_id.has_value());
+    if (given != 0 && given != 3)
+        a.fail(!w.before_date    ? "beforeDate"
+               : !w.before_table ? "beforeSourceTable"
+                                 : "beforeSourceId",
+               "the cursor is `beforeDate`, `beforeSourceTable` and `beforeSourceId` together");
+    if (w.before_table && *w.before_table != "invoices" && *w.before_table != "vouchers")
+        a.fail("beforeSourceTable", "expected \"invoices\" or \"vouchers\"");
+    check_limit(a, w.limit);
+    return w;
+}
+
+}  // namespace
 
 void register_purchasing_commands(CommandTable& t) {
     using json::to_json;
@@ -21,7 +56,8 @@ void register_purchasing_commands(CommandTable& t) {
         const auto items = a.record("items", inputs::decode_purchase_items);
         return to_json(p::create_purchase_atomic(supplier_id, store_id, items));
     });
-    t.add("get_purchases", [](const ArgReader&) { return list_reply<PurchaseView>(p::each_purchase); });
+    t.add("get_purchases",
+          newest_first_list<PurchaseView>([](const auto& sink, const ListWindow& w) { p::each_purchase(sink, w); }));
     t.add("delete_purchase", [](const ArgReader& a) { return to_json(p::delete_purchase(a.integer("id"))); });
 
     // ---- returns ----
@@ -34,7 +70,8 @@ void register_purchasing_commands(CommandTable& t) {
         const auto invoice_id = a.opt_integer("invoiceId");
         return to_json(p::create_sales_return_atomic(customer_name, salesman_id, store_id, items, reason, invoice_id));
     });
-    t.add("get_sales_returns", [](const ArgReader&) { return list_reply<SalesReturnView>(p::each_sales_return); });
+    t.add("get_sales_returns", newest_first_list<SalesReturnView>(
+                                   [](const auto& sink, const ListWindow& w) { p::each_sales_return(sink, w); }));
     t.add("create_purchase_return_atomic", [](const ArgReader& a) {
         const std::int64_t supplier_id = a.integer("supplierId");
         const std::int64_t store_id = a.integer("storeId");
@@ -42,8 +79,8 @@ void register_purchasing_commands(CommandTable& t) {
         const std::string reason = a.text("reason");
         return to_json(p::create_purchase_return_atomic(supplier_id, store_id, items, reason));
     });
-    t.add("get_purchase_returns",
-          [](const ArgReader&) { return list_reply<PurchaseReturnView>(p::each_purchase_return); });
+    t.add("get_purchase_returns", newest_first_list<PurchaseReturnView>(
+                                      [](const auto& sink, const ListWindow& w) { p::each_purchase_return(sink, w); }));
 
     // ---- vouchers ----
     t.add("add_voucher", [](const ArgReader& a) {
@@ -53,7 +90,8 @@ void register_purchasing_commands(CommandTable& t) {
         const auto description = a.opt_text("description");
         return to_json(p::add_voucher(type, party, amount, description));
     });
-    t.add("get_vouchers", [](const ArgReader&) { return list_reply<Voucher>(p::each_voucher); });
+    t.add("get_vouchers",
+          newest_first_list<Voucher>([](const auto& sink, const ListWindow& w) { p::each_voucher(sink, w); }));
     t.add("toggle_voucher_posting",
           [](const ArgReader& a) { return to_json(p::toggle_voucher_posting(a.integer("voucherId"))); });
     t.add("delete_voucher", [](const ArgReader& a) { return to_json(p::delete_voucher(a.integer("id"))); });
@@ -62,10 +100,12 @@ void register_purchasing_commands(CommandTable& t) {
     t.add("get_cash_book", [](const ArgReader& a) {
         const auto from = a.opt_text("dateFrom");
         const auto to = a.opt_text("dateTo");
-        return long_reply(p::get_cash_book(from, to));
+        return long_reply(p::get_cash_book(from, to, book_window(a)));
     });
-    t.add("get_party_ledger",
-          [](const ArgReader& a) { return long_reply(p::get_party_ledger(a.opt_text("partyName"))); });
+    t.add("get_party_ledger", [](const ArgReader& a) {
+        const auto party = a.opt_text("partyName");
+        return long_reply(p::get_party_ledger(party, book_window(a)));
+    });
 }
 
 }  // namespace orvanta

@@ -2,6 +2,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
+#include "bridge/window_args.hpp"
 #include "commands/reports/reports.hpp"
 
 namespace orvanta {
@@ -9,7 +10,12 @@ namespace orvanta {
 void register_report_commands(CommandTable& t) {
     t.add("get_dashboard_stats", [](const ArgReader&) { return json::to_json(reports::get_dashboard_stats()); });
     t.add("get_alerts_summary", [](const ArgReader&) { return json::to_json(reports::get_alerts_summary()); });
-    t.add("get_expiry_report", [](const ArgReader&) {
+    // Whole (read in parts at once) without window arguments, else the rows
+    // after (`afterExpiry`, `afterId`), at most `limit` of them.
+    t.add("get_expiry_report", [](const ArgReader& a) {
+        const ListWindow window = key_window(a, "afterExpiry", "afterId");
+        if (!window.whole())
+            return list_reply<ExpiryRow>([&](const auto& sink) { reports::each_expiry_window(window, sink); });
         return parted_list_reply<ExpiryRow>(
             [](const auto& parts, const auto& sink) { reports::each_expiry_part(parts, sink); });
     });

@@ -3,6 +3,7 @@
 #include "bridge/json_writer.hpp"
 #include "bridge/list_reply.hpp"
 #include "bridge/records/inputs.hpp"
+#include "bridge/window_args.hpp"
 #include "commands/sales/sales.hpp"
 
 namespace orvanta {
@@ -56,8 +57,9 @@ void register_sales_commands(CommandTable& t) {
         const std::string name = a.text("customerName");
         return invoice_list([&](const sales::InvoiceSink& row) { sales::get_customer_invoices_sorted(name, row); });
     });
-    t.add("get_dummy_invoices", [](const ArgReader&) {
-        return invoice_list([](const sales::InvoiceSink& row) { sales::get_dummy_invoices(row); });
+    t.add("get_dummy_invoices", [](const ArgReader& a) {
+        const ListWindow window = id_window(a, "beforeId");
+        return invoice_list([&](const sales::InvoiceSink& row) { sales::get_dummy_invoices(row, window); });
     });
     t.add("get_invoice_details",
           [](const ArgReader& a) { return json::to_json(sales::get_invoice_details(a.text("invoiceQuery"))); });

@@ -121,6 +121,10 @@ inline void write_json(std::string& out, const CashBookEntry& r) {
     w.field("debit", r.debit);
     w.field("credit", r.credit);
     w.field("balance", r.balance);
+    if (r.source_table) {
+        w.field("source_table", std::string_view(r.source_table));
+        w.field("source_id", r.source_id);
+    }
     w.end();
 }
 
@@ -134,6 +138,10 @@ inline void write_json(std::string& out, const LedgerEntry& r) {
     w.field("debit", r.debit);
     w.field("credit", r.credit);
     w.field("balance", r.balance);
+    if (r.source_table) {
+        w.field("source_table", std::string_view(r.source_table));
+        w.field("source_id", r.source_id);
+    }
     w.end();
 }
 

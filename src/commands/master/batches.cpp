@@ -60,11 +60,20 @@ Batch add_batch(const NewBatch& in) {
     return b;
 }
 
-void each_batch(const RowSink<StockRow>& sink, const CountHint& hint) {
+void each_batch(const RowSink<StockRow>& sink, const CountHint& hint, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kBatchesSql);
-    detail::count_hint(db, "SELECT COUNT(*) FROM batches", hint);
-    db::each_row<StockRow>(st, read_stock_row, sink);
+    if (window.whole()) {
+        auto st = db.prepare(detail::kBatchesSql);
+        detail::count_hint(db, "SELECT COUNT(*) FROM batches", hint);
+        db::each_row<StockRow>(st, read_stock_row, sink);
+        return;
+    }
+    const bool cursor = window.cursor_key && window.cursor_id;
+    auto st = db.prepare(std::string(detail::kBatchesHead) + (cursor ? " WHERE (b.expiry_date, b.id) > (?1, ?2)" : "") +
+                         detail::kBatchesOrder);
+    if (cursor) st.bind(1, *window.cursor_key).bind(2, *window.cursor_id);
+    detail::window_hint(db, "SELECT COUNT(*) FROM batches", hint, window.limit);
+    each_window_row<StockRow>(st, read_stock_row, sink, window.limit);
 }
 
 void each_item_batch(std::int64_t item_id, const RowSink<StockRow>& sink, bool include_empty) {

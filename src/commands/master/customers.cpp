@@ -88,21 +88,26 @@ Customer add_customer(const NewCustomer& in) {
     return c;
 }
 
-void each_customer(const RowSink<Customer>& sink, const CountHint& hint) {
+void each_customer(const RowSink<Customer>& sink, const CountHint& hint, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kCustomersSql);
-    detail::count_hint(db, "SELECT COUNT(*) FROM customers", hint);
-    db::each_row<Customer>(
-        st,
-        [](const db::Statement& r, Customer& c) {
-            return r.read(0, c.id) && r.read(1, c.code) && r.read(2, c.name) && r.read(3, c.phone) &&
-                   r.read(4, c.address) && r.read(5, c.created_at) && r.read(6, c.is_suspicious) &&
-                   r.read(7, c.suspicious_reason) && r.read(8, c.credit_limit) && r.read(9, c.drug_license) &&
-                   r.read(10, c.license_expiry) && r.read(11, c.ntn_strn) && r.read(12, c.town) &&
-                   r.read(13, c.route) && r.read(14, c.cnic) && r.read(15, c.ntc_no) &&
-                   r.read(16, c.is_filer.emplace());
-        },
-        sink);
+    const auto read = [](const db::Statement& r, Customer& c) {
+        return r.read(0, c.id) && r.read(1, c.code) && r.read(2, c.name) && r.read(3, c.phone) &&
+               r.read(4, c.address) && r.read(5, c.created_at) && r.read(6, c.is_suspicious) &&
+               r.read(7, c.suspicious_reason) && r.read(8, c.credit_limit) && r.read(9, c.drug_license) &&
+               r.read(10, c.license_expiry) && r.read(11, c.ntn_strn) && r.read(12, c.town) && r.read(13, c.route) &&
+               r.read(14, c.cnic) && r.read(15, c.ntc_no) && r.read(16, c.is_filer.emplace());
+    };
+    if (window.whole()) {
+        auto st = db.prepare(detail::kCustomersSql);
+        detail::count_hint(db, "SELECT COUNT(*) FROM customers", hint);
+        db::each_row<Customer>(st, read, sink);
+        return;
+    }
+    auto st = db.prepare(std::string(detail::kCustomersHead) + (window.cursor_id ? " WHERE id > ?1" : "") +
+                         detail::kCustomersOrder);
+    if (window.cursor_id) st.bind(1, *window.cursor_id);
+    detail::window_hint(db, "SELECT COUNT(*) FROM customers", hint, window.limit);
+    each_window_row<Customer>(st, read, sink, window.limit);
 }
 
 bool delete_customer(std::int64_t id) {

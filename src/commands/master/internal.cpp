@@ -72,6 +72,13 @@ void count_hint(db::Database& db, const char* count_sql, const std::function<voi
     }
 }
 
+void window_hint(db::Database& db, const char* count_sql, const std::function<void(std::int64_t)>& hint,
+                 const std::optional<std::int64_t>& limit) {
+    constexpr std::int64_t kCountedAbove = 10000;  // a page's window is taken as full without counting
+    if (hint && limit && *limit <= kCountedAbove) hint(*limit);
+    else count_hint(db, count_sql, hint);
+}
+
 void require_date(const std::optional<std::string>& value, std::string_view field) {
     if (value && !is_calendar_date(*value))
         throw CommandError("INVALID_DATE: " + std::string(field) + " must be a real date in the form YYYY-MM-DD.");

@@ -68,19 +68,25 @@ Item add_item(const NewItem& in) {
     return it;
 }
 
-void each_item(const RowSink<Item>& sink, const CountHint& hint) {
+void each_item(const RowSink<Item>& sink, const CountHint& hint, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kItemsSql);
-    detail::count_hint(db, "SELECT COUNT(*) FROM items", hint);
-    db::each_row<Item>(
-        st,
-        [](const db::Statement& r, Item& it) {
-            return r.read(0, it.id) && r.read(1, it.name) && r.read(2, it.sku) && r.read(3, it.unit) &&
-                   r.read(4, it.supplier_id) && r.read(5, it.base_price) && r.read(6, it.total_stock) &&
-                   r.read(7, it.generic_name) && r.read(8, it.strength) && r.read(9, it.trade_price) &&
-                   r.read(10, it.retail_price);
-        },
-        sink);
+    const auto read = [](const db::Statement& r, Item& it) {
+        return r.read(0, it.id) && r.read(1, it.name) && r.read(2, it.sku) && r.read(3, it.unit) &&
+               r.read(4, it.supplier_id) && r.read(5, it.base_price) && r.read(6, it.total_stock) &&
+               r.read(7, it.generic_name) && r.read(8, it.strength) && r.read(9, it.trade_price) &&
+               r.read(10, it.retail_price);
+    };
+    if (window.whole()) {
+        auto st = db.prepare(detail::kItemsSql);
+        detail::count_hint(db, "SELECT COUNT(*) FROM items", hint);
+        db::each_row<Item>(st, read, sink);
+        return;
+    }
+    auto st = db.prepare(std::string(detail::kItemsHead) + (window.cursor_id ? " WHERE i.id > ?1" : "") +
+                         detail::kItemsOrder);
+    if (window.cursor_id) st.bind(1, *window.cursor_id);
+    detail::window_hint(db, "SELECT COUNT(*) FROM items", hint, window.limit);
+    each_window_row<Item>(st, read, sink, window.limit);
 }
 
 bool delete_item(std::int64_t id) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/list_window.hpp"
 #include "commands/master/records.hpp"
 
 namespace orvanta::db {
@@ -42,7 +43,8 @@ struct NewCustomer {
     std::optional<std::int64_t> is_filer;
 };
 Customer add_customer(const NewCustomer& in);
-void each_customer(const RowSink<Customer>& sink, const CountHint& hint = {});
+// Oldest first (id ascending): a window starts above `cursor_id`.
+void each_customer(const RowSink<Customer>& sink, const CountHint& hint = {}, const ListWindow& window = {});
 bool delete_customer(std::int64_t id);
 std::string get_next_customer_code();
 
@@ -86,7 +88,8 @@ struct NewItem {
     std::optional<double> retail_price;
 };
 Item add_item(const NewItem& in);
-void each_item(const RowSink<Item>& sink, const CountHint& hint = {});
+// Oldest first (id ascending): a window starts above `cursor_id`.
+void each_item(const RowSink<Item>& sink, const CountHint& hint = {}, const ListWindow& window = {});
 bool delete_item(std::int64_t id);
 
 // ---- batches and stock lists ----
@@ -99,7 +102,9 @@ struct NewBatch {
     double purchase_price = 0.0;
 };
 Batch add_batch(const NewBatch& in);
-void each_batch(const RowSink<StockRow>& sink, const CountHint& hint = {});
+// In expiry order, ties by id: a window starts after the batch of
+// (`cursor_key` expiry date, `cursor_id`).
+void each_batch(const RowSink<StockRow>& sink, const CountHint& hint = {}, const ListWindow& window = {});
 // One item's batches in expiry order (ties by id): those holding stock, or
 // with `include_empty` every batch of the item, those at 0 too (a sales
 // return may put units back into a batch the sales emptied).

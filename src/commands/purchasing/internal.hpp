@@ -17,55 +17,96 @@ namespace orvanta::purchasing::detail {
 // whose date part lies within the bounds.
 #define ORVANTA_CASH_BOOK_RANGE \
     "created_at >= date(?1) AND created_at < date(?2, '+1 day') AND date(created_at) BETWEEN date(?1) AND date(?2)"
-inline constexpr const char* kCashMemosSql =
-    "SELECT created_at, 'CASH_MEMO', invoice_number, customer_name, 'Cash Sales Memo Settlement', net_amount, 0.0 "
-    "FROM invoices WHERE payment_method = 'CASH' AND " ORVANTA_CASH_BOOK_RANGE " AND COALESCE(is_dummy, 0) = 0";
-inline constexpr const char* kCashVouchersSql =
-    "SELECT created_at, voucher_type, voucher_number, party_name, "
-    "COALESCE(description, 'Day Book Voucher Transaction'), "
-    "CASE WHEN voucher_type IN ('CRV', 'CASH_RECEIPT', 'BRV', 'BANK_RECEIPT') THEN amount ELSE 0.0 END, "
-    "CASE WHEN voucher_type IN ('CPV', 'CASH_PAYMENT', 'BPV', 'BANK_PAYMENT') THEN amount ELSE 0.0 END "
-    "FROM vouchers WHERE " ORVANTA_CASH_BOOK_RANGE;
-#undef ORVANTA_CASH_BOOK_RANGE
+#define ORVANTA_CASH_MEMO_COLUMNS \
+    "SELECT created_at, 'CASH_MEMO', invoice_number, customer_name, 'Cash Sales Memo Settlement', net_amount, 0.0"
+#define ORVANTA_CASH_MEMO_FROM \
+    " FROM invoices WHERE payment_method = 'CASH' AND " ORVANTA_CASH_BOOK_RANGE " AND COALESCE(is_dummy, 0) = 0"
+#define ORVANTA_CASH_VOUCHER_COLUMNS                                                                      \
+    "SELECT created_at, voucher_type, voucher_number, party_name, "                                       \
+    "COALESCE(description, 'Day Book Voucher Transaction'), "                                             \
+    "CASE WHEN voucher_type IN ('CRV', 'CASH_RECEIPT', 'BRV', 'BANK_RECEIPT') THEN amount ELSE 0.0 END, " \
+    "CASE WHEN voucher_type IN ('CPV', 'CASH_PAYMENT', 'BPV', 'BANK_PAYMENT') THEN amount ELSE 0.0 END"
+#define ORVANTA_CASH_VOUCHER_FROM " FROM vouchers WHERE " ORVANTA_CASH_BOOK_RANGE
+// Each read ends with the row's id: rows of the same date run in id order
+// (invoices first), whichever index the engine reads them through.
+inline constexpr const char* kCashMemosSql = ORVANTA_CASH_MEMO_COLUMNS ", id" ORVANTA_CASH_MEMO_FROM;
+inline constexpr const char* kCashVouchersSql = ORVANTA_CASH_VOUCHER_COLUMNS ", id" ORVANTA_CASH_VOUCHER_FROM;
 
 // A party is one name, matched whole and without regard to ASCII case; the
 // indexes on these columns use the same collation. A sale paid to within half
 // a paisa of its net is settled: its credit is the net.
-#define ORVANTA_LEDGER_INVOICES                                                                                    \
+#define ORVANTA_LEDGER_INVOICE_COLUMNS                                                                             \
     "SELECT created_at, 'SALE_INVOICE', invoice_number, 'Sale Cash/Credit Memo - ' || customer_name, net_amount, " \
     "CASE WHEN payment_method = 'CASH' THEN net_amount "                                                           \
     "WHEN net_amount - COALESCE(paid_amount, 0.0) > 0.0 AND net_amount - COALESCE(paid_amount, 0.0) < 0.005 "      \
     "THEN net_amount "                                                                                             \
-    "ELSE COALESCE(paid_amount, 0.0) END "                                                                         \
-    "FROM invoices WHERE COALESCE(is_dummy, 0) = 0"
-#define ORVANTA_LEDGER_VOUCHERS                                                                                 \
+    "ELSE COALESCE(paid_amount, 0.0) END"
+#define ORVANTA_LEDGER_INVOICE_FROM " FROM invoices WHERE COALESCE(is_dummy, 0) = 0"
+#define ORVANTA_LEDGER_VOUCHER_COLUMNS                                                                          \
     "SELECT created_at, 'VOUCHER_' || voucher_type, voucher_number, "                                           \
     "COALESCE(description, 'Khata Voucher Settlement') || ' [' || party_name || ']', "                          \
     "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN 0.0 ELSE amount END, " \
-    "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN amount ELSE 0.0 END "  \
-    "FROM vouchers"
-inline constexpr const char* kLedgerInvoicesSql = ORVANTA_LEDGER_INVOICES;
-inline constexpr const char* kLedgerPartyInvoicesSql = ORVANTA_LEDGER_INVOICES " AND customer_name = ?1 COLLATE NOCASE";
-inline constexpr const char* kLedgerVouchersSql = ORVANTA_LEDGER_VOUCHERS;
-inline constexpr const char* kLedgerPartyVouchersSql = ORVANTA_LEDGER_VOUCHERS " WHERE party_name = ?1 COLLATE NOCASE";
-#undef ORVANTA_LEDGER_INVOICES
-#undef ORVANTA_LEDGER_VOUCHERS
+    "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN amount ELSE 0.0 END"
+#define ORVANTA_LEDGER_PARTY_INVOICE_FROM ORVANTA_LEDGER_INVOICE_FROM " AND customer_name = ?1 COLLATE NOCASE"
+#define ORVANTA_LEDGER_PARTY_VOUCHER_FROM " FROM vouchers WHERE party_name = ?1 COLLATE NOCASE"
+inline constexpr const char* kLedgerInvoicesSql = ORVANTA_LEDGER_INVOICE_COLUMNS ", id" ORVANTA_LEDGER_INVOICE_FROM;
+inline constexpr const char* kLedgerPartyInvoicesSql =
+    ORVANTA_LEDGER_INVOICE_COLUMNS ", id" ORVANTA_LEDGER_PARTY_INVOICE_FROM;
+inline constexpr const char* kLedgerVouchersSql = ORVANTA_LEDGER_VOUCHER_COLUMNS ", id FROM vouchers";
+inline constexpr const char* kLedgerPartyVouchersSql =
+    ORVANTA_LEDGER_VOUCHER_COLUMNS ", id" ORVANTA_LEDGER_PARTY_VOUCHER_FROM;
+
+// The two reads of a book (invoices first, then vouchers) split into their
+// columns and their table with its filter (always ending in a WHERE clause),
+// so that a window can add its cursor, its order and the source id.
+struct BookArm {
+    const char* columns;
+    const char* from_where;
+};
+struct BookArms {
+    BookArm invoices, vouchers;
+};
+inline constexpr BookArms kCashBookArms{{ORVANTA_CASH_MEMO_COLUMNS, ORVANTA_CASH_MEMO_FROM},
+                                        {ORVANTA_CASH_VOUCHER_COLUMNS, ORVANTA_CASH_VOUCHER_FROM}};
+inline constexpr BookArms kLedgerArms{{ORVANTA_LEDGER_INVOICE_COLUMNS, ORVANTA_LEDGER_INVOICE_FROM},
+                                      {ORVANTA_LEDGER_VOUCHER_COLUMNS, " FROM vouchers WHERE 1"}};
+inline constexpr BookArms kLedgerPartyArms{{ORVANTA_LEDGER_INVOICE_COLUMNS, ORVANTA_LEDGER_PARTY_INVOICE_FROM},
+                                           {ORVANTA_LEDGER_VOUCHER_COLUMNS, ORVANTA_LEDGER_PARTY_VOUCHER_FROM}};
+#undef ORVANTA_CASH_BOOK_RANGE
+#undef ORVANTA_CASH_MEMO_COLUMNS
+#undef ORVANTA_CASH_MEMO_FROM
+#undef ORVANTA_CASH_VOUCHER_COLUMNS
+#undef ORVANTA_CASH_VOUCHER_FROM
+#undef ORVANTA_LEDGER_INVOICE_COLUMNS
+#undef ORVANTA_LEDGER_INVOICE_FROM
+#undef ORVANTA_LEDGER_VOUCHER_COLUMNS
+#undef ORVANTA_LEDGER_PARTY_INVOICE_FROM
+#undef ORVANTA_LEDGER_PARTY_VOUCHER_FROM
 
 // The register lists, shared with the benchmark that runs them bare.
-inline constexpr const char* kPurchasesSql =
-    "SELECT p.id, COALESCE(p.purchase_number, 'GRN-' || p.id), p.supplier_id, COALESCE(s.name, 'Direct Supplier'), "
-    "p.store_id, COALESCE(st.name, 'Main Warehouse'), p.total_amount, p.created_at, "
-    "(SELECT COUNT(*) FROM purchase_items WHERE purchase_id = p.id) "
-    "FROM purchases p LEFT JOIN suppliers s ON s.id = p.supplier_id LEFT JOIN stores st ON st.id = p.store_id "
-    "ORDER BY p.id DESC";
-inline constexpr const char* kSalesReturnsSql =
-    "SELECT r.id, COALESCE(r.return_number, 'SR-' || r.id), r.invoice_id, i.invoice_number, NULL, "
-    "COALESCE(r.customer_name, 'Direct Customer'), r.total_amount, COALESCE(r.reason, 'Customer Return Claim'), "
-    "r.created_at FROM sales_returns r LEFT JOIN invoices i ON i.id = r.invoice_id ORDER BY r.id DESC";
-inline constexpr const char* kPurchaseReturnsSql =
-    "SELECT r.id, COALESCE(r.return_number, 'PR-' || r.id), r.supplier_id, COALESCE(s.name, 'Direct Principal'), "
-    "r.total_amount, COALESCE(r.reason, 'Expiry / Damage Debit Claim'), r.created_at "
-    "FROM purchase_returns r LEFT JOIN suppliers s ON s.id = r.supplier_id ORDER BY r.id DESC";
+// Each head takes " WHERE <row> < ?1" to start below an id.
+#define ORVANTA_PURCHASES_HEAD                                                                                       \
+    "SELECT p.id, COALESCE(p.purchase_number, 'GRN-' || p.id), p.supplier_id, COALESCE(s.name, 'Direct Supplier'), " \
+    "p.store_id, COALESCE(st.name, 'Main Warehouse'), p.total_amount, p.created_at, "                                \
+    "(SELECT COUNT(*) FROM purchase_items WHERE purchase_id = p.id) "                                                \
+    "FROM purchases p LEFT JOIN suppliers s ON s.id = p.supplier_id LEFT JOIN stores st ON st.id = p.store_id"
+#define ORVANTA_SALES_RETURNS_HEAD                                                                                \
+    "SELECT r.id, COALESCE(r.return_number, 'SR-' || r.id), r.invoice_id, i.invoice_number, NULL, "               \
+    "COALESCE(r.customer_name, 'Direct Customer'), r.total_amount, COALESCE(r.reason, 'Customer Return Claim'), " \
+    "r.created_at FROM sales_returns r LEFT JOIN invoices i ON i.id = r.invoice_id"
+#define ORVANTA_PURCHASE_RETURNS_HEAD                                                                              \
+    "SELECT r.id, COALESCE(r.return_number, 'PR-' || r.id), r.supplier_id, COALESCE(s.name, 'Direct Principal'), " \
+    "r.total_amount, COALESCE(r.reason, 'Expiry / Damage Debit Claim'), r.created_at "                             \
+    "FROM purchase_returns r LEFT JOIN suppliers s ON s.id = r.supplier_id"
+inline constexpr const char* kPurchasesHead = ORVANTA_PURCHASES_HEAD;
+inline constexpr const char* kPurchasesSql = ORVANTA_PURCHASES_HEAD " ORDER BY p.id DESC";
+inline constexpr const char* kSalesReturnsHead = ORVANTA_SALES_RETURNS_HEAD;
+inline constexpr const char* kSalesReturnsSql = ORVANTA_SALES_RETURNS_HEAD " ORDER BY r.id DESC";
+inline constexpr const char* kPurchaseReturnsHead = ORVANTA_PURCHASE_RETURNS_HEAD;
+inline constexpr const char* kPurchaseReturnsSql = ORVANTA_PURCHASE_RETURNS_HEAD " ORDER BY r.id DESC";
+#undef ORVANTA_PURCHASES_HEAD
+#undef ORVANTA_SALES_RETURNS_HEAD
+#undef ORVANTA_PURCHASE_RETURNS_HEAD
 
 // The nineteen columns every voucher read takes; a row written before the
 // AML and bucket columns existed reads their defaults (?1: the current year).

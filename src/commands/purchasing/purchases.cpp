@@ -110,10 +110,17 @@ Purchase create_purchase_atomic(std::int64_t supplier_id, std::int64_t store_id,
     return p;
 }
 
-void each_purchase(const RowSink<PurchaseView>& sink) {
+void each_purchase(const RowSink<PurchaseView>& sink, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kPurchasesSql);
-    db::each_row<PurchaseView>(st, read_purchase_view, sink);
+    if (window.whole()) {
+        auto st = db.prepare(detail::kPurchasesSql);
+        db::each_row<PurchaseView>(st, read_purchase_view, sink);
+        return;
+    }
+    auto st = db.prepare(std::string(detail::kPurchasesHead) + (window.cursor_id ? " WHERE p.id < ?1" : "") +
+                         " ORDER BY p.id DESC");
+    if (window.cursor_id) st.bind(1, *window.cursor_id);
+    each_window_row<PurchaseView>(st, read_purchase_view, sink, window.limit);
 }
 
 std::vector<PurchaseView> get_purchases() {

@@ -111,6 +111,9 @@ struct CashBookEntry {
     double debit = 0.0;
     double credit = 0.0;
     double balance = 0.0;
+    // Set in a window only: "invoices" or "vouchers", and the row's id there.
+    const char* source_table = nullptr;
+    std::int64_t source_id = 0;
 };
 
 // One line of a party ledger, with the running balance in date order.
@@ -123,6 +126,9 @@ struct LedgerEntry {
     double debit = 0.0;
     double credit = 0.0;
     double balance = 0.0;
+    // Set in a window only: "invoices" or "vouchers", and the row's id there.
+    const char* source_table = nullptr;
+    std::int64_t source_id = 0;
 };
 
 }  // namespace orvanta

@@ -170,10 +170,17 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
     return r;
 }
 
-void each_sales_return(const RowSink<SalesReturnView>& sink) {
+void each_sales_return(const RowSink<SalesReturnView>& sink, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kSalesReturnsSql);
-    db::each_row<SalesReturnView>(st, read_sales_return_view, sink);
+    if (window.whole()) {
+        auto st = db.prepare(detail::kSalesReturnsSql);
+        db::each_row<SalesReturnView>(st, read_sales_return_view, sink);
+        return;
+    }
+    auto st = db.prepare(std::string(detail::kSalesReturnsHead) + (window.cursor_id ? " WHERE r.id < ?1" : "") +
+                         " ORDER BY r.id DESC");
+    if (window.cursor_id) st.bind(1, *window.cursor_id);
+    each_window_row<SalesReturnView>(st, read_sales_return_view, sink, window.limit);
 }
 
 std::vector<SalesReturnView> get_sales_returns() {
@@ -236,10 +243,17 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
     return r;
 }
 
-void each_purchase_return(const RowSink<PurchaseReturnView>& sink) {
+void each_purchase_return(const RowSink<PurchaseReturnView>& sink, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kPurchaseReturnsSql);
-    db::each_row<PurchaseReturnView>(st, read_purchase_return_view, sink);
+    if (window.whole()) {
+        auto st = db.prepare(detail::kPurchaseReturnsSql);
+        db::each_row<PurchaseReturnView>(st, read_purchase_return_view, sink);
+        return;
+    }
+    auto st = db.prepare(std::string(detail::kPurchaseReturnsHead) + (window.cursor_id ? " WHERE r.id < ?1" : "") +
+                         " ORDER BY r.id DESC");
+    if (window.cursor_id) st.bind(1, *window.cursor_id);
+    each_window_row<PurchaseReturnView>(st, read_purchase_return_view, sink, window.limit);
 }
 
 std::vector<PurchaseReturnView> get_purchase_returns() {

@@ -148,11 +148,20 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
     return v;
 }
 
-void each_voucher(const RowSink<Voucher>& sink) {
+void each_voucher(const RowSink<Voucher>& sink, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st = db.prepare(detail::kVouchersSql);
-    st.bind(1, static_cast<std::int64_t>(timeutil::local_now().year));
-    db::each_row<Voucher>(st, read_voucher, sink);
+    const auto year = static_cast<std::int64_t>(timeutil::local_now().year);
+    if (window.whole()) {
+        auto st = db.prepare(detail::kVouchersSql);
+        st.bind(1, year);
+        db::each_row<Voucher>(st, read_voucher, sink);
+        return;
+    }
+    auto st = db.prepare(std::string(detail::kVoucherColumns) + (window.cursor_id ? " WHERE id < ?2" : "") +
+                         " ORDER BY id DESC");
+    st.bind(1, year);
+    if (window.cursor_id) st.bind(2, *window.cursor_id);
+    each_window_row<Voucher>(st, read_voucher, sink, window.limit);
 }
 
 std::vector<Voucher> get_vouchers() {

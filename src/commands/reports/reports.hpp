@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/list_window.hpp"
 #include "commands/reports/records.hpp"
 #include "database/connection.hpp"
 #include "util/time.hpp"
@@ -30,6 +31,9 @@ using PartSink = std::function<void(std::size_t, const T&)>;
 
 // Every batch that holds stock, earliest expiry first, ties by id.
 void each_expiry_part(const PartCount& parts, const PartSink<ExpiryRow>& sink);
+// A window of it, on one connection: the batches after (`cursor_key` expiry
+// date, `cursor_id`), at most `limit` of them.
+void each_expiry_window(const ListWindow& window, const RowSink<ExpiryRow>& sink);
 std::vector<StoreReport> get_store_reports();
 
 std::vector<CompanyReport> get_company_reports();

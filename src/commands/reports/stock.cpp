@@ -38,32 +38,38 @@ std::vector<ExpirySlice> expiry_slices(db::Database& db) {
     return slices;
 }
 
-// The rows of one part, in expiry order, ties by id.
-void read_expiry_slice(db::Database& db, std::int64_t today_days, const ExpirySlice& slice,
-                       const RowSink<ExpiryRow>& sink) {
-    // The batches come in expiry order, ties by id, from the index of the
-    // batches that hold stock, each joined to its item (CROSS JOIN keeps
-    // that order).
-    db::Statement st = db.prepare(
+// The batches come in expiry order, ties by id, from the index of the
+// batches that hold stock, each joined to its item (CROSS JOIN keeps that
+// order); `where` narrows them.
+db::Statement expiry_statement(db::Database& db, const char* where) {
+    return db.prepare(
         std::string("SELECT b.id, i.name, i.sku, b.batch_number, b.expiry_date, b.quantity, "
                     "COALESCE(i.trade_price, i.base_price, 0.0) FROM batches b CROSS JOIN items i ON b.item_id = i.id "
                     "WHERE b.quantity > 0") +
-        slice.where + " ORDER BY b.expiry_date ASC, b.id ASC");
+        where + " ORDER BY b.expiry_date ASC, b.id ASC");
+}
+
+// The reader of an expiry row, its days counted from `today_days`.
+auto expiry_reader(std::int64_t today_days) {
+    return [today_days](const db::Statement& s, ExpiryRow& r) {
+        if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
+            !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
+            return false;
+        r.total_value = static_cast<double>(r.quantity) * r.trade_price;
+        const auto expiry = detail::parse_ymd(r.expiry_date);
+        r.days_remaining =
+            expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
+        return true;
+    };
+}
+
+// The rows of one part, in expiry order, ties by id.
+void read_expiry_slice(db::Database& db, std::int64_t today_days, const ExpirySlice& slice,
+                       const RowSink<ExpiryRow>& sink) {
+    db::Statement st = expiry_statement(db, slice.where);
     if (!slice.from.empty()) st.bind(1, slice.from);
     if (!slice.to.empty()) st.bind(2, slice.to);
-    db::each_row<ExpiryRow>(
-        st,
-        [&](const db::Statement& s, ExpiryRow& r) {
-            if (!s.read(0, r.id) || !s.read(1, r.item_name) || !s.read(2, r.sku) || !s.read(3, r.batch_number) ||
-                !s.read(4, r.expiry_date) || !s.read(5, r.quantity) || !s.read(6, r.trade_price))
-                return false;
-            r.total_value = static_cast<double>(r.quantity) * r.trade_price;
-            const auto expiry = detail::parse_ymd(r.expiry_date);
-            r.days_remaining =
-                expiry ? detail::days_from_civil(expiry->year, expiry->month, expiry->day) - today_days : 365;
-            return true;
-        },
-        sink);
+    db::each_row<ExpiryRow>(st, expiry_reader(today_days), sink);
 }
 
 std::int64_t days_of(const timeutil::CivilTime& today) {
@@ -82,6 +88,15 @@ std::vector<ExpiryRow> expiry_report(db::Database& db, const timeutil::CivilTime
     std::vector<ExpiryRow> rows;
     each_expiry_row(db, today, [&](const ExpiryRow& r) { rows.push_back(r); });
     return rows;
+}
+
+void each_expiry_window(const ListWindow& window, const RowSink<ExpiryRow>& sink) {
+    const std::int64_t today_days = days_of(timeutil::local_now());
+    db::Database db = db::open_database();
+    const bool cursor = window.cursor_key && window.cursor_id;
+    db::Statement st = expiry_statement(db, cursor ? " AND (b.expiry_date, b.id) > (?1, ?2)" : "");
+    if (cursor) st.bind(1, *window.cursor_key).bind(2, *window.cursor_id);
+    each_window_row<ExpiryRow>(st, expiry_reader(today_days), sink, window.limit);
 }
 
 void each_expiry_part(const PartCount& parts, const PartSink<ExpiryRow>& sink) {

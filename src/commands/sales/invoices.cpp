@@ -80,11 +80,18 @@ void get_invoices(const InvoiceSink& row, const InvoiceWindow& window, const Cou
     }
 }
 
-void get_dummy_invoices(const InvoiceSink& row) {
+void get_dummy_invoices(const InvoiceSink& row, const ListWindow& window) {
     db::Database db = db::open_database();
-    auto st =
-        db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE is_dummy = 1 OR is_voided = 1 ORDER BY id DESC");
-    each_invoice(st, row);
+    if (window.whole()) {
+        auto st = db.prepare(std::string(kInvoiceSelect) +
+                             " FROM invoices WHERE is_dummy = 1 OR is_voided = 1 ORDER BY id DESC");
+        each_invoice(st, row);
+        return;
+    }
+    auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE (is_dummy = 1 OR is_voided = 1)" +
+                         (window.cursor_id ? " AND id < ?1" : "") + " ORDER BY id DESC");
+    if (window.cursor_id) st.bind(1, *window.cursor_id);
+    each_window_row<Invoice>(st, read_invoice_row, row, window.limit);
 }
 
 void get_customer_invoices_sorted(const std::string& customer_name, const InvoiceSink& row) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/list_window.hpp"
 #include "commands/sales/records.hpp"
 #include "database/connection.hpp"
 #include "util/time.hpp"
@@ -84,7 +85,8 @@ struct InvoiceWindow {
     std::optional<std::int64_t> limit;
 };
 void get_invoices(const InvoiceSink& row, const InvoiceWindow& window = {}, const CountHint& hint = {});
-void get_dummy_invoices(const InvoiceSink& row);
+// The dummy and voided memos, newest first; a window starts below `cursor_id`.
+void get_dummy_invoices(const InvoiceSink& row, const ListWindow& window = {});
 void get_customer_invoices_sorted(const std::string& customer_name, const InvoiceSink& row);
 
 InvoiceDetails get_invoice_details(const std::string& invoice_query);

@@ -126,7 +126,7 @@ protected:
         if (GetParam()) {
             db::ensure_indexes(d);  // idempotent
             EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'batches'"),
-                      6);
+                      7);
         } else {
             // Every index on batches, the report indexes too.
             std::vector<std::string> names;

@@ -38,6 +38,20 @@ export function PanelNote({ children }: { children: ReactNode }) {
   return <span className={styles.note}>{children}</span>;
 }
 
+/**
+ * Shown while a list drawn from its first window is still reading the rest: search and totals cover
+ * only the rows read so far until then.
+ */
+export function LoadingRestNote({ loading }: { loading: boolean }) {
+  const { t } = useTranslation();
+  if (!loading) return null;
+  return (
+    <span className={styles.note} role="status" data-testid="loading-rest">
+      {t('list_loading_rest', 'Loading the rest… search and totals cover the rows shown so far.')}
+    </span>
+  );
+}
+
 /** The horizontally scrolling box around a wide table. */
 export function TableWrap({ children }: { children: ReactNode }) {
   return <div className={styles.tableWrap}>{children}</div>;
@@ -102,12 +116,15 @@ export function ListPanel({
   count,
   search,
   setSearch,
+  loadingRest = false,
   children,
 }: {
   title: string;
   count: number;
   search?: string;
   setSearch?: (s: string) => void;
+  /** The list shows its first rows and is still reading the rest. */
+  loadingRest?: boolean;
   children: ReactNode;
 }) {
   const { t } = useTranslation();
@@ -118,6 +135,7 @@ export function ListPanel({
           <span>{title}</span>
           <span className={styles.counter}>({count})</span>
           <Spacer />
+          <LoadingRestNote loading={loadingRest} />
           {setSearch && (
             <SearchBox
               name="listSearch"

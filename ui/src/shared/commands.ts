@@ -9,6 +9,20 @@ type Opt<T> = T | null | undefined;
 /** A command that reads no argument. */
 type NoArgs = Record<string, never>;
 type InvoiceWindowArgs = { beforeId?: Opt<number>; limit?: Opt<number> };
+/**
+ * The window arguments of a list a page opens on: at most `limit` rows after a cursor on the list's
+ * own order. Without them the whole list.
+ */
+type NewestFirstWindow = { beforeId?: Opt<number>; limit?: Opt<number> };
+type OldestFirstWindow = { afterId?: Opt<number>; limit?: Opt<number> };
+type ExpiryWindow = { afterExpiry?: Opt<string>; afterId?: Opt<number>; limit?: Opt<number> };
+/** A book's cursor is the last row's date, source table and source id, all three or none. */
+type BookWindow = {
+  beforeDate?: Opt<string>;
+  beforeSourceTable?: Opt<R.BookSource>;
+  beforeSourceId?: Opt<number>;
+  limit?: Opt<number>;
+};
 
 interface Row<A, Reply> {
   args: A;
@@ -75,12 +89,12 @@ interface HostCommands {
   delete_supplier: Row<{ id: number }, true>;
   delete_user: Row<{ id: number }, true>;
   get_audit_history: Row<{ entityType: string; entityId: string }, R.AuditLog[]>;
-  get_batches: Row<NoArgs, R.StockRow[]>;
+  get_batches: Row<ExpiryWindow, R.StockRow[]>;
   get_bookers: Row<NoArgs, R.Booker[]>;
-  get_customers: Row<NoArgs, R.Customer[]>;
+  get_customers: Row<OldestFirstWindow, R.Customer[]>;
   /** The item's batches holding stock; with includeEmpty, those at 0 too. */
   get_item_batches: Row<{ itemId: number; includeEmpty?: boolean }, R.StockRow[]>;
-  get_items: Row<NoArgs, R.Item[]>;
+  get_items: Row<OldestFirstWindow, R.Item[]>;
   get_next_customer_code: Row<NoArgs, string>;
   get_next_vendor_code: Row<NoArgs, string>;
   get_next_vendor_sku: Row<{ vendorId: number }, string>;
@@ -150,7 +164,7 @@ interface HostCommands {
   >;
   delete_invoice: Row<{ id: number }, true>;
   get_customer_invoices_sorted: Row<{ customerName: string }, R.Invoice[]>;
-  get_dummy_invoices: Row<NoArgs, R.Invoice[]>;
+  get_dummy_invoices: Row<NewestFirstWindow, R.Invoice[]>;
   get_invoice_details: Row<{ invoiceQuery: string }, R.InvoiceDetails>;
   // Without arguments every invoice; a page may ask for the ones below an id, at most `limit`.
   get_invoices: Row<InvoiceWindowArgs, R.Invoice[]>;
@@ -179,12 +193,12 @@ interface HostCommands {
   >;
   delete_purchase: Row<{ id: number }, true>;
   delete_voucher: Row<{ id: number }, true>;
-  get_cash_book: Row<{ dateFrom?: Opt<string>; dateTo?: Opt<string> }, R.CashBookEntry[]>;
-  get_party_ledger: Row<{ partyName?: Opt<string> }, R.LedgerEntry[]>;
-  get_purchase_returns: Row<NoArgs, R.PurchaseReturnView[]>;
-  get_purchases: Row<NoArgs, R.PurchaseView[]>;
-  get_sales_returns: Row<NoArgs, R.SalesReturnView[]>;
-  get_vouchers: Row<NoArgs, R.Voucher[]>;
+  get_cash_book: Row<{ dateFrom?: Opt<string>; dateTo?: Opt<string> } & BookWindow, R.CashBookEntry[]>;
+  get_party_ledger: Row<{ partyName?: Opt<string> } & BookWindow, R.LedgerEntry[]>;
+  get_purchase_returns: Row<NewestFirstWindow, R.PurchaseReturnView[]>;
+  get_purchases: Row<NewestFirstWindow, R.PurchaseView[]>;
+  get_sales_returns: Row<NewestFirstWindow, R.SalesReturnView[]>;
+  get_vouchers: Row<NewestFirstWindow, R.Voucher[]>;
   toggle_voucher_posting: Row<{ voucherId: number }, R.Voucher>;
 
   // ---- dashboard, reports and analytics ----
@@ -193,7 +207,7 @@ interface HostCommands {
   get_analytics_summary: Row<NoArgs, R.AnalyticsSummary>;
   get_company_reports: Row<NoArgs, R.CompanyReport[]>;
   get_dashboard_stats: Row<NoArgs, R.DashboardStats>;
-  get_expiry_report: Row<NoArgs, R.ExpiryRow[]>;
+  get_expiry_report: Row<ExpiryWindow, R.ExpiryRow[]>;
   get_hourly_velocity_report: Row<NoArgs, R.TemporalPoint[]>;
   get_latest_invoices: Row<{ limit: number }, R.InvoiceHead[]>;
   get_product_reports: Row<NoArgs, R.ProductReport[]>;

@@ -370,7 +370,13 @@ export interface CashBookEntry {
   debit: number;
   credit: number;
   balance: number;
+  /** In a window only: the row's source, the cursor of the next window. */
+  source_table?: BookSource;
+  source_id?: number;
 }
+
+/** The table a book row comes from. */
+export type BookSource = 'invoices' | 'vouchers';
 
 export interface LedgerEntry {
   id: number;
@@ -381,6 +387,9 @@ export interface LedgerEntry {
   debit: number;
   credit: number;
   balance: number;
+  /** In a window only: the row's source, the cursor of the next window. */
+  source_table?: BookSource;
+  source_id?: number;
 }
 
 // ---- dashboard, reports and analytics ----

@@ -3,6 +3,8 @@ import { RefreshCw, ShieldCheck } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import { downloadText } from '../../shared/download';
 import { invokeCommand } from '../../shared/invokeCommand';
+import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
+import { LoadingRestNote } from '../../components/Panel';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shell/router';
 import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
@@ -308,28 +310,37 @@ export default function AuditPage() {
     if (query) setSearch(query);
   }, [params]);
 
+  // The reads are asked at once and each is shown as it comes: the records do not wait for the dummy
+  // memo vault (read in windows) or the temporal series. A newer load ends an older one.
+  const { loadingRest: dummiesLoading, load: loadDummies } = useListWindows();
+  const loadSeq = useRef(0);
   const load = useCallback(async () => {
+    const seq = ++loadSeq.current;
+    const read = whileCurrent(() => seq === loadSeq.current);
     setLoading(true);
+    const summaryReply = read(invokeCommand('get_aml_compliance_summary'));
+    const vaultReply = read(invokeCommand('get_aml_vault_records', vaultArgs(riskFilter, typeFilter)));
+    const dummyReading = loadDummies('get_dummy_invoices', {}, setDummies, { read });
+    const analyticsReply = read(invokeCommand('get_temporal_analytics', { dimension }));
+    for (const reply of [summaryReply, vaultReply, dummyReading, analyticsReply]) reply.catch(() => {});
     try {
-      const [s, v, d, a] = await Promise.all([
-        invokeCommand('get_aml_compliance_summary'),
-        invokeCommand('get_aml_vault_records', vaultArgs(riskFilter, typeFilter)),
-        invokeCommand('get_dummy_invoices'),
-        invokeCommand('get_temporal_analytics', { dimension }),
-      ]);
-      setSummary(s);
-      setRecords(v ?? []);
-      setDummies(d ?? []);
-      setAnalytics(a);
+      setSummary(await summaryReply);
+      setRecords((await vaultReply) ?? []);
+      setPrepared(true);
+      await dummyReading;
+      setAnalytics(await analyticsReply);
       setLoadError(null);
     } catch (err) {
+      if (err === SUPERSEDED) return;
       console.error('Failed loading AML data:', err);
       setLoadError(failureText(err));
     } finally {
-      setLoading(false);
-      setPrepared(true);
+      if (seq === loadSeq.current) {
+        setLoading(false);
+        setPrepared(true);
+      }
     }
-  }, [riskFilter, typeFilter, dimension]);
+  }, [riskFilter, typeFilter, dimension, loadDummies]);
 
   useEffect(() => {
     void load();
@@ -536,6 +547,7 @@ export default function AuditPage() {
               permanently locked into this forensic vault. They cannot be edited, deleted, or deducted from genuine
               accounting ledgers.
             </p>
+            <LoadingRestNote loading={dummiesLoading} />
           </div>
           <div className={styles.tableWrap}>
             <DataTable

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Database, DatabaseZap, Trash } from 'lucide-react';
 import { failureText, invokeCommand, type CommandReply } from '../../shared/invokeCommand';
 import { APP_EVENTS } from '../../shared/events';
+import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useNavigate, useSearchParams } from '../../shell/router';
@@ -69,8 +70,8 @@ function isLocalTab(tab: TabKey): tab is LocalTabKey {
   return (LOCAL_TABS as string[]).includes(tab);
 }
 
-/** The list commands this page reads, each answering a list of rows. */
-type ListCommand = 'get_customers' | 'get_salesmen' | 'get_items' | 'get_suppliers' | 'get_stores' | 'get_batches';
+/** The short list commands this page reads whole, each answering a list of rows. */
+type ListCommand = 'get_salesmen' | 'get_suppliers' | 'get_stores';
 
 async function readList<N extends ListCommand>(cmd: N, set: (rows: CommandReply<N>) => void): Promise<CommandReply<N>> {
   type Rows = CommandReply<N>;
@@ -121,17 +122,30 @@ export default function CodingPage() {
   // The batches (200,000 rows at a distributor's size) are read only for the tab that lists them.
   const tabRef = useRef(tab);
   tabRef.current = tab;
+  // The customers, products and batches run long: each shows its first window at once and reads the
+  // rest behind the other lists' first replies. A newer load ends an older one.
+  const { loadingRest: customersLoading, load: loadCustomers } = useListWindows();
+  const { loadingRest: itemsLoading, load: loadItems } = useListWindows();
+  const { loadingRest: batchesLoading, load: loadBatches } = useListWindows();
+  const loadSeq = useRef(0);
   const loadLists = useCallback(async () => {
+    const seq = ++loadSeq.current;
+    const options = { read: whileCurrent(() => seq === loadSeq.current) };
+    const orEmpty = async <R,>(reading: Promise<R[]>, set: (rows: R[]) => void): Promise<R[]> =>
+      reading.catch((err) => {
+        if (err !== SUPERSEDED) set([]);
+        return [];
+      });
     const [c, , i, s] = await Promise.all([
-      readList('get_customers', setCustomers),
+      orEmpty(loadCustomers('get_customers', {}, setCustomers, options), setCustomers),
       readList('get_salesmen', setSalesmen),
-      readList('get_items', setItems),
+      orEmpty(loadItems('get_items', {}, setItems, options), setItems),
       readList('get_suppliers', setSuppliers),
       readList('get_stores', setStores),
-      tabRef.current === 'batches' ? readList('get_batches', setBatches) : null,
+      tabRef.current === 'batches' ? orEmpty(loadBatches('get_batches', {}, setBatches, options), setBatches) : null,
     ]);
     return { customers: c, items: i, suppliers: s };
-  }, []);
+  }, [loadCustomers, loadItems, loadBatches]);
 
   // Reload on open and on every tab change.
   useEffect(() => {
@@ -511,6 +525,7 @@ export default function CodingPage() {
           setForm={setCustomerForm}
           towns={towns}
           customers={customers}
+          loadingRest={customersLoading}
           search={search}
           setSearch={setSearch}
           today={today}
@@ -528,6 +543,7 @@ export default function CodingPage() {
           units={units}
           groups={groups}
           items={items}
+          loadingRest={itemsLoading}
           search={search}
           setSearch={setSearch}
           onGenerateSku={() => void proposeSku(vendorId)}
@@ -573,6 +589,7 @@ export default function CodingPage() {
           stores={stores}
           items={items}
           batches={batches}
+          loadingRest={batchesLoading}
           onSave={() => void saveBatch()}
         />
       )}

@@ -6,10 +6,11 @@ import Field, { Input, Select, TextOptions } from '../../components/Field';
 import DateInput from '../../components/DateInput';
 import FormDialog from '../../components/FormDialog';
 import { Page, PageHeader, TabBar } from '../../components/Page';
-import { Counter, Panel, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import { Counter, LoadingRestNote, Panel, SearchBox, Spacer, TableWrap } from '../../components/Panel';
 import StatusChip, { type ChipTone } from '../../components/StatusChip';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { readSystemSettings } from '../../shared/useSystemSettings';
+import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { APP_EVENTS } from '../../shared/events';
 import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -74,43 +75,71 @@ export default function InventoryPage() {
   const [saving, setSaving] = useState(false);
   const loadSeq = useRef(0);
 
-  // `changed`: the stock may have changed since the batches were read (not so at the first load).
-  const load = useCallback(async (changed = true) => {
-    const seq = ++loadSeq.current;
-    const current = () => seq === loadSeq.current;
-    if (changed) setEpoch((e) => e + 1);
-    try {
-      const itemList = await invokeCommand('get_items');
-      if (!current()) return;
-      setItems(Array.isArray(itemList) ? itemList : []);
-      const supplierList = await invokeCommand('get_suppliers');
-      if (!current()) return;
-      setSuppliers(Array.isArray(supplierList) ? supplierList : []);
-    } catch {
-      if (!current()) return;
-      setItems([]);
-      return;
-    }
-    // The settings only give the currency symbol: when they cannot be read the lists stay and
-    // the default symbol holds.
-    const settings = await readSystemSettings();
-    if (current() && settings && typeof settings.currency_symbol === 'string' && settings.currency_symbol !== '') {
-      setCurrency(settings.currency_symbol);
-    }
-  }, []);
+  // 20,000 products and 200,000 batches: the first rows show at once, the rest follow.
+  const { loadingRest: itemsLoading, load: loadItems } = useListWindows();
+  const { loadingRest: batchesLoading, load: loadBatches } = useListWindows();
 
-  const batchesWanted = view === 'batches' && batches === null;
+  // `changed`: the stock may have changed since the batches were read (not so at the first load).
+  const load = useCallback(
+    async (changed = true) => {
+      const seq = ++loadSeq.current;
+      const current = () => seq === loadSeq.current;
+      if (changed) setEpoch((e) => e + 1);
+      let shownAny = false;
+      try {
+        await loadItems(
+          'get_items',
+          {},
+          (list) => {
+            shownAny = true;
+            setItems(list);
+          },
+          { read: whileCurrent(current) },
+        );
+        const supplierList = await invokeCommand('get_suppliers');
+        if (!current()) return;
+        setSuppliers(Array.isArray(supplierList) ? supplierList : []);
+      } catch (err) {
+        // A later window that fails keeps the products shown so far.
+        if (err === SUPERSEDED || !current()) return;
+        if (!shownAny) setItems([]);
+        return;
+      }
+      // The settings only give the currency symbol: when they cannot be read the lists stay and
+      // the default symbol holds.
+      const settings = await readSystemSettings();
+      if (current() && settings && typeof settings.currency_symbol === 'string' && settings.currency_symbol !== '') {
+        setCurrency(settings.currency_symbol);
+      }
+    },
+    [loadItems],
+  );
+
+  // The batches of the current epoch, once the batch view is shown; a newer epoch's reading ends an
+  // older one (the first window's arrival must not: the rest is still to come).
+  const batchesAsked = useRef<number | null>(null);
+  const mounted = useRef(true);
   useEffect(() => {
-    if (!batchesWanted) return;
-    let live = true;
-    invokeCommand('get_batches').then(
-      (list) => live && setBatchRead({ epoch, list: Array.isArray(list) ? list : [] }),
-      () => live && setBatchRead({ epoch, list: [] }),
-    );
+    mounted.current = true;
     return () => {
-      live = false;
+      mounted.current = false;
     };
-  }, [batchesWanted, epoch]);
+  }, []);
+  useEffect(() => {
+    if (view !== 'batches' || batchesAsked.current === epoch) return;
+    batchesAsked.current = epoch;
+    const live = () => mounted.current && batchesAsked.current === epoch;
+    let shownAny = false;
+    loadBatches(
+      'get_batches',
+      {},
+      (list) => {
+        shownAny = true;
+        setBatchRead({ epoch, list });
+      },
+      { read: whileCurrent(live) },
+    ).catch(() => live() && !shownAny && setBatchRead({ epoch, list: [] }));
+  }, [view, epoch, loadBatches]);
 
   // Until the batch list is in, its tab counts the batches from the stores' totals: one grouped read
   // instead of every batch row.
@@ -345,6 +374,7 @@ export default function InventoryPage() {
               placeholder={t('inv_search_ph', 'Search by product name, SKU or batch...')}
               onChange={setSearch}
             />
+            <LoadingRestNote loading={view === 'batches' ? batchesLoading : itemsLoading} />
             <Counter testId="inventory-counter">
               SHOWING {showingCount} OF {loadedCount} {view === 'batches' ? 'BATCHES' : 'PRODUCTS'}
             </Counter>

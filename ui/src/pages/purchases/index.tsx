@@ -8,7 +8,8 @@ import { useLatestLoad } from '../../shared/useLatestLoad';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
 import { Page, PageHeader, TabBar } from '../../components/Page';
-import { Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import { LoadingRestNote, Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import { useListWindows } from '../../shared/listWindows';
 import Button from '../../components/Button';
 import DateInput from '../../components/DateInput';
 import Field, { Input, PickerField } from '../../components/Field';
@@ -57,11 +58,16 @@ export default function PurchasesPage() {
   const [status, setStatus] = useState<StatusMessage | null>(null);
   const [posting, setPosting] = useState(false);
   const runLoad = useLatestLoad();
+  const { loadingRest, load: loadRegister } = useListWindows();
 
-  // Every list in turn; the first failure ends the load and keeps what was read.
+  // Every list in turn; the first failure ends the load and keeps what was read. The register
+  // (30,000 purchases) is asked first, in windows: its first rows come at once, and the rest
+  // follows behind the pickers' lists.
   const load = useCallback(
     () =>
       runLoad(async (read) => {
+        const register = loadRegister('get_purchases', {}, setPurchases, { read });
+        register.catch(() => {}); // taken below, after the pickers
         const supplierList = (await read(invokeCommand('get_suppliers'))) ?? [];
         setSuppliers(supplierList);
         if (supplierList.length > 0) setSupplierId(String(supplierList[0].id));
@@ -76,10 +82,9 @@ export default function PurchasesPage() {
         }
         const settings = await read(readSystemSettings());
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
-        const purchaseList = (await read(invokeCommand('get_purchases'))) ?? [];
-        setPurchases(purchaseList);
+        await register;
       }),
-    [runLoad],
+    [runLoad, loadRegister],
   );
 
   useEffect(() => {
@@ -308,6 +313,7 @@ export default function PurchasesPage() {
         <Panel
           header={
             <>
+              <LoadingRestNote loading={loadingRest} />
               <SearchBox
                 name="registerSearch"
                 value={search}

@@ -14,6 +14,14 @@ import {
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import { askEarly, readEarly } from '../../shared/earlyReads';
+import {
+  SUPERSEDED,
+  firstWindowArgs,
+  useListWindows,
+  whileCurrent,
+  type WindowOptions,
+} from '../../shared/listWindows';
+import { LoadingRestNote } from '../../components/Panel';
 import { downloadText } from '../../shared/download';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -65,18 +73,12 @@ const LIST_OF_TAB: Partial<Record<ReportTab, ListName>> = {
   company: 'suppliers',
   expiry: 'expiry',
 };
-const readList = async (name: ListName): Promise<Lists[ListName]> => {
-  switch (name) {
-    case 'salesmen':
-      return list(await readEarly('get_salesman_reports'));
-    case 'suppliers':
-      return list(await readEarly('get_company_reports'));
-    case 'expiry':
-      return list(await readEarly('get_expiry_report'));
-    case 'cashBook':
-      return list(await readEarly('get_cash_book'));
-  }
-};
+const readList = async (name: 'salesmen' | 'suppliers'): Promise<Lists[ListName]> =>
+  name === 'salesmen' ? list(await readEarly('get_salesman_reports')) : list(await readEarly('get_company_reports'));
+
+/** The long lists are read in windows, the first one taken from the document's early reads. */
+const early: WindowOptions['invoke'] = (name, args) =>
+  (readEarly as (n: string, a: object) => Promise<unknown>)(name, args);
 
 /** The ledger's argument: the trimmed party, or null for every party. */
 const ledgerArgs = (party: string) => {
@@ -92,11 +94,12 @@ export function askOpeningReads(search: string, now: Date): void {
   const params = new URLSearchParams(search);
   const tab = tabFromQuery(params.get('tab'), 'ledger');
   askEarly('get_system_settings');
-  // The ledger of every party runs for seconds: the frame's own first reads (the alert counters)
-  // go before it, as they do when the page asks it.
+  // The first window of the ledger of every party still reads every older row once (its balances):
+  // the alert counters go before it, and the alert bar's first read takes that reply.
   if (tab === 'ledger') {
     const args = ledgerArgs(params.get('party') ?? '');
-    if (args.partyName !== null) askEarly('get_party_ledger', args);
+    if (args.partyName === null) askEarly('get_alerts_summary');
+    askEarly('get_party_ledger', firstWindowArgs(args));
   } else if (tab === 'ssr' || tab === 'dsp') askEarly('get_stock_position', stockRange(tab, now));
   else if (tab === 'salesman') askEarly('get_salesman_reports');
   else if (tab === 'company') askEarly('get_company_reports');
@@ -105,7 +108,8 @@ export function askOpeningReads(search: string, now: Date): void {
     // asked before them, and the alert bar's first read takes that reply instead of asking behind
     // the list.
     askEarly('get_alerts_summary');
-    askEarly(tab === 'expiry' ? 'get_expiry_report' : 'get_cash_book');
+    if (tab === 'expiry') askEarly('get_expiry_report', firstWindowArgs({}));
+    else askEarly('get_cash_book', firstWindowArgs({}));
   }
 }
 
@@ -252,18 +256,26 @@ export default function ReportsPage() {
     };
   }, []);
 
-  // The shown tab's own list, the first time the tab is shown.
+  // The shown tab's own list, the first time the tab is shown; the long ones window by window.
+  const { loadingRest: expiryLoading, load: loadExpiry } = useListWindows();
+  const { loadingRest: cashLoading, load: loadCash } = useListWindows();
+  const { loadingRest: ledgerLoading, load: loadLedger } = useListWindows();
   useEffect(() => {
     const name = LIST_OF_TAB[tab];
     if (!name || asked.current.has(name)) return;
     asked.current.add(name);
-    readList(name)
-      .then((rows) => setLists((prev) => ({ ...prev, [name]: rows })))
-      .catch(() => {
-        asked.current.delete(name);
-        setLists((prev) => ({ ...prev, [name]: [] }));
-      });
-  }, [tab]);
+    const show = (rows: Lists[ListName]) => setLists((prev) => ({ ...prev, [name]: rows }));
+    const reading =
+      name === 'expiry'
+        ? loadExpiry('get_expiry_report', {}, show, { invoke: early })
+        : name === 'cashBook'
+          ? loadCash('get_cash_book', {}, show, { invoke: early })
+          : readList(name).then(show);
+    reading.catch(() => {
+      asked.current.delete(name);
+      setLists((prev) => ({ ...prev, [name]: [] }));
+    });
+  }, [tab, loadExpiry, loadCash]);
 
   // The ledger while its tab is shown: at once on opening, then once typing pauses; only the
   // newest reading is shown.
@@ -277,7 +289,11 @@ export default function ReportsPage() {
       ledgerParty.current = party;
       // The ledger is asked first: the host answers in order, and the names for typing need not
       // hold up the figures.
-      const reading = readEarly('get_party_ledger', ledgerArgs(party));
+      const current = () => no === ledgerReads.current;
+      const reading = loadLedger('get_party_ledger', ledgerArgs(party), (rows) => current() && setLedger(rows), {
+        invoke: early,
+        read: whileCurrent(current),
+      });
       if (!asked.current.has('customers')) {
         asked.current.add('customers');
         readEarly('get_customers')
@@ -285,10 +301,9 @@ export default function ReportsPage() {
           .catch(() => asked.current.delete('customers'));
       }
       try {
-        const rows = list(await reading);
-        if (no === ledgerReads.current) setLedger(rows);
-      } catch {
-        if (no === ledgerReads.current) setLedger([]);
+        await reading;
+      } catch (err) {
+        if (err !== SUPERSEDED && current()) setLedger([]);
       }
     };
     // The opening reading of one party at once (it may be the one the document asked early); that of
@@ -299,7 +314,7 @@ export default function ReportsPage() {
     }
     const timer = window.setTimeout(() => void read(), first ? 0 : RELOAD_PAUSE_MS);
     return () => window.clearTimeout(timer);
-  }, [party, ledgerShown]);
+  }, [party, ledgerShown, loadLedger]);
 
   // The stock tabs read the movements of their own range when shown.
   useEffect(() => {
@@ -486,6 +501,7 @@ export default function ReportsPage() {
                 <Download size={13} /> Export CSV
               </button>
               <PrintButton label="Print Statement" />
+              <LoadingRestNote loading={ledgerLoading} />
             </div>
             <DataTable
               testId="ledger-table"
@@ -528,6 +544,7 @@ export default function ReportsPage() {
                 <Download size={13} /> Export Day Book CSV
               </button>
               <PrintButton label="Print Day Book" />
+              <LoadingRestNote loading={cashLoading} />
             </Toolbar>
             <DataTable
               testId="cashbook-table"
@@ -640,6 +657,7 @@ export default function ReportsPage() {
             />
             <Toolbar title="NEAR EXPIRY BATCHES AUDIT" count={`${lists.expiry.length} BATCHES FLAGGED`}>
               <PrintButton label="Print Audit" />
+              <LoadingRestNote loading={expiryLoading} />
             </Toolbar>
             <DataTable
               testId="expiry-table"

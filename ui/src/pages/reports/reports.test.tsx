@@ -33,18 +33,30 @@ afterEach(() => {
 
 describe('reports page', () => {
   // The document asks what the page's first effects would ask, so the page takes those replies
-  // instead of asking again; the ledger of every party waits for the frame's own first reads, and
-  // the alert counters go before a list of megabytes.
+  // instead of asking again; the alert counters go before the ledger of every party and the lists of
+  // megabytes.
   const now = new Date();
   it.each([
-    ['?tab=ledger&party=%20City%20', [['get_party_ledger', { partyName: 'City' }]]],
-    ['', []],
-    ['?tab=ledger', []],
+    ['?tab=ledger&party=%20City%20', [['get_party_ledger', { partyName: 'City', limit: 100 }]]],
+    [
+      '',
+      [
+        ['get_alerts_summary', {}],
+        ['get_party_ledger', { partyName: null, limit: 100 }],
+      ],
+    ],
+    [
+      '?tab=ledger',
+      [
+        ['get_alerts_summary', {}],
+        ['get_party_ledger', { partyName: null, limit: 100 }],
+      ],
+    ],
     [
       '?tab=cashbook',
       [
         ['get_alerts_summary', {}],
-        ['get_cash_book', {}],
+        ['get_cash_book', { limit: 100 }],
       ],
     ],
     ['?tab=salesman', [['get_salesman_reports', {}]]],
@@ -53,7 +65,7 @@ describe('reports page', () => {
       '?tab=expiry',
       [
         ['get_alerts_summary', {}],
-        ['get_expiry_report', {}],
+        ['get_expiry_report', { limit: 100 }],
       ],
     ],
     ['?tab=dsp', [['get_stock_position', stockRange('dsp', now)]]],
@@ -83,7 +95,7 @@ describe('reports page', () => {
     });
     open('/reports/?tab=ledger&party=%20City%20Pharmacy%20');
     await waitFor(() => expect(screen.getByTestId('closing-balance').textContent).toBe('PKR 80.00 CR'));
-    expect(callsOf(invoke, 'get_party_ledger')).toEqual([{ partyName: 'City Pharmacy' }]);
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([{ partyName: 'City Pharmacy', limit: 100 }]);
     expect((screen.getByTestId('party-search') as HTMLInputElement).value).toBe(' City Pharmacy ');
     const row = document.querySelector('tr[data-context-type="invoice"]');
     expect(row?.getAttribute('data-context-id')).toBe('SOB-City');
@@ -109,7 +121,10 @@ describe('reports page', () => {
       await vi.advanceTimersByTimeAsync(400);
     });
     // One reading for the opening and one for the pause, not one per keystroke.
-    expect(callsOf(invoke, 'get_party_ledger')).toEqual([{ partyName: null }, { partyName: 'Abc' }]);
+    expect(callsOf(invoke, 'get_party_ledger')).toEqual([
+      { partyName: null, limit: 100 },
+      { partyName: 'Abc', limit: 100 },
+    ]);
     await act(async () => {
       pending['Abc']([ledgerRow('Abc', 300)]);
       pending['']([ledgerRow('old', 999)]);

@@ -16,7 +16,8 @@ import type {
   Supplier,
 } from '../../shared/records';
 import { Page, PageHeader, TabBar } from '../../components/Page';
-import { Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import { LoadingRestNote, Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
+import { useListWindows } from '../../shared/listWindows';
 import Button from '../../components/Button';
 import Field, { Input, PickerField, Select } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
@@ -81,12 +82,18 @@ export default function ReturnsPage() {
   const [status, setStatus] = useState<StatusMessage | null>(null);
   const [posting, setPosting] = useState(false);
   const runLoad = useLatestLoad();
+  const { loadingRest: salesLoading, load: loadSalesReturns } = useListWindows();
+  const { loadingRest: purchaseLoading, load: loadPurchaseReturns } = useListWindows();
 
   // Every list in turn; the first failure ends the load and keeps what was read. The parties are
   // never chosen for the user: a return names the customer and salesman, or the supplier, it is for.
+  // The registers are asked first, in windows: their first rows come at once, and the rest follows
+  // behind the pickers' lists.
   const load = useCallback(
     () =>
       runLoad(async (read) => {
+        const sales = loadSalesReturns('get_sales_returns', {}, setSalesReturns, { read });
+        sales.catch(() => {}); // taken below, after the pickers
         const customerList = (await read(invokeCommand('get_customers'))) ?? [];
         setCustomers(customerList);
         const salesmanList = (await read(invokeCommand('get_salesmen'))) ?? [];
@@ -104,12 +111,10 @@ export default function ReturnsPage() {
         }
         const settings = await read(readSystemSettings());
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
-        const sales = (await read(invokeCommand('get_sales_returns'))) ?? [];
-        setSalesReturns(sales);
-        const purchases = (await read(invokeCommand('get_purchase_returns'))) ?? [];
-        setPurchaseReturns(purchases);
+        await sales;
+        await loadPurchaseReturns('get_purchase_returns', {}, setPurchaseReturns, { read });
       }),
-    [runLoad],
+    [runLoad, loadSalesReturns, loadPurchaseReturns],
   );
 
   useEffect(() => {
@@ -430,6 +435,7 @@ export default function ReturnsPage() {
         <Panel
           header={
             <>
+              <LoadingRestNote loading={view === 'sales_history' ? salesLoading : purchaseLoading} />
               <SearchBox
                 name="registerSearch"
                 value={search}

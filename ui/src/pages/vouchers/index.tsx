@@ -8,9 +8,10 @@ import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSystemSettings } from '../../shared/useSystemSettings';
 import { useSearchParams } from '../../shell/router';
 import { useSearchFilter } from '../../shared/useSearchFilter';
+import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import type { Voucher } from '../../shared/records';
 import { Page, PageHeader } from '../../components/Page';
-import { Panel, SearchBox, TableWrap } from '../../components/Panel';
+import { LoadingRestNote, Panel, SearchBox, TableWrap } from '../../components/Panel';
 import Button from '../../components/Button';
 import Field, { Input, Select } from '../../components/Field';
 import FormDialog from '../../components/FormDialog';
@@ -70,19 +71,31 @@ export default function VouchersPage() {
   const [saving, setSaving] = useState(false);
   const loadSeq = useRef(0);
 
+  // 200,000 vouchers: the newest show first, the rest follow window by window.
+  const { loadingRest, load: loadWindows } = useListWindows();
   const loadList = useCallback(async () => {
     const seq = ++loadSeq.current;
+    const current = () => seq === loadSeq.current;
+    let shownAny = false;
     setLoading(true);
     try {
-      const list = await invokeCommand('get_vouchers');
-      if (seq === loadSeq.current) setVouchers(list ?? []);
+      await loadWindows(
+        'get_vouchers',
+        {},
+        (list) => {
+          shownAny = true;
+          setVouchers(list);
+        },
+        { read: whileCurrent(current) },
+      );
     } catch (err) {
-      console.warn('Failed to load vouchers:', err);
-      if (seq === loadSeq.current) setVouchers([]);
+      if (err !== SUPERSEDED) console.warn('Failed to load vouchers:', err);
+      // A later window that fails keeps the rows shown so far.
+      if (current() && !shownAny) setVouchers([]);
     } finally {
-      if (seq === loadSeq.current) setLoading(false);
+      if (current()) setLoading(false);
     }
-  }, []);
+  }, [loadWindows]);
 
   useEffect(() => {
     void loadList();
@@ -121,7 +134,9 @@ export default function VouchersPage() {
     setSaving(true);
     try {
       const v = await invokeCommand('add_voucher', voucherArgs(draft));
-      setVouchers((rows) => withVoucher(rows, v, 'prepend'));
+      // While the rest is still coming, the next window would bring back the list as read: read it afresh.
+      if (loadingRest) void loadList();
+      else setVouchers((rows) => withVoucher(rows, v, 'prepend'));
       toast.success(`Voucher #${v.voucher_number} recorded successfully.`, 'VOUCHER CREATED');
       setDialogOpen(false);
       setDraft((d) => ({ ...d, party: '', amount: '', narration: '' }));
@@ -136,7 +151,8 @@ export default function VouchersPage() {
   async function toggle(v: Voucher) {
     try {
       const changed = await invokeCommand('toggle_voucher_posting', { voucherId: v.id });
-      setVouchers((rows) => withVoucher(rows, changed, 'replace'));
+      if (loadingRest) void loadList();
+      else setVouchers((rows) => withVoucher(rows, changed, 'replace'));
       toast.success(`Voucher #${changed.voucher_number} status: ${changed.status}`, 'VOUCHER STATUS');
       emit(APP_EVENTS.refreshAlerts);
     } catch (err) {
@@ -265,6 +281,7 @@ export default function VouchersPage() {
                 </Button>
               ))}
             </div>
+            <LoadingRestNote loading={loadingRest} />
             <SearchBox
               name="voucherSearch"
               value={search}

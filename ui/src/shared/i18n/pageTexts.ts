@@ -196,6 +196,7 @@ export interface PageTexts {
   inv_register_product: 'Register New Product SKU';
   inv_save_sku: 'Save SKU Item';
   inv_search_ph: 'Search by product name, SKU or batch...';
+  list_loading_rest: 'Loading the rest… search and totals cover the rows shown so far.';
   ss_clear_filter: 'Clear search filter';
   ss_keys_hint: 'Use ↑↓ to navigate, Enter to select';
   ss_matching_option: 'matching option';

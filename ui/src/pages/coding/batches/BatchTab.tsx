@@ -8,6 +8,8 @@ import type { BatchForm } from '../forms';
 import { money } from '../tabParts';
 
 export function BatchTab(props: {
+  /** The list shows its first rows and is still reading the rest. */
+  loadingRest?: boolean;
   form: BatchForm;
   setForm: (f: BatchForm) => void;
   itemOptions: SelectOption[];
@@ -92,7 +94,11 @@ export function BatchTab(props: {
         />
         <TextField label={t('cod_sale_price', 'Sale Price')} {...bound} name="salePrice" type="number" step="0.01" />
       </FormPanel>
-      <ListPanel title={t('cod_batch_list', 'Live Catalog Batch Balances')} count={props.batches.length}>
+      <ListPanel
+        title={t('cod_batch_list', 'Live Catalog Batch Balances')}
+        count={props.batches.length}
+        loadingRest={props.loadingRest}
+      >
         <DataTable
           testId="batches-table"
           columns={columns}

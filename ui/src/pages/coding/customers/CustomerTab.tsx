@@ -12,6 +12,8 @@ import { useSearchFilter } from '../../../shared/useSearchFilter';
 const customerFields = (c: Customer) => [c.name, c.code, c.address, c.town, c.drug_license];
 
 export function CustomerTab(props: {
+  /** The list shows its first rows and is still reading the rest. */
+  loadingRest?: boolean;
   form: CustomerForm;
   setForm: (f: CustomerForm) => void;
   towns: string[];
@@ -108,6 +110,7 @@ export function CustomerTab(props: {
       <ListPanel
         title={t('cod_customer_list', 'Registered Customer Accounts')}
         count={shown.length}
+        loadingRest={props.loadingRest}
         search={props.search}
         setSearch={props.setSearch}
       >

@@ -12,6 +12,8 @@ import { useSearchFilter } from '../../../shared/useSearchFilter';
 const productFields = (i: Item) => [i.name, i.sku, i.generic_name];
 
 export function ProductTab(props: {
+  /** The list shows its first rows and is still reading the rest. */
+  loadingRest?: boolean;
   form: ProductForm;
   setForm: (f: ProductForm) => void;
   vendorId: string;
@@ -103,6 +105,7 @@ export function ProductTab(props: {
       <ListPanel
         title={t('cod_product_list', 'Active Product Catalog')}
         count={shown.length}
+        loadingRest={props.loadingRest}
         search={props.search}
         setSearch={props.setSearch}
       >
