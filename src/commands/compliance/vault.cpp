@@ -68,6 +68,7 @@ std::vector<AmlVaultRecord> get_aml_vault_records(const std::optional<std::strin
 }
 
 void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
+    text::require_field(reason, text::Field::Long, "INVALID_REASON", "Reason");
     db::Database db = db::open_database();
     // It reads before it writes: a deferred start could not wait for another
     // terminal's write and would fail at once with "database is locked".

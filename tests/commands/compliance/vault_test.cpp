@@ -197,6 +197,18 @@ TEST_F(DummyLockTest, MissingInvoiceChangesNothing) {
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM aml_audit_vault"), 0);
 }
 
+TEST_F(DummyLockTest, AReasonThatCannotBeStoredChangesNothing) {
+    for (const std::string& reason :
+         {std::string("locked\u202Eevil"), std::string("a\0b", 3), std::string(2001, 'r')}) {
+        Reply r = call("flag_dummy_invoice", {{"invoiceId", sale_}, {"reason", reason}});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text.rfind("INVALID_REASON: Reason ", 0), 0u) << r.text;
+    }
+    EXPECT_EQ(stock(), (std::vector<std::int64_t>{0, 13, 40}));
+    EXPECT_EQ(scalar_text("SELECT is_dummy || is_voided || is_suspicious FROM invoices"), "000");
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM aml_audit_vault"), 0);
+}
+
 TEST_F(DummyLockTest, FailedVaultInsertRollsEverythingBack) {
     sql("DROP TABLE aml_audit_vault");
     Reply r = call("flag_dummy_invoice", {{"invoiceId", sale_}, {"reason", "r"}});
