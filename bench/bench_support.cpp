@@ -10,6 +10,7 @@
 #include <map>
 
 #include "bridge/dispatcher.hpp"
+#include "bridge/reply_buffer.hpp"
 #include "database/connection.hpp"
 #include "database/schema.hpp"
 
@@ -148,6 +149,22 @@ void run_dispatch(benchmark::State& state, std::string_view name, const std::str
         }
         bytes = reply.text.size();
         benchmark::DoNotOptimize(reply.text.data());
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+
+void run_as_window(benchmark::State& state, std::string_view name, const std::string& args) {
+    orvanta::reply_buffer::give_back(std::move(orvanta::dispatch_text(name, args).text));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto reply = orvanta::dispatch_text(name, args);
+        if (!reply.ok) {
+            state.SkipWithError(reply.text.c_str());
+            break;
+        }
+        bytes = reply.text.size();
+        benchmark::DoNotOptimize(reply.text.data());
+        orvanta::reply_buffer::give_back(std::move(reply.text));
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }

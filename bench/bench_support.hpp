@@ -52,6 +52,11 @@ std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const
 // a failure ends the run with its text. Counts the reply's size (reply_bytes).
 void run_dispatch(benchmark::State& state, std::string_view name, const std::string& args);
 
+// As the window calls it: answered once untimed first (the window has
+// answered calls before, and its reply room is warm), then each reply's room
+// handed back once delivered (bridge/reply_buffer.hpp).
+void run_as_window(benchmark::State& state, std::string_view name, const std::string& args);
+
 // Minor page faults of the process so far (a fresh page costs one; on a
 // virtual machine that is the dominant cost of short commands).
 long minor_faults();

@@ -38,23 +38,9 @@ struct ListCase {
 
 std::filesystem::path generated() { return use_database_copy("generated", std::getenv("ORVANTA_BENCH_DB")); }
 
-// Each case first answers once untimed: the window has answered calls
-// before, and its reply room is warm.
 void run_command(benchmark::State& state, const ListCase& c) {
     generated();
-    reply_buffer::give_back(std::move(dispatch_text(c.command, "{}").text));
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        Reply r = dispatch_text(c.command, "{}");
-        if (!r.ok) {
-            state.SkipWithError(r.text.c_str());
-            break;
-        }
-        bytes = r.text.size();
-        benchmark::DoNotOptimize(r.text.data());
-        reply_buffer::give_back(std::move(r.text));
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    run_as_window(state, c.command, "{}");
 }
 
 #if ORVANTA_BENCH_WINDOW

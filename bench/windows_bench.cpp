@@ -25,7 +25,6 @@
 
 #include "bench_support.hpp"
 #include "bridge/dispatcher.hpp"
-#include "bridge/reply_buffer.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/sales/invoice_rows.hpp"
@@ -94,23 +93,9 @@ std::int64_t bare_all(const std::vector<Statement>& statements) {
     return rows;
 }
 
-// As the window calls it: once untimed first, and each reply's room handed
-// back once delivered (bridge/reply_buffer.hpp).
 void command(benchmark::State& state, const char* name, const std::string& args) {
     generated();
-    reply_buffer::give_back(std::move(dispatch_text(name, args).text));
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        Reply r = dispatch_text(name, args);
-        if (!r.ok) {
-            state.SkipWithError(r.text.c_str());
-            break;
-        }
-        bytes = r.text.size();
-        benchmark::DoNotOptimize(r.text.data());
-        reply_buffer::give_back(std::move(r.text));
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    run_as_window(state, name, args);
 }
 
 void floor(benchmark::State& state, const std::vector<Statement>& statements) {
