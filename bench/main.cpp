@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (!single && !median) continue;
             std::string name = r.run_name.str();
+            // How a case is timed is no part of its name in the table.
+            for (const char* how : {"/process_time", "/real_time"})
+                if (const auto at = name.find(how); at != std::string::npos) name.erase(at, std::strlen(how));
             const auto slash = name.find('/');  // arguments, if any, stay part of the case
             const auto kind_at = name.rfind('_', slash);
             if (kind_at == std::string::npos) continue;

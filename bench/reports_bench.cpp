@@ -209,13 +209,24 @@ const bool registered = [] {
     for (const Case& c : cases()) {
         const std::string name = c.name, cmd = c.command, args = c.args;
         const std::vector<std::string> sql = c.floor;
-        benchmark::RegisterBenchmark((name + "_Command").c_str(), [cmd, args](benchmark::State& s) {
-            command(s, cmd, args);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "_Floor").c_str(), [sql](benchmark::State& s) {
-            floor(s, sql);
-        })->Unit(benchmark::kMillisecond);
+        // The CPU column is the whole process's (every reader thread's): divided by the cores a
+        // machine has, it is the least wall time the command can take there.
+        benchmark::RegisterBenchmark((name + "_Command").c_str(),
+                                     [cmd, args](benchmark::State& s) { command(s, cmd, args); })
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((name + "_Floor").c_str(), [sql](benchmark::State& s) { floor(s, sql); })
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
     }
+    // The one statement the product report and the analytics cannot do without: every invoice line
+    // summed per item, bare, on one core.
+    benchmark::RegisterBenchmark("ReportsItemSales_Alone", [](benchmark::State& s) { floor(s, {kItemSales}); })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     return true;
 }();
 

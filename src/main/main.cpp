@@ -6,9 +6,12 @@
 #include "database/schema.hpp"
 #include "main/logging.hpp"
 #include "main/profile.hpp"
+#include "main/session_bus.hpp"
 #include "main/shell.hpp"
 
 int main() {
+    // Before any library looks for the buses: under Xvfb there is none to find.
+    orvanta::shell::skip_absent_session_bus();
     const std::string profile = orvanta::shell::prepare_profile_folder();
 
     if (auto failure = orvanta::db::init_database())

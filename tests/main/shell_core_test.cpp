@@ -1,5 +1,5 @@
 // The shell's parts without a window: the profile folder rule, the capped log
-// file and the serial command worker.
+// file, the session bus look-up and the serial command worker.
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
@@ -18,6 +18,7 @@
 #include "main/command_worker.hpp"
 #include "main/logging.hpp"
 #include "main/profile.hpp"
+#include "main/session_bus.hpp"
 #include "support/temp_data_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,67 @@ public:
 private:
     std::optional<std::string> old_;
 };
+
+// Sets (or unsets) one variable for a scope and puts the old value back.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~EnvVar() { set(old_); }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    void set(const std::optional<std::string>& v) {
+        if (v) ::setenv(name_, v->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+TEST(SessionBus, SwitchedOffOnlyWhenNoBusCanBeFound) {
+    TempDataDir dir;
+    const fs::path with_bus = dir.root() / "run-with-bus";
+    const fs::path without_bus = dir.root() / "run-without-bus";
+    fs::create_directories(with_bus);
+    fs::create_directories(without_bus);
+    std::ofstream(with_bus / "bus").put('x');  // stands for the user bus socket
+    struct Case {
+        const char* name;
+        std::optional<std::string> address, runtime, at_bridge;
+        bool switched_off;
+        std::optional<std::string> address_after, at_bridge_after;
+    };
+    const Case cases[] = {
+        {"an address is set", "unix:path=/run/user/0/bus", without_bus.string(), std::nullopt, false,
+         "unix:path=/run/user/0/bus", std::nullopt},
+        {"the user bus is in the runtime folder", std::nullopt, with_bus.string(), std::nullopt, false, std::nullopt,
+         std::nullopt},
+        {"an empty address, the user bus in the runtime folder", "", with_bus.string(), std::nullopt, false, "",
+         std::nullopt},
+        {"no address, no runtime folder (Xvfb)", std::nullopt, std::nullopt, std::nullopt, true, "disabled:", "1"},
+        {"an empty address, a runtime folder without a bus", "", without_bus.string(), std::nullopt, true,
+         "disabled:", "1"},
+        {"the accessibility bridge already chosen", std::nullopt, "", "0", true, "disabled:", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvVar address("DBUS_SESSION_BUS_ADDRESS", c.address);
+        EnvVar runtime("XDG_RUNTIME_DIR", c.runtime);
+        EnvVar bridge("NO_AT_BRIDGE", c.at_bridge);
+        EXPECT_EQ(orvanta::shell::skip_absent_session_bus(), c.switched_off);
+        EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), c.address_after);
+        EXPECT_EQ(env("NO_AT_BRIDGE"), c.at_bridge_after);
+    }
+}
 
 TEST(ProfileFolder, KeepsAValidValueAndReplacesAnInvalidOne) {
     struct Case {

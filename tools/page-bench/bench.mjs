@@ -1,7 +1,7 @@
 // See run.sh. Prints one line per measurement, then a table of medians.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 
@@ -24,6 +24,8 @@ const PAGES = [
   { name: '/coding products', path: '/coding/?tab=products', table: 'products-table', search: { box: 'listSearch', text: 'amox 500' } },
   { name: '/coding batches', path: '/coding/?tab=batches', table: 'batches-table' },
   { name: '/users', path: '/users/', selector: 'table tbody tr td' },
+  // the page shell alone: the frame (its sidebar links) painted, whatever the page's list does
+  { name: '/users shell', path: '/users/', selector: 'nav a[href="/users/"]' },
   // the lists behind a tab: opened as a clerk does, the tab clicked once the page shows it
   { name: '/audit records', path: '/audit/', tab: '[role="tab"][data-tab="records"]', table: 'vault-table', search: { selector: '[data-panel="records"] input[type="search"]', text: 'cash' } },
   { name: '/purchases register', path: '/purchases/', tab: '[role="tab"][data-tab="history"]', table: 'purchase-register', search: { box: 'registerSearch', text: 'po-2025' } },
@@ -313,6 +315,11 @@ async function desktopFirstPage() {
   }
 }
 
+// The machine may be shared: every figure goes with the load it was taken under.
+const load = () => loadavg().map((x) => x.toFixed(1)).join(' ');
+const loadAtStart = load();
+console.log(`load average at start: ${loadAtStart}`);
+
 const app = await startApp({ env: { LOCALAPPDATA: data } });
 await app.context.addInitScript(INSTRUMENT);
 const results = [];
@@ -384,4 +391,5 @@ for (const r of results)
 for (const r of invoiceResults)
   console.log(pad(r.name, 22) + pad(r.rows, 9) + pad(num(median(r.first)), 15) + pad(num(median(r.settled)), 12) + pad(num(median(r.keys)), 15) + num(max(r.keys)) + (r.longest.length ? `   longest task ${num(max(r.longest))} ms` : ''));
 console.log(`desktop window, start -> first painted page: median ${num(median(desktop))} ms`);
-console.log('goals: first rows <= 1000 ms, key <= 50 ms (a memo line key <= 16 ms), window start -> first page < 1000 ms');
+console.log(`load average (1, 5, 15 min): at start ${loadAtStart}, at end ${load()}`);
+console.log('goals: first rows <= 1000 ms, page shell <= 300 ms, key <= 50 ms (a memo line key <= 16 ms), window start -> first page < 1000 ms');

@@ -12,9 +12,25 @@
 #include <set>
 #include <thread>
 
+#include <sched.h>
+
 #include "util/errors.hpp"
 
 namespace orvanta::reports::detail {
+
+namespace {
+// The cores this process may run on (a process pinned to two of eight gets two readers, each of
+// which opens and maps the file at a cost).
+unsigned usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+    return std::thread::hardware_concurrency();
+}
+}  // namespace
 
 std::int64_t count_of(db::Database& db, const char* sql) {
     db::Statement s = db.prepare(sql);
@@ -175,7 +191,7 @@ ItemUnits item_units(db::Database& db, const char* sql) {
 void run_together(const std::vector<Task>& tasks) {
     if (tasks.empty()) return;
     const std::filesystem::path file = db::database_path();
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned cores = std::max(2u, usable_cores());
     const std::size_t threads = std::min<std::size_t>(tasks.size(), std::min(cores, 8u));
     std::atomic<std::size_t> next{0};
     std::mutex failed_mutex;

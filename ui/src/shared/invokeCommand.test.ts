@@ -89,6 +89,71 @@ describe('reply cache lifetimes', () => {
   });
 });
 
+describe('reads on their way', () => {
+  // A host whose replies wait until the test releases them, in call order.
+  function slowBridge() {
+    const waiting: ((v: unknown) => void)[] = [];
+    let n = 0;
+    const invoke = installFakeBridge((name) =>
+      name.startsWith('get_') ? new Promise((r) => waiting.push(() => r({ n: ++n }))) : { ok: true },
+    );
+    return { invoke, release: () => waiting.shift()?.(undefined) };
+  }
+
+  it('a cached read asked again before its reply shares the one host call', async () => {
+    const { invoke, release } = slowBridge();
+    const a = invokeCommand('get_system_settings');
+    const b = invokeCommand('get_system_settings');
+    const other = invokeCommand('get_items', { storeId: 2 });
+    release();
+    release();
+    expect(await b).toBe(await a);
+    expect(await other).toEqual({ n: 2 });
+    expect(invoke.mock.calls.map((c) => c[0])).toEqual(['get_system_settings', 'get_items']);
+  });
+
+  it('reads without a lifetime, ttlMs 0 and bypassCache each ask the host', async () => {
+    const { invoke, release } = slowBridge();
+    const calls = [
+      invokeCommand('get_item_batches', { itemId: 1 }),
+      invokeCommand('get_item_batches', { itemId: 1 }),
+      invokeCommand('get_users'),
+      invokeCommand('get_users', {}, { ttlMs: 0 }),
+      invokeCommand('get_users', {}, { bypassCache: true }),
+    ];
+    for (let i = 0; i < calls.length; i++) release();
+    await Promise.all(calls);
+    expect(invoke).toHaveBeenCalledTimes(5);
+    // the newest of the reads on their way is the one kept
+    expect(await invokeCommand('get_users')).toBe(await calls[4]);
+  });
+
+  it('a change while a read is on its way: the next caller asks afresh, the old reply is not kept', async () => {
+    const { invoke, release } = slowBridge();
+    const before = invokeCommand('get_users');
+    await invokeCommand('create_user', { username: 'x' });
+    const after = invokeCommand('get_users');
+    release();
+    release();
+    expect(await before).toEqual({ n: 1 });
+    expect(await after).toEqual({ n: 2 });
+    expect(await invokeCommand('get_users')).toBe(await after);
+    expect(invoke).toHaveBeenCalledTimes(3);
+  });
+
+  it('a failed read is not shared with a later caller', async () => {
+    let fail = true;
+    const invoke = installFakeBridge(() => (fail ? Promise.reject('database is locked') : { ok: 1 }));
+    const a = invokeCommand('get_users');
+    const b = invokeCommand('get_users');
+    await expect(a).rejects.toBe('database is locked');
+    await expect(b).rejects.toBe('database is locked');
+    fail = false;
+    expect(await invokeCommand('get_users')).toEqual({ ok: 1 });
+    expect(invoke).toHaveBeenCalledTimes(2);
+  });
+});
+
 describe('invalidation', () => {
   async function primeReads(invoke: FakeInvoke, names: string[]) {
     for (const name of names) await invokeCommand(name);

@@ -313,6 +313,9 @@ function buildOfflineTable(): Partial<Record<CommandName, OfflineReply>> {
 const OFFLINE_REPLIES = buildOfflineTable();
 
 const cache = new Map<string, CacheEntry>();
+/** Cached reads on their way: a second caller of the same read shares the first one's reply
+ * (the frame, the page and the document's early reads all ask for the settings as a page opens). */
+const inFlight = new Map<string, Promise<unknown>>();
 
 /** The cache key: the name alone for an argument object without own keys, else name + ":" + its JSON. */
 export function cacheKey(name: string, args: object): string {
@@ -324,13 +327,17 @@ function invalidateAfter(name: CommandName): void {
   if (!targets) return;
   if (targets.includes(ALL)) {
     cache.clear();
+    inFlight.clear();
     return;
   }
-  for (const key of [...cache.keys()]) {
-    for (const target of targets) {
-      if (key === target || key.startsWith(target + ':')) {
-        cache.delete(key);
-        break;
+  // A read on its way was asked before the change: a later caller asks afresh.
+  for (const store of [cache, inFlight]) {
+    for (const key of [...store.keys()]) {
+      for (const target of targets) {
+        if (key === target || key.startsWith(target + ':')) {
+          store.delete(key);
+          break;
+        }
       }
     }
   }
@@ -358,11 +365,25 @@ export async function invokeCommand<N extends CommandName>(
 
   const bridge = typeof window !== 'undefined' ? window.__ORVANTA__ : undefined;
   if (bridge) {
-    // A rejection passes through unchanged and leaves the cache as it was.
-    const reply = await bridge.invoke(name, args);
-    invalidateAfter(name);
-    if (cacheable) cache.set(key, { data: reply, timestamp: Date.now(), ttl: lifetime });
-    return reply as T;
+    if (!cacheable) {
+      // A rejection passes through unchanged and leaves the cache as it was.
+      const reply = await bridge.invoke(name, args);
+      invalidateAfter(name);
+      return reply as T;
+    }
+    const shared = bypassCache ? undefined : inFlight.get(key);
+    if (shared) return (await shared) as T;
+    const asked = bridge.invoke(name, args).then((reply) => {
+      // Stored only while this read is still the one on its way (a change since dropped it).
+      if (inFlight.get(key) === asked) cache.set(key, { data: reply, timestamp: Date.now(), ttl: lifetime });
+      return reply;
+    });
+    inFlight.set(key, asked);
+    const done = () => {
+      if (inFlight.get(key) === asked) inFlight.delete(key);
+    };
+    asked.then(done, done);
+    return (await asked) as T;
   }
 
   const offline = OFFLINE_REPLIES[name];
@@ -372,6 +393,7 @@ export async function invokeCommand<N extends CommandName>(
 /** Empties the reply cache (tests; a fresh document starts empty anyway). */
 export function clearReplyCache(): void {
   cache.clear();
+  inFlight.clear();
 }
 
 /** Text of a failure reason as the pages show it. */

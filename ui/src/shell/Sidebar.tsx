@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import { Suspense, lazy, useCallback, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 import {
   BarChart3,
   BookOpen,
@@ -22,11 +22,15 @@ import { invokeCommand } from '../shared/invokeCommand';
 import { readSystemSettings, useSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import CompanyLogo from '../shared/CompanyLogo';
-import SettingsModal from '../dialogs/SettingsModal';
-import HelpGuideModal from './HelpGuideModal';
 import { Link, usePathname } from './router';
 import styles from './Sidebar.module.css';
 import BidiText from '../components/BidiText';
+
+// The two dialogs are fetched the first time they open: no page's first paint shows them, and the
+// script every document starts with is that much shorter. Once opened they stay mounted, so a
+// dialog opened again keeps its tab.
+const SettingsModal = lazy(() => import('../dialogs/SettingsModal'));
+const HelpGuideModal = lazy(() => import('./HelpGuideModal'));
 
 export const THEME_CYCLE = ['classic', 'emerald', 'dark', 'contrast'] as const;
 
@@ -106,6 +110,10 @@ export default function Sidebar() {
   });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [helpOpen, setHelpOpen] = useState(false);
+  const [settingsUsed, setSettingsUsed] = useState(false);
+  const [helpUsed, setHelpUsed] = useState(false);
+  if (settingsOpen && !settingsUsed) setSettingsUsed(true);
+  if (helpOpen && !helpUsed) setHelpUsed(true);
   const dragCleanup = useRef<(() => void) | null>(null);
 
   useEffect(() => {
@@ -240,8 +248,16 @@ export default function Sidebar() {
           </div>
         </div>
       </aside>
-      <SettingsModal isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} onSettingsSaved={onSettingsSaved} />
-      <HelpGuideModal isOpen={helpOpen} onClose={() => setHelpOpen(false)} />
+      <Suspense fallback={null}>
+        {settingsUsed && (
+          <SettingsModal
+            isOpen={settingsOpen}
+            onClose={() => setSettingsOpen(false)}
+            onSettingsSaved={onSettingsSaved}
+          />
+        )}
+        {helpUsed && <HelpGuideModal isOpen={helpOpen} onClose={() => setHelpOpen(false)} />}
+      </Suspense>
     </>
   );
 }

@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import '../styles/fonts';
 import '../styles/globals.css';
 import { applyKeptUrduFace, probeUrduFace } from '../styles/urduFace';
+import { askEarly } from '../shared/earlyReads';
 import RootLayout from './RootLayout';
 import { registerPreloadedPage } from './router';
 
@@ -19,6 +20,10 @@ function afterLoadWhenIdle(task: () => void): void {
 /** Starts the frame for one route document; `page` is the page this document's script carries. */
 export function boot(keys: string | string[], page: ComponentType): void {
   for (const key of Array.isArray(keys) ? keys : [keys]) registerPreloadedPage(key, page);
+  // The frame's own read (the sidebar, the header and the first-run check each want the settings):
+  // asked once, now, after the page's opening reads and before React builds the frame; the
+  // frame's callers share this reply.
+  askEarly('get_system_settings');
   applyKeptUrduFace();
   // The probe fetches the Nastaliq face and draws and scans a canvas: it waits until the page has
   // loaded and the main thread is free, so the page's first figures never wait behind it.
