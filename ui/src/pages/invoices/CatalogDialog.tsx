@@ -72,7 +72,7 @@ export default function CatalogDialog({
   const { inputRef, active } = usePickKeys(open, matches, pick, onClose);
   const listRef = useRef<HTMLDivElement>(null);
   const activeId = matches[active]?.id;
-  useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-item-id="${activeId}"]`);
+  useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-item-id="${activeId}"]`, active);
   if (!open) return null;
   return (
     <Dialog

@@ -88,7 +88,7 @@ export default function CustomerSearchDialog({
   const { inputRef, active } = usePickKeys(open, matches, pick, onClose);
   const listRef = useRef<HTMLDivElement>(null);
   const activeId = matches[active]?.id;
-  useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-customer-id="${activeId}"]`);
+  useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-customer-id="${activeId}"]`, active);
   if (!open) return null;
   return (
     <Dialog

@@ -1,6 +1,7 @@
 // The keyboard of a pick dialog (catalogue, customer search), as in the compact pickers: the arrows
 // move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog.
 import { useEffect, useRef, useState } from 'react';
+import { scrollParent } from '../../components/DataTable';
 
 const FOCUSABLE =
   'input:not([disabled]), button:not([disabled]), select:not([disabled]), textarea, [tabindex]:not([tabindex="-1"])';
@@ -41,9 +42,10 @@ export function usePickKeys<R>(
     if (!open) return;
     inputRef.current?.focus();
     const dialogOf = () => inputRef.current?.closest<HTMLElement>('[role="dialog"]') ?? null;
+    // From the highlight as last set, not as last drawn: keys repeat faster than a long list renders.
     const move = (to: (i: number, count: number) => number) => {
-      const { rows: list, active: at } = latest.current;
-      if (list.length > 0) setActive(Math.max(0, Math.min(list.length - 1, to(at, list.length))));
+      const count = latest.current.rows.length;
+      if (count > 0) setActive((at) => Math.max(0, Math.min(count - 1, to(at, count))));
     };
     const onKey = (e: KeyboardEvent) => {
       const dialog = dialogOf();
@@ -110,10 +112,50 @@ export function usePickKeys<R>(
   return { inputRef, active };
 }
 
-/** Brings the highlighted row into view inside the dialog's scrolling list. */
-export function useActiveRowInView(open: boolean, list: React.RefObject<HTMLElement>, selector: string | null) {
+/**
+ * Brings the highlighted row (`index` among the rows) into view inside the dialog's scrolling list.
+ * A long list draws only the rows in view, so a row several keys away may not be drawn yet: the
+ * list is then scrolled to where that row lies (rows of the drawn rows' height below the body's
+ * top; set, not added, so a second key before the list redraws cannot overshoot), and the row is
+ * brought in exactly once the list has redrawn after the scroll.
+ */
+export function useActiveRowInView(
+  open: boolean,
+  list: React.RefObject<HTMLElement>,
+  selector: string | null,
+  index: number,
+) {
   useEffect(() => {
-    if (!open || !selector) return;
-    list.current?.querySelector<HTMLElement>(selector)?.scrollIntoView?.({ block: 'nearest' });
-  }, [open, list, selector]);
+    const root = list.current;
+    if (!open || !selector || !root) return;
+    const bring = () => {
+      const row = root.querySelector<HTMLElement>(selector);
+      row?.scrollIntoView?.({ block: 'nearest' });
+      return row !== null;
+    };
+    if (bring()) return;
+    const drawn = root.querySelector<HTMLElement>('tbody tr[data-index]');
+    const body = drawn?.closest('tbody');
+    if (!drawn || !body) return;
+    const scroller = scrollParent(drawn);
+    const height = drawn.offsetHeight;
+    const top = body.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    const at = top + index * height;
+    let frame = 0;
+    const onScroll = () => {
+      cancelAnimationFrame(frame);
+      // Once the row is in, the list is the clerk's to scroll again.
+      frame = requestAnimationFrame(() => {
+        if (bring()) scroller.removeEventListener('scroll', onScroll);
+      });
+    };
+    scroller.addEventListener('scroll', onScroll);
+    if (at < scroller.scrollTop) scroller.scrollTop = at;
+    else if (at + height > scroller.scrollTop + scroller.clientHeight)
+      scroller.scrollTop = at + height - scroller.clientHeight;
+    return () => {
+      scroller.removeEventListener('scroll', onScroll);
+      cancelAnimationFrame(frame);
+    };
+  }, [open, list, selector, index]);
 }
