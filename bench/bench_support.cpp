@@ -139,7 +139,9 @@ std::int64_t bare_rows(const std::filesystem::path& file, const char* sql, const
     return rows;
 }
 
-void run_dispatch(benchmark::State& state, std::string_view name, const std::string& args) {
+namespace {
+// One call per iteration; `hand_back` returns each reply's room as the window does once delivered.
+void dispatch_loop(benchmark::State& state, std::string_view name, const std::string& args, bool hand_back) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto reply = orvanta::dispatch_text(name, args);
@@ -149,24 +151,19 @@ void run_dispatch(benchmark::State& state, std::string_view name, const std::str
         }
         bytes = reply.text.size();
         benchmark::DoNotOptimize(reply.text.data());
+        if (hand_back) orvanta::reply_buffer::give_back(std::move(reply.text));
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+}  // namespace
+
+void run_dispatch(benchmark::State& state, std::string_view name, const std::string& args) {
+    dispatch_loop(state, name, args, false);
 }
 
 void run_as_window(benchmark::State& state, std::string_view name, const std::string& args) {
     orvanta::reply_buffer::give_back(std::move(orvanta::dispatch_text(name, args).text));
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        auto reply = orvanta::dispatch_text(name, args);
-        if (!reply.ok) {
-            state.SkipWithError(reply.text.c_str());
-            break;
-        }
-        bytes = reply.text.size();
-        benchmark::DoNotOptimize(reply.text.data());
-        orvanta::reply_buffer::give_back(std::move(reply.text));
-    }
-    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    dispatch_loop(state, name, args, true);
 }
 
 long minor_faults() {
