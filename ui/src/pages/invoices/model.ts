@@ -481,7 +481,9 @@ export function documentFromDetails(d: InvoiceDetails, customers: Customer[], se
       sku: l.sku || `SKU-${l.id}`,
       batch_number: l.batch_id === null ? NOT_SET : l.batch_number,
       expiry_date: l.batch_id === null ? NOT_SET : l.expiry_date,
-      quantity: Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
+      // A row that drew stock holds its bonus among its units; a dummy memo row (no batch) holds the
+      // charged units alone, its bonus kept apart.
+      quantity: l.batch_id === null ? l.quantity : Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
       bonus_quantity: l.bonus_quantity ?? 0,
       packing: "1'S",
       unit_price: l.unit_price,
