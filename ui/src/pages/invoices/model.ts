@@ -632,9 +632,12 @@ export interface LedgerSummary {
   balance: number;
 }
 
-/** The chosen customer's own invoices (exact name), with the statement figures. */
+/**
+ * The chosen customer's own invoices (exact name), with the statement figures. Dummy memos and
+ * invoices locked as dummies bill nothing: they are left out as the party ledger leaves them out.
+ */
 export function ledgerSummary(list: Invoice[], name: string): LedgerSummary {
-  const invoices = list.filter((i) => i.customer_name.trim() === name.trim());
+  const invoices = list.filter((i) => i.customer_name.trim() === name.trim() && (i.is_dummy ?? 0) === 0);
   const billed = invoices.reduce((s, i) => s + i.net_amount, 0);
   const collected = invoices.reduce((s, i) => s + collectedOf(i), 0);
   return { invoices, billed, collected, balance: dueOf(billed, collected) };
