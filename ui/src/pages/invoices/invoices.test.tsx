@@ -137,7 +137,7 @@ describe('stored memos', () => {
   it('"View / Inspect Invoice Details" opens the memo every time, also the one the address already names', async () => {
     const invoke = host({
       get_recent_invoices: [memo({ id: 12, invoice_number: 'SOB-12' }), memo({})],
-      get_invoice_details: (args) => ({
+      get_invoice_details: (args: Record<string, unknown>) => ({
         invoice: memo({ invoice_number: String(args.invoiceQuery) }),
         items: [],
       }),

@@ -140,7 +140,10 @@ describe('reports page', () => {
       get_customers: [],
       get_party_ledger: () => (locked ? [ledgerRow('City', 0)] : [ledgerRow('Dummy', 100), ledgerRow('City', 0)]),
       get_cash_book: [],
-      get_invoice_details: (args) => ({ invoice: { id: 41, invoice_number: args.invoiceQuery }, items: [] }),
+      get_invoice_details: (args: Record<string, unknown>) => ({
+        invoice: { id: 41, invoice_number: args.invoiceQuery },
+        items: [],
+      }),
       flag_dummy_invoice: () => {
         locked = true;
         return true;
