@@ -120,10 +120,11 @@ test('invoice, sale line, purchase and voucher rows open the section of their ki
   await page.getByRole('button', { name: 'Add Line' }).click();
   const line = page.locator('[data-testid="memo-lines"] tbody tr[data-context-type="product"]');
   const menu = await menuOf(page, line);
-  assert.match(menu.header, /^Panadol 500mg \(Batch: [^)]+\)#\d+$/);
-  // The line names its item by id; the SKU rides along for the item's audit rows.
-  assert.deepEqual(JSON.parse(await line.getAttribute('data-context-raw')), { sku: 'PAN-500' });
+  // The line names its item by SKU, as the inventory does: its entries look up that item's stock.
+  assert.match(menu.header, /^Panadol 500mg \(Batch: [^)]+\)#PAN-500$/);
   assert.deepEqual(menu.entries, PRODUCT_SECTION);
+  await page.getByRole('menuitem', { name: /View Live Stock Batches/ }).click();
+  await page.waitForURL(/\/inventory\/\?tab=batches&sku=PAN-500$/);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });

@@ -13,6 +13,7 @@ export const APP_EVENTS = {
   refreshInventoryData: 'refresh-inventory-data',
   inAppToast: 'in-app-toast',
   printInvoicePreview: 'print-invoice-preview',
+  inspectInvoice: 'inspect-invoice',
 } as const;
 
 export type AppEventName = (typeof APP_EVENTS)[keyof typeof APP_EVENTS];
@@ -32,6 +33,11 @@ export interface SuspiciousDetail {
 export interface PrintInvoicePreviewDetail {
   invoiceNumber: string;
   invoiceId?: number;
+}
+
+/** Detail of "inspect-invoice": the memo the invoices page shown now is to open in its details dialog. */
+export interface InspectInvoiceDetail {
+  invoiceNumber: string;
 }
 
 export function emit(name: AppEventName, detail?: unknown): void {

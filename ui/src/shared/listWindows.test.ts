@@ -118,4 +118,40 @@ describe('useListWindows', () => {
     });
     expect(result.current.loadingRest).toBe(false);
   });
+
+  it("keeps the page's own changes over rows read before them, and not over a load begun after", async () => {
+    const host = (status: string) => [
+      { id: 3, status },
+      { id: 2, status },
+    ];
+    let answer!: (rows: unknown) => void;
+    installFakeBridge(() => new Promise((resolve) => (answer = resolve)));
+    const { result } = renderHook(() => useListWindows());
+    const shown: unknown[] = [];
+    let reading!: Promise<unknown>;
+    await act(async () => {
+      reading = result.current.load('get_vouchers', {}, (rows) => shown.push(rows));
+    });
+    // While the window is on its way the page toggles voucher 2 and adds voucher 4.
+    result.current.changed({ id: 2, status: 'UNPOSTED' } as never, 'replace');
+    result.current.changed({ id: 4, status: 'POSTED' } as never, 'prepend');
+    await act(async () => {
+      answer(host('POSTED'));
+      await reading;
+    });
+    expect(shown).toEqual([
+      [
+        { id: 4, status: 'POSTED' },
+        { id: 3, status: 'POSTED' },
+        { id: 2, status: 'UNPOSTED' },
+      ],
+    ]);
+    // A load begun after the changes reads them from the host as it holds them now.
+    await act(async () => {
+      reading = result.current.load('get_vouchers', {}, (rows) => shown.push(rows));
+      answer([{ id: 3, status: 'UNPOSTED' }]);
+      await reading;
+    });
+    expect(shown[1]).toEqual([{ id: 3, status: 'UNPOSTED' }]);
+  });
 });

@@ -2,7 +2,7 @@
 // then reads the rest in the background. A whole list at a distributor's size runs to tens of
 // megabytes (99 MB of vouchers, 80 MB of ledger), and no row could be drawn before all of it had
 // been read, sent and parsed.
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import type { CommandArgs, CommandReply } from './commands';
 import { invokeCommand } from './invokeCommand';
 import type { CashBookEntry, ExpiryRow, Invoice, Item, LedgerEntry, StockRow } from './records';
@@ -113,10 +113,49 @@ export async function readListWindows<N extends WindowedList>(
   }
 }
 
+/** How a row the page changed itself stands in its list: in place of its old copy, or new at the top. */
+export type RowChange = 'replace' | 'prepend';
+
+interface PageEdit {
+  row: { id: number };
+  how: RowChange;
+  /** When it was made, on the hook's own clock (loads take their start from it too). */
+  at: number;
+}
+
+/**
+ * `rows` as the page's own later edits left them: each edited row in place of its copy (found by id),
+ * and the new ones missing from `rows` on top, newest first. `rows` itself when no edit is later.
+ */
+function withEdits<R>(rows: R[], edits: readonly PageEdit[], since: number): R[] {
+  const later = edits.filter((e) => e.at > since);
+  if (later.length === 0) return rows;
+  const byId = new Map<number, { row: { id: number }; added: boolean }>();
+  for (const e of later) {
+    const known = byId.get(e.row.id);
+    byId.set(e.row.id, { row: e.row, added: e.how === 'prepend' || (known?.added ?? false) });
+  }
+  const found = new Set<number>();
+  const kept = rows.map((r) => {
+    const id = (r as { id?: unknown }).id;
+    const edit = typeof id === 'number' ? byId.get(id) : undefined;
+    if (!edit) return r;
+    found.add(edit.row.id);
+    return edit.row as R;
+  });
+  const added = [...byId.values()].filter((e) => e.added && !found.has(e.row.id)).map((e) => e.row as R);
+  return added.length === 0 ? kept : [...added.reverse(), ...kept];
+}
+
 /**
  * A page's windowed read with its "loading the rest" state: `load(name, args, show, options?)` reads
  * as `readListWindows` does, and `loadingRest` is true from the first window's arrival until the last
- * (or a failure, or a newer load).
+ * (or a failure). Only the latest load sets or clears it: one that a newer load replaced says nothing
+ * while the newer one reads.
+ *
+ * `changed(row, how)` tells the loads that the page changed a row itself (a posting toggle's answer,
+ * a record just added): a load that began before the change shows that row as changed in every later
+ * showing, never its own older copy.
  */
 export function useListWindows(): {
   loadingRest: boolean;
@@ -126,8 +165,12 @@ export function useListWindows(): {
     show: (rows: RowOf<N>[]) => void,
     options?: WindowOptions,
   ) => Promise<RowOf<N>[]>;
+  changed: (row: { id: number }, how: RowChange) => void;
 } {
   const [loadingRest, setLoadingRest] = useState(false);
+  const latest = useRef(0);
+  const clock = useRef(0);
+  const edits = useRef<PageEdit[]>([]);
   const load = useCallback(
     async <N extends WindowedList>(
       name: N,
@@ -135,21 +178,29 @@ export function useListWindows(): {
       show: (rows: RowOf<N>[]) => void,
       options?: WindowOptions,
     ) => {
+      const mine = ++latest.current;
+      const begun = ++clock.current;
+      // This load reads every earlier edit from the host.
+      edits.current = [];
+      const current = () => latest.current === mine;
       try {
         return await readListWindows(
           name,
           args,
           (rows, complete) => {
-            show(rows);
-            setLoadingRest(!complete);
+            show(withEdits(rows, edits.current, begun));
+            if (current()) setLoadingRest(!complete);
           },
           options,
         );
       } finally {
-        setLoadingRest(false);
+        if (current()) setLoadingRest(false);
       }
     },
     [],
   );
-  return { loadingRest, load };
+  const changed = useCallback((row: { id: number }, how: RowChange) => {
+    edits.current.push({ row, how, at: ++clock.current });
+  }, []);
+  return { loadingRest, load, changed };
 }

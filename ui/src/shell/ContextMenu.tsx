@@ -257,6 +257,14 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
       }
     };
 
+    const inspectInvoice = () => {
+      navigate(`/invoices?tab=search&search=${enc(id)}`);
+      // The invoices page may already stand at that very address, and going there again changes
+      // nothing it reads: it is asked to open the memo as well.
+      if (routeKey(pathname) === '/invoices/') emit('inspect-invoice', { invoiceNumber: id });
+      hideMenu();
+    };
+
     const printPreview = () => {
       const detail: PrintInvoicePreviewDetail = { invoiceNumber: id };
       if (recordId !== null) detail.invoiceId = recordId;
@@ -282,7 +290,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             label: t('ctx_view_edit_bill', 'View / Inspect Invoice Details'),
             icon: Pencil,
             hotkey: 'F3',
-            run: go(`/invoices?tab=search&search=${enc(id)}`),
+            run: inspectInvoice,
           },
           {
             label: t('ctx_print_duplicate', 'Print Duplicate Cash Memo'),

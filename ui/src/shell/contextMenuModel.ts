@@ -75,7 +75,7 @@ export function numericRowId(target: ContextMenuTarget): number | null {
 
 /**
  * The audit rows behind "Product Price & Batch History": items are audited by SKU and batches by batch
- * number. A row that names its item by id (a memo line) gives the SKU in `raw`.
+ * number. A row that names its item otherwise gives the SKU in `raw`.
  */
 export function stockAuditEntity(target: ContextMenuTarget): { type: 'ITEM' | 'BATCH'; id: string } {
   if (target.type === 'batch') return { type: 'BATCH', id: target.id ?? '' };

@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import DashboardPage, { ledgerTarget } from './index';
 import { Harness } from '../../testSupport/harness';
+import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
 const STATS = {
@@ -73,6 +74,35 @@ describe('dashboard page', () => {
     await waitFor(() => expect(screen.getByTestId('kpi-invoices').textContent).toBe('0 Memos'));
     expect(screen.getByTestId('company-title').textContent).toBe('ORVANTA');
     expect(screen.getByText('No transactions recorded. Press [F5] to issue the first cash memo.')).toBeTruthy();
+  });
+
+  it('a row posted or unposted from its context menu shows the state and the figures read again', async () => {
+    let posted = 1;
+    const invoke = installFakeBridge({
+      get_dashboard_stats: () => ({ ...STATS, total_invoices: posted ? 7 : 6 }),
+      get_latest_invoices: () => [HEAD(9, posted)],
+      get_system_settings: {},
+      toggle_invoice_posting: () => {
+        posted = 0;
+        return HEAD(9, 0);
+      },
+    });
+    window.history.replaceState(null, '', '/');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <DashboardPage />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    const row = () => document.querySelector('tr[data-context-id="SOB-9"]')!;
+    await waitFor(() => expect(row().textContent).toContain('POSTED'));
+    expect(row().textContent).not.toContain('UN-POSTED');
+    fireEvent.contextMenu(row(), { clientX: 20, clientY: 20 });
+    fireEvent.click(screen.getByText('Toggle Post / Un-Post State'));
+    await waitFor(() => expect(row().textContent).toContain('UN-POSTED'));
+    expect(callsOf(invoke, 'toggle_invoice_posting')).toEqual([{ invoiceId: 9 }]);
+    await waitFor(() => expect(screen.getByTestId('kpi-invoices').textContent).toBe('6 Memos'));
   });
 
   it('F8 opens the ledger of the typed party', async () => {

@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import {
   AlertTriangle,
   FileText,
@@ -13,6 +13,7 @@ import {
 } from 'lucide-react';
 import { contextAttributes } from '../../shared/contextMarkers';
 import { askEarly, readEarly } from '../../shared/earlyReads';
+import { APP_EVENTS } from '../../shared/events';
 import { localeNumber } from '../../shared/numberFormat';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -80,33 +81,44 @@ export default function DashboardPage() {
   const [companyUrdu, setCompanyUrdu] = useState('');
   const [lookup, setLookup] = useState('');
 
+  // Only the newest reading is shown; leaving the page ends them all.
+  const readings = useRef(0);
   useEffect(() => {
-    let live = true;
-    // Asked together, so no reply waits for the page to hand in the next call; taken in order, so
-    // the first failure still ends the reading and zeroes the figures.
-    const asked = [
-      readEarly('get_dashboard_stats'),
-      readEarly('get_latest_invoices', LATEST),
-      readEarly('get_system_settings'),
-    ] as const;
-    for (const reply of asked) reply.catch(() => {}); // one not reached after a failure is dropped
-    (async () => {
-      try {
-        const figures = await asked[0];
-        if (live) setStats(figures);
-        const latest = await asked[1];
-        if (live) setInvoices(Array.isArray(latest) ? latest : []);
-        const settings = await asked[2];
-        if (!live || !settings) return;
-        if (settings.currency_symbol) setCurrency(settings.currency_symbol);
-        if (settings.company_name) setCompany(settings.company_name);
-        if (settings.company_urdu_name) setCompanyUrdu(settings.company_urdu_name);
-      } catch {
-        if (live) setStats(EMPTY_DASHBOARD_STATS);
-      }
-    })();
+    let shown = true;
+    const read = () => {
+      const mine = ++readings.current;
+      const live = () => shown && mine === readings.current;
+      // Asked together, so no reply waits for the page to hand in the next call; taken in order, so
+      // the first failure still ends the reading and zeroes the figures.
+      const asked = [
+        readEarly('get_dashboard_stats'),
+        readEarly('get_latest_invoices', LATEST),
+        readEarly('get_system_settings'),
+      ] as const;
+      for (const reply of asked) reply.catch(() => {}); // one not reached after a failure is dropped
+      (async () => {
+        try {
+          const figures = await asked[0];
+          if (live()) setStats(figures);
+          const latest = await asked[1];
+          if (live()) setInvoices(Array.isArray(latest) ? latest : []);
+          const settings = await asked[2];
+          if (!live() || !settings) return;
+          if (settings.currency_symbol) setCurrency(settings.currency_symbol);
+          if (settings.company_name) setCompany(settings.company_name);
+          if (settings.company_urdu_name) setCompanyUrdu(settings.company_urdu_name);
+        } catch {
+          if (live()) setStats(EMPTY_DASHBOARD_STATS);
+        }
+      })();
+    };
+    read();
+    // An invoice row posted, unposted or locked as a dummy from its context menu: the rows and the
+    // figures are read again.
+    window.addEventListener(APP_EVENTS.refreshInvoicesList, read);
     return () => {
-      live = false;
+      window.removeEventListener(APP_EVENTS.refreshInvoicesList, read);
+      shown = false;
     };
   }, []);
 

@@ -5,13 +5,15 @@ import type { ContextMarker } from '../../shared/contextMarkers';
 import styles from './Invoices.module.css';
 import type { MemoLine } from './model';
 
-/** A memo line opens the menu's product section, titled with its batch; the SKU finds the item's audit rows. */
+/**
+ * A memo line opens the menu's product section, titled with its batch. Its id is the item's SKU, as on
+ * the inventory page: the stock, purchase and copy entries and the item's audit rows all go by SKU.
+ */
 const lineContext = (l: MemoLine): ContextMarker => ({
   type: 'product',
-  id: l.item_id,
+  id: l.sku,
   name: l.item_name,
   title: `${l.item_name} (Batch: ${l.batch_number})`,
-  raw: { sku: l.sku },
 });
 
 /** The memo's lines: drawn again only when the lines change, not on every key typed in the line adder. */

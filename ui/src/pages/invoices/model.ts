@@ -481,7 +481,9 @@ export function documentFromDetails(d: InvoiceDetails, customers: Customer[], se
       sku: l.sku || `SKU-${l.id}`,
       batch_number: l.batch_id === null ? NOT_SET : l.batch_number,
       expiry_date: l.batch_id === null ? NOT_SET : l.expiry_date,
-      quantity: Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
+      // A row that drew stock holds its bonus among its units; a dummy memo row (no batch) holds the
+      // charged units alone, its bonus kept apart.
+      quantity: l.batch_id === null ? l.quantity : Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
       bonus_quantity: l.bonus_quantity ?? 0,
       packing: "1'S",
       unit_price: l.unit_price,
@@ -630,9 +632,12 @@ export interface LedgerSummary {
   balance: number;
 }
 
-/** The chosen customer's own invoices (exact name), with the statement figures. */
+/**
+ * The chosen customer's own invoices (exact name), with the statement figures. Dummy memos and
+ * invoices locked as dummies bill nothing: they are left out as the party ledger leaves them out.
+ */
 export function ledgerSummary(list: Invoice[], name: string): LedgerSummary {
-  const invoices = list.filter((i) => i.customer_name.trim() === name.trim());
+  const invoices = list.filter((i) => i.customer_name.trim() === name.trim() && (i.is_dummy ?? 0) === 0);
   const billed = invoices.reduce((s, i) => s + i.net_amount, 0);
   const collected = invoices.reduce((s, i) => s + collectedOf(i), 0);
   return { invoices, billed, collected, balance: dueOf(billed, collected) };

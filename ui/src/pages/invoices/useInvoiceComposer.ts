@@ -301,6 +301,21 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
 
   const removeLine = useCallback((index: number) => setLines((ls) => ls.filter((_, j) => j !== index)), []);
 
+  // ---- stock after a sale ----
+  // A sale lowers the stock that the product picker, the catalogue and the batch list show: they are
+  // read again (the sale has dropped the cached item list).
+  const adderItemNow = useRef(adderItem);
+  adderItemNow.current = adderItem;
+  const rereadStock = useCallback(async () => {
+    try {
+      const list = await invokeCommand('get_items');
+      setItems(Array.isArray(list) ? list : []);
+    } catch {
+      // The list shown stays; the next sale or visit reads it again.
+    }
+    await loadBatches(adderItemNow.current);
+  }, [loadBatches]);
+
   // ---- posting ----
   const post = async () => {
     if (lines.length === 0) {
@@ -354,6 +369,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       setLines([]);
       setDiscount(0);
       void loadMemos();
+      void rereadStock();
       emit(APP_EVENTS.refreshAlerts);
       toast.success(`Cash Memo #${reply.invoice_number} posted successfully.`, 'INVOICE CREATED');
     } catch (err) {

@@ -1,7 +1,12 @@
 // The stored memo shown in the details dialog, and the stored memos asked to print: by the page's
 // address (`tab`, `search`, `action`), by the context menu, or by a request left before the page opened.
-import { useCallback, useEffect, useState } from 'react';
-import { APP_EVENTS, takePendingPrintPreview, type PrintInvoicePreviewDetail } from '../../shared/events';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import {
+  APP_EVENTS,
+  takePendingPrintPreview,
+  type InspectInvoiceDetail,
+  type PrintInvoicePreviewDetail,
+} from '../../shared/events';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchParams } from '../../shell/router';
@@ -15,6 +20,10 @@ import {
 } from './model';
 
 export type InvoicesMode = 'create' | 'search';
+
+/** The parts of the page's address it acts on, as one text. */
+const addressKey = (tab: string | null, search: string | null, action: string | null) =>
+  JSON.stringify([tab, search, action]);
 
 /** A memo in the details dialog; its rows are null when they could not be read. */
 export interface InspectedMemo {
@@ -58,7 +67,10 @@ export function useMemoInspection({
   const queryTab = params.get('tab');
   const querySearch = params.get('search');
   const queryAction = params.get('action');
+  // The address as the effect below last took it.
+  const takenAddress = useRef<string | null>(null);
   useEffect(() => {
+    takenAddress.current = addressKey(queryTab, querySearch, queryAction);
     if (queryTab === 'search' || querySearch) setMode('search');
     if (querySearch) {
       setSearch(querySearch);
@@ -66,6 +78,24 @@ export function useMemoInspection({
     }
     if (queryAction === 'new') setMode('create');
   }, [queryTab, querySearch, queryAction, inspect, setMode, setSearch]);
+
+  // Asked by the context menu while the page is shown, after it went to the memo's address. When that
+  // address is new to the page, the effect above opens the memo; when the page already stood there, it
+  // reads nothing new, and the memo is opened here.
+  useEffect(() => {
+    const onInspect = (e: Event) => {
+      const detail = (e as CustomEvent<InspectInvoiceDetail>).detail;
+      if (!detail || typeof detail.invoiceNumber !== 'string') return;
+      const now = new URLSearchParams(window.location.search);
+      const key = addressKey(now.get('tab'), now.get('search'), now.get('action'));
+      if (now.get('search') === detail.invoiceNumber && key !== takenAddress.current) return;
+      setMode('search');
+      setSearch(detail.invoiceNumber);
+      void inspect(detail.invoiceNumber);
+    };
+    window.addEventListener(APP_EVENTS.inspectInvoice, onInspect);
+    return () => window.removeEventListener(APP_EVENTS.inspectInvoice, onInspect);
+  }, [inspect, setMode, setSearch]);
 
   // ---- print preview asked for by the context menu ----
   // The paper takes the party's code and licence from the customer list: a request made as the page

@@ -1,5 +1,6 @@
 // The party ledger: the composer's party (or the first customer when none is named) and its invoices.
-import { useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { APP_EVENTS } from '../../shared/events';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { ledgerSummary, type Invoice } from './model';
 import type { InvoiceComposer } from './useInvoiceComposer';
@@ -15,6 +16,20 @@ export function usePartyLedger({
   const [list, setList] = useState<Invoice[]>([]);
   const [party, setParty] = useState<{ name: string; code: string }>({ name: '', code: '' });
 
+  // Only the newest reading is shown.
+  const readings = useRef(0);
+  const readInvoices = useCallback(async (name: string) => {
+    const mine = ++readings.current;
+    let rows: Invoice[] = [];
+    try {
+      const reply = await invokeCommand('get_customer_invoices_sorted', { customerName: name });
+      rows = Array.isArray(reply) ? reply : [];
+    } catch {
+      rows = [];
+    }
+    if (mine === readings.current) setList(rows);
+  }, []);
+
   const openLedger = async () => {
     let name = customerName.trim();
     let code = customerCode;
@@ -29,13 +44,18 @@ export function usePartyLedger({
     }
     setParty({ name, code });
     setOpen(true);
-    try {
-      const rows = await invokeCommand('get_customer_invoices_sorted', { customerName: name });
-      setList(Array.isArray(rows) ? rows : []);
-    } catch {
-      setList([]);
-    }
+    await readInvoices(name);
   };
+
+  // A memo of the statement posted or locked as a dummy from its context menu: the statement is read
+  // again while it is open.
+  useEffect(() => {
+    if (!open) return;
+    const onRefresh = () => void readInvoices(party.name);
+    window.addEventListener(APP_EVENTS.refreshInvoicesList, onRefresh);
+    return () => window.removeEventListener(APP_EVENTS.refreshInvoicesList, onRefresh);
+  }, [open, party.name, readInvoices]);
+
   const ledger = useMemo(() => ledgerSummary(list, party.name), [list, party.name]);
 
   return { open, close: () => setOpen(false), party, ledger, openLedger };

@@ -23,6 +23,7 @@ import {
 } from '../../shared/listWindows';
 import { LoadingRestNote } from '../../components/Panel';
 import { downloadText } from '../../shared/download';
+import { APP_EVENTS } from '../../shared/events';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shell/router';
@@ -230,6 +231,10 @@ export default function ReportsPage() {
   const ledgerReads = useRef(0);
   // The lists read (or being read) during this visit; a failed one is read again when its tab is next shown.
   const asked = useRef(new Set<ListName | 'customers'>());
+  // Each list's latest reading: an older one still running shows nothing more.
+  const listReads = useRef<Partial<Record<ListName, number>>>({});
+  // Counts the changes made from a row's context menu; each outdates every list read before it.
+  const [changes, setChanges] = useState(0);
 
   // The address picks the tab and may preset the party, also when it changes later.
   const queryTab = params.get('tab');
@@ -264,18 +269,23 @@ export default function ReportsPage() {
     const name = LIST_OF_TAB[tab];
     if (!name || asked.current.has(name)) return;
     asked.current.add(name);
-    const show = (rows: Lists[ListName]) => setLists((prev) => ({ ...prev, [name]: rows }));
+    const no = (listReads.current[name] ?? 0) + 1;
+    listReads.current[name] = no;
+    const current = () => listReads.current[name] === no;
+    const show = (rows: Lists[ListName]) => current() && setLists((prev) => ({ ...prev, [name]: rows }));
+    const windows = { invoke: early, read: whileCurrent(current) };
     const reading =
       name === 'expiry'
-        ? loadExpiry('get_expiry_report', {}, show, { invoke: early })
+        ? loadExpiry('get_expiry_report', {}, show, windows)
         : name === 'cashBook'
-          ? loadCash('get_cash_book', {}, show, { invoke: early })
+          ? loadCash('get_cash_book', {}, show, windows)
           : readList(name).then(show);
     reading.catch(() => {
+      if (!current()) return;
       asked.current.delete(name);
       setLists((prev) => ({ ...prev, [name]: [] }));
     });
-  }, [tab, loadExpiry, loadCash]);
+  }, [tab, loadExpiry, loadCash, changes]);
 
   // The ledger while its tab is shown: at once on opening, then once typing pauses; only the
   // newest reading is shown.
@@ -314,7 +324,19 @@ export default function ReportsPage() {
     }
     const timer = window.setTimeout(() => void read(), first ? 0 : RELOAD_PAUSE_MS);
     return () => window.clearTimeout(timer);
-  }, [party, ledgerShown, loadLedger]);
+  }, [party, ledgerShown, loadLedger, changes]);
+
+  // An invoice posted or locked as a dummy from a row's context menu (a locked one leaves the ledger,
+  // the cash book and the figures): the tab on screen reads its list again, the others when next shown.
+  useEffect(() => {
+    const onChange = () => {
+      for (const name of Object.values(LIST_OF_TAB)) asked.current.delete(name);
+      ledgerParty.current = null;
+      setChanges((n) => n + 1);
+    };
+    window.addEventListener(APP_EVENTS.refreshInvoicesList, onChange);
+    return () => window.removeEventListener(APP_EVENTS.refreshInvoicesList, onChange);
+  }, []);
 
   // The stock tabs read the movements of their own range when shown.
   useEffect(() => {
@@ -326,7 +348,7 @@ export default function ReportsPage() {
     return () => {
       live = false;
     };
-  }, [tab]);
+  }, [tab, changes]);
 
   const closing = closingBalance(ledger);
   const now = new Date();

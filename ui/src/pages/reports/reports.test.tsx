@@ -4,6 +4,7 @@ import ReportsPage, { askOpeningReads } from './index';
 import { dropEarlyReads } from '../../shared/earlyReads';
 import { stockRange } from './model';
 import { Harness } from '../../testSupport/harness';
+import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
 function open(url: string) {
@@ -130,6 +131,50 @@ describe('reports page', () => {
       pending['']([ledgerRow('old', 999)]);
     });
     expect(screen.getByTestId('closing-balance').textContent).toBe('Rs. 300.00 DR');
+  });
+
+  it('a ledger row locked as a dummy from its menu leaves the ledger; other tabs read afresh when shown', async () => {
+    let locked = false;
+    const invoke = installFakeBridge({
+      get_system_settings: {},
+      get_customers: [],
+      get_party_ledger: () => (locked ? [ledgerRow('City', 0)] : [ledgerRow('Dummy', 100), ledgerRow('City', 0)]),
+      get_cash_book: [],
+      get_invoice_details: (args: Record<string, unknown>) => ({
+        invoice: { id: 41, invoice_number: args.invoiceQuery },
+        items: [],
+      }),
+      flag_dummy_invoice: () => {
+        locked = true;
+        return true;
+      },
+    });
+    window.history.replaceState(null, '', '/reports/?tab=ledger&party=City');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <ReportsPage />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    const refs = () =>
+      [...document.querySelectorAll('tr[data-context-type="invoice"]')].map((r) => r.getAttribute('data-context-id'));
+    await waitFor(() => expect(refs()).toEqual(['SOB-Dummy', 'SOB-City']));
+    fireEvent.click(document.querySelector('[data-tab-id="cashbook"]')!);
+    await waitFor(() => expect(callsOf(invoke, 'get_cash_book')).toHaveLength(1));
+    fireEvent.click(document.querySelector('[data-tab-id="ledger"]')!);
+
+    fireEvent.contextMenu(document.querySelector('tr[data-context-id="SOB-Dummy"]')!, { clientX: 20, clientY: 20 });
+    const lock = screen.getByText('Lock & Isolate as Dummy Memo').closest('[role="menuitem"]')!;
+    await waitFor(() => expect(lock.getAttribute('aria-disabled')).toBeNull());
+    fireEvent.click(lock);
+    fireEvent.click(await screen.findByText('Lock & Isolate Record'));
+    await waitFor(() => expect(refs()).toEqual(['SOB-City']));
+    expect(callsOf(invoke, 'flag_dummy_invoice')).toEqual([
+      { invoiceId: 41, reason: 'Operator locked via Context Menu' },
+    ]);
+    fireEvent.click(document.querySelector('[data-tab-id="cashbook"]')!);
+    await waitFor(() => expect(callsOf(invoke, 'get_cash_book')).toHaveLength(2));
   });
 
   it('shows the expiry rows without reading the ledger of every party', async () => {

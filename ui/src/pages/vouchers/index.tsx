@@ -72,7 +72,7 @@ export default function VouchersPage() {
   const loadSeq = useRef(0);
 
   // 200,000 vouchers: the newest show first, the rest follow window by window.
-  const { loadingRest, load: loadWindows } = useListWindows();
+  const { loadingRest, load: loadWindows, changed: keepChanged } = useListWindows();
   const loadList = useCallback(async () => {
     const seq = ++loadSeq.current;
     const current = () => seq === loadSeq.current;
@@ -134,9 +134,9 @@ export default function VouchersPage() {
     setSaving(true);
     try {
       const v = await invokeCommand('add_voucher', voucherArgs(draft));
-      // While the rest is still coming, the next window would bring back the list as read: read it afresh.
-      if (loadingRest) void loadList();
-      else setVouchers((rows) => withVoucher(rows, v, 'prepend'));
+      // A list still being read keeps the new voucher on top as its later windows come in.
+      keepChanged(v, 'prepend');
+      setVouchers((rows) => withVoucher(rows, v, 'prepend'));
       toast.success(`Voucher #${v.voucher_number} recorded successfully.`, 'VOUCHER CREATED');
       setDialogOpen(false);
       setDraft((d) => ({ ...d, party: '', amount: '', narration: '' }));
@@ -151,8 +151,9 @@ export default function VouchersPage() {
   async function toggle(v: Voucher) {
     try {
       const changed = await invokeCommand('toggle_voucher_posting', { voucherId: v.id });
-      if (loadingRest) void loadList();
-      else setVouchers((rows) => withVoucher(rows, changed, 'replace'));
+      // A list still being read shows the answered voucher, not the copy it read before the toggle.
+      keepChanged(changed, 'replace');
+      setVouchers((rows) => withVoucher(rows, changed, 'replace'));
       toast.success(`Voucher #${changed.voucher_number} status: ${changed.status}`, 'VOUCHER STATUS');
       emit(APP_EVENTS.refreshAlerts);
     } catch (err) {

@@ -1,0 +1,275 @@
+// The invoices page as a clerk uses it with the shell's context menu: sale lines, stored memos, the
+// party statement, the duplicate memo and the stock shown after a sale.
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import InvoicesPage from './index';
+import MemoLinesTable from './MemoLinesTable';
+import type { Invoice, InvoiceItemRow, MemoLine } from './model';
+import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
+import { APP_EVENTS, emit } from '../../shared/events';
+import { Harness, flush } from '../../testSupport/harness';
+import { callsOf, installFakeBridge, type FakeReplies } from '../../testSupport/fakeBridge';
+
+function Shell({ children }: { children: ReactNode }) {
+  return (
+    <Harness>
+      <SpecializedContextMenuProvider>{children}</SpecializedContextMenuProvider>
+    </Harness>
+  );
+}
+
+const CUSTOMER = {
+  id: 1,
+  code: 'C-001',
+  name: 'Green Leaf Pharmacy',
+  drug_license: 'DL-GREEN-01',
+  license_expiry: '2030-01-01',
+  credit_limit: 50000,
+  is_filer: 1,
+};
+
+const memo = (over: Partial<Invoice>): Invoice =>
+  ({
+    id: 1,
+    invoice_number: 'SOB-1',
+    customer_name: CUSTOMER.name,
+    created_at: '2026-05-14 04:30:15',
+    total_amount: 1000,
+    tax_amount: 0,
+    discount_amount: 0,
+    net_amount: 1000,
+    paid_amount: 0,
+    payment_method: 'CREDIT',
+    is_posted: 1,
+    is_dummy: 0,
+    is_voided: 0,
+    created_quarter: 2,
+    ...over,
+  }) as Invoice;
+
+const storedRow = (over: Partial<InvoiceItemRow>): InvoiceItemRow => ({
+  id: 1,
+  item_id: 7,
+  item_name: 'Panadol',
+  sku: 'PAN-1',
+  batch_id: 4,
+  batch_number: 'B-4',
+  expiry_date: '2027-01-31',
+  quantity: 1,
+  bonus_quantity: 0,
+  unit_price: 100,
+  disc1_rate: 0,
+  disc2_rate: 0,
+  total_price: 100,
+  ...over,
+});
+
+/** The page's opening reads, with `over` on top. */
+function host(over: FakeReplies) {
+  return installFakeBridge({
+    get_items: [],
+    get_item_batches: [],
+    get_salesmen: [{ id: 1, name: 'Asif', phone: '' }],
+    get_stores: [{ id: 1, name: 'Main', license_expiry: '2099-01-01', drug_license: 'DL-S' }],
+    get_customers: [CUSTOMER],
+    get_system_settings: {},
+    get_recent_invoices: [],
+    get_customer_risk_profile: null,
+    ...over,
+  });
+}
+
+function openPage(address: string) {
+  window.history.replaceState(null, '', address);
+  render(
+    <Shell>
+      <InvoicesPage />
+    </Shell>,
+  );
+}
+
+const rightClick = (el: Element) => fireEvent.contextMenu(el, { clientX: 40, clientY: 40 });
+const memoRow = (number: string) => document.querySelector(`tr[data-context-id="${number}"]`)!;
+
+describe('a sale line in the context menu', () => {
+  const line: MemoLine = {
+    item_id: 1,
+    item_name: 'Panadol 500mg',
+    sku: 'PAN-500',
+    quantity: 2,
+    bonus_quantity: 0,
+    packing: 'Box',
+    batch_number: 'B-7',
+    expiry_date: '2027-01-31',
+    unit_price: 10,
+    disc1_rate: 0,
+    disc2_rate: 0,
+    total_price: 20,
+    vendor_name: '',
+  };
+
+  it.each([
+    ['View Live Stock Batches (FEFO)', '/inventory/?tab=batches&sku=PAN-500'],
+    ['Record Stock Inward (F6)', '/purchases/?sku=PAN-500'],
+    ['Copy Product SKU & Details', 'copied: Panadol 500mg [SKU: PAN-500]'],
+  ])('"%s" goes by the line\'s SKU, not its item id', async (entry, outcome) => {
+    const copied: string[] = [];
+    Object.defineProperty(navigator, 'clipboard', {
+      value: { writeText: async (text: string) => void copied.push(text) },
+      configurable: true,
+    });
+    window.history.replaceState(null, '', '/invoices/');
+    render(
+      <Shell>
+        <MemoLinesTable lines={[line]} symbol="Rs." onRemove={() => {}} />
+      </Shell>,
+    );
+    rightClick(document.querySelector('tr[data-context-type="product"]')!);
+    expect(screen.getByRole('menu').textContent).toContain('Panadol 500mg (Batch: B-7)#PAN-500');
+    fireEvent.click(screen.getByText(entry));
+    await flush();
+    const seen = copied.length > 0 ? `copied: ${copied[0]}` : window.location.pathname + window.location.search;
+    expect(seen).toBe(outcome);
+  });
+});
+
+describe('stored memos', () => {
+  it('"View / Inspect Invoice Details" opens the memo every time, also the one the address already names', async () => {
+    const invoke = host({
+      get_recent_invoices: [memo({ id: 12, invoice_number: 'SOB-12' }), memo({})],
+      get_invoice_details: (args: Record<string, unknown>) => ({
+        invoice: memo({ invoice_number: String(args.invoiceQuery) }),
+        items: [],
+      }),
+    });
+    openPage('/invoices?tab=search&search=SOB-1');
+    await waitFor(() => expect(screen.getByText('Invoice Details: SOB-1')).toBeTruthy());
+
+    for (const number of ['SOB-1', 'SOB-1', 'SOB-12']) {
+      fireEvent.click(screen.getByText('Close (Esc)'));
+      expect(screen.queryByText(/^Invoice Details:/)).toBeNull();
+      rightClick(memoRow(number));
+      fireEvent.click(screen.getByText('View / Inspect Invoice Details'));
+      await waitFor(() => expect(screen.getByText(`Invoice Details: ${number}`)).toBeTruthy());
+    }
+    // Each memo read once per asking: the address it also went to asks nothing more.
+    await flush();
+    expect(callsOf(invoke, 'get_invoice_details').map((a) => a.invoiceQuery)).toEqual([
+      'SOB-1',
+      'SOB-1',
+      'SOB-1',
+      'SOB-12',
+    ]);
+    expect(window.location.search).toBe('?tab=search&search=SOB-12');
+  });
+
+  it.each([
+    // Dummy rows took no stock: their quantity is the charged units, the bonus kept apart.
+    ['a dummy memo', storedRow({ batch_id: null, batch_number: 'DEFAULT-BATCH', quantity: 10, bonus_quantity: 2 })],
+    // A row that drew stock holds its bonus among its units.
+    ['a memo that drew stock', storedRow({ quantity: 12, bonus_quantity: 2 })],
+  ])('the duplicate of %s prints 10 charged + 2 bonus at 100 as Qty 10, Gross 1,000', async (_case, row) => {
+    host({
+      get_invoice_details: {
+        invoice: memo({ invoice_number: 'DUM-5', is_dummy: 1, payment_method: 'CASH', paid_amount: 1000 }),
+        items: [{ ...row, total_price: 1000 }],
+      },
+    });
+    openPage('/invoices?tab=search');
+    await flush();
+    emit(APP_EVENTS.printInvoicePreview, { invoiceNumber: 'DUM-5' });
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    const cells = [...document.querySelectorAll('[data-layout="pharma_memo"] tbody tr')[0].children].map(
+      (td) => td.textContent,
+    );
+    const [qty, bonus] = cells;
+    expect([qty, bonus, cells[7], cells[11]]).toEqual(['10', '2', '1000.00', '1000.00']);
+  });
+});
+
+describe('the party statement (Khata)', () => {
+  const STATEMENT = [
+    memo({ id: 4, invoice_number: 'SOB-4', net_amount: 400, total_amount: 400 }),
+    memo({ id: 3, invoice_number: 'SOB-3', payment_method: 'CASH', paid_amount: 1000 }),
+    memo({ id: 2, invoice_number: 'DUM-2', payment_method: 'CASH', is_dummy: 1 }),
+    memo({ id: 1, invoice_number: 'SOB-1' }),
+  ];
+  const lockedSob4 = [{ ...STATEMENT[0], is_dummy: 1, is_voided: 1 }, ...STATEMENT.slice(1)];
+
+  async function openStatement(replies: Invoice[][]) {
+    let reading = 0;
+    const invoke = host({
+      get_customer_invoices_sorted: () => replies[Math.min(reading++, replies.length - 1)],
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Green'));
+    fireEvent.click(screen.getByText('Khata'));
+    await waitFor(() => expect(callsOf(invoke, 'get_customer_invoices_sorted')).toHaveLength(1));
+    await flush();
+    return screen.getByRole('dialog', { name: 'Party Ledger' });
+  }
+  const listed = () =>
+    [...document.querySelectorAll('[data-testid="ledger-table"] tbody tr')].map((r) =>
+      r.getAttribute('data-context-id'),
+    );
+
+  it('bills neither a dummy memo nor an invoice locked as a dummy, on screen or on paper', async () => {
+    const dialog = await openStatement([lockedSob4]);
+    expect(dialog.textContent).toContain('Total Billed Volume: Rs. 2,000.00 (2)');
+    expect(dialog.textContent).toContain('Payments Recovered: Rs. 1,000.00');
+    expect(dialog.textContent).toContain('Net Balance Receivable (بقایا): Rs. 1,000.00');
+    expect(listed()).toEqual(['SOB-3', 'SOB-1']);
+
+    fireEvent.click(within(dialog).getByText('Print Party Statement'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    const paper = document.querySelector('[data-layout="pharma_memo"]')!;
+    const lines = [...paper.querySelectorAll('tbody tr')].map((r) => r.children[2]?.textContent);
+    expect(lines.filter((l) => l?.startsWith('Sale Memo'))).toEqual(['Sale Memo #SOB-3', 'Sale Memo #SOB-1']);
+    expect(paper.textContent).not.toMatch(/DUM-2|SOB-4/);
+    expect(paper.textContent).toContain('2,000.00');
+  });
+
+  it('an open statement is read again when one of its memos is locked as a dummy from the menu', async () => {
+    const dialog = await openStatement([STATEMENT, lockedSob4]);
+    expect(dialog.textContent).toContain('Total Billed Volume: Rs. 2,400.00 (3)');
+    emit(APP_EVENTS.refreshInvoicesList);
+    await waitFor(() => expect(dialog.textContent).toContain('Total Billed Volume: Rs. 2,000.00 (2)'));
+    expect(listed()).toEqual(['SOB-3', 'SOB-1']);
+  });
+});
+
+describe('after a sale', () => {
+  it('the product picker, the catalogue and the batch list show the stock the sale left', async () => {
+    let sold = false;
+    const item = () => ({
+      id: 7,
+      name: 'Panadol',
+      sku: 'PAN-1',
+      unit: 'PCS',
+      trade_price: 100,
+      total_stock: sold ? 194 : 195,
+    });
+    host({
+      get_items: () => [item()],
+      get_item_batches: () => [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: sold ? 94 : 95 }],
+      create_invoice_atomic: () => {
+        sold = true;
+        return memo({ id: 31, invoice_number: 'SOB-31' });
+      },
+      get_invoice_details: () => Promise.reject('not read'),
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 95/ })).toBeTruthy());
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 94/ })).toBeTruthy());
+    await flush();
+
+    fireEvent.click(screen.getByText('Catalog Lookup'));
+    expect(screen.getByText('194 PCS')).toBeTruthy();
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+    fireEvent.click(screen.getByRole('combobox', { name: 'Product' }));
+    expect(screen.getByText(/Stock 194 PCS/)).toBeTruthy();
+    expect(screen.queryByText(/Stock 195 PCS/)).toBeNull();
+  });
+});

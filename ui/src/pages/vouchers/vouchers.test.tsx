@@ -1,0 +1,82 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import VouchersPage from './index';
+import { APP_EVENTS, emit } from '../../shared/events';
+import { FIRST_WINDOW } from '../../shared/listWindows';
+import type { Voucher } from '../../shared/records';
+import { Harness, flush } from '../../testSupport/harness';
+import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
+
+const voucher = (id: number, status = 'POSTED'): Voucher =>
+  ({
+    id,
+    voucher_number: `CRV-${id}`,
+    voucher_type: 'CRV',
+    party_name: `Party ${id}`,
+    amount: 100,
+    description: null,
+    status,
+    created_at: '2026-05-14 04:30:15',
+  }) as unknown as Voucher;
+
+/** The host's vouchers, newest first, as they stood when a window was asked. */
+const stored = (count: number, unposted: number | null = null) =>
+  Array.from({ length: count }, (_, i) => voucher(count - i, count - i === unposted ? 'UNPOSTED' : 'POSTED'));
+
+describe('vouchers page', () => {
+  it('a replaced load leaves the note to the newer one, whose older rows do not undo a toggle', async () => {
+    const total = FIRST_WINDOW * 2;
+    const held: ((rows: Voucher[]) => void)[] = [];
+    let toggled = false;
+    const below = (rows: Voucher[], args: Record<string, unknown>) =>
+      rows.filter((v) => args.beforeId === undefined || v.id < (args.beforeId as number)).slice(0, FIRST_WINDOW);
+    const invoke = installFakeBridge({
+      get_system_settings: {},
+      get_customers: [],
+      get_suppliers: [],
+      // The opening load's first window answers at once; every later window waits for the test.
+      get_vouchers: (args: Record<string, unknown>) => {
+        const asOfNow = stored(total, toggled ? total : null);
+        if (callsOf(invoke, 'get_vouchers').length === 1) return asOfNow.slice(0, FIRST_WINDOW);
+        return new Promise<Voucher[]>((resolve) =>
+          held.push((rows) => resolve(rows.length > 0 ? rows : below(asOfNow, args))),
+        );
+      },
+      toggle_voucher_posting: () => {
+        toggled = true;
+        return voucher(total, 'UNPOSTED');
+      },
+    });
+
+    window.history.replaceState(null, '', '/vouchers/');
+    render(
+      <Harness>
+        <VouchersPage />
+      </Harness>,
+    );
+    await waitFor(() => expect(screen.getByTestId('loading-rest')).toBeTruthy());
+    await waitFor(() => expect(held).toHaveLength(1)); // the opening load's second window is on its way
+
+    // A voucher posted from its context menu: a newer load asks its first window while the older
+    // one's second window is still out.
+    emit(APP_EVENTS.refreshVouchersList);
+    await waitFor(() => expect(held).toHaveLength(2));
+    held[0]([]); // the replaced load's window comes in and ends it
+    await flush();
+    expect(screen.queryByTestId('loading-rest')).not.toBeNull();
+
+    // A toggle while the newer load's first window, read before it, is still on its way.
+    const statusOf = (id: number) =>
+      document.querySelector(`tr[data-context-id="CRV-${id}"] [data-testid="posting-toggle"]`)?.textContent;
+    fireEvent.click(document.querySelector(`tr[data-context-id="CRV-${total}"] [data-testid="posting-toggle"]`)!);
+    await waitFor(() => expect(statusOf(total)).toBe('UNPOSTED'));
+    held[1](stored(total).slice(0, FIRST_WINDOW)); // as the host held it before the toggle
+    await waitFor(() => expect(held).toHaveLength(3));
+    expect(statusOf(total)).toBe('UNPOSTED');
+    expect(screen.queryByTestId('loading-rest')).not.toBeNull();
+
+    held[2]([]); // the rest, read after the toggle
+    await waitFor(() => expect(screen.queryByTestId('loading-rest')).toBeNull());
+    expect(statusOf(total)).toBe('UNPOSTED');
+    expect(screen.getByText(`All (${total})`)).toBeTruthy();
+  });
+});
