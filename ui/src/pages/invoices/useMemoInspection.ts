@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { APP_EVENTS, takePendingPrintPreview, type PrintInvoicePreviewDetail } from '../../shared/events';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import {
   documentFromDetails,
   type Customer,

@@ -25,7 +25,7 @@ import { LoadingRestNote } from '../../components/Panel';
 import { downloadText } from '../../shared/download';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import type {
   CashBookEntry,
   CompanyReport,
