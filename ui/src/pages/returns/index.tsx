@@ -322,12 +322,15 @@ export default function ReturnsPage() {
           main={
             <>
               <DocumentHeader title="Return Note">
-                <Field label="Return Nature">
-                  <Select name="nature" value={nature} onChange={(e) => setNature(e.target.value as Nature)}>
-                    <option value="sales">Sales Return (From Customer Claim)</option>
-                    <option value="purchase">Purchase Return (To Principal Debit Claim)</option>
-                  </Select>
-                </Field>
+                {/* Two columns: the natures' names are longer than one column holds. */}
+                <div className={ds.wide}>
+                  <Field label="Return Nature">
+                    <Select name="nature" value={nature} onChange={(e) => setNature(e.target.value as Nature)}>
+                      <option value="sales">Sales Return (From Customer Claim)</option>
+                      <option value="purchase">Purchase Return (To Principal Debit Claim)</option>
+                    </Select>
+                  </Field>
+                </div>
                 {nature === 'sales' ? (
                   <>
                     <PickerField
@@ -396,21 +399,24 @@ export default function ReturnsPage() {
                 emptyText="No items added to return claim note."
                 testId="return-lines"
               >
-                <Field label="Batch">
-                  <Select name="batch" value={batchId} onChange={(e) => setBatchId(e.target.value)}>
-                    {itemBatches.length === 0 && <option value="">No batch in this store</option>}
-                    {itemBatches.map((b) => (
-                      <option key={b.id} value={String(b.id)}>
-                        {b.batch_number} · exp {b.expiry_date} · {b.quantity} in stock
-                      </option>
-                    ))}
-                  </Select>
-                  {batchNote && (
-                    <span className={ds.muted} data-testid="batch-note">
-                      {batchNote}
-                    </span>
-                  )}
-                </Field>
+                {/* Two columns, as the batch's number, expiry and stock make a long name. */}
+                <div className={ds.wide}>
+                  <Field label="Batch">
+                    <Select name="batch" value={batchId} onChange={(e) => setBatchId(e.target.value)}>
+                      {itemBatches.length === 0 && <option value="">No batch in this store</option>}
+                      {itemBatches.map((b) => (
+                        <option key={b.id} value={String(b.id)}>
+                          {b.batch_number} · exp {b.expiry_date} · {b.quantity} in stock
+                        </option>
+                      ))}
+                    </Select>
+                    {batchNote && (
+                      <span className={ds.muted} data-testid="batch-note">
+                        {batchNote}
+                      </span>
+                    )}
+                  </Field>
+                </div>
               </LineEntry>
             </>
           }
