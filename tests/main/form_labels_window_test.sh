@@ -173,7 +173,7 @@ for round in 1 2 3 4; do
   r=$(result_of "$round")
   import -window root "$ARTIFACTS/form-labels-${names[round - 1]}.png"
   check "${names[round - 1]}" "$r" || status=1
-  [ "$round" -lt 4 ] && invoke add_customer "{\"name\":\"Round $round Chemists\"}" >/dev/null
+  if [ "$round" -lt 4 ]; then invoke add_customer "{\"name\":\"Round $round Chemists\"}" >/dev/null; fi
 done
 [ "$status" -eq 0 ] || fail "a label reads out of order or a field cuts its text (pictures in $ARTIFACTS)"
 
