@@ -24,4 +24,35 @@ export default tseslint.config(
       ],
     },
   },
+  {
+    // Imports run one way: entries → shell → pages and dialogs → components and shared.
+    files: ['src/pages/**', 'src/dialogs/**', 'src/components/**', 'src/shared/**'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            { group: ['**/shell/*', '**/entries/*'], message: 'Only the shell and the entries import the shell.' },
+          ],
+        },
+      ],
+    },
+  },
+  {
+    files: ['src/components/**', 'src/shared/**'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            { group: ['**/shell/*', '**/entries/*'], message: 'Only the shell and the entries import the shell.' },
+            {
+              group: ['**/pages/*', '**/dialogs/*'],
+              message: 'Components and shared modules import no page or dialog.',
+            },
+          ],
+        },
+      ],
+    },
+  },
 );

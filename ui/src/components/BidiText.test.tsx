@@ -23,6 +23,27 @@ describe('bidiParts', () => {
     ],
     ['English only', 'Near Expiry (<90d)', [['Near Expiry (<90d)', true]]],
     [
+      'English with an Urdu gloss in brackets: the brackets stay around the Urdu',
+      'Net Payable (کل رقم):',
+      [
+        ['Net Payable', true],
+        [' (', false],
+        ['کل رقم', false],
+        ['):', false],
+      ],
+    ],
+    [
+      'a figure after a bracketed Urdu gloss',
+      'Net Balance Receivable (بقایا): Rs. 1,000.00',
+      [
+        ['Net Balance Receivable', true],
+        [' (', false],
+        ['بقایا', false],
+        ['): ', false],
+        ['Rs. 1,000.00', true],
+      ],
+    ],
+    [
       'a code between Urdu words',
       'کھاتہ بک لیجر [F8] دیکھیں',
       [

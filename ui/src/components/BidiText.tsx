@@ -8,9 +8,36 @@ const LATIN_OR_DIGIT = /[A-Za-z0-9]/;
 export type BidiPart = { text: string; ltr: boolean };
 
 /**
+ * Where the left-to-right run of a stretch starts and ends: a bracket whose partner lies outside the
+ * stretch (it encloses Urdu words, "Net Payable (کل رقم):") stays with the right-to-left text, and so do
+ * the blanks and stops between it and the run; inside the run it would stand at the run's wrong end.
+ */
+function ltrSpan(body: string): [number, number] {
+  const open: number[] = [];
+  let start = 0;
+  for (let i = 0; i < body.length; i++) {
+    if ('([{'.includes(body[i])) open.push(i);
+    else if (')]}'.includes(body[i]) && open.pop() === undefined && !LATIN_OR_DIGIT.test(body.slice(0, i))) {
+      start = i + 1;
+    }
+  }
+  if (start > 0) while (start < body.length && /[\s:;,.]/.test(body[start])) start++;
+  let end = body.length;
+  for (const i of open) {
+    if (!LATIN_OR_DIGIT.test(body.slice(i))) {
+      end = i;
+      break;
+    }
+  }
+  while (end > start && /\s/.test(body[end - 1])) end--;
+  return [start, end];
+}
+
+/**
  * Splits a label into the runs a right-to-left page must keep left to right: every stretch between
  * Arabic-script words that holds Latin letters or digits (with its brackets and signs), blanks at its
- * edges left outside. "قریب الختم میعاد (<90d)" gives the Urdu words, a blank and "(<90d)".
+ * edges left outside, and brackets that enclose Urdu words too. "قریب الختم میعاد (<90d)" gives the
+ * Urdu words, a blank and "(<90d)".
  */
 export function bidiParts(text: string): BidiPart[] {
   const parts: BidiPart[] = [];
@@ -22,9 +49,12 @@ export function bidiParts(text: string): BidiPart[] {
       parts.push({ text: chunk, ltr: false });
       return;
     }
-    if (lead) parts.push({ text: lead, ltr: false });
-    parts.push({ text: body, ltr: true });
-    if (trail) parts.push({ text: trail, ltr: false });
+    const [start, end] = ltrSpan(body);
+    const before = lead + body.slice(0, start);
+    const after = body.slice(end) + trail;
+    if (before) parts.push({ text: before, ltr: false });
+    parts.push({ text: body.slice(start, end), ltr: true });
+    if (after) parts.push({ text: after, ltr: false });
   };
   let last = 0;
   for (const m of text.matchAll(ARABIC_RUN)) {

@@ -86,6 +86,24 @@ describe('the shared date field', () => {
     expect(seen).toEqual(['2027-01-30', '']);
   });
 
+  // Typed key by key: what the field then shows and says, and that nothing is stored. A year keyed
+  // first is a year whatever its value; a day keyed first stays as typed.
+  it.each([
+    ['31/12/2027', '31/12/2027', 'Enter the date as MM/DD/YYYY'],
+    ['25-12-2027', '25-12-2027', 'Enter the date as MM/DD/YYYY'],
+    ['1899-12-31', '12/31/1899', 'Enter a year from 1900 to 2200'],
+    ['2201-01-01', '01/01/2201', 'Enter a year from 1900 to 2200'],
+    ['0999-12-31', '12/31/0999', 'Enter a year from 1900 to 2200'],
+    ['02/30/2029', '02/30/2029', 'No such date: 02/30/2029'],
+  ])('keys %s show %s and say "%s"', (keys, shown, says) => {
+    const seen: string[] = [];
+    render(<Bound seen={seen} />);
+    type(keys);
+    expect(field().value).toBe(shown);
+    expect(screen.getByText(says)).toBeTruthy();
+    expect([valid(), stored(), seen]).toEqual([false, '', []]);
+  });
+
   it('shows a stored date and follows a value set from outside', () => {
     render(<Bound initial="2027-12-31" seen={[]} />);
     expect(field().value).toBe('12/31/2027');

@@ -50,11 +50,12 @@ export default function DateInput({ value, onChange, onBlur, onInvalid, classNam
         ? t('date_year_range', 'Enter a year from {first} to {last}')
             .replace('{first}', String(FIRST_YEAR))
             .replace('{last}', String(LAST_YEAR))
-        : entry.kind === 'incomplete'
+        : entry.kind === 'incomplete' || entry.kind === 'misordered'
           ? t('date_incomplete', 'Enter the date as MM/DD/YYYY')
           : '';
-  // A half-typed date shows its hint once the clerk leaves the field; a wrong day or year at once.
-  const shown = entry.kind === 'invalid' || entry.kind === 'outOfRange' || (checked && problem !== '') ? problem : '';
+  // A half-typed date shows its hint once the clerk leaves the field; a wrong day, year or order at once.
+  const atOnce = entry.kind === 'invalid' || entry.kind === 'outOfRange' || entry.kind === 'misordered';
+  const shown = atOnce || (checked && problem !== '') ? problem : '';
 
   useEffect(() => {
     field.current?.setCustomValidity(problem);

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
 import { Harness } from '../testSupport/harness';
-import { LineEntry } from './DocumentForm';
+import { LineEntry, useDocumentPost } from './DocumentForm';
 
 interface Line {
   name: string;
@@ -44,5 +44,32 @@ describe('LineEntry', () => {
     expect(screen.getByTestId('lines').textContent).toContain('No lines yet.');
     fireEvent.click(screen.getByRole('button', { name: 'Add Line' }));
     expect(onAdd).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('useDocumentPost', () => {
+  const texts = {
+    posted: 'Posted.',
+    postedTitle: 'POSTED',
+    postedStatus: 'Posted, stock updated.',
+    failedTitle: 'FAILED',
+    failedPrefix: 'Error posting: ',
+  };
+
+  it.each([
+    ['success', () => Promise.resolve(true), { text: 'Posted, stock updated.', kind: 'success' }, 1],
+    [
+      'failure',
+      () => Promise.reject('INSUFFICIENT_STOCK: batch B-1'),
+      { text: 'Error posting: INSUFFICIENT_STOCK: batch B-1', kind: 'error' },
+      0,
+    ],
+  ])('after a %s: the status line, and the lines cleared only after success', async (_case, send, status, posted) => {
+    const onPosted = vi.fn();
+    const { result } = renderHook(() => useDocumentPost(), { wrapper: Harness });
+    await act(() => result.current.post(send, texts, onPosted));
+    expect(result.current.status).toEqual(status);
+    expect(result.current.posting).toBe(false);
+    expect(onPosted).toHaveBeenCalledTimes(posted);
   });
 });

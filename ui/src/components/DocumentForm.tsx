@@ -1,10 +1,12 @@
-import type { ReactNode } from 'react';
-import { FilePlus2, Trash2 } from 'lucide-react';
+import { useCallback, useState, type ReactNode } from 'react';
+import { FilePlus2, Printer, Trash2 } from 'lucide-react';
 import { formatDateTime } from '../shared/format';
+import { failureText } from '../shared/invokeCommand';
+import { useToast } from '../shared/toast/NotificationProvider';
 import Button from './Button';
 import DataTable, { type Column } from './DataTable';
 import Field, { Input, PickerField } from './Field';
-import { Panel, PanelBody, TableWrap } from './Panel';
+import { LoadingRestNote, Panel, PanelBody, SearchBox, Spacer, TableWrap } from './Panel';
 import type { SelectOption } from './SearchableSelect';
 import styles from './DocumentForm.module.css';
 
@@ -36,6 +38,90 @@ export function StatusLine({ status }: { status: StatusMessage | null }) {
     >
       {status.text}
     </div>
+  );
+}
+
+/** The document's own fields (its parties, store, reason) in a panel above its lines. */
+export function DocumentHeader({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <Panel header={title}>
+      <PanelBody>
+        <div className={styles.grid}>{children}</div>
+      </PanelBody>
+    </Panel>
+  );
+}
+
+/** What a post tells: the toast and status line of success, the toast title and status prefix of a failure. */
+export interface PostTexts {
+  posted: string;
+  postedTitle: string;
+  /** The status line after success, when it says more than the toast. */
+  postedStatus?: string;
+  failedTitle: string;
+  failedPrefix: string;
+}
+
+/**
+ * Posting a document: `posting` while the command runs, the status line it leaves, and `post`, which
+ * sends the document and calls `onPosted` after success; on failure the lines stay for another try.
+ */
+export function useDocumentPost() {
+  const toast = useToast();
+  const [posting, setPosting] = useState(false);
+  const [status, setStatus] = useState<StatusMessage | null>(null);
+  const post = useCallback(
+    async (send: () => Promise<unknown>, texts: PostTexts, onPosted: () => void) => {
+      setPosting(true);
+      try {
+        await send();
+        toast.success(texts.posted, texts.postedTitle);
+        setStatus({ text: texts.postedStatus ?? texts.posted, kind: 'success' });
+        onPosted();
+      } catch (err) {
+        const text = failureText(err);
+        toast.error(text, texts.failedTitle);
+        setStatus({ text: `${texts.failedPrefix}${text}`, kind: 'error' });
+      } finally {
+        setPosting(false);
+      }
+    },
+    [toast],
+  );
+  return { posting, status, setStatus, post };
+}
+
+/** A document register: the note while its rest loads, its search box and print button above its table. */
+export function RegisterPanel({
+  loading,
+  search,
+  onSearch,
+  placeholder,
+  printLabel,
+  children,
+}: {
+  loading: boolean;
+  search: string;
+  onSearch: (value: string) => void;
+  placeholder: string;
+  printLabel: string;
+  children: ReactNode;
+}) {
+  return (
+    <Panel
+      header={
+        <>
+          <LoadingRestNote loading={loading} />
+          <SearchBox name="registerSearch" value={search} placeholder={placeholder} onChange={onSearch} />
+          <Spacer />
+          <Button onClick={() => window.print()}>
+            <Printer size={14} /> {printLabel}
+          </Button>
+        </>
+      }
+    >
+      <TableWrap>{children}</TableWrap>
+    </Panel>
   );
 }
 

@@ -40,6 +40,19 @@ describe('typing a date', () => {
     // Month and day keyed with a separator after them stay month and day.
     ['0731/2029', '07/31/2029'],
     ['1231-2029', '12/31/2029'],
+    // Any four digits and a separator are a year keyed first (it read 18/09/9123).
+    ['1899-12-31', '12/31/1899'],
+    ['2201-1-10', '01/10/2201'],
+    ['0000-01-01', '01/01/0000'],
+    // A day keyed first stays as keyed (it read 03/01/1220); a start that may be one waits for the next key.
+    ['31/12/2027', '31/12/2027'],
+    ['25-12-2027', '25-12-2027'],
+    ['13.1.2030', '13.1.2030'],
+    ['3', '3'],
+    ['31', '31'],
+    ['315', '03/15'],
+    ['2', '2'],
+    ['3/', '03/'],
   ])('%s reads %s', (keys, text) => {
     expect(typed(keys)).toBe(text);
   });
@@ -69,7 +82,9 @@ describe('reading the typed date', () => {
     ['02/29/2029', { kind: 'invalid' }],
     ['02/29/1900', { kind: 'invalid' }],
     ['04/31/2030', { kind: 'invalid' }],
-    ['13/01/2029', { kind: 'invalid' }],
+    ['13/01/2029', { kind: 'misordered' }],
+    ['31/12/2027', { kind: 'misordered' }],
+    ['31-', { kind: 'misordered' }],
     ['00/10/2029', { kind: 'invalid' }],
     ['10/00/2029', { kind: 'invalid' }],
     ['07/31/0000', { kind: 'invalid' }],

@@ -8,10 +8,21 @@ const SEPARATORS = new Set(['/', '-', '.', ' ', ',']);
 const ISO_ENTRY = /^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})\s*$/;
 
 /**
- * A year of 19xx–22xx and a separator: the clerk is keying a year first. No
- * month and day read MMDD start so (months end at 12), so "0731/" stays July 31.
+ * Four digits and a separator: the clerk is keying a year first, whatever its
+ * value (the range check then names the fault). Four digits that read as a
+ * month and a day stay so: "0731/" is July 31.
  */
-const YEAR_FIRST = /^\s*((?:19|2[0-2])\d{2})[-/.](.*)$/;
+const YEAR_FIRST = /^\s*(\d{4})[-/.](.*)$/;
+const MONTH_DAY = /^(0[1-9]|1[0-2])(0[1-9]|[12]\d|3[01])$/;
+
+/**
+ * Two digits that no month has, then a separator: a day keyed first
+ * ("31/12/2027"). Kept as keyed, never read into another date.
+ */
+const DAY_FIRST = /^\s*(1[3-9]|[2-9]\d)[-/., ]/;
+
+/** A start that may still be a day keyed first (2, 3, 20–31): shown as keyed until the next key decides. */
+const MAYBE_DAY_FIRST = /^\s*([23]|2\d|3[01])$/;
 
 /** The years a date field takes: a slip such as 7013 is refused rather than stored. */
 export const FIRST_YEAR = 1900;
@@ -63,15 +74,18 @@ function formatYearFirst(year: string, rest: string): string {
  * turn; a month or day is complete at two digits, at one digit that no second
  * digit can follow (month 2–9, day 4–9), or at a typed separator. Separators
  * appear only between parts the clerk has reached, so Backspace never meets one
- * that comes back. `keyed` is true when `raw` is the clerk's keys one by one
+ * that comes back. A day keyed first (two digits no month has, then a
+ * separator) stays as keyed, and so does a start that may still be one.
+ * `keyed` is true when `raw` is the clerk's keys one by one
  * (a year-first date then waits for its day to be whole); otherwise it arrived
  * whole, and a whole ISO date is taken at once.
  */
 export function formatDateEntry(raw: string, keyed = false): string {
   const iso = keyed ? null : ISO_ENTRY.exec(raw);
   if (iso) return `${pad2(iso[2])}/${pad2(iso[3])}/${iso[1]}`;
+  if (DAY_FIRST.test(raw) || MAYBE_DAY_FIRST.test(raw)) return raw.trimStart().replace(/[^\d/.,\- ]/g, '');
   const yearFirst = YEAR_FIRST.exec(raw);
-  if (yearFirst) return formatYearFirst(yearFirst[1], yearFirst[2]);
+  if (yearFirst && !MONTH_DAY.test(yearFirst[1])) return formatYearFirst(yearFirst[1], yearFirst[2]);
 
   const { parts, part } = fillParts(raw, 0, 1, 3);
   const trailing = raw.length > 0 && SEPARATORS.has(raw[raw.length - 1]);
@@ -107,8 +121,10 @@ export type DateEntry =
   | { kind: 'date'; iso: string }
   /** Not all of MM/DD/YYYY typed yet. */
   | { kind: 'incomplete' }
-  /** All typed, but no such day (13/01/2029, 02/30/2029). */
+  /** All typed, but no such day (02/30/2029, 00/10/2029). */
   | { kind: 'invalid' }
+  /** A first part that is no month (a day keyed first, 31/12/2027): not in the MM/DD/YYYY form. */
+  | { kind: 'misordered' }
   /** A real day of a year outside FIRST_YEAR..LAST_YEAR. */
   | { kind: 'outOfRange' };
 
@@ -120,6 +136,7 @@ function daysInMonth(year: number, month: number): number {
 /** What the field's text stands for. */
 export function readDateEntry(text: string): DateEntry {
   if (text.trim() === '') return { kind: 'empty' };
+  if (DAY_FIRST.test(text)) return { kind: 'misordered' };
   const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(text);
   if (!m) return { kind: 'incomplete' };
   const [month, day, year] = [Number(m[1]), Number(m[2]), Number(m[3])];

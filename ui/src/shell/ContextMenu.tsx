@@ -39,7 +39,7 @@ import { invokeCommand, failureText } from '../shared/invokeCommand';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useToast } from '../shared/toast/NotificationProvider';
 import { emit, setPendingPrintPreview, type PrintInvoicePreviewDetail } from '../shared/events';
-import { routeKey, useNavigate, usePathname } from './router';
+import { routeKey, useNavigate, usePathname } from '../shared/navigation';
 import {
   headerTitle,
   isDashboardPath,

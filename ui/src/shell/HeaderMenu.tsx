@@ -31,7 +31,7 @@ import { useSystemSettings } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useToast } from '../shared/toast/NotificationProvider';
 import { emit } from '../shared/events';
-import { useNavigate } from './router';
+import { useNavigate } from '../shared/navigation';
 import styles from './HeaderMenu.module.css';
 import { downloadText } from '../shared/download';
 

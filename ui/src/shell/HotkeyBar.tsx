@@ -1,6 +1,6 @@
 import { useEffect } from 'react';
 import { emit } from '../shared/events';
-import { useNavigate } from './router';
+import { useNavigate } from '../shared/navigation';
 import styles from './HotkeyBar.module.css';
 
 type HotkeyAction = { go: string } | { event: 'open-help' | 'open-settings' };

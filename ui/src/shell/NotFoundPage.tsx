@@ -1,5 +1,5 @@
 import { House, TriangleAlert } from 'lucide-react';
-import { Link } from './router';
+import { Link } from '../shared/navigation';
 import styles from './NotFoundPage.module.css';
 
 export default function NotFoundPage() {

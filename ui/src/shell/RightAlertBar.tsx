@@ -18,7 +18,7 @@ import { invokeCommand } from '../shared/invokeCommand';
 import { readEarly } from '../shared/earlyReads';
 import { localeNumber } from '../shared/numberFormat';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
-import { useNavigate } from './router';
+import { useNavigate } from '../shared/navigation';
 import styles from './RightAlertBar.module.css';
 import { BidiLabel, Ltr } from '../components/BidiText';
 

@@ -10,7 +10,8 @@ import Sidebar from './Sidebar';
 import RightAlertBar from './RightAlertBar';
 import HotkeyBar from './HotkeyBar';
 import NotFoundPage from './NotFoundPage';
-import { RouterProvider, pageFor, routeKey, usePathname } from './router';
+import { RouterProvider, routeKey, usePathname } from '../shared/navigation';
+import { pageFor } from './router';
 import { dropEarlyReads } from '../shared/earlyReads';
 import styles from './RootLayout.module.css';
 

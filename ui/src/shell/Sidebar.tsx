@@ -22,7 +22,7 @@ import { invokeCommand } from '../shared/invokeCommand';
 import { readSystemSettings, useSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import CompanyLogo from '../shared/CompanyLogo';
-import { Link, usePathname } from './router';
+import { Link, usePathname } from '../shared/navigation';
 import styles from './Sidebar.module.css';
 import BidiText from '../components/BidiText';
 

@@ -1,17 +1,6 @@
-import {
-  createContext,
-  lazy,
-  useCallback,
-  useContext,
-  useEffect,
-  useMemo,
-  useState,
-  type AnchorHTMLAttributes,
-  type ComponentType,
-  type LazyExoticComponent,
-  type MouseEvent,
-  type ReactNode,
-} from 'react';
+// The route table: every page's module by its route key. Only the shell and the entries import it; the
+// navigation hooks the pages use are in shared/navigation.
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 
 type PageModule = { default: ComponentType };
 
@@ -32,30 +21,6 @@ const PAGE_LOADERS: Record<string, () => Promise<PageModule>> = {
   '/404/': () => import('./NotFoundPage'),
   '/_not-found/': () => import('./NotFoundPage'),
 };
-
-/** Adds the trailing slash to an in-window path ("/invoices" → "/invoices/"); the root stays "/". */
-export function withTrailingSlash(path: string): string {
-  if (path === '' || path === '/') return '/';
-  if (path.endsWith('/') || /\.[a-z0-9]+$/i.test(path)) return path;
-  return path + '/';
-}
-
-/** The route key a document path belongs to: "/index.html" → "/", "/invoices/index.html" → "/invoices/". */
-export function routeKey(pathname: string): string {
-  let p = pathname || '/';
-  if (p.endsWith('/index.html')) p = p.slice(0, -'index.html'.length);
-  else if (p.endsWith('.html')) p = p.slice(0, -'.html'.length) + '/';
-  return withTrailingSlash(p);
-}
-
-/** Normalises a link target: adds the trailing slash to its path, keeps query and fragment. */
-export function normalizeHref(href: string): string {
-  const m = /^([^?#]*)(.*)$/.exec(href);
-  if (!m) return href;
-  const [, path, rest] = m;
-  if (!path.startsWith('/')) return href;
-  return withTrailingSlash(path) + rest;
-}
 
 export function isKnownRoute(key: string): boolean {
   return key in PAGE_LOADERS;
@@ -80,82 +45,4 @@ export function pageFor(key: string): ComponentType | null {
     lazyPages.set(key, page);
   }
   return page;
-}
-
-interface Location {
-  pathname: string;
-  search: string;
-}
-
-interface RouterValue extends Location {
-  navigate: (to: string) => void;
-}
-
-const RouterContext = createContext<RouterValue | null>(null);
-
-function readLocation(): Location {
-  return { pathname: window.location.pathname, search: window.location.search };
-}
-
-export function RouterProvider({ children }: { children: ReactNode }) {
-  const [loc, setLoc] = useState<Location>(readLocation);
-
-  useEffect(() => {
-    const onPop = () => setLoc(readLocation());
-    window.addEventListener('popstate', onPop);
-    return () => window.removeEventListener('popstate', onPop);
-  }, []);
-
-  const navigate = useCallback((to: string) => {
-    const target = normalizeHref(to);
-    const url = new URL(target, window.location.href);
-    if (url.origin !== window.location.origin) {
-      window.location.assign(target);
-      return;
-    }
-    window.history.pushState(null, '', url.pathname + url.search + url.hash);
-    setLoc(readLocation());
-  }, []);
-
-  const value = useMemo(() => ({ ...loc, navigate }), [loc, navigate]);
-  return <RouterContext.Provider value={value}>{children}</RouterContext.Provider>;
-}
-
-function useRouterValue(): RouterValue {
-  const v = useContext(RouterContext);
-  if (!v) throw new Error('useRouter must be used inside RouterProvider');
-  return v;
-}
-
-/** The current path as the components read it (ends with "/"; the first document load reads "/index.html"). */
-export function usePathname(): string {
-  return useRouterValue().pathname;
-}
-
-export function useSearchParams(): URLSearchParams {
-  const { search } = useRouterValue();
-  return useMemo(() => new URLSearchParams(search), [search]);
-}
-
-export function useNavigate(): (to: string) => void {
-  return useRouterValue().navigate;
-}
-
-type LinkProps = Omit<AnchorHTMLAttributes<HTMLAnchorElement>, 'href'> & { href: string };
-
-/** An in-window link: a plain click swaps only the main area's page. */
-export function Link({ href, onClick, children, ...rest }: LinkProps) {
-  const navigate = useNavigate();
-  const target = normalizeHref(href);
-  const handle = (e: MouseEvent<HTMLAnchorElement>) => {
-    onClick?.(e);
-    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.ctrlKey || e.shiftKey || e.altKey) return;
-    e.preventDefault();
-    navigate(target);
-  };
-  return (
-    <a href={target} onClick={handle} {...rest}>
-      {children}
-    </a>
-  );
 }

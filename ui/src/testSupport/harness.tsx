@@ -3,7 +3,7 @@ import { act } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { LanguageProvider } from '../shared/i18n/LanguageProvider';
 import { NotificationProvider } from '../shared/toast/NotificationProvider';
-import { RouterProvider } from '../shell/router';
+import { RouterProvider } from '../shared/navigation';
 
 /** Router, language and notifications around the children. */
 export function Harness({ children }: { children: ReactNode }) {

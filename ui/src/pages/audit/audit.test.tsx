@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { RouterProvider } from '../../shell/router';
+import { RouterProvider } from '../../shared/navigation';
 import AuditPage from './index';
 import { installFakeBridge } from '../../testSupport/fakeBridge';
 import type { AmlVaultRecord } from '../../shared/records';

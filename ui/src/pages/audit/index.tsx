@@ -6,7 +6,7 @@ import { invokeCommand } from '../../shared/invokeCommand';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { LoadingRestNote } from '../../components/Panel';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
 import styles from './Audit.module.css';
 import {

@@ -5,7 +5,7 @@ import { APP_EVENTS } from '../../shared/events';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useNavigate, useSearchParams } from '../../shell/router';
+import { useNavigate, useSearchParams } from '../../shared/navigation';
 import type { SelectOption } from '../../components/SearchableSelect';
 import Button from '../../components/Button';
 import { Page, PageHeader, TabBar } from '../../components/Page';

@@ -17,7 +17,7 @@ import { APP_EVENTS } from '../../shared/events';
 import { localeNumber } from '../../shared/numberFormat';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
-import { Link, useNavigate } from '../../shell/router';
+import { Link, useNavigate } from '../../shared/navigation';
 import { EMPTY_DASHBOARD_STATS, type DashboardStats, type InvoiceHead } from '../../shared/records';
 import styles from './Dashboard.module.css';
 import { Ltr } from '../../components/BidiText';

@@ -15,7 +15,7 @@ import { APP_EVENTS } from '../../shared/events';
 import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import {
   STOCK_WARNING_BELOW,

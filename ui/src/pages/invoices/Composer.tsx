@@ -305,7 +305,7 @@ export default function Composer({
 
       <section className={styles.card}>
         <div className={styles.row}>
-          <div className={styles.field} style={{ flex: 3 }}>
+          <div className={`${styles.field} ${styles.productField}`} style={{ flex: 3 }}>
             <label>Product</label>
             <SearchableSelect
               ariaLabel="Product"
@@ -315,7 +315,7 @@ export default function Composer({
               placeholder="Search products by title, SKU, formula..."
             />
           </div>
-          <div className={styles.field} style={{ flex: 2 }}>
+          <div className={`${styles.field} ${styles.batchField}`} style={{ flex: 2 }}>
             <label>Batch</label>
             <select aria-label="Batch" value={batchNo} onChange={(e) => setBatchNo(e.target.value)}>
               {batches.length === 0 ? (

@@ -1,5 +1,6 @@
 import { Printer } from 'lucide-react';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
+import { Ltr } from '../../components/BidiText';
 import styles from './Invoices.module.css';
 import type { PaymentMethod, PrintDocument } from './model';
 import { readNum } from './pageParts';
@@ -72,8 +73,8 @@ export default function SettlementPanel({
           </div>
         )}
         <label className={styles.check}>
-          <input type="checkbox" checked={dummy} onChange={(e) => setDummy(e.target.checked)} /> Dummy / Estimation Memo
-          (ڈمی بل)
+          <input type="checkbox" checked={dummy} onChange={(e) => setDummy(e.target.checked)} />{' '}
+          <Ltr>Dummy / Estimation Memo (ڈمی بل)</Ltr>
         </label>
       </div>
       {dummy && (
@@ -122,7 +123,9 @@ export default function SettlementPanel({
           />
         </div>
         <div className={styles.net}>
-          <span>Net Payable (کل رقم):</span>
+          <span>
+            <Ltr>Net Payable (کل رقم):</Ltr>
+          </span>
           <span data-testid="net-payable">
             {symbol} {figures.net.toFixed(2)}
           </span>

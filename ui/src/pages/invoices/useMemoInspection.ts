@@ -9,7 +9,7 @@ import {
 } from '../../shared/events';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import {
   documentFromDetails,
   type Customer,

@@ -6,7 +6,7 @@ import { PRESET_LOGOS } from '../../shared/logos';
 import SignaturePad from '../../shared/SignaturePad';
 import Button from '../../components/Button';
 import Field, { ErrorLine, Input, Select } from '../../components/Field';
-import { useNavigate } from '../../shell/router';
+import { useNavigate } from '../../shared/navigation';
 import {
   BUSINESS_TYPES,
   CURRENCY_OPTIONS,

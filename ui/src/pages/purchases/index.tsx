@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { FileText, History, Plus, Printer, ShoppingCart, Trash2 } from 'lucide-react';
+import { FileText, History, Plus, ShoppingCart, Trash2 } from 'lucide-react';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { formatAmount } from '../../shared/format';
@@ -8,7 +8,6 @@ import { useLatestLoad } from '../../shared/useLatestLoad';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
 import { Page, PageHeader, TabBar } from '../../components/Page';
-import { LoadingRestNote, Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
 import { useListWindows } from '../../shared/listWindows';
 import Button from '../../components/Button';
 import DateInput from '../../components/DateInput';
@@ -18,12 +17,14 @@ import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
 import { itemOptions, storeOptions, supplierOptions } from '../../components/pickerOptions';
 import {
   DateCell,
+  DocumentHeader,
   DocumentSplit,
   StatusLine,
   DocumentSummary,
   LineEntry,
+  RegisterPanel,
   documentStyles as ds,
-  type StatusMessage,
+  useDocumentPost,
 } from '../../components/DocumentForm';
 import {
   purchaseSearchFields,
@@ -55,8 +56,7 @@ export default function PurchasesPage() {
   const [cost, setCost] = useState('0');
   const [lines, setLines] = useState<PurchaseLine[]>([]);
   const [search, setSearch] = useState('');
-  const [status, setStatus] = useState<StatusMessage | null>(null);
-  const [posting, setPosting] = useState(false);
+  const { posting, status, setStatus, post: postDocument } = useDocumentPost();
   const runLoad = useLatestLoad();
   const { loadingRest, load: loadRegister } = useListWindows();
 
@@ -132,27 +132,25 @@ export default function PurchasesPage() {
       setStatus({ text: 'Please add products and select both supplier and warehouse.', kind: 'error' });
       return;
     }
-    setPosting(true);
-    try {
-      await invokeCommand('create_purchase_atomic', {
-        supplierId: Number(supplierId),
-        storeId: Number(storeId),
-        items: purchaseItems(lines),
-      });
-      toast.success('Successfully posted inward purchase & updated warehouse stock.', 'PURCHASE RECORDED');
-      setStatus({
-        text: 'Successfully registered purchase order. Ledger balance and inventory updated.',
-        kind: 'success',
-      });
-      setLines([]);
-      void load();
-    } catch (err) {
-      const text = failureText(err);
-      toast.error(text, 'PURCHASE ERROR');
-      setStatus({ text: `Error recording purchase: ${text}`, kind: 'error' });
-    } finally {
-      setPosting(false);
-    }
+    await postDocument(
+      () =>
+        invokeCommand('create_purchase_atomic', {
+          supplierId: Number(supplierId),
+          storeId: Number(storeId),
+          items: purchaseItems(lines),
+        }),
+      {
+        posted: 'Successfully posted inward purchase & updated warehouse stock.',
+        postedTitle: 'PURCHASE RECORDED',
+        postedStatus: 'Successfully registered purchase order. Ledger balance and inventory updated.',
+        failedTitle: 'PURCHASE ERROR',
+        failedPrefix: 'Error recording purchase: ',
+      },
+      () => {
+        setLines([]);
+        void load();
+      },
+    );
   }
 
   async function remove(p: PurchaseView) {
@@ -245,28 +243,24 @@ export default function PurchasesPage() {
         <DocumentSplit
           main={
             <>
-              <Panel header="Purchase Order">
-                <PanelBody>
-                  <div className={ds.grid}>
-                    <PickerField
-                      label="Select Manufacturer / Supplier"
-                      options={supplierPicks}
-                      value={supplierId}
-                      onChange={(v) => setSupplierId(v)}
-                      placeholder="Search and select supplier / principal..."
-                      ariaLabel="supplier"
-                    />
-                    <PickerField
-                      label="Receiving Store / Warehouse"
-                      options={storePicks}
-                      value={storeId}
-                      onChange={(v) => setStoreId(v)}
-                      placeholder="Select warehouse..."
-                      ariaLabel="store"
-                    />
-                  </div>
-                </PanelBody>
-              </Panel>
+              <DocumentHeader title="Purchase Order">
+                <PickerField
+                  label="Select Manufacturer / Supplier"
+                  options={supplierPicks}
+                  value={supplierId}
+                  onChange={(v) => setSupplierId(v)}
+                  placeholder="Search and select supplier / principal..."
+                  ariaLabel="supplier"
+                />
+                <PickerField
+                  label="Receiving Store / Warehouse"
+                  options={storePicks}
+                  value={storeId}
+                  onChange={(v) => setStoreId(v)}
+                  placeholder="Select warehouse..."
+                  ariaLabel="store"
+                />
+              </DocumentHeader>
               <LineEntry
                 addLabel="Add Line"
                 product={{
@@ -310,39 +304,27 @@ export default function PurchasesPage() {
           }
         />
       ) : (
-        <Panel
-          header={
-            <>
-              <LoadingRestNote loading={loadingRest} />
-              <SearchBox
-                name="registerSearch"
-                value={search}
-                placeholder="Search purchase number, principal supplier, warehouse..."
-                onChange={setSearch}
-              />
-              <Spacer />
-              <Button onClick={() => window.print()}>
-                <Printer size={14} /> Print Purchase Register
-              </Button>
-            </>
-          }
+        <RegisterPanel
+          loading={loadingRest}
+          search={search}
+          onSearch={setSearch}
+          placeholder="Search purchase number, principal supplier, warehouse..."
+          printLabel="Print Purchase Register"
         >
-          <TableWrap>
-            <DataTable
-              columns={registerColumns}
-              rows={shown}
-              rowKey={(p) => p.id}
-              emptyText={'No purchase orders recorded. Click "New Purchase Order" to receive stock.'}
-              rowContext={(p) => ({
-                type: 'purchase',
-                id: p.purchase_number,
-                name: p.supplier_name,
-                raw: { id: p.id },
-              })}
-              testId="purchase-register"
-            />
-          </TableWrap>
-        </Panel>
+          <DataTable
+            columns={registerColumns}
+            rows={shown}
+            rowKey={(p) => p.id}
+            emptyText={'No purchase orders recorded. Click "New Purchase Order" to receive stock.'}
+            rowContext={(p) => ({
+              type: 'purchase',
+              id: p.purchase_number,
+              name: p.supplier_name,
+              raw: { id: p.id },
+            })}
+            testId="purchase-register"
+          />
+        </RegisterPanel>
       )}
     </Page>
   );

@@ -26,7 +26,7 @@ import { downloadText } from '../../shared/download';
 import { APP_EVENTS } from '../../shared/events';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import type {
   CashBookEntry,
   CompanyReport,

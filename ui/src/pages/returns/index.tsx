@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { FileText, Plus, Printer, Undo2 } from 'lucide-react';
-import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { FileText, Plus, Undo2 } from 'lucide-react';
+import { invokeCommand } from '../../shared/invokeCommand';
 import { formatAmount } from '../../shared/format';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { useLatestLoad } from '../../shared/useLatestLoad';
@@ -16,9 +16,7 @@ import type {
   Supplier,
 } from '../../shared/records';
 import { Page, PageHeader, TabBar } from '../../components/Page';
-import { LoadingRestNote, Panel, PanelBody, SearchBox, Spacer, TableWrap } from '../../components/Panel';
 import { useListWindows } from '../../shared/listWindows';
-import Button from '../../components/Button';
 import Field, { Input, PickerField, Select } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
 import {
@@ -30,12 +28,14 @@ import {
 } from '../../components/pickerOptions';
 import {
   DateCell,
+  DocumentHeader,
   DocumentSplit,
   StatusLine,
   DocumentSummary,
   LineEntry,
+  RegisterPanel,
   documentStyles as ds,
-  type StatusMessage,
+  useDocumentPost,
 } from '../../components/DocumentForm';
 import {
   batchesInStore,
@@ -51,7 +51,27 @@ import {
 
 type View = 'create' | 'sales_history' | 'purchase_history';
 
-const POSTED_TEXT = 'Return Note posted successfully. Stock returned to warehouse inventory.';
+const POST_TEXTS = {
+  posted: 'Return Note posted successfully. Stock returned to warehouse inventory.',
+  postedTitle: 'RETURN RECORDED',
+  failedTitle: 'RETURN FAILED',
+  failedPrefix: 'Error processing return: ',
+};
+
+// The register columns both natures share; only the party column differs.
+function registerColumns<R extends { return_number: string; reason: string; created_at: string; total_amount: number }>(
+  partyHeader: string,
+  party: (r: R) => string,
+  currency: string,
+): Column<R>[] {
+  return [
+    { key: 'number', header: 'Return Ref #', cell: (r) => r.return_number, kind: 'mono', dataCol: 'number' },
+    { key: 'party', header: partyHeader, cell: party },
+    { key: 'reason', header: 'Claim Reason', cell: (r) => r.reason },
+    { key: 'date', header: 'Date Recorded', cell: (r) => <DateCell value={r.created_at} /> },
+    { key: 'amount', header: 'Credit Amount', cell: (r) => `${currency} ${formatAmount(r.total_amount)}`, kind: 'num' },
+  ];
+}
 
 export default function ReturnsPage() {
   const toast = useToast();
@@ -79,8 +99,7 @@ export default function ReturnsPage() {
   const [rate, setRate] = useState('0');
   const [lines, setLines] = useState<ReturnLine[]>([]);
   const [search, setSearch] = useState('');
-  const [status, setStatus] = useState<StatusMessage | null>(null);
-  const [posting, setPosting] = useState(false);
+  const { posting, status, setStatus, post: postDocument } = useDocumentPost();
   const runLoad = useLatestLoad();
   const { loadingRest: salesLoading, load: loadSalesReturns } = useListWindows();
   const { loadingRest: purchaseLoading, load: loadPurchaseReturns } = useListWindows();
@@ -205,37 +224,30 @@ export default function ReturnsPage() {
       setStatus({ text: problem, kind: 'error' });
       return;
     }
-    setPosting(true);
-    try {
-      if (nature === 'sales') {
-        await invokeCommand('create_sales_return_atomic', {
-          invoiceId: null,
-          customerName,
-          salesmanId: Number(salesmanId),
-          storeId: Number(storeId),
-          reason,
-          items: returnItems(lines),
-        });
-      } else {
-        await invokeCommand('create_purchase_return_atomic', {
-          supplierId: Number(supplierId),
-          storeId: Number(storeId),
-          reason,
-          items: returnItems(lines),
-        });
-      }
-      toast.success(POSTED_TEXT, 'RETURN RECORDED');
-      setStatus({ text: POSTED_TEXT, kind: 'success' });
-      setLines([]);
-      setBatchesVersion((v) => v + 1);
-      void load();
-    } catch (err) {
-      const text = failureText(err);
-      toast.error(text, 'RETURN FAILED');
-      setStatus({ text: `Error processing return: ${text}`, kind: 'error' });
-    } finally {
-      setPosting(false);
-    }
+    await postDocument(
+      () =>
+        nature === 'sales'
+          ? invokeCommand('create_sales_return_atomic', {
+              invoiceId: null,
+              customerName,
+              salesmanId: Number(salesmanId),
+              storeId: Number(storeId),
+              reason,
+              items: returnItems(lines),
+            })
+          : invokeCommand('create_purchase_return_atomic', {
+              supplierId: Number(supplierId),
+              storeId: Number(storeId),
+              reason,
+              items: returnItems(lines),
+            }),
+      POST_TEXTS,
+      () => {
+        setLines([]);
+        setBatchesVersion((v) => v + 1);
+        void load();
+      },
+    );
   }
 
   const lineColumns: Column<ReturnLine>[] = [
@@ -247,20 +259,8 @@ export default function ReturnsPage() {
     { key: 'total', header: 'Total Credit', cell: (l) => (l.quantity * l.rate).toFixed(2), kind: 'num' },
   ];
 
-  const salesColumns: Column<SalesReturnView>[] = [
-    { key: 'number', header: 'Return Ref #', cell: (r) => r.return_number, kind: 'mono', dataCol: 'number' },
-    { key: 'party', header: 'Customer / Pharmacy', cell: (r) => r.customer_name },
-    { key: 'reason', header: 'Claim Reason', cell: (r) => r.reason },
-    { key: 'date', header: 'Date Recorded', cell: (r) => <DateCell value={r.created_at} /> },
-    { key: 'amount', header: 'Credit Amount', cell: (r) => `${currency} ${formatAmount(r.total_amount)}`, kind: 'num' },
-  ];
-  const purchaseColumns: Column<PurchaseReturnView>[] = [
-    { key: 'number', header: 'Return Ref #', cell: (r) => r.return_number, kind: 'mono', dataCol: 'number' },
-    { key: 'party', header: 'Principal Supplier', cell: (r) => r.supplier_name },
-    { key: 'reason', header: 'Claim Reason', cell: (r) => r.reason },
-    { key: 'date', header: 'Date Recorded', cell: (r) => <DateCell value={r.created_at} /> },
-    { key: 'amount', header: 'Credit Amount', cell: (r) => `${currency} ${formatAmount(r.total_amount)}`, kind: 'num' },
-  ];
+  const salesColumns = registerColumns<SalesReturnView>('Customer / Pharmacy', (r) => r.customer_name, currency);
+  const purchaseColumns = registerColumns<PurchaseReturnView>('Principal Supplier', (r) => r.supplier_name, currency);
 
   const register =
     view === 'sales_history' ? (
@@ -321,65 +321,64 @@ export default function ReturnsPage() {
         <DocumentSplit
           main={
             <>
-              <Panel header="Return Note">
-                <PanelBody>
-                  <div className={ds.grid}>
-                    <Field label="Return Nature">
-                      <Select name="nature" value={nature} onChange={(e) => setNature(e.target.value as Nature)}>
-                        <option value="sales">Sales Return (From Customer Claim)</option>
-                        <option value="purchase">Purchase Return (To Principal Debit Claim)</option>
-                      </Select>
-                    </Field>
-                    {nature === 'sales' ? (
-                      <>
-                        <PickerField
-                          label="Customer / Pharmacy"
-                          options={customerPicks}
-                          value={customerCode}
-                          onChange={(v) => chooseCustomer(v)}
-                          placeholder="Search customer by name, code, or town..."
-                          ariaLabel="customer"
-                        />
-                        <PickerField
-                          label="Salesman"
-                          options={salesmanPicks}
-                          value={salesmanId}
-                          onChange={(v) => setSalesmanId(v)}
-                          placeholder="Search salesman..."
-                          ariaLabel="salesman"
-                        />
-                      </>
-                    ) : (
-                      <PickerField
-                        label="Supplier / Principal"
-                        options={supplierPicks}
-                        value={supplierId}
-                        onChange={(v) => setSupplierId(v)}
-                        placeholder="Search supplier..."
-                        ariaLabel="supplier"
-                      />
-                    )}
+              <DocumentHeader title="Return Note">
+                {/* Two columns: the natures' names are longer than one column holds. */}
+                <div className={ds.wide}>
+                  <Field label="Return Nature">
+                    <Select name="nature" value={nature} onChange={(e) => setNature(e.target.value as Nature)}>
+                      <option value="sales">Sales Return (From Customer Claim)</option>
+                      <option value="purchase">Purchase Return (To Principal Debit Claim)</option>
+                    </Select>
+                  </Field>
+                </div>
+                {nature === 'sales' ? (
+                  <>
                     <PickerField
-                      label="Receiving Store / Quarantine"
-                      options={storePicks}
-                      value={storeId}
-                      onChange={(v) => setStoreId(v)}
-                      placeholder="Select store..."
-                      ariaLabel="store"
+                      label="Customer / Pharmacy"
+                      options={customerPicks}
+                      value={customerCode}
+                      onChange={(v) => chooseCustomer(v)}
+                      placeholder="Search customer by name, code, or town..."
+                      ariaLabel="customer"
                     />
-                    <div className={ds.wide}>
-                      <Field label="Return Reason / Note">
-                        <Input
-                          name="reason"
-                          value={reason}
-                          placeholder="Expiry, Damaged seal, Batch Recall, Customer refusal..."
-                          onChange={(e) => setReason(e.target.value)}
-                        />
-                      </Field>
-                    </div>
-                  </div>
-                </PanelBody>
-              </Panel>
+                    <PickerField
+                      label="Salesman"
+                      options={salesmanPicks}
+                      value={salesmanId}
+                      onChange={(v) => setSalesmanId(v)}
+                      placeholder="Search salesman..."
+                      ariaLabel="salesman"
+                    />
+                  </>
+                ) : (
+                  <PickerField
+                    label="Supplier / Principal"
+                    options={supplierPicks}
+                    value={supplierId}
+                    onChange={(v) => setSupplierId(v)}
+                    placeholder="Search supplier..."
+                    ariaLabel="supplier"
+                  />
+                )}
+                <PickerField
+                  label="Receiving Store / Quarantine"
+                  options={storePicks}
+                  value={storeId}
+                  onChange={(v) => setStoreId(v)}
+                  placeholder="Select store..."
+                  ariaLabel="store"
+                />
+                <div className={ds.wide}>
+                  <Field label="Return Reason / Note">
+                    <Input
+                      name="reason"
+                      value={reason}
+                      placeholder="Expiry, Damaged seal, Batch Recall, Customer refusal..."
+                      onChange={(e) => setReason(e.target.value)}
+                    />
+                  </Field>
+                </div>
+              </DocumentHeader>
               <LineEntry
                 addLabel="Add Item"
                 product={{
@@ -400,21 +399,24 @@ export default function ReturnsPage() {
                 emptyText="No items added to return claim note."
                 testId="return-lines"
               >
-                <Field label="Batch">
-                  <Select name="batch" value={batchId} onChange={(e) => setBatchId(e.target.value)}>
-                    {itemBatches.length === 0 && <option value="">No batch in this store</option>}
-                    {itemBatches.map((b) => (
-                      <option key={b.id} value={String(b.id)}>
-                        {b.batch_number} · exp {b.expiry_date} · {b.quantity} in stock
-                      </option>
-                    ))}
-                  </Select>
-                  {batchNote && (
-                    <span className={ds.muted} data-testid="batch-note">
-                      {batchNote}
-                    </span>
-                  )}
-                </Field>
+                {/* Two columns, as the batch's number, expiry and stock make a long name. */}
+                <div className={ds.wide}>
+                  <Field label="Batch">
+                    <Select name="batch" value={batchId} onChange={(e) => setBatchId(e.target.value)}>
+                      {itemBatches.length === 0 && <option value="">No batch in this store</option>}
+                      {itemBatches.map((b) => (
+                        <option key={b.id} value={String(b.id)}>
+                          {b.batch_number} · exp {b.expiry_date} · {b.quantity} in stock
+                        </option>
+                      ))}
+                    </Select>
+                    {batchNote && (
+                      <span className={ds.muted} data-testid="batch-note">
+                        {batchNote}
+                      </span>
+                    )}
+                  </Field>
+                </div>
               </LineEntry>
             </>
           }
@@ -432,29 +434,19 @@ export default function ReturnsPage() {
           }
         />
       ) : (
-        <Panel
-          header={
-            <>
-              <LoadingRestNote loading={view === 'sales_history' ? salesLoading : purchaseLoading} />
-              <SearchBox
-                name="registerSearch"
-                value={search}
-                placeholder={
-                  view === 'sales_history'
-                    ? 'Search customer return number, pharmacy...'
-                    : 'Search supplier claim number, principal...'
-                }
-                onChange={setSearch}
-              />
-              <Spacer />
-              <Button onClick={() => window.print()}>
-                <Printer size={14} /> Print Returns Register
-              </Button>
-            </>
+        <RegisterPanel
+          loading={view === 'sales_history' ? salesLoading : purchaseLoading}
+          search={search}
+          onSearch={setSearch}
+          placeholder={
+            view === 'sales_history'
+              ? 'Search customer return number, pharmacy...'
+              : 'Search supplier claim number, principal...'
           }
+          printLabel="Print Returns Register"
         >
-          <TableWrap>{register}</TableWrap>
-        </Panel>
+          {register}
+        </RegisterPanel>
       )}
     </Page>
   );

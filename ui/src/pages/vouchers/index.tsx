@@ -6,7 +6,7 @@ import { formatAmount, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSystemSettings } from '../../shared/useSystemSettings';
-import { useSearchParams } from '../../shell/router';
+import { useSearchParams } from '../../shared/navigation';
 import { useSearchFilter } from '../../shared/useSearchFilter';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import type { Voucher } from '../../shared/records';

@@ -1,4 +1,4 @@
-import { normalizeHref, routeKey } from './router';
+import { normalizeHref, routeKey } from './navigation';
 
 describe('route paths', () => {
   it.each([
