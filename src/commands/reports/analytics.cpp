@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "commands/counted_returns.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/time.hpp"
@@ -53,8 +54,8 @@ std::vector<CustomerRiskProfile> customer_risks(db::Database& db) {
         "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS billed, "
         "SUM(CASE WHEN due_balance >= 0.005 THEN due_balance ELSE 0.0 END) AS due "
         "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name) v ON v.customer_name = c.name "
-        "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns "
-        "GROUP BY customer_name) r ON r.customer_name = c.name "
+        "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns sr "
+        "WHERE " ORVANTA_COUNTED_RETURN("sr") " GROUP BY customer_name) r ON r.customer_name = c.name "
         "ORDER BY 3 DESC, c.id ASC LIMIT 10");
     return db::collect_rows<CustomerRiskProfile>(st, [](const db::Statement& s, CustomerRiskProfile& p) {
         if (!s.read(0, p.customer_name) || !s.read(1, p.total_invoices) || !s.read(2, p.total_amount_billed) ||

@@ -1,6 +1,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/counted_returns.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/errors.hpp"
@@ -161,10 +162,8 @@ struct Kind {
 
 constexpr Kind kKinds[4] = {
     {"purchases", "purchase_items", "purchase_id", "l.quantity", ""},
-    // Returns against a locked invoice are left out with it: the lock gave
-    // back what the invoice still had out, so together they moved nothing.
-    {"sales_returns", "sales_return_items", "return_id", "l.quantity",
-     " AND NOT EXISTS (SELECT 1 FROM invoices x WHERE x.id = h.invoice_id AND COALESCE(x.is_dummy, 0) <> 0)"},
+    // Returns against a locked invoice are left out with it.
+    {"sales_returns", "sales_return_items", "return_id", "l.quantity", " AND " ORVANTA_COUNTED_RETURN("h")},
     // A stored row's quantity is every unit it took, its bonus units
     // included; dummy memos and locked invoices are left out.
     {"invoices", "invoice_items", "invoice_id", "l.quantity", " AND COALESCE(h.is_dummy, 0) = 0"},
