@@ -104,19 +104,16 @@ AnalyticsSummary analytics_summary(db::Database& db) {
     for (const auto& [id, s] : sales)
         if (s.lines > 0) ++fast;
     r.fast_moving_items_count = fast;
-    try {
-        db::Statement items = db.prepare("SELECT id FROM items");
-        std::int64_t slow = 0;
-        db::each_row<std::int64_t>(
-            items, [](const db::Statement& s, std::int64_t& id) { return s.read(0, id); },
-            [&](std::int64_t id) {
-                auto it = sales.find(id);
-                if (it == sales.end() || it->second.lines <= 0) ++slow;
-            });
-        r.slow_moving_items_count = slow;
-    } catch (const db::DbError&) {
-        r.slow_moving_items_count = 0;
-    }
+    // A failed read fails the summary: a zero would pass for a figure.
+    db::Statement items = db.prepare("SELECT id FROM items");
+    std::int64_t slow = 0;
+    db::each_row<std::int64_t>(
+        items, [](const db::Statement& s, std::int64_t& id) { return s.read(0, id); },
+        [&](std::int64_t id) {
+            auto it = sales.find(id);
+            if (it == sales.end() || it->second.lines <= 0) ++slow;
+        });
+    r.slow_moving_items_count = slow;
     return r;
 }
 
