@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/connection.hpp"
+#include "util/errors.hpp"
 
 namespace orvanta {
 
@@ -33,6 +34,18 @@ void each_window_row(db::Statement& st, const Read& read, const Sink& sink, cons
         sink(record);
         --left;
     }
+}
+
+// Refuses a text cursor that is not of the list's own form (`well_formed`
+// false) with `refusal`, unless it is the very value the cursor's row holds
+// in `column` of `table` (a row another tool stored in another form is
+// answered, and a page hands its value back as the next cursor). `table` and
+// `column` are this program's own names, never the caller's text.
+inline void require_cursor(db::Database& db, bool well_formed, const char* table, const char* column,
+                           const std::string& key, std::int64_t id, const std::string& refusal) {
+    if (well_formed) return;
+    auto st = db.prepare(std::string("SELECT 1 FROM ") + table + " WHERE id = ?1 AND " + column + " = ?2");
+    if (!st.bind(1, id).bind(2, key).step()) throw CommandError(refusal);
 }
 
 }  // namespace orvanta

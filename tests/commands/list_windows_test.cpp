@@ -25,10 +25,11 @@ protected:
             sql("INSERT INTO items (id, name, sku, unit, base_price) VALUES (" + std::to_string(i) +
                 (i == 3 ? ", CAST(x'ff' AS TEXT)" : ", 'Item " + std::to_string(i) + "'") + ", 'SKU-" +
                 std::to_string(i) + "', 'Box', 10.0)");
-        // Batches with ties on expiry, one held at zero (not in the expiry report) and one whose
-        // expiry is stored as a number (left out of both lists).
-        const std::vector<std::string> expiries = {"2027-01-01", "2026-05-05", "2027-01-01", "2026-05-05",
-                                                   "2028-12-31", "20270101",   "2026-05-05", "2027-01-01"};
+        // Batches with ties on expiry, one held at zero (not in the expiry report), one whose
+        // expiry is stored as a number (left out of both lists) and one whose expiry another tool
+        // wrote in another form (listed; its expiry comes back as a cursor).
+        const std::vector<std::string> expiries = {"2027-01-01", "2026-05-05", "2027-01-01", "2026-05-05", "2028-12-31",
+                                                   "20270101",   "2026-05-05", "2027-01-01", "31/12/2027"};
         for (std::size_t i = 0; i < expiries.size(); ++i)
             sql("INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price) "
                 "VALUES (" +
@@ -114,6 +115,26 @@ TEST_F(ListWindows, BadWindowArgumentsAreRefused) {
               "invalid args `afterExpiry` for command `get_expiry_report`: expected together with `afterId`");
     EXPECT_EQ(fail("get_customers", json{{"limit", -5}}),
               "invalid args `limit` for command `get_customers`: expected a count of 1 or more");
+}
+
+TEST_F(ListWindows, AnExpiryCursorIsADateOrTheExpiryItsBatchHolds) {
+    const std::string refusal =
+        "INVALID_DATE: afterExpiry must be the expiry date of the last row held, a real date in the form "
+        "YYYY-MM-DD.";
+    const std::int64_t odd = scalar_i64("SELECT id FROM batches WHERE expiry_date = '31/12/2027'");
+    for (const char* command : {"get_batches", "get_expiry_report"}) {
+        for (const char* expiry : {"zzz", "2026-13-45", "2027-02-29", "2027-1-1", "2027-01-01 ", ""})
+            for (const json& limit : {json(), json(2)}) {
+                json args = {{"afterExpiry", expiry}, {"afterId", 1}};
+                if (!limit.is_null()) args["limit"] = limit;
+                EXPECT_EQ(fail(command, args), refusal) << command << " " << expiry;
+            }
+        // The odd expiry is a cursor from its own batch only.
+        EXPECT_EQ(fail(command, json{{"afterExpiry", "31/12/2027"}, {"afterId", 1}}), refusal) << command;
+        EXPECT_TRUE(call(command, json{{"afterExpiry", "31/12/2027"}, {"afterId", odd}}).ok) << command;
+        // A real date is a cursor whatever batch it names.
+        EXPECT_EQ(ok(command, json{{"afterExpiry", "2028-12-31"}, {"afterId", 999}}).size(), 1u) << command;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "commands/compliance/compliance.hpp"
+#include "commands/counted_returns.hpp"
 
 namespace orvanta::compliance {
 
@@ -32,11 +33,15 @@ CustomerRiskProfile get_customer_risk_profile(const std::string& customer_name) 
                                        customer_name)
                                 .get_f64(0);
     p.total_returns_count =
-        single_row(db, "SELECT COUNT(*) FROM sales_returns WHERE customer_name = ?1", customer_name).get_i64(0);
-    p.total_returns_amount =
-        single_row(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns WHERE customer_name = ?1",
+        single_row(db,
+                   "SELECT COUNT(*) FROM sales_returns sr WHERE customer_name = ?1 AND " ORVANTA_COUNTED_RETURN("sr"),
                    customer_name)
-            .get_f64(0);
+            .get_i64(0);
+    p.total_returns_amount = single_row(db,
+                                        "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns sr WHERE "
+                                        "customer_name = ?1 AND " ORVANTA_COUNTED_RETURN("sr"),
+                                        customer_name)
+                                 .get_f64(0);
     // A due below half a paisa (bounds::kLeastDue) is rounding, not a debt.
     p.pending_outstanding_balance =
         single_row(db,

@@ -5,47 +5,41 @@ namespace orvanta::compliance {
 
 namespace {
 
-// One figure; a query that cannot be prepared, fails, gives no row or a
-// value of another type counts as zero.
-std::int64_t count_or_zero(db::Database& db, const char* sql) {
-    try {
-        db::Statement s = db.prepare(sql);
-        if (!s.step()) return 0;
-        return s.get_i64(0);
-    } catch (const db::DbError&) {
-        return 0;
-    }
+// One figure. A query that cannot be prepared or stepped fails the summary
+// with the engine's text: a zero would pass for a figure.
+std::int64_t count_of(db::Database& db, const char* sql) {
+    db::Statement s = db.prepare(sql);
+    std::int64_t v = 0;
+    if (!s.step() || !s.read(0, v)) return 0;
+    return v;
 }
 
-double number_or_zero(db::Database& db, const char* sql) {
-    try {
-        db::Statement s = db.prepare(sql);
-        if (!s.step()) return 0.0;
-        return s.get_f64(0);
-    } catch (const db::DbError&) {
-        return 0.0;
-    }
+double number_of(db::Database& db, const char* sql) {
+    db::Statement s = db.prepare(sql);
+    double v = 0.0;
+    if (!s.step() || !s.read(0, v)) return 0.0;
+    return v;
 }
 
 }  // namespace
 
 AmlComplianceSummary compliance_summary(db::Database& db) {
     AmlComplianceSummary r;
-    r.total_audited_transactions = count_or_zero(db, "SELECT COUNT(*) FROM invoices");
+    r.total_audited_transactions = count_of(db, "SELECT COUNT(*) FROM invoices");
     r.high_cash_ctr_count =
-        count_or_zero(db,
-                      "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%CTR%' OR violation_codes LIKE "
-                      "'%HIGH_CASH%'");
-    r.structuring_alerts_count = count_or_zero(
-        db,
-        "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%STRUCTURING%' OR violation_codes "
-        "LIKE '%SMURFING%'");
+        count_of(db,
+                 "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%CTR%' OR violation_codes LIKE "
+                 "'%HIGH_CASH%'");
+    r.structuring_alerts_count =
+        count_of(db,
+                 "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%STRUCTURING%' OR violation_codes "
+                 "LIKE '%SMURFING%'");
     r.off_hours_trades_count =
-        count_or_zero(db, "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%OFF_HOURS%'");
-    r.dummy_invoices_count = count_or_zero(db, "SELECT COUNT(*) FROM invoices WHERE is_dummy = 1");
-    r.total_flagged_volume = number_or_zero(db, "SELECT COALESCE(SUM(amount), 0.0) FROM aml_audit_vault");
-    r.average_risk_score = number_or_zero(db, "SELECT COALESCE(AVG(risk_score), 0.0) FROM aml_audit_vault");
-    r.unreviewed_alerts_count = count_or_zero(db, "SELECT COUNT(*) FROM aml_audit_vault WHERE is_reported_str = 1");
+        count_of(db, "SELECT COUNT(*) FROM aml_audit_vault WHERE violation_codes LIKE '%OFF_HOURS%'");
+    r.dummy_invoices_count = count_of(db, "SELECT COUNT(*) FROM invoices WHERE is_dummy = 1");
+    r.total_flagged_volume = number_of(db, "SELECT COALESCE(SUM(amount), 0.0) FROM aml_audit_vault");
+    r.average_risk_score = number_of(db, "SELECT COALESCE(AVG(risk_score), 0.0) FROM aml_audit_vault");
+    r.unreviewed_alerts_count = count_of(db, "SELECT COUNT(*) FROM aml_audit_vault WHERE is_reported_str = 1");
     // Each record keeps a SHA-256 digest, but not the time text it was taken over, so none can be
     // recomputed: the status says the digests are there, not that they were checked.
     r.system_integrity_status = "SHA-256 DIGESTS RECORDED (NOT VERIFIED)";

@@ -77,16 +77,21 @@ void flag_dummy_invoice(std::int64_t invoice_id, const std::string& reason) {
     std::string number, customer;
     double net = 0.0;
     bool was_dummy = false;
-    try {
+    {
+        // A failed step answers the engine's text; only a missing row (or
+        // one whose values do not convert) is "not found".
+        const std::string not_found = "Invoice #" + std::to_string(invoice_id) + " not found";
         db::Statement q = db.prepare(
             "SELECT invoice_number, customer_name, net_amount, COALESCE(is_dummy, 0) != 0 FROM invoices WHERE id = ?1");
-        q.bind(1, invoice_id).step_row();
-        number = q.get_text(0);
-        customer = q.get_text(1);
-        net = q.get_f64(2);
-        was_dummy = q.get_i64(3) != 0;
-    } catch (const db::DbError&) {
-        throw CommandError("Invoice #" + std::to_string(invoice_id) + " not found");
+        if (!q.bind(1, invoice_id).step()) throw CommandError(not_found);
+        try {
+            number = q.get_text(0);
+            customer = q.get_text(1);
+            net = q.get_f64(2);
+            was_dummy = q.get_i64(3) != 0;
+        } catch (const db::DbError&) {
+            throw CommandError(not_found);
+        }
     }
 
     db.prepare(

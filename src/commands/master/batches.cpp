@@ -69,6 +69,7 @@ void each_batch(const RowSink<StockRow>& sink, const CountHint& hint, const List
         return;
     }
     const bool cursor = window.cursor_key && window.cursor_id;
+    if (cursor) require_expiry_cursor(db, *window.cursor_key, *window.cursor_id);
     auto st = db.prepare(std::string(detail::kBatchesHead) + (cursor ? " WHERE (b.expiry_date, b.id) > (?1, ?2)" : "") +
                          detail::kBatchesOrder);
     if (cursor) st.bind(1, *window.cursor_key).bind(2, *window.cursor_id);

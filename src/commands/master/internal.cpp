@@ -36,6 +36,12 @@ bool is_expiry_date(std::string_view t) {
     return y >= 1900 && y <= 2200;
 }
 
+void require_expiry_cursor(db::Database& db, const std::string& expiry, std::int64_t batch_id) {
+    require_cursor(db, is_calendar_date(expiry), "batches", "expiry_date", expiry, batch_id,
+                   "INVALID_DATE: afterExpiry must be the expiry date of the last row held, a real date in the form "
+                   "YYYY-MM-DD.");
+}
+
 namespace detail {
 
 std::string zero_pad(std::int64_t n, int width) {

@@ -117,5 +117,9 @@ bool is_calendar_date(std::string_view text);
 // (1900..2200): a typing slip such as year 7013 would otherwise sort last in
 // every earliest-expiry pick and never expire.
 bool is_expiry_date(std::string_view text);
+// The cursor of a window of batches in expiry order (`afterExpiry`,
+// `afterId`): a real date written YYYY-MM-DD, or the expiry the batch
+// `batch_id` holds; anything else is refused (INVALID_DATE).
+void require_expiry_cursor(db::Database& db, const std::string& expiry, std::int64_t batch_id);
 
 }  // namespace orvanta::master

@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "commands/master/master.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
 #include "database/connection.hpp"
@@ -93,6 +95,42 @@ constexpr const char* kLedgerCountSql = "SELECT (SELECT COUNT(*) FROM invoices) 
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
 
 // ---- windows ----
+
+// A time as the books store it: a real date written YYYY-MM-DD, alone or
+// followed by a time of day (after "T" or a blank: HH:MM, seconds and a
+// fraction optional, then "Z" or an offset ±HH:MM optional), each part in its
+// range. The engine writes "YYYY-MM-DD HH:MM:SS", this program RFC 3339.
+bool is_book_time(std::string_view t) {
+    if (t.size() < 10 || !master::is_calendar_date(t.substr(0, 10))) return false;
+    t.remove_prefix(10);
+    if (t.empty()) return true;
+    // Two digits no greater than `max`, taken off the front.
+    const auto two = [&t](int max) {
+        if (t.size() < 2 || t[0] < '0' || t[0] > '9' || t[1] < '0' || t[1] > '9') return false;
+        const int v = (t[0] - '0') * 10 + (t[1] - '0');
+        t.remove_prefix(2);
+        return v <= max;
+    };
+    const auto sign = [&t](char c) {
+        if (t.empty() || t[0] != c) return false;
+        t.remove_prefix(1);
+        return true;
+    };
+    if (!sign('T') && !sign(' ')) return false;
+    if (!two(23) || !sign(':') || !two(59)) return false;
+    if (sign(':')) {
+        if (!two(59)) return false;
+        if (sign('.')) {
+            std::size_t n = 0;
+            while (n < t.size() && t[n] >= '0' && t[n] <= '9') ++n;
+            if (n == 0) return false;
+            t.remove_prefix(n);
+        }
+    }
+    if (t.empty() || t == "Z") return true;
+    if (!sign('+') && !sign('-')) return false;
+    return two(23) && sign(':') && two(59) && t.empty();
+}
 
 constexpr const char* kSourceTables[2] = {"invoices", "vouchers"};
 
@@ -182,6 +220,9 @@ std::vector<Entry> book_window(db::Database& db, const detail::BookArms& arms, c
     if (window.before_date) {
         const int source = *window.before_table == kSourceTables[0] ? 0 : 1;
         cursor = BookKey{*window.before_date, source, *window.before_id};
+        require_cursor(db, is_book_time(cursor->date), kSourceTables[source], "created_at", cursor->date, cursor->id,
+                       "INVALID_DATE: beforeDate must be the date of the last row held, a real date or time in the "
+                       "form YYYY-MM-DD or YYYY-MM-DD HH:MM:SS.");
     }
     std::vector<Entry> rows;
     if (!window.limit) {

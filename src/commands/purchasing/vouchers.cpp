@@ -175,13 +175,17 @@ Voucher toggle_voucher_posting(std::int64_t voucher_id) {
     db::Transaction tx(db, db::Begin::Immediate);
 
     std::string old_status;
-    try {
+    {
+        // A failed step answers the engine's text; only a missing row (or a
+        // status that is not text) is "not found".
+        const std::string not_found = "Voucher #" + std::to_string(voucher_id) + " not found";
         auto st = db.prepare("SELECT status FROM vouchers WHERE id = ?1");
-        st.bind(1, voucher_id);
-        st.step_row();
-        old_status = st.get_text(0);
-    } catch (const db::DbError&) {
-        throw CommandError("Voucher #" + std::to_string(voucher_id) + " not found");
+        if (!st.bind(1, voucher_id).step()) throw CommandError(not_found);
+        try {
+            old_status = st.get_text(0);
+        } catch (const db::DbError&) {
+            throw CommandError(not_found);
+        }
     }
     const std::string new_status = old_status == "POSTED" ? "UNPOSTED" : "POSTED";
 

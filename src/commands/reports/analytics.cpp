@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "commands/counted_returns.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/time.hpp"
@@ -53,8 +54,8 @@ std::vector<CustomerRiskProfile> customer_risks(db::Database& db) {
         "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS billed, "
         "SUM(CASE WHEN due_balance >= 0.005 THEN due_balance ELSE 0.0 END) AS due "
         "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name) v ON v.customer_name = c.name "
-        "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns "
-        "GROUP BY customer_name) r ON r.customer_name = c.name "
+        "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns sr "
+        "WHERE " ORVANTA_COUNTED_RETURN("sr") " GROUP BY customer_name) r ON r.customer_name = c.name "
         "ORDER BY 3 DESC, c.id ASC LIMIT 10");
     return db::collect_rows<CustomerRiskProfile>(st, [](const db::Statement& s, CustomerRiskProfile& p) {
         if (!s.read(0, p.customer_name) || !s.read(1, p.total_invoices) || !s.read(2, p.total_amount_billed) ||
@@ -103,19 +104,16 @@ AnalyticsSummary analytics_summary(db::Database& db) {
     for (const auto& [id, s] : sales)
         if (s.lines > 0) ++fast;
     r.fast_moving_items_count = fast;
-    try {
-        db::Statement items = db.prepare("SELECT id FROM items");
-        std::int64_t slow = 0;
-        db::each_row<std::int64_t>(
-            items, [](const db::Statement& s, std::int64_t& id) { return s.read(0, id); },
-            [&](std::int64_t id) {
-                auto it = sales.find(id);
-                if (it == sales.end() || it->second.lines <= 0) ++slow;
-            });
-        r.slow_moving_items_count = slow;
-    } catch (const db::DbError&) {
-        r.slow_moving_items_count = 0;
-    }
+    // A failed read fails the summary: a zero would pass for a figure.
+    db::Statement items = db.prepare("SELECT id FROM items");
+    std::int64_t slow = 0;
+    db::each_row<std::int64_t>(
+        items, [](const db::Statement& s, std::int64_t& id) { return s.read(0, id); },
+        [&](std::int64_t id) {
+            auto it = sales.find(id);
+            if (it == sales.end() || it->second.lines <= 0) ++slow;
+        });
+    r.slow_moving_items_count = slow;
     return r;
 }
 

@@ -1,3 +1,4 @@
+#include "commands/counted_returns.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/errors.hpp"
@@ -43,7 +44,9 @@ DashboardStats dashboard_stats(db::Database&) {
         [&](db::Database& db) { r.low_stock_count = count_of(db, kLowStock); },
         [&](db::Database& db) {
             r.total_purchases = number_of(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM purchases");
-            r.total_sales_returns = number_of(db, "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns");
+            r.total_sales_returns = number_of(
+                db,
+                "SELECT COALESCE(SUM(total_amount), 0.0) FROM sales_returns sr WHERE " ORVANTA_COUNTED_RETURN("sr"));
             r.total_items = count_of(db, "SELECT COUNT(*) FROM items");
             r.total_stores = count_of(db, "SELECT COUNT(*) FROM stores");
             r.near_expiry_count = count_of(db, kNearExpiry);

@@ -1,7 +1,17 @@
+#include "commands/counted_returns.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 
 namespace orvanta::reports {
+
+namespace {
+
+// Units returned per item; a line whose return head is gone still counts.
+constexpr const char* kReturnedUnits =
+    "SELECT ri.item_id, SUM(ri.quantity) FROM sales_return_items ri LEFT JOIN sales_returns sr ON sr.id = "
+    "ri.return_id WHERE " ORVANTA_COUNTED_RETURN("sr") " GROUP BY ri.item_id";
+
+}  // namespace
 
 std::vector<CompanyReport> get_company_reports() {
     db::Database db = db::open_database();
@@ -34,9 +44,7 @@ std::vector<ProductReport> get_product_reports() {
                 return s.read(0, r.item_id) && s.read(1, r.item_name) && s.read(2, r.sku);
             });
         },
-        [&](db::Database& db) {
-            returned = detail::item_units(db, "SELECT item_id, SUM(quantity) FROM sales_return_items GROUP BY item_id");
-        },
+        [&](db::Database& db) { returned = detail::item_units(db, kReturnedUnits); },
         [&](db::Database& db) { stock = detail::item_units(db, detail::kStockOnHand); },
     });
     // An item whose returned or held units are not whole numbers is left out.
@@ -60,7 +68,8 @@ std::vector<SalesmanReport> get_salesman_reports() {
         "SELECT m.id, m.name, COALESCE(v.total, 0.0), COALESCE(r.total, 0.0), m.commission_rate FROM salesmen m "
         "LEFT JOIN (SELECT salesman_id, SUM(net_amount) AS total FROM invoices WHERE COALESCE(is_dummy, 0) = 0 "
         "GROUP BY salesman_id) v ON v.salesman_id = m.id "
-        "LEFT JOIN (SELECT salesman_id, SUM(total_amount) AS total FROM sales_returns GROUP BY salesman_id) r "
+        "LEFT JOIN (SELECT salesman_id, SUM(total_amount) AS total FROM sales_returns sr "
+        "WHERE " ORVANTA_COUNTED_RETURN("sr") " GROUP BY salesman_id) r "
         "ON r.salesman_id = m.id "
         "ORDER BY m.name ASC, m.id ASC");
     return db::collect_rows<SalesmanReport>(st, [&](const db::Statement& s, SalesmanReport& r) {

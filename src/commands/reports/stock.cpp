@@ -1,6 +1,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/counted_returns.hpp"
+#include "commands/master/master.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/errors.hpp"
@@ -94,6 +96,7 @@ void each_expiry_window(const ListWindow& window, const RowSink<ExpiryRow>& sink
     const std::int64_t today_days = days_of(timeutil::local_now());
     db::Database db = db::open_database();
     const bool cursor = window.cursor_key && window.cursor_id;
+    if (cursor) master::require_expiry_cursor(db, *window.cursor_key, *window.cursor_id);
     db::Statement st = expiry_statement(db, cursor ? " AND (b.expiry_date, b.id) > (?1, ?2)" : "");
     if (cursor) st.bind(1, *window.cursor_key).bind(2, *window.cursor_id);
     each_window_row<ExpiryRow>(st, expiry_reader(today_days), sink, window.limit);
@@ -161,10 +164,8 @@ struct Kind {
 
 constexpr Kind kKinds[4] = {
     {"purchases", "purchase_items", "purchase_id", "l.quantity", ""},
-    // Returns against a locked invoice are left out with it: the lock gave
-    // back what the invoice still had out, so together they moved nothing.
-    {"sales_returns", "sales_return_items", "return_id", "l.quantity",
-     " AND NOT EXISTS (SELECT 1 FROM invoices x WHERE x.id = h.invoice_id AND COALESCE(x.is_dummy, 0) <> 0)"},
+    // Returns against a locked invoice are left out with it.
+    {"sales_returns", "sales_return_items", "return_id", "l.quantity", " AND " ORVANTA_COUNTED_RETURN("h")},
     // A stored row's quantity is every unit it took, its bonus units
     // included; dummy memos and locked invoices are left out.
     {"invoices", "invoice_items", "invoice_id", "l.quantity", " AND COALESCE(h.is_dummy, 0) = 0"},
@@ -212,6 +213,9 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
     const auto to = detail::parse_ymd(date_to);
     if (!from) throw CommandError("INVALID_DATE: dateFrom must be a date written YYYY-MM-DD");
     if (!to) throw CommandError("INVALID_DATE: dateTo must be a date written YYYY-MM-DD");
+    if (detail::days_from_civil(from->year, from->month, from->day) >
+        detail::days_from_civil(to->year, to->month, to->day))
+        throw CommandError("INVALID_DATE: dateFrom must not fall after dateTo");
     // The range runs from local midnight of its first day to local midnight
     // after its last day, compared with the stored UTC times.
     const std::string start = detail::utc_start_of_local_day(from->year, from->month, from->day);

@@ -140,14 +140,13 @@ Invoice toggle_invoice_posting(std::int64_t invoice_id) {
     db::Transaction tx(db, db::Begin::Immediate);
 
     std::int64_t current = 0;
-    try {
+    {
+        // A failed read answers the engine's text, never "not found".
         auto st = db.prepare("SELECT COALESCE(is_posted, 1) FROM invoices WHERE id = ?1");
         st.bind(1, invoice_id);
         if (!st.step() || sqlite3_column_type(st.handle(), 0) != SQLITE_INTEGER)
             throw CommandError(not_found(invoice_id));
         current = st.get_i64(0);
-    } catch (const db::DbError&) {
-        throw CommandError(not_found(invoice_id));
     }
     const std::int64_t next = current == 1 ? 0 : 1;
 

@@ -260,25 +260,23 @@ SaleAmounts compute_invoice_amounts(const SaleRequest& r) {
 
 std::optional<std::string> store_licence_refusal(db::Database& db, std::int64_t store_id, std::string_view today,
                                                  bool dummy_request) {
+    // A read that fails fails the sale with the engine's text: it is no
+    // evidence of an expired licence, nor of the override being off.
     std::optional<std::string> licence, expiry;
-    try {
+    {
         auto st = db.prepare("SELECT drug_license, license_expiry FROM stores WHERE id = ?1");
         st.bind(1, store_id);
         if (st.step()) {
             if (sqlite3_column_type(st.handle(), 0) == SQLITE_TEXT) licence = st.get_text(0);
             if (sqlite3_column_type(st.handle(), 1) == SQLITE_TEXT) expiry = st.get_text(1);
         }
-    } catch (const db::DbError&) {
-        licence.reset();
-        expiry.reset();
     }
     const bool expired = !expiry || blank(*expiry) || std::string_view(*expiry) < today;
 
     bool override_on = false;
-    try {
+    {
         auto st = db.prepare("SELECT value FROM system_config WHERE key = 'allow_expired_store_invoicing'");
         if (st.step() && sqlite3_column_type(st.handle(), 0) == SQLITE_TEXT) override_on = st.get_text(0) == "true";
-    } catch (const db::DbError&) {
     }
 
     if (!expired || dummy_request || override_on) return std::nullopt;

@@ -40,11 +40,8 @@ TEST_F(SummaryTest, CountsCodesOncePerRow) {
     EXPECT_EQ(s["unreviewed_alerts_count"], 2);
 }
 
-TEST_F(SummaryTest, MissingVaultCountsAsZero) {
+TEST_F(SummaryTest, AVaultThatCannotBeReadFailsTheSummary) {
     invoice("SOB-1", "A", 10);
     sql("DROP TABLE aml_audit_vault");
-    auto s = ok("get_aml_compliance_summary");
-    EXPECT_EQ(s["total_audited_transactions"], 1);
-    EXPECT_EQ(s["high_cash_ctr_count"], 0);
-    EXPECT_EQ(s["average_risk_score"], 0.0);
+    EXPECT_EQ(fail("get_aml_compliance_summary"), "no such table: aml_audit_vault");
 }

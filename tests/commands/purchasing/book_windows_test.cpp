@@ -114,6 +114,63 @@ TEST_F(BookWindows, TiesRunInvoicesFirstThenByIdAndTheWholeBookHasNoSourceFields
     EXPECT_EQ(after_invoice[0]["id"], 6);
 }
 
+TEST_F(BookWindows, ACursorIsADateOrTimeOrTheDateItsRowHolds) {
+    // Rows another tool stored with dates of other forms are in the books, and
+    // their dates come back as cursors; the engine's and this program's time
+    // forms are cursors whatever row they name.
+    invoice("SOB-7", "Khan Medical", 4.5, "2026-03-02 late", "payment_method = 'CASH'");
+    voucher("CRV-8", "CRV", "Khan Medical", 2.5, "2026-03-01T23:59:59.5+05:00");
+    voucher("CPV-9", "CPV", "Khan Medical", 1.5, "2026-03-02");
+    for (const auto& [command, args] : std::vector<std::pair<const char*, json>>{
+             {"get_party_ledger", json::object()},
+             {"get_cash_book", {{"dateFrom", "2026-03-01"}, {"dateTo", "2026-03-02"}}}}) {
+        json whole = ok(command, args);
+        ASSERT_GE(whole.size(), 10u) << command;
+        json rows = stitched(command, args, 1);
+        for (auto& r : rows) {
+            r.erase("source_table");
+            r.erase("source_id");
+        }
+        EXPECT_EQ(rows, whole) << command;
+    }
+    for (const char* date : {"2026-03-02", "2026-03-02 09:00", "2026-03-02 09:00:00", "2026-03-02T09:00:00.123Z",
+                             "2026-03-02T09:00:00+05:00", "2026-03-02T09:00:00-00:30"})
+        EXPECT_TRUE(
+            call("get_party_ledger",
+                 json{{"beforeDate", date}, {"beforeSourceTable", "vouchers"}, {"beforeSourceId", 99}, {"limit", 2}})
+                .ok)
+            << date;
+
+    const std::string refusal =
+        "INVALID_DATE: beforeDate must be the date of the last row held, a real date or time in the form "
+        "YYYY-MM-DD or YYYY-MM-DD HH:MM:SS.";
+    struct Bad {
+        const char* date;
+        const char* table;
+        int id;
+    };
+    const std::vector<Bad> bad = {
+        {"zzz", "invoices", 1},
+        {"2026-13-45", "invoices", 1},
+        {"2026-02-29 10:00:00", "vouchers", 1},
+        {"2026-03-02 24:00:00", "vouchers", 1},
+        {"2026-03-02 09:60", "vouchers", 1},
+        {"2026-03-02T09:00:00+5", "vouchers", 1},
+        {"2026-03-02 09:00:00 ", "invoices", 1},
+        {"", "invoices", 1},
+        // Another row's odd date, or the odd date with another table or id.
+        {"2026-03-02 late", "invoices", 1},
+        {"2026-03-02 late", "vouchers", 7},
+    };
+    for (const Bad& b : bad)
+        for (const char* command : {"get_party_ledger", "get_cash_book"}) {
+            json args = {{"beforeDate", b.date}, {"beforeSourceTable", b.table}, {"beforeSourceId", b.id}};
+            EXPECT_EQ(fail(command, args), refusal) << command << " " << b.date;
+            args["limit"] = 5;
+            EXPECT_EQ(fail(command, args), refusal) << command << " " << b.date;
+        }
+}
+
 TEST_F(BookWindows, BadCursorsAreRefused) {
     EXPECT_EQ(fail("get_party_ledger", json{{"beforeDate", "2026-03-01"}, {"beforeSourceId", 1}}),
               "invalid args `beforeSourceTable` for command `get_party_ledger`: the cursor is `beforeDate`, "

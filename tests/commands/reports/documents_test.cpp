@@ -110,6 +110,10 @@ TEST_F(DocumentsTest, StockPositionWalksBackFromTheStockOnHand) {
         const Reply r = call("get_stock_position", {{"dateFrom", from}, {"dateTo", to}});
         EXPECT_EQ(r.text, std::string("INVALID_DATE: ") + key + " must be a date written YYYY-MM-DD");
     }
+    // A range that ends before it starts has no figures; one day is a range.
+    EXPECT_EQ(fail("get_stock_position", {{"dateFrom", "2026-12-15"}, {"dateTo", "2026-12-14"}}),
+              "INVALID_DATE: dateFrom must not fall after dateTo");
+    EXPECT_EQ(ok("get_stock_position", {{"dateFrom", "2026-12-15"}, {"dateTo", "2026-12-15"}}).size(), 3u);
 }
 
 TEST_F(DocumentsTest, StockPositionLeavesOutALockedInvoiceWithTheReturnsAgainstIt) {
