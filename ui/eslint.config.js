@@ -25,8 +25,10 @@ export default tseslint.config(
     },
   },
   {
-    // Imports run one way: entries → shell → pages and dialogs → components and shared.
+    // Imports run one way: entries → shell → pages and dialogs → components and shared. A page's test
+    // may put the page in the frame's parts (the context menu) as the shell does.
     files: ['src/pages/**', 'src/dialogs/**', 'src/components/**', 'src/shared/**'],
+    ignores: ['**/*.test.ts', '**/*.test.tsx'],
     rules: {
       'no-restricted-imports': [
         'error',
