@@ -51,3 +51,29 @@ describe('the settings dialog port', () => {
     expect(callsOf(invoke, 'save_network_config')).toEqual([{ config: { ...NETWORK, port: 65535 } }]);
   });
 });
+
+describe('the sample data purge', () => {
+  it.each([
+    [true, 'Sample batches, vouchers, and bills purged cleanly.'],
+    [
+      {
+        kept: [
+          { table: 'invoices', id: 1, name: 'INV-2026-0001' },
+          { table: 'batches', id: 1, name: 'B-VEX1101-26' },
+          { table: 'items', id: 1, name: 'VEXIME CAP 200MG' },
+          { table: 'items', id: 8, name: 'ESOGARD CAP 20MG' },
+          { table: 'customers', id: 1, name: 'AL-SHIFA PHARMACY' },
+        ],
+      },
+      'Sample data purged, except these sample records your own records still use: invoice INV-2026-0001; ' +
+        'batch B-VEX1101-26; items VEXIME CAP 200MG, ESOGARD CAP 20MG; customer AL-SHIFA PHARMACY.',
+    ],
+  ])('answered %j says %j', async (reply, text) => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const { invoke } = await openOnNetworkTab();
+    invoke.mockImplementation(async (name) => (name === 'purge_demo_data' ? reply : null));
+    fireEvent.click(screen.getByText('Purge Sample Data'));
+    await screen.findByText(text);
+    expect(screen.queryByText(reply === true ? 'SAMPLE RECORDS KEPT' : 'PURGE COMPLETE')).toBeNull();
+  });
+});
