@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace orvanta {
 
@@ -22,8 +23,17 @@ std::filesystem::path data_dir() {
 }
 
 void make_private_dir(const std::filesystem::path& dir) {
+    // The missing parents (~/.local, ~/.local/share on a first start) are
+    // made 0700 too, outermost first: create_directories would follow the
+    // umask, which may leave them open to everyone. Existing ones are left
+    // as they are.
+    std::vector<std::filesystem::path> missing;
     std::error_code ec;
-    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+    for (auto p = dir.parent_path(); !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
     // Created 0700 from the start, so there is no moment in which others may enter.
     if (::mkdir(dir.c_str(), 0700) != 0) tighten_mode(dir);
 }

@@ -11,8 +11,9 @@ std::filesystem::path data_dir();
 // open or write then reports it). The folder itself is private (0700).
 std::filesystem::path ensure_data_dir();
 
-// Creates `dir` (and its missing parents) and makes `dir` itself private to
-// the owner (0700), tightening an existing folder; failures are ignored.
+// Creates `dir` and its missing parents, each new folder private to the
+// owner (0700), and makes `dir` itself private, tightening an existing
+// folder (existing parents are left as they are); failures are ignored.
 void make_private_dir(const std::filesystem::path& dir);
 
 // Takes group and other access away from an existing file or folder (owner

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "database/connection.hpp"
 #include "database/paths.hpp"
@@ -79,6 +83,37 @@ TEST(DataModes, EveryCommandOpenRecreatesAMissingFolderPrivately) {
     { Database db = open_database(); }
     EXPECT_EQ(mode_of(dir.orvanta_dir()), 0700u);
     EXPECT_EQ(mode_of(dir.orvanta_dir() / "orvanta.db"), 0600u);
+}
+
+TEST(DataModes, MissingParentsOfTheDefaultFolderArePrivateUnderAnOpenUmask) {
+    // A first start with no LOCALAPPDATA or XDG_DATA_HOME, under umask 000:
+    // ~/.local and ~/.local/share do not exist yet.
+    struct Env {
+        const char* name;
+        std::optional<std::string> old;
+    };
+    std::array<Env, 3> env = {{{"LOCALAPPDATA", {}}, {"XDG_DATA_HOME", {}}, {"HOME", {}}}};
+    for (auto& e : env)
+        if (const char* v = std::getenv(e.name)) e.old = v;
+    testing::TempDataDir home;
+    const mode_t old_umask = ::umask(0);
+    ::unsetenv("LOCALAPPDATA");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", home.root().c_str(), 1);
+    ::chmod(home.root().c_str(), 0755);  // an existing parent keeps its mode
+
+    const fs::path made = ensure_data_dir();
+
+    ::umask(old_umask);
+    for (const auto& e : env) {
+        if (e.old) ::setenv(e.name, e.old->c_str(), 1);
+        else ::unsetenv(e.name);
+    }
+    EXPECT_EQ(made, home.root() / ".local" / "share" / "Orvanta");
+    EXPECT_EQ(mode_of(home.root() / ".local"), 0700u);
+    EXPECT_EQ(mode_of(home.root() / ".local" / "share"), 0700u);
+    EXPECT_EQ(mode_of(made), 0700u);
+    EXPECT_EQ(mode_of(home.root()), 0755u);
 }
 
 }  // namespace

@@ -38,7 +38,11 @@ void register_settings_commands(CommandTable& t) {
         return json::to_json(settings::test_admin_connection(host, port, token));
     });
     t.add("load_demo_pharma_data", [](const ArgReader&) { return json::to_json(settings::load_demo_pharma_data()); });
-    t.add("purge_demo_data", [](const ArgReader&) { return json::to_json(settings::purge_demo_data()); });
+    // true when every demo row went, as before; otherwise what was kept.
+    t.add("purge_demo_data", [](const ArgReader&) {
+        const DemoPurgeResult result = settings::purge_demo_data();
+        return result.kept.empty() ? json::to_json(true) : json::to_json(result);
+    });
     t.add("purge_sample_mock_data", [](const ArgReader&) { return json::to_json(settings::purge_sample_mock_data()); });
 }
 

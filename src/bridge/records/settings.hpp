@@ -1,6 +1,7 @@
 #pragma once
-// JSON forms of the settings area's records: the update information and the
-// LAN configuration reply, and the decoder of the LAN configuration argument.
+// JSON forms of the settings area's records: the update information, the
+// LAN configuration reply, what a demo purge kept, and the decoder of the LAN
+// configuration argument.
 #include <string>
 
 #include "bridge/decode.hpp"
@@ -30,6 +31,19 @@ inline void write_json(std::string& out, const NetworkConfig& c) {
         .field("secret_token", c.secret_token)
         .field("is_listening", c.is_listening)
         .field("available_ips", c.available_ips);
+    w.end();
+}
+
+inline void write_json(std::string& out, const KeptDemoRow& r) {
+    json::ObjectWriter w(out);
+    w.field("table", r.table).field("id", r.id).field("name", r.name);
+    w.end();
+}
+
+// The reply of a purge that kept demo rows (a clean purge answers true).
+inline void write_json(std::string& out, const DemoPurgeResult& r) {
+    json::ObjectWriter w(out);
+    w.field("kept", r.kept);
     w.end();
 }
 

@@ -31,6 +31,8 @@ void collect(db::Database& db, const char* sql, std::vector<SuspiciousEntity>& o
 
 void toggle_suspicious_status(const std::string& entity_type, const std::string& entity_id, bool is_suspicious,
                               const std::optional<std::string>& reason) {
+    // The id may be a name (suppliers, salesmen) and goes into the audit row.
+    text::require_field(entity_id, text::Field::Name, "INVALID_CODE", "Entity id");
     text::require_optional_field(reason, text::Field::Long, "INVALID_REASON", "Reason");
     db::Database db = db::open_database();
     const char* sql = flag_statement(text::to_upper(entity_type));

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "commands/settings/settings.hpp"
 #include "database/connection.hpp"
@@ -646,66 +648,89 @@ bool load_demo_pharma_data() {
     return true;
 }
 
-bool purge_demo_data() {
+namespace {
+
+// A demo table the purge deletes from, and the column that names its rows
+// to the clerk when one is kept.
+struct PurgedTable {
+    const char* table;
+    const char* label;
+};
+
+// Documents first, each header alone: its lines go with it (ON DELETE
+// CASCADE), and a header the database refuses to delete keeps its lines, so
+// a document is removed or kept whole. Then what they refer to.
+constexpr std::array<PurgedTable, 12> kPurgeOrder = {{
+    {"sales_returns", "return_number"},
+    {"purchase_returns", "return_number"},
+    {"invoices", "invoice_number"},
+    {"purchases", "purchase_number"},
+    {"vouchers", "voucher_number"},
+    {"batches", "batch_number"},
+    {"items", "name"},
+    {"customers", "name"},
+    {"bookers", "name"},
+    {"salesmen", "name"},
+    {"stores", "name"},
+    {"suppliers", "name"},
+}};
+
+constexpr std::array<const char*, 4> kLineTables = {"sales_return_items", "purchase_return_items", "invoice_items",
+                                                    "purchase_items"};
+
+// Whether a row outside the foreign keys still needs the demo row: a batch
+// that is not a demo row (deleting the item would take it along), or a
+// document or voucher still standing that names the party.
+bool needed_by_name(db::Database& db, const std::string& table, std::int64_t id) {
+    const char* sql = nullptr;
+    if (table == "items") {
+        sql =
+            "SELECT 1 FROM batches WHERE item_id = ?1 AND id NOT IN "
+            "(SELECT row_id FROM demo_rows WHERE table_name = 'batches') LIMIT 1";
+    } else if (table == "customers") {
+        // Every demo invoice, return and voucher still standing here was
+        // kept for a real row, so it keeps its customer as a real one does.
+        sql =
+            "SELECT 1 FROM customers c WHERE c.id = ?1 AND (EXISTS (SELECT 1 FROM invoices WHERE customer_name = "
+            "c.name) OR EXISTS (SELECT 1 FROM sales_returns WHERE customer_name = c.name) OR EXISTS (SELECT 1 FROM "
+            "vouchers WHERE party_name = c.name))";
+    } else if (table == "suppliers") {
+        sql = "SELECT 1 FROM suppliers s WHERE s.id = ?1 AND EXISTS (SELECT 1 FROM vouchers WHERE party_name = s.name)";
+    }
+    if (!sql) return false;
+    auto st = db.prepare(sql);
+    st.bind(1, id);
+    return st.step();
+}
+
+}  // namespace
+
+DemoPurgeResult purge_demo_data() {
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    DemoPurgeResult result;
     if (!table_exists(db, "demo_rows")) {
         tx.commit();
-        return true;
+        return result;
     }
-    // Dependent rows first. A demo row that a real row still refers to stays
-    // (the database refuses its delete), and keeps its mark for a later purge.
-    static constexpr std::array<const char*, 16> kOrder = {
-        "sales_return_items",
-        "sales_returns",
-        "purchase_return_items",
-        "purchase_returns",
-        "invoice_items",
-        "invoices",
-        "purchase_items",
-        "purchases",
-        "vouchers",
-        "batches",
-        "items",
-        "customers",
-        "bookers",
-        "salesmen",
-        "stores",
-        "suppliers",
-    };
+    // A demo row that a real row still refers to stays (the database refuses
+    // its delete, or a check above finds the name in use), and keeps its mark
+    // for a later purge.
     auto unmark = db.prepare("DELETE FROM demo_rows WHERE table_name = ?1 AND row_id = ?2");
-    for (const char* table : kOrder) {
+    for (const auto& purged : kPurgeOrder) {
+        const std::string table = purged.table;
         std::vector<std::int64_t> ids;
         {
             auto st = db.prepare("SELECT row_id FROM demo_rows WHERE table_name = ?1 ORDER BY row_id");
             st.bind(1, table);
             while (st.step()) ids.push_back(st.get_i64(0));
         }
-        const std::string table_name = table;
         for (const std::int64_t id : ids) {
-            bool keep = false;
-            if (table_name == "items") {
-                // Deleting an item takes its batches with it: a real batch
-                // (received after the load) keeps the item.
-                auto st = db.prepare(
-                    "SELECT 1 FROM batches WHERE item_id = ?1 AND id NOT IN "
-                    "(SELECT row_id FROM demo_rows WHERE table_name = 'batches') LIMIT 1");
-                st.bind(1, id);
-                keep = st.step();
-            } else if (table_name == "customers") {
-                // Invoices name their customer: a real invoice keeps it.
-                auto st = db.prepare(
-                    "SELECT 1 FROM invoices WHERE customer_name = (SELECT name FROM customers WHERE id = ?1) AND id "
-                    "NOT IN (SELECT row_id FROM demo_rows WHERE table_name = 'invoices') LIMIT 1");
-                st.bind(1, id);
-                keep = st.step();
-            }
-            if (keep) continue;
+            if (needed_by_name(db, table, id)) continue;
             const int rc = [&] {
-                auto del = db.prepare("DELETE FROM " + table_name + " WHERE id = ?1");
+                auto del = db.prepare("DELETE FROM " + table + " WHERE id = ?1");
                 del.bind(1, id);
-                sqlite3_stmt* h = del.handle();
-                return sqlite3_step(h);
+                return sqlite3_step(del.handle());
             }();
             if (rc == SQLITE_DONE) {
                 unmark.reset();
@@ -716,8 +741,25 @@ bool purge_demo_data() {
             }
         }
     }
+    // Lines went with their documents; a kept document's lines keep their marks.
+    for (const char* lines : kLineTables)
+        db.prepare(std::string("DELETE FROM demo_rows WHERE table_name = ?1 AND row_id NOT IN (SELECT id FROM ") +
+                   lines + ")")
+            .bind(1, lines)
+            .run();
+
+    for (const auto& purged : kPurgeOrder) {
+        auto st = db.prepare(std::string("SELECT t.id, t.") + purged.label + " FROM demo_rows d JOIN " + purged.table +
+                             " t ON t.id = d.row_id WHERE d.table_name = ?1 ORDER BY t.id");
+        st.bind(1, purged.table);
+        while (st.step()) {
+            KeptDemoRow row{purged.table, st.get_i64(0), {}};
+            if (!st.read(1, row.name)) row.name = "#" + std::to_string(row.id);
+            result.kept.push_back(std::move(row));
+        }
+    }
     tx.commit();
-    return true;
+    return result;
 }
 
 bool purge_sample_mock_data() {

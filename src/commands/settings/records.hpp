@@ -2,9 +2,11 @@
 // Records of the settings area: the settings map, the update information and
 // the LAN configuration record (NetworkConfig, defined with its file in
 // security/lan_config.hpp).
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "security/lan_config.hpp"
 
@@ -38,6 +40,19 @@ struct UpdateInfo {
     std::string release_notes;
     bool signature_verified = false;
     std::optional<std::string> update_url;
+};
+
+// A demo row the purge left in place because a real row still needs it:
+// its table, id and the number or name the pages show for it.
+struct KeptDemoRow {
+    std::string table;
+    std::int64_t id = 0;
+    std::string name;
+};
+
+// What a purge of the demo data left; nothing when every demo row went.
+struct DemoPurgeResult {
+    std::vector<KeptDemoRow> kept;
 };
 
 }  // namespace orvanta

@@ -37,9 +37,10 @@ void save_network_config(const NetworkConfig& config);
 std::vector<std::string> get_lan_ip_addresses();
 bool test_admin_connection(const std::string& host_ip, std::uint16_t port, const std::string& secret_token);
 
-// Demo data: loaded rows are marked, and only marked rows are ever purged.
+// Demo data: loaded rows are marked, and only marked rows are ever purged;
+// the purge answers the demo rows it kept for real rows that need them.
 bool load_demo_pharma_data();
-bool purge_demo_data();
+DemoPurgeResult purge_demo_data();
 bool purge_sample_mock_data();
 
 }  // namespace orvanta::settings

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -69,27 +70,49 @@ void write_setting(db::Statement& st, const std::string& key, const std::string&
 
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO system_config (key, value) VALUES (?1, ?2)";
 
-// The settings that are the firm's names, codes, address and terms, checked
-// as such texts; the others (pictures, flags, choices) are stored as given.
-constexpr std::array<std::pair<std::string_view, text::Field>, 13> kTextSettings = {{
-    {"company_name", text::Field::Name},
-    {"company_urdu_name", text::Field::Name},
-    {"proprietor_name", text::Field::Name},
-    {"business_type", text::Field::Name},
-    {"company_ntn", text::Field::Code},
-    {"company_phone", text::Field::Code},
-    {"drug_license", text::Field::Code},
-    {"drug_license_no", text::Field::Code},
-    {"company_drug_license", text::Field::Code},
-    {"company_address", text::Field::Long},
-    {"invoice_terms", text::Field::Long},
-    {"terms_of_service", text::Field::Long},
-    {"company_guidelines", text::Field::Long},
+struct TextSetting {
+    std::string_view key;
+    text::Field kind;
+    std::size_t max_bytes;  // 0: the kind's bound
+};
+
+// The settings that are the firm's names, codes, address and printed texts,
+// checked as such texts; the others (pictures, flags, choices) are stored as
+// given. An e-mail address may run to 254 bytes.
+constexpr std::array<TextSetting, 18> kTextSettings = {{
+    {"company_name", text::Field::Name, 0},
+    {"company_urdu_name", text::Field::Name, 0},
+    {"proprietor_name", text::Field::Name, 0},
+    {"business_type", text::Field::Name, 0},
+    {"owner_signature", text::Field::Name, 0},
+    {"company_ntn", text::Field::Code, 0},
+    {"company_strn", text::Field::Code, 0},
+    {"company_phone", text::Field::Code, 0},
+    {"company_email", text::Field::Code, 254},
+    {"drug_license", text::Field::Code, 0},
+    {"drug_license_no", text::Field::Code, 0},
+    {"company_drug_license", text::Field::Code, 0},
+    {"company_address", text::Field::Long, 0},
+    {"invoice_terms", text::Field::Long, 0},
+    {"terms_of_service", text::Field::Long, 0},
+    {"company_guidelines", text::Field::Long, 0},
+    {"statutory_warranty_text", text::Field::Long, 0},
+    {"urdu_notice_text", text::Field::Long, 0},
 }};
 
+// The signatory may be the drawn signature itself (the first-run wizard
+// stores it there): an image of at most 1 MiB as a base64 data address, as
+// the logo upload allows.
+constexpr std::string_view kImagePrefix = "data:image/";
+constexpr std::size_t kMaxImageDataBytes = (1048576 + 2) / 3 * 4 + 64;
+
 void require_setting(std::string_view key, const std::string& value) {
-    for (const auto& [name, kind] : kTextSettings)
-        if (name == key) text::require_field(value, kind, "INVALID_SETTING", std::string(key));
+    for (const auto& s : kTextSettings) {
+        if (s.key != key) continue;
+        const bool image = key == "owner_signature" && value.rfind(kImagePrefix, 0) == 0;
+        text::require_field(value, image ? text::Field::Code : s.kind, "INVALID_SETTING", std::string(key),
+                            image ? kMaxImageDataBytes : s.max_bytes);
+    }
 }
 
 }  // namespace

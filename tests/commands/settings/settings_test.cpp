@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "commands/settings/settings.hpp"
@@ -459,7 +460,14 @@ TEST_F(DemoDataTest, DemoRowsInRealUseStayOnPurge) {
         INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price)
             SELECT id, 1, 'REAL-B', '2030-01-01', 3, 1 FROM items WHERE sku = 'DEMO-1103';
     )SQL");
-    EXPECT_EQ(ok("purge_demo_data"), true);
+    const json reply = ok("purge_demo_data");
+    ASSERT_TRUE(reply.is_object()) << reply.dump();
+    std::set<std::string> kept;
+    for (const json& row : reply.at("kept"))
+        kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
+    EXPECT_TRUE(kept.count("items:VEXIME CAP 400MG") && kept.count("items:VEXIME SUS 100MG") &&
+                kept.count("customers:AL-SHIFA PHARMACY"))
+        << reply.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE sku IN ('DEMO-1102', 'DEMO-1103')"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM batches WHERE batch_number = 'REAL-B'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM invoice_items"), 1);
@@ -468,6 +476,64 @@ TEST_F(DemoDataTest, DemoRowsInRealUseStayOnPurge) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM invoices"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM vouchers"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pragma_foreign_key_check"), 0);
+}
+
+TEST_F(DemoDataTest, AReturnAgainstADemoInvoiceKeepsThatInvoiceWholeAndThePurgeNamesWhatItKept) {
+    EXPECT_EQ(ok("load_demo_pharma_data"), true);
+    const std::string year = std::to_string(count("SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER)"));
+    const std::string first = "INV-" + year + "-0001";
+    const std::int64_t invoice = count("SELECT id FROM invoices WHERE invoice_number = '" + first + "'");
+    const std::int64_t line = count("SELECT MIN(id) FROM invoice_items WHERE invoice_id = " + std::to_string(invoice));
+    const std::string of_line = " FROM invoice_items WHERE id = " + std::to_string(line);
+    const std::int64_t item = count("SELECT item_id" + of_line);
+    const std::int64_t batch = count("SELECT batch_id" + of_line);
+    const std::int64_t store = count("SELECT store_id FROM invoices WHERE id = " + std::to_string(invoice));
+    ok("create_sales_return_atomic",
+       {{"customerName", "AL-SHIFA PHARMACY"},
+        {"storeId", store},
+        {"invoiceId", invoice},
+        {"items", json::array({{{"item_id", item}, {"batch_id", batch}, {"quantity", 2}, {"unit_price", 280.5}}})},
+        {"reason", "Damaged"}});
+    const std::int64_t held = count("SELECT quantity FROM batches WHERE id = " + std::to_string(batch));
+
+    const json reply = ok("purge_demo_data");
+    ASSERT_TRUE(reply.is_object()) << reply.dump();
+    std::set<std::string> kept;
+    for (const json& row : reply.at("kept")) {
+        kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
+        // Every row named is still there.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + row.at("table").get<std::string>() +
+                        " WHERE id = " + std::to_string(row.at("id").get<std::int64_t>())),
+                  1)
+            << row.dump();
+    }
+    // The invoice the return names stays whole, with its customer, and the
+    // figures it carried.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM invoice_items WHERE invoice_id = " + std::to_string(invoice)), 3);
+    EXPECT_EQ(count("SELECT CAST(net_amount AS INTEGER) FROM invoices WHERE id = " + std::to_string(invoice)), 31500);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers WHERE name = 'AL-SHIFA PHARMACY'"), 1);
+    EXPECT_EQ(count("SELECT quantity FROM batches WHERE id = " + std::to_string(batch)), held);
+    EXPECT_TRUE(kept.count("invoices:" + first));
+    EXPECT_TRUE(kept.count("customers:AL-SHIFA PHARMACY"));
+    // Every other demo document went whole: no header without its lines, no
+    // line without its header.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM invoices"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM invoices i WHERE NOT EXISTS (SELECT 1 FROM invoice_items l WHERE "
+                    "l.invoice_id = i.id)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM purchases") + count("SELECT COUNT(*) FROM purchase_items") +
+                  count("SELECT COUNT(*) FROM vouchers") + count("SELECT COUNT(*) FROM purchase_returns"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sales_returns"), 1);  // the real one
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pragma_foreign_key_check"), 0);
+    // The reply names exactly the demo rows left (lines go with their documents).
+    EXPECT_EQ(count("SELECT COUNT(*) FROM demo_rows WHERE table_name NOT LIKE '%\\_items' ESCAPE '\\'"),
+              static_cast<std::int64_t>(reply.at("kept").size()));
+    EXPECT_EQ(kept.size(), reply.at("kept").size());
+    // The kept document still refuses its delete, and a second purge keeps
+    // the same rows.
+    fail("delete_invoice", {{"id", invoice}});
+    EXPECT_EQ(ok("purge_demo_data"), reply);
 }
 
 TEST_F(DemoDataTest, SampleMockPurgeDeletesNothing) {

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
+import { toast, value } from '../support/checks.mjs';
 
 describe('a new installation', () => {
   let app;
@@ -109,5 +110,38 @@ describe('the settings dialog', () => {
     await dialog.getByRole('button', { name: 'Purge Sample Data' }).click();
     await page.getByText('Sample batches, vouchers, and bills purged cleanly.').waitFor();
     assert.equal((await app.invoke('get_customers', {})).value.length, 0);
+  });
+
+  test('a purge keeps a sample invoice a real return names, whole, and its toast names it', async () => {
+    value(await app.invoke('load_demo_pharma_data'));
+    const number = value(await app.invoke('get_invoices', {}))
+      .map((i) => i.invoice_number)
+      .find((n) => /^INV-\d{4}-0001$/.test(n));
+    const { invoice, items } = value(await app.invoke('get_invoice_details', { invoiceQuery: number }));
+    value(
+      await app.invoke('create_sales_return_atomic', {
+        customerName: invoice.customer_name,
+        storeId: invoice.store_id,
+        invoiceId: invoice.id,
+        items: [{ item_id: items[0].item_id, batch_id: items[0].batch_id, quantity: 1, unit_price: 1 }],
+        reason: 'Damaged',
+      }),
+    );
+
+    const page = await app.open('/');
+    await page.waitForLoadState('networkidle');
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('open-settings')));
+    const dialog = page.getByRole('dialog', { name: /SYSTEM CONFIGURATION/ });
+    await dialog.getByRole('tab', { name: 'Network & Multi-Terminal' }).click();
+    page.once('dialog', (d) => d.accept());
+    await dialog.getByRole('button', { name: 'Purge Sample Data' }).click();
+    const text = await toast(page, 'SAMPLE RECORDS KEPT');
+    assert.match(text, new RegExp(`invoice ${number}`));
+    assert.match(text, new RegExp(`customer ${invoice.customer_name}`));
+    const kept = value(await app.invoke('get_invoice_details', { invoiceQuery: number }));
+    assert.equal(kept.items.length, items.length);
+    assert.equal(kept.invoice.net_amount, invoice.net_amount);
+    assert.equal(value(await app.invoke('get_invoices', {})).length, 1);
+    assert.deepEqual(page.pageErrors, []);
   });
 });

@@ -54,6 +54,13 @@ export function withLicense(settings: SettingsMap, value: string): SettingsMap {
 
 export const MAX_LOGO_BYTES = 1048576;
 
+/** Why the LAN port cannot be saved, or '' when it can: a whole number from 1 to 65535. */
+export function portProblem(port: number): string {
+  return Number.isInteger(port) && port >= 1 && port <= 65535
+    ? ''
+    : 'The LAN port must be a whole number from 1 to 65535.';
+}
+
 export const INSTALLED_VERSION = '0.1.0';
 export const UPDATE_SERVER = 'https://updates.brisknell.com';
 export const MAKER_SITE = 'https://brisknell.com';

@@ -224,7 +224,7 @@ interface HostCommands {
   get_network_config: Row<NoArgs, R.NetworkConfig>;
   get_system_settings: Row<NoArgs, R.SettingsMap>;
   load_demo_pharma_data: Row<NoArgs, true>;
-  purge_demo_data: Row<NoArgs, true>;
+  purge_demo_data: Row<NoArgs, true | R.DemoPurgeKept>;
   purge_sample_mock_data: Row<NoArgs, true>;
   save_network_config: Row<{ config: R.NetworkConfig }, null>;
   save_system_settings: Row<{ settings: R.SettingsMap }, true>;

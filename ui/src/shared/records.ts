@@ -572,6 +572,20 @@ export interface NetworkConfig {
   available_ips: string[];
 }
 
+/** A sample row the demo purge left because the user's own records still need it. */
+export interface KeptDemoRow {
+  /** Its table: invoices, sales_returns, batches, items, customers, … */
+  table: string;
+  id: number;
+  /** Its number or name as the pages show it. */
+  name: string;
+}
+
+/** The reply of a demo purge that kept sample rows; a purge that removed every one answers true. */
+export interface DemoPurgeKept {
+  kept: KeptDemoRow[];
+}
+
 export interface UpdateInfo {
   is_latest: boolean;
   current_version: string;

@@ -1,5 +1,6 @@
 import { Copy, Database, Network } from 'lucide-react';
 import { dialogStyles as dialog } from '../../components/Dialog';
+import { keptSampleRows } from '../../shared/demoPurge';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -28,8 +29,13 @@ export default function NetworkTab({
   const purgeDemo = async () => {
     if (!window.confirm('Are you sure you want to purge all sample batches, invoices, and vouchers?')) return;
     try {
-      await invokeCommand('purge_demo_data');
-      toast.success('Sample batches, vouchers, and bills purged cleanly.', 'PURGE COMPLETE');
+      const kept = keptSampleRows(await invokeCommand('purge_demo_data'));
+      if (kept)
+        toast.warning(
+          'Sample data purged, except these sample records your own records still use: ' + kept + '.',
+          'SAMPLE RECORDS KEPT',
+        );
+      else toast.success('Sample batches, vouchers, and bills purged cleanly.', 'PURGE COMPLETE');
     } catch (reason) {
       toast.error('Failed: ' + failureText(reason), 'ERROR');
     }

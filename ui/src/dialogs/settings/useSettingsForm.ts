@@ -12,6 +12,7 @@ import {
   WORKING_DEFAULTS,
   fetchReleaseInfo,
   fromReleaseInfo,
+  portProblem,
   type UpdateResult,
 } from '../settingsModel';
 
@@ -65,6 +66,13 @@ export function useSettingsForm({
   });
 
   const save = async () => {
+    // Checked before anything is written: the host refuses a port out of range only after the
+    // settings are saved, and an emptied field reads as 0.
+    const badPort = networkFromHost ? portProblem(network.port) : '';
+    if (badPort) {
+      toast.error(badPort, 'SAVE FAILED');
+      return;
+    }
     setBusy(true);
     try {
       await invokeCommand('save_system_settings', { settings });

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Database, DatabaseZap, Trash } from 'lucide-react';
 import { failureText, invokeCommand, type CommandReply } from '../../shared/invokeCommand';
 import { APP_EVENTS } from '../../shared/events';
+import { keptSampleRows } from '../../shared/demoPurge';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -472,8 +473,9 @@ export default function CodingPage() {
       type: 'danger',
     });
     if (!ok) return;
+    let kept: string;
     try {
-      await invokeCommand('purge_demo_data');
+      kept = keptSampleRows(await invokeCommand('purge_demo_data'));
     } catch (err) {
       toast.error(
         t('cod_purge_error', 'Failed purging sample data: ') + failureText(err),
@@ -482,6 +484,15 @@ export default function CodingPage() {
       return;
     }
     await loadLists();
+    if (kept) {
+      toast.warning(
+        t('cod_purge_kept', 'Sample data purged, except these sample records your own records still use: ') +
+          kept +
+          '.',
+        t('cod_purge_kept_title', 'SAMPLE RECORDS KEPT'),
+      );
+      return;
+    }
     toast.success(
       t('cod_purged', 'All sample transactions, invoices, and batches purged cleanly.'),
       t('cod_purged_title', 'PURGE COMPLETE'),

@@ -15,6 +15,7 @@ import {
   finishOnboarding,
   initialForm,
   prefillForm,
+  signatoryOf,
   stepError,
   type OnboardingForm,
 } from './model';
@@ -130,7 +131,10 @@ export default function OnboardingPage() {
                 <Input {...text('address')} placeholder="Head Office / Warehouse Commercial Address" />
               </Field>
               <Field label="Authorized Signatory Title" wide>
-                <Input {...text('signatory')} />
+                <Input
+                  value={signatoryOf(form)}
+                  onChange={(e) => setForm((f) => ({ ...f, signatory: e.target.value, signatoryTyped: true }))}
+                />
               </Field>
               <div className={styles.wide}>
                 <SignaturePad

@@ -4,6 +4,7 @@ import {
   initialForm,
   prefillForm,
   profileSettings,
+  signatoryOf,
   stepError,
   type Invoke,
 } from './model';
@@ -140,11 +141,39 @@ describe('onboarding finish', () => {
   });
 
   it.each([
-    ['SIG_VERIFIED_ON_SETUP', ''],
-    ['data:image/png;base64,iVBORw0KGgo=', ''],
+    ['SIG_VERIFIED_ON_SETUP', 'For Al-Noor Pharma Distributors (Authorised Signatory)'],
+    ['data:image/png;base64,iVBORw0KGgo=', 'For Al-Noor Pharma Distributors (Authorised Signatory)'],
+    ['', 'For Al-Noor Pharma Distributors (Authorised Signatory)'],
     ['Ali Raza', 'Ali Raza'],
-  ])('a stored owner_signature %j fills the signatory with %j', (stored, signatory) => {
-    const start = initialForm();
-    expect(prefillForm({ ...start, signatory: '' }, { owner_signature: stored }).signatory).toBe(signatory);
+  ])('a stored owner_signature %j gives the signatory %j', (stored, signatory) => {
+    const form = prefillForm(initialForm(), { company_name: 'Al-Noor Pharma Distributors', owner_signature: stored });
+    expect(signatoryOf(form)).toBe(signatory);
+    expect(profileSettings(form).owner_signature).toBe(signatory);
+  });
+
+  it('after the wizard saves the company it named, never the sample firm', async () => {
+    // What the wizard leaves: a company name, no signatory typed (the drawn signature in its place).
+    const stored = {
+      company_name: 'Al-Noor Pharma Distributors',
+      owner_signature: 'data:image/png;base64,iVBORw0KGgo=',
+      first_run_completed: 'true',
+    };
+    const host = fakeHost();
+    const form = { ...prefillForm(initialForm(), stored), adminPassword: 'strong-pass' };
+    await finishOnboarding(form, host.invoke);
+    const saved = host.settings();
+    expect(saved.owner_signature).toBe('For Al-Noor Pharma Distributors (Authorised Signatory)');
+    expect(saved.company_urdu_name).toBe('');
+    expect(saved.company_email).toBe('');
+    for (const value of Object.values(saved)) expect(value).not.toMatch(/crescent|کریسنٹ/i);
+
+    // The signatory follows the name until the clerk types another; stored texts come back.
+    const renamed = { ...form, companyName: 'Noor Medicos ' };
+    expect(signatoryOf(renamed)).toBe('For Noor Medicos (Authorised Signatory)');
+    expect(signatoryOf({ ...renamed, signatory: 'M. Saleem, Proprietor', signatoryTyped: true })).toBe(
+      'M. Saleem, Proprietor',
+    );
+    const kept = prefillForm(initialForm(), { company_urdu_name: 'النور', company_email: 'a@noor.example' });
+    expect([kept.urduName, kept.email]).toEqual(['النور', 'a@noor.example']);
   });
 });

@@ -29,7 +29,9 @@ export interface OnboardingForm {
   fieldStore: string;
   guidelines: string;
   invoiceTerms: string;
+  /** What the clerk typed (or the store held) for the signatory; see signatoryOf. */
   signatory: string;
+  signatoryTyped: boolean;
   signature: string;
   adminUsername: string;
   adminPassword: string;
@@ -88,11 +90,14 @@ export const STORE_PLAN = [
 export function initialForm(): OnboardingForm {
   return {
     companyName: 'Crescent Pharma Distributors',
-    urduName: 'کریسنٹ فارما ڈسٹری بیوٹرز',
+    // A sample that names a firm would print the sample firm for this one: the Urdu name starts
+    // empty and the signatory follows the company name (signatoryOf).
+    urduName: '',
     businessType: 'Pharmaceutical Distribution',
     address: 'Plot 21, Industrial Estate, Main Boulevard',
     phone: '042-3500 0000, 0300-0000000',
-    email: 'accounts@crescent-pharma.example',
+    // No input shows it, so no sample is saved for it: only a stored address goes back.
+    email: '',
     ntn: 'NTN-BRK-7492014-9',
     strn: 'STRN-BRK-327787612',
     drugLicense: 'DML-BRK-49807',
@@ -106,7 +111,8 @@ export function initialForm(): OnboardingForm {
     guidelines: 'Dispatch against approved orders only; verify batch and expiry at loading.',
     invoiceTerms:
       'Customer has to inform 6 months before expiry date with our invoice No. for reference. Credit terms are as agreed in the distribution contract.',
-    signatory: 'For Crescent Pharma Distributors (Authorised Signatory)',
+    signatory: '',
+    signatoryTyped: false,
     signature: '',
     adminUsername: 'admin',
     adminPassword: '',
@@ -120,6 +126,7 @@ const firstFilled = (s: SettingsMap, keys: string[]) => keys.map((k) => s[k]).fi
 /** The form with the stored profile put over its starting values, where a stored text is not empty. */
 export function prefillForm(form: OnboardingForm, s: SettingsMap): OnboardingForm {
   const pick = (current: string, value: string | undefined) => (value ? value : current);
+  const storedSignatory = signatoryName(s.owner_signature);
   return {
     ...form,
     companyName: pick(form.companyName, s.company_name),
@@ -137,13 +144,22 @@ export function prefillForm(form: OnboardingForm, s: SettingsMap): OnboardingFor
     customLogo: pick(form.customLogo, s.custom_logo_base64),
     guidelines: pick(form.guidelines, s.company_guidelines),
     invoiceTerms: pick(form.invoiceTerms, firstFilled(s, ['invoice_terms', 'terms_of_service'])),
-    signatory: pick(form.signatory, signatoryName(s.owner_signature)),
+    signatory: storedSignatory || form.signatory,
+    signatoryTyped: !!storedSignatory || form.signatoryTyped,
     signature: pick(form.signature, firstFilled(s, ['custom_signature_base64', 'signature_base64'])),
     staff: form.staff.map((box, i) => ({
       ...box,
       password: s[`onboarding_staff_password_${i + 1}`] || box.password,
     })),
   };
+}
+
+/**
+ * The signatory printed on invoices: the text the clerk typed or the store held, else the company's
+ * own, "For <company name> (Authorised Signatory)", following the name as it is typed.
+ */
+export function signatoryOf(f: OnboardingForm): string {
+  return f.signatoryTyped ? f.signatory : `For ${f.companyName.trim()} (Authorised Signatory)`;
 }
 
 /** The check before leaving a step; the text to show, or '' to move on. */
@@ -181,7 +197,7 @@ export function profileSettings(f: OnboardingForm): SettingsMap {
     company_guidelines: f.guidelines,
     invoice_terms: f.invoiceTerms,
     terms_of_service: f.invoiceTerms,
-    owner_signature: f.signatory,
+    owner_signature: signatoryOf(f),
     custom_signature_base64: f.signature,
     signature_base64: f.signature,
     onboarding_completed: 'true',

@@ -99,6 +99,8 @@ export interface PageTexts {
   cod_purge_demo: 'Purge Sample Data';
   cod_purge_error: 'Failed purging sample data: ';
   cod_purge_error_title: 'PURGE ERROR';
+  cod_purge_kept: 'Sample data purged, except these sample records your own records still use: ';
+  cod_purge_kept_title: 'SAMPLE RECORDS KEPT';
   cod_purge_msg: 'Are you sure you want to purge all sample batches, invoices, purchases, returns, and vouchers? System config, warehouses, and users will remain intact.';
   cod_purge_title: 'Purge Sample Data';
   cod_purged: 'All sample transactions, invoices, and batches purged cleanly.';

@@ -1,0 +1,79 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import SettingsModal from './SettingsModal';
+import { Harness, flush } from '../testSupport/harness';
+import { callsOf, installFakeBridge } from '../testSupport/fakeBridge';
+
+const NETWORK = {
+  mode: 'server',
+  host_ip: '127.0.0.1',
+  port: 7860,
+  secret_token: 'NET-TEST-KEY',
+  is_listening: true,
+  available_ips: ['127.0.0.1'],
+};
+
+async function openOnNetworkTab() {
+  const invoke = installFakeBridge({
+    get_system_settings: { company_name: 'Al-Noor Pharma Distributors' },
+    get_network_config: NETWORK,
+    save_system_settings: true,
+    save_network_config: null,
+  });
+  const saved = vi.fn();
+  render(
+    <Harness>
+      <SettingsModal isOpen onClose={() => {}} onSettingsSaved={saved} />
+    </Harness>,
+  );
+  await flush();
+  fireEvent.click(screen.getByRole('tab', { name: /Network/ }));
+  return { invoke, saved };
+}
+
+describe('the settings dialog port', () => {
+  it.each(['99999', '', '0', '80.5', '-1'])('%j is refused before anything is saved', async (typed) => {
+    const { invoke, saved } = await openOnNetworkTab();
+    fireEvent.change(screen.getByRole('spinbutton'), { target: { value: typed } });
+    fireEvent.click(screen.getByText('Save Settings'));
+    await screen.findByText('The LAN port must be a whole number from 1 to 65535.');
+    await flush();
+    expect(callsOf(invoke, 'save_system_settings')).toEqual([]);
+    expect(callsOf(invoke, 'save_network_config')).toEqual([]);
+    expect(saved).not.toHaveBeenCalled();
+  });
+
+  it('saves a port in range with the settings', async () => {
+    const { invoke, saved } = await openOnNetworkTab();
+    fireEvent.change(screen.getByRole('spinbutton'), { target: { value: '65535' } });
+    fireEvent.click(screen.getByText('Save Settings'));
+    await waitFor(() => expect(saved).toHaveBeenCalled());
+    expect(callsOf(invoke, 'save_system_settings')).toHaveLength(1);
+    expect(callsOf(invoke, 'save_network_config')).toEqual([{ config: { ...NETWORK, port: 65535 } }]);
+  });
+});
+
+describe('the sample data purge', () => {
+  it.each([
+    [true, 'Sample batches, vouchers, and bills purged cleanly.'],
+    [
+      {
+        kept: [
+          { table: 'invoices', id: 1, name: 'INV-2026-0001' },
+          { table: 'batches', id: 1, name: 'B-VEX1101-26' },
+          { table: 'items', id: 1, name: 'VEXIME CAP 200MG' },
+          { table: 'items', id: 8, name: 'ESOGARD CAP 20MG' },
+          { table: 'customers', id: 1, name: 'AL-SHIFA PHARMACY' },
+        ],
+      },
+      'Sample data purged, except these sample records your own records still use: invoice INV-2026-0001; ' +
+        'batch B-VEX1101-26; items VEXIME CAP 200MG, ESOGARD CAP 20MG; customer AL-SHIFA PHARMACY.',
+    ],
+  ])('answered %j says %j', async (reply, text) => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const { invoke } = await openOnNetworkTab();
+    invoke.mockImplementation(async (name) => (name === 'purge_demo_data' ? reply : null));
+    fireEvent.click(screen.getByText('Purge Sample Data'));
+    await screen.findByText(text);
+    expect(screen.queryByText(reply === true ? 'SAMPLE RECORDS KEPT' : 'PURGE COMPLETE')).toBeNull();
+  });
+});
