@@ -34,6 +34,12 @@ private:
 // The table of every built command, filled once by the per-area registrars.
 const CommandTable& command_table();
 
+// True for the commands that only read: they change no row (no audit row, no
+// print or posting flag) and write no file, so the window may run them beside
+// each other and beside a write. Every other name, an unknown one too, goes
+// through the one writer lane.
+bool command_reads_only(std::string_view name);
+
 // Exact-name lookup; nullopt when no command bears the name (the shell then
 // answers "Command {name} not found").
 std::optional<Reply> command_dispatcher(std::string_view name, const Payload& payload);

@@ -1,9 +1,10 @@
 // The shell's parts without a window: the profile folder rule, the capped log
-// file, the session bus look-up and the serial command worker.
+// file, the session bus look-up and the command worker's lanes.
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "bridge/dispatcher.hpp"
+#include "database/schema.hpp"
 #include "main/command_worker.hpp"
 #include "main/logging.hpp"
 #include "main/profile.hpp"
@@ -239,7 +244,7 @@ TEST(CommandWorker, RefusalsAndEnvelopes) {
     EXPECT_TRUE(answer_message("{\"cmd\":\xC3").starts_with(R"({"ok":false,"error":"invalid args: the payload)"));
 }
 
-TEST(CommandWorker, RunsCallsInOrderOnOneOtherThread) {
+TEST(CommandWorker, WritesAndUnknownNamesRunInOrderOnOneOtherThread) {
     orvanta::shell::CommandWorker worker;
     std::mutex m;
     std::vector<std::string> seen;
@@ -265,6 +270,150 @@ TEST(CommandWorker, RunsCallsInOrderOnOneOtherThread) {
         EXPECT_NE(id, std::this_thread::get_id());
     }
     worker.submit(R"({"cmd":"late"})", [](std::string) { ADD_FAILURE() << "ran after stop"; });
+}
+
+// A call's envelope, handed over once from the worker's thread.
+struct Answer {
+    std::promise<std::string> promise;
+    std::shared_future<std::string> future = promise.get_future().share();
+    orvanta::shell::CommandWorker::Done done() {
+        return [this](std::string envelope) { promise.set_value(std::move(envelope)); };
+    }
+    // Bounded only so a broken worker fails the test instead of hanging it.
+    bool arrives() const { return future.wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+    nlohmann::json value() const {
+        auto reply = nlohmann::json::parse(future.get());
+        EXPECT_TRUE(reply.value("ok", false)) << future.get();
+        return reply.value("value", nlohmann::json());
+    }
+};
+
+std::string call_text(const std::string& cmd, const nlohmann::json& args = nlohmann::json::object()) {
+    return nlohmann::json{{"cmd", cmd}, {"args", args}}.dump();
+}
+
+std::string new_user(const std::string& name) {
+    return call_text("create_user", {{"username", name}, {"passwordPass", "pass-" + name}, {"role", "pharmacist"}});
+}
+
+std::vector<std::string> usernames(const nlohmann::json& users) {
+    std::vector<std::string> out;
+    for (const auto& u : users) out.push_back(u.at("username").get<std::string>());
+    return out;
+}
+
+class WorkerOnDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto failure = orvanta::db::init_database();
+        ASSERT_FALSE(failure.has_value()) << *failure;
+    }
+    TempDataDir data;
+};
+
+// Only reads leave the writer lane: a command that writes anything (an audit
+// row, the print or posting flag, a file) must stay off the read table.
+TEST(CommandWorker, ReadTableNamesOnlyReadingCommands) {
+    const auto& table = orvanta::command_table();
+    for (const char* name : {"get_users", "get_party_ledger", "get_cash_book", "get_items", "get_dashboard_stats"}) {
+        EXPECT_TRUE(orvanta::command_reads_only(name)) << name;
+        EXPECT_NE(table.find(name), nullptr) << name;
+    }
+    for (const char* name : {"login", "print_invoice", "mark_invoice_printed", "toggle_invoice_posting",
+                             "log_audit_entry", "flag_dummy_invoice", "export_ims_sas_data", "save_network_config",
+                             "create_user", "load_demo_pharma_data", "no_such_command", ""})
+        EXPECT_FALSE(orvanta::command_reads_only(name)) << name;
+}
+
+// A long read holds no other call: while one read's lane is held (its answer
+// is not taken back), a cheap read and a write are both answered.
+TEST_F(WorkerOnDatabase, ACheapReadAndAWriteAreAnsweredWhileALongReadRuns) {
+    orvanta::shell::CommandWorker worker;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<std::string> long_read;
+    auto long_answer = long_read.get_future();
+    worker.submit(call_text("get_party_ledger"), [&](std::string envelope) {
+        long_read.set_value(std::move(envelope));
+        released.wait();  // the lane stays busy until the test lets it go
+    });
+    ASSERT_EQ(long_answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    Answer write, read;
+    worker.submit(new_user("clerk"), write.done());
+    worker.submit(call_text("get_users"), read.done());
+    const bool write_arrived = write.arrives();
+    const bool read_arrived = read.arrives();
+    release.set_value();
+    ASSERT_TRUE(write_arrived);
+    ASSERT_TRUE(read_arrived);
+    EXPECT_EQ(write.value().at("username"), "clerk");
+    // The read was sent after the write and sees it.
+    EXPECT_EQ(usernames(read.value()), (std::vector<std::string>{"admin", "clerk"}));
+    EXPECT_TRUE(nlohmann::json::parse(long_answer.get()).at("ok").get<bool>()) << long_answer.get();
+}
+
+// A read waits for the writes sent before it, and only for them.
+TEST_F(WorkerOnDatabase, AReadSeesEveryWriteSentBeforeIt) {
+    orvanta::shell::CommandWorker worker;
+    std::mutex m;
+    std::vector<std::string> events;
+    auto note = [&](std::string e) {
+        std::lock_guard lock(m);
+        events.push_back(std::move(e));
+    };
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> write_done;
+    worker.submit(new_user("first"), [&](std::string envelope) {
+        note("write answered");
+        write_done.set_value();
+        released.wait();  // the write is not finished until the test says so
+        EXPECT_TRUE(envelope.starts_with(R"({"ok":true)")) << envelope;
+    });
+    Answer read;
+    worker.submit(call_text("get_users"), [&](std::string envelope) {
+        note("read answered");
+        read.promise.set_value(std::move(envelope));
+    });
+    ASSERT_EQ(write_done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    note("write released");
+    release.set_value();
+    ASSERT_TRUE(read.arrives());
+    EXPECT_EQ(usernames(read.value()), (std::vector<std::string>{"admin", "first"}));
+    std::lock_guard lock(m);
+    EXPECT_EQ(events, (std::vector<std::string>{"write answered", "write released", "read answered"}));
+}
+
+// Reads and writes sent together from several threads, as the test host's
+// request threads send them: every one is answered, each with its own reply.
+TEST_F(WorkerOnDatabase, ReadsAndWritesSentTogetherAllAnswerCorrectly) {
+    orvanta::shell::CommandWorker worker;
+    constexpr int kSenders = 3, kEach = 3;
+    std::vector<Answer> writes(kSenders * kEach), reads(kSenders * kEach);
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s)
+        senders.emplace_back([&, s] {
+            for (int i = 0; i < kEach; ++i) {
+                const int k = s * kEach + i;
+                worker.submit(call_text("add_supplier", {{"name", "supplier" + std::to_string(k)}}), writes[k].done());
+                worker.submit(call_text("get_suppliers"), reads[k].done());
+            }
+        });
+    for (auto& t : senders) t.join();
+    for (int k = 0; k < kSenders * kEach; ++k) {
+        ASSERT_TRUE(writes[k].arrives()) << k;
+        ASSERT_TRUE(reads[k].arrives()) << k;
+        EXPECT_EQ(writes[k].value().at("name"), "supplier" + std::to_string(k));
+        // Each read came after its sender's write, so it lists that supplier.
+        std::vector<std::string> names;
+        for (const auto& row : reads[k].value()) names.push_back(row.at("name").get<std::string>());
+        EXPECT_NE(std::find(names.begin(), names.end(), "supplier" + std::to_string(k)), names.end()) << k;
+    }
+    Answer last;
+    worker.submit(call_text("get_suppliers"), last.done());
+    ASSERT_TRUE(last.arrives());
+    EXPECT_EQ(last.value().size(), static_cast<std::size_t>(kSenders * kEach));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The browser-test host answers only its own pages: a request naming another
-// host or sent from another origin is refused before any command runs.
+// host or sent from another origin is refused before any command runs; calls
+// sent at once, on their own connections, each get their own answer.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/child_process.hpp"
 #include "support/temp_data_dir.hpp"
@@ -83,6 +86,37 @@ TEST(TestHostGate, NumberBeyondRangeIsInvalidArgsNotAServerError) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_TRUE(r->body.starts_with(R"({"ok":false,"error":"invalid args: )")) << r->body;
+}
+
+// Reads and writes sent together on separate connections, as a page's
+// requests come: each answer is its own call's, and every write stands.
+TEST(TestHostCalls, ReadsAndWritesSentTogetherAllAnswerTheirOwnCall) {
+    TestHost host;
+    ASSERT_GT(host.port, 0);
+    constexpr int kSenders = 4;
+    std::vector<std::string> writes(kSenders), reads(kSenders);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kSenders; ++i)
+        senders.emplace_back([&, i] {
+            auto client = host.client();
+            const httplib::Headers headers{{"Host", host.authority()}};
+            const std::string body = R"({"name":"Supplier )" + std::to_string(i) + R"("})";
+            if (auto r = client.Post("/__invoke/add_supplier", headers, body, "application/json")) writes[i] = r->body;
+            if (auto r = client.Post("/__invoke/get_suppliers", headers, "{}", "application/json")) reads[i] = r->body;
+        });
+    for (auto& t : senders) t.join();
+    for (int i = 0; i < kSenders; ++i) {
+        const std::string name = "\"Supplier " + std::to_string(i) + "\"";
+        EXPECT_TRUE(writes[i].starts_with(R"({"ok":true,"value":{)")) << writes[i];
+        EXPECT_NE(writes[i].find(name), std::string::npos) << writes[i];
+        // Sent after its own write, the read lists that supplier.
+        EXPECT_TRUE(reads[i].starts_with(R"({"ok":true,"value":[)")) << reads[i];
+        EXPECT_NE(reads[i].find(name), std::string::npos) << reads[i];
+    }
+    auto all = host.client().Post("/__invoke/get_suppliers", {{"Host", host.authority()}}, "{}", "application/json");
+    ASSERT_TRUE(all);
+    for (int i = 0; i < kSenders; ++i)
+        EXPECT_NE(all->body.find("\"Supplier " + std::to_string(i) + "\""), std::string::npos) << all->body;
 }
 
 }  // namespace

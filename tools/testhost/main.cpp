@@ -11,8 +11,8 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
+#include <future>
 #include <iostream>
-#include <mutex>
 #include <string>
 
 #include "bridge/json_writer.hpp"
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         res.set_content("Forbidden: foreign host or origin", "text/plain");
         return httplib::Server::HandlerResponse::Handled;
     });
-    std::mutex command_lock;  // commands run one at a time, as in the window
+    // The window's worker: writes one at a time, reads beside them and each other.
+    orvanta::shell::CommandWorker worker;
 
     server.Post(R"(/__invoke/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1];
@@ -57,11 +58,11 @@ int main(int argc, char** argv) {
         message += ",\"args\":";
         message += req.body.find_first_not_of(" \t\r\n") == std::string::npos ? "{}" : req.body;
         message += '}';
-        std::string envelope;
-        {
-            std::lock_guard lock(command_lock);
-            envelope = orvanta::shell::answer_message(message);
-        }
+        std::promise<std::string> answered;
+        auto envelope_of = answered.get_future();
+        worker.submit(std::move(message),
+                      [&answered](std::string envelope) { answered.set_value(std::move(envelope)); });
+        std::string envelope = envelope_of.get();
         res.set_header("Access-Control-Allow-Origin", origin);
         res.body = std::move(envelope);  // a long list's reply is not copied again
         res.set_header("Content-Type", "application/json");
