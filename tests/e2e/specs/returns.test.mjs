@@ -64,8 +64,9 @@ test('a sales return and a purchase return move the batch the line names', async
   await pick(page, 'supplier', /Searle/);
   await page.getByRole('button', { name: 'Post Return Note' }).click();
   await toast(page, 'RETURN RECORDED');
-  assert.equal(await quantityOf('R-1'), 23);
+  // The sales return's notification may still be up: the batch list read after this posting tells.
   await batchShows('23 in stock');
+  assert.equal(await quantityOf('R-1'), 23);
 
   // Returning more than the batch holds is refused and the lines stay.
   await page.locator('[name="quantity"]').fill('24');

@@ -8,11 +8,20 @@ export const value = (r) => {
   return r.value;
 };
 
-// The newest notification on `page` with this title; resolves with its whole text.
+// The newest notification on `page` with this title; resolves with its whole text. The text is read
+// in the same look that finds the card: a card found first and read afterwards may have closed by
+// then on a busy machine.
 export async function toast(page, title) {
-  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
-  await card.waitFor({ timeout: 10000 });
-  return card.textContent();
+  const found = await page.waitForFunction(
+    (want) => {
+      const fold = (s) => s.replace(/\s+/g, ' ').toLowerCase();
+      const cards = [...document.querySelectorAll('[role="alert"]')].filter((e) => fold(e.textContent).includes(fold(want)));
+      return cards.length > 0 ? cards[cards.length - 1].textContent : null;
+    },
+    title,
+    { timeout: 30000 },
+  );
+  return found.jsonValue();
 }
 
 // The boxes ({ left, top, height }) of the visible characters of `text`, in logical order, inside the
