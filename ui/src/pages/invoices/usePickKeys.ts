@@ -1,6 +1,7 @@
 // The keyboard of a pick dialog (catalogue, customer search), as in the compact pickers: the arrows
-// move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog.
-import { useEffect, useRef, useState } from 'react';
+// move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog. Focus
+// leaves a closed dialog for the field filled next after a pick, else for the control that opened it.
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { scrollParent } from '../../components/DataTable';
 
 const FOCUSABLE =
@@ -8,24 +9,29 @@ const FOCUSABLE =
 /** Rows a PageUp/PageDown moves: about one screenful of the dialog's list. */
 const PAGE_ROWS = 10;
 
-export interface PickKeys {
+export interface PickKeys<R = unknown> {
   /** The search box: focused when the dialog opens and whenever focus would leave the dialog. */
   inputRef: React.RefObject<HTMLInputElement>;
   /** Position of the highlighted row among the matches. */
   active: number;
+  /** Picks a row (Enter, or the dialog's click on a row): focus then goes to `afterPick`'s field. */
+  pick: (row: R) => void;
 }
 
 /**
  * Keys of an open pick dialog over `rows` (the matches shown). The highlight goes back to the first
  * row whenever the matches change. Listens on the document while `open`, so the keys work wherever
- * focus is inside the dialog (a click on a cell leaves none on a control).
+ * focus is inside the dialog (a click on a cell leaves none on a control). The search text is
+ * selected as the dialog opens, so typing replaces the last search. Once the dialog has closed,
+ * focus goes to `afterPick()` after a pick, else back to the control focused when it opened.
  */
 export function usePickKeys<R>(
   open: boolean,
   rows: readonly R[],
   onPick: (row: R) => void,
   onClose: () => void,
-): PickKeys {
+  afterPick?: () => HTMLElement | null,
+): PickKeys<R> {
   const inputRef = useRef<HTMLInputElement>(null);
   const [active, setActive] = useState(0);
   const [shownRows, setShownRows] = useState(rows);
@@ -35,12 +41,20 @@ export function usePickKeys<R>(
   }
 
   // The listener reads the newest values through a ref, so it is added once per opening.
-  const latest = useRef({ rows, active, onPick, onClose });
-  latest.current = { rows, active, onPick, onClose };
+  const latest = useRef({ rows, active, onPick, onClose, afterPick });
+  latest.current = { rows, active, onPick, onClose, afterPick };
+  const picked = useRef(false);
+  const pick = useCallback((row: R) => {
+    picked.current = true;
+    latest.current.onPick(row);
+  }, []);
 
   useEffect(() => {
     if (!open) return;
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    picked.current = false;
     inputRef.current?.focus();
+    inputRef.current?.select();
     const dialogOf = () => inputRef.current?.closest<HTMLElement>('[role="dialog"]') ?? null;
     // From the highlight as last set, not as last drawn: keys repeat faster than a long list renders.
     const move = (to: (i: number, count: number) => number) => {
@@ -79,7 +93,7 @@ export function usePickKeys<R>(
           if (onButton) return;
           e.preventDefault();
           const { rows: list, active: at } = latest.current;
-          if (list[at] !== undefined) latest.current.onPick(list[at]);
+          if (list[at] !== undefined) pick(list[at]);
           return;
         }
         case 'Tab': {
@@ -106,10 +120,16 @@ export function usePickKeys<R>(
     return () => {
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('focusin', onFocusIn);
+      // The dialog is gone by now and its search box with it; focus left on nothing goes on.
+      const at = document.activeElement;
+      if (at && at !== document.body && at.isConnected) return;
+      const next = picked.current ? (latest.current.afterPick?.() ?? opener) : opener;
+      if (next?.isConnected) next.focus();
+      if (picked.current && next instanceof HTMLInputElement) next.select();
     };
-  }, [open]);
+  }, [open, pick]);
 
-  return { inputRef, active };
+  return { inputRef, active, pick };
 }
 
 /**
@@ -158,4 +178,25 @@ export function useActiveRowInView(
       cancelAnimationFrame(frame);
     };
   }, [open, list, selector, index]);
+}
+
+/**
+ * Escape closes the dialog named `label` from wherever the focus is: on its buttons, in its table, or
+ * still on the page control that opened it. Escape meant for a dialog over it (focus inside another
+ * dialog) or already handled is left alone.
+ */
+export function useCloseOnEscape(label: string, onClose: () => void) {
+  const close = useRef(onClose);
+  close.current = onClose;
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      const inside = e.target instanceof Element ? e.target.closest('[role="dialog"]') : null;
+      if (inside && inside.getAttribute('aria-label') !== label) return;
+      e.preventDefault();
+      close.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [label]);
 }
