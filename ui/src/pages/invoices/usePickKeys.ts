@@ -133,11 +133,12 @@ export function usePickKeys<R>(
 }
 
 /**
- * Brings the highlighted row (`index` among the rows) into view inside the dialog's scrolling list.
- * A long list draws only the rows in view, so a row several keys away may not be drawn yet: the
- * list is then scrolled to where that row lies (rows of the drawn rows' height below the body's
- * top; set, not added, so a second key before the list redraws cannot overshoot), and the row is
- * brought in exactly once the list has redrawn after the scroll.
+ * Brings the highlighted row (`index` among the rows) into view inside the dialog's scrolling list,
+ * and keeps it there while the list settles. A long list draws only the rows in view, so a row several
+ * keys away may not be drawn yet: the list is then scrolled to where that row lies (set, not added, so
+ * a second key before the list redraws cannot overshoot). The list redraws and measures its rows after a scroll, some frames later on a slow
+ * machine, and each redraw can move the row again: so every redraw and scroll of the list brings the
+ * row back into view, until the highlight moves or the clerk scrolls the list himself.
  */
 export function useActiveRowInView(
   open: boolean,
@@ -148,35 +149,51 @@ export function useActiveRowInView(
   useEffect(() => {
     const root = list.current;
     if (!open || !selector || !root) return;
-    const bring = () => {
+    const view = (scroller: HTMLElement) =>
+      scroller === document.scrollingElement || scroller === document.documentElement
+        ? { top: 0, bottom: window.innerHeight }
+        : scroller.getBoundingClientRect();
+    const step = () => {
       const row = root.querySelector<HTMLElement>(selector);
-      row?.scrollIntoView?.({ block: 'nearest' });
-      return row !== null;
+      if (row) {
+        const box = row.getBoundingClientRect();
+        const { top, bottom } = view(scrollParent(row));
+        if (box.top < top - 0.5 || box.bottom > bottom + 0.5) row.scrollIntoView?.({ block: 'nearest' });
+        return;
+      }
+      // Not drawn: counted in rows from the drawn row nearest to it. The list's guess of the rows it has
+      // not drawn may differ from their height, so each redraw brings the row nearer until it is drawn.
+      const drawn = [...root.querySelectorAll<HTMLElement>('tbody tr[data-index]')];
+      if (drawn.length === 0) return;
+      const near = Number(drawn[0].dataset.index) > index ? drawn[0] : drawn[drawn.length - 1];
+      const scroller = scrollParent(near);
+      const height = near.offsetHeight;
+      const from = near.getBoundingClientRect().top - view(scroller).top + scroller.scrollTop;
+      const at = from + (index - Number(near.dataset.index)) * height;
+      if (at < scroller.scrollTop) scroller.scrollTop = at;
+      else if (at + height > scroller.scrollTop + scroller.clientHeight)
+        scroller.scrollTop = at + height - scroller.clientHeight;
     };
-    if (bring()) return;
-    const drawn = root.querySelector<HTMLElement>('tbody tr[data-index]');
-    const body = drawn?.closest('tbody');
-    if (!drawn || !body) return;
-    const scroller = scrollParent(drawn);
-    const height = drawn.offsetHeight;
-    const top = body.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    const at = top + index * height;
     let frame = 0;
-    const onScroll = () => {
+    const follow = () => {
       cancelAnimationFrame(frame);
-      // Once the row is in, the list is the clerk's to scroll again.
-      frame = requestAnimationFrame(() => {
-        if (bring()) scroller.removeEventListener('scroll', onScroll);
-      });
+      frame = requestAnimationFrame(step);
     };
-    scroller.addEventListener('scroll', onScroll);
-    if (at < scroller.scrollTop) scroller.scrollTop = at;
-    else if (at + height > scroller.scrollTop + scroller.clientHeight)
-      scroller.scrollTop = at + height - scroller.clientHeight;
-    return () => {
-      scroller.removeEventListener('scroll', onScroll);
+    step();
+    // The rows and spacers the list redraws, and its scrolling (caught on the way down: a scroll
+    // event does not bubble).
+    const redraws = new MutationObserver(follow);
+    redraws.observe(root, { childList: true, subtree: true, attributes: true, attributeFilter: ['style'] });
+    document.addEventListener('scroll', follow, true);
+    const clerkScrolls = ['wheel', 'pointerdown', 'touchstart'];
+    const stop = () => {
+      redraws.disconnect();
       cancelAnimationFrame(frame);
+      document.removeEventListener('scroll', follow, true);
+      clerkScrolls.forEach((type) => root.removeEventListener(type, stop));
     };
+    clerkScrolls.forEach((type) => root.addEventListener(type, stop, { passive: true }));
+    return stop;
   }, [open, list, selector, index]);
 }
 
