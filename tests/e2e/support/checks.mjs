@@ -8,11 +8,19 @@ export const value = (r) => {
   return r.value;
 };
 
-// The newest notification on `page` with this title; resolves with its whole text.
+// The newest notification on `page` with this title that no earlier call has answered; resolves with
+// its whole text. Notifications are read from the record the harness keeps of every one shown
+// (`TOAST_RECORDER`), not from the screen: a notification goes after a few seconds, and on a busy
+// machine the test may look only after that.
 export async function toast(page, title) {
-  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
-  await card.waitFor({ timeout: 10000 });
-  return card.textContent();
+  const text = await page.waitForFunction((t) => {
+    const shown = window.__orvantaToasts ?? [];
+    const at = shown.findLastIndex((n) => !n.read && n.text.includes(t));
+    if (at < 0) return false;
+    shown.forEach((n, i) => { if (i <= at && n.text.includes(t)) n.read = true; });
+    return shown[at].text;
+  }, title);
+  return text.jsonValue();
 }
 
 // The boxes ({ left, top, height }) of the visible characters of `text`, in logical order, inside the
