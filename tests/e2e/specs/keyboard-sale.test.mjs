@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
-import { toast, value } from '../support/checks.mjs';
+import { shownToast, value } from '../support/checks.mjs';
 
 let app;
 let amoxil;
@@ -131,7 +131,7 @@ test('a whole sale from the keyboard, each pick leaving the focus on the field f
   await tabTo(page, postButton, 'the post button');
   await page.keyboard.press('Enter');
   await page.getByTestId('print-preview').waitFor();
-  const number = /Cash Memo #(\S+) posted successfully/.exec(await toast(page, 'INVOICE CREATED'))[1];
+  const number = /Cash Memo #(\S+) posted successfully/.exec(await shownToast(page, 'INVOICE CREATED'))[1];
 
   const { invoice, items } = value(await app.invoke('get_invoice_details', { invoiceQuery: number }));
   assert.deepEqual(

@@ -8,18 +8,22 @@ export const value = (r) => {
   return r.value;
 };
 
-// The newest notification on `page` with this title that no earlier call has answered; resolves with
-// its whole text. Notifications are read from the record the harness keeps of every one shown
-// (`TOAST_RECORDER`), not from the screen: a notification goes after a few seconds, and on a busy
-// machine the test may look only after that.
+// The newest notification on `page` with this title; resolves with its whole text.
 export async function toast(page, title) {
-  const text = await page.waitForFunction((t) => {
-    const shown = window.__orvantaToasts ?? [];
-    const at = shown.findLastIndex((n) => !n.read && n.text.includes(t));
-    if (at < 0) return false;
-    shown.forEach((n, i) => { if (i <= at && n.text.includes(t)) n.read = true; });
-    return shown[at].text;
-  }, title);
+  const card = page.locator('[role="alert"]').filter({ hasText: title }).last();
+  await card.waitFor();
+  return card.textContent();
+}
+
+// The newest notification with this title shown on `page` so far, whether or not it is still on the
+// screen; resolves with its whole text. For a notification shown while the test waited for something
+// else: it goes after a few seconds, and on a busy machine the test may look only after that. Read from
+// the record the harness keeps of every notification shown (`TOAST_RECORDER`).
+export async function shownToast(page, title) {
+  const text = await page.waitForFunction(
+    (t) => (window.__orvantaToasts ?? []).findLast((n) => n.includes(t)) ?? false,
+    title,
+  );
   return text.jsonValue();
 }
 

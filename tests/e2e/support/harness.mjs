@@ -25,7 +25,7 @@ export const CHROMIUM = process.env.ORVANTA_CHROMIUM ?? '/usr/bin/chromium';
 // the reply that rejects with the failure text itself.
 export const BRIDGE_INIT_SCRIPT = `window.__ORVANTA__ = { invoke: (cmd, args) => fetch('/__invoke/' + cmd, {method:'POST', body: JSON.stringify(args ?? {})}).then(r => r.json()).then(e => e.ok ? e.value : Promise.reject(e.error)) };`;
 
-// Keeps the text of every notification (role "alert") as it is shown, for `toast` in checks.mjs.
+// Keeps the text of every notification (role "alert") as it is shown, for `shownToast` in checks.mjs.
 export const TOAST_RECORDER = `(() => {
   const seen = new WeakSet();
   window.__orvantaToasts = [];
@@ -33,7 +33,7 @@ export const TOAST_RECORDER = `(() => {
     for (const el of document.querySelectorAll('[role="alert"]')) {
       if (seen.has(el) || !el.textContent) continue;
       seen.add(el);
-      window.__orvantaToasts.push({ text: el.textContent, read: false });
+      window.__orvantaToasts.push(el.textContent);
     }
   };
   new MutationObserver(note).observe(document, { childList: true, subtree: true, characterData: true });
