@@ -109,9 +109,6 @@ export async function launchBrowser({ timezoneId } = {}) {
     args: CHROMIUM_ARGS,
     ...(timezoneId ? { timezoneId } : {}),
   });
-  // A wait ends when its condition holds, however long a loaded machine takes (CTest's time limit
-  // still ends a test that hangs): a time of its own made the suite fail on a busy machine.
-  context.setDefaultTimeout(0);
   return {
     context,
     async close() {
