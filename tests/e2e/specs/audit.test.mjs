@@ -64,7 +64,7 @@ test('each tab opens from its query key', async () => {
     ['?tab=corruption', 'anti_corruption'],
   ]) {
     const page = await openAudit(query);
-    await page.waitForSelector(`[data-panel="${panel}"]`, { timeout: 10000 });
+    await page.waitForSelector(`[data-panel="${panel}"]`);
     assert.equal(await page.getAttribute('[role="tab"][aria-selected="true"]', 'data-tab'), panel, query);
     assert.deepEqual(page.pageErrors, [], query);
     await page.close();

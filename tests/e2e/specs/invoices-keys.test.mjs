@@ -74,8 +74,16 @@ test('the catalogue: arrows move, Enter picks, Escape closes, Tab stays inside, 
   for (let i = 0; i < 60; i++) await page.keyboard.press('ArrowDown');
   const row = dialog.locator('tbody tr[data-active="true"]');
   assert.match(await row.textContent(), /Filler 060/);
-  const [rowBox, listBox] = await Promise.all([row.boundingBox(), dialog.locator('[data-testid="catalog-table"]').locator('xpath=..').boundingBox()]);
-  assert.ok(rowBox.y >= listBox.y && rowBox.y + rowBox.height <= listBox.y + listBox.height + 1, 'the highlighted row is in view');
+  // The list draws the far rows and measures them some frames after it scrolls, later on a slow
+  // machine, and each redraw may move the row: it is brought into view and kept there, so the test
+  // waits for that rather than reading the first frame.
+  await page.waitForFunction(() => {
+    const active = document.querySelector('[data-testid="catalog-table"] tbody tr[data-active="true"]');
+    const list = document.querySelector('[data-testid="catalog-table"]')?.parentElement;
+    if (!active || !list) return false;
+    const [r, l] = [active.getBoundingClientRect(), list.getBoundingClientRect()];
+    return r.top >= l.top - 0.5 && r.bottom <= l.bottom + 0.5;
+  }).catch(() => assert.fail('the highlighted row is in view'));
   for (let i = 0; i < 3; i++) await page.keyboard.press('PageDown');
   assert.match(await row.textContent(), /Filler 090/);
 

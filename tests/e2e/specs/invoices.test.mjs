@@ -7,7 +7,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
-import { toast, value } from '../support/checks.mjs';
+import { shownToast, toast, value } from '../support/checks.mjs';
 
 const ARTIFACTS = resolve(dirname(fileURLToPath(import.meta.url)), '../../../build/artifacts');
 
@@ -61,7 +61,8 @@ test('a three-line credit sale takes stock, opens the preview, is found, posted 
   await page.getByTestId('post-invoice').click();
   const preview = page.getByTestId('print-preview');
   await preview.waitFor({ timeout: 15000 });
-  const created = await toast(page, 'INVOICE CREATED');
+  // Shown as the preview opens; on a busy machine it may be gone by the time the preview is seen.
+  const created = await shownToast(page, 'INVOICE CREATED');
   const number = /Cash Memo #(\S+) posted successfully/.exec(created)[1];
   assert.match(number, /^SOB-\d{12}$/);
 

@@ -24,6 +24,18 @@ export async function toast(page, title) {
   return found.jsonValue();
 }
 
+// The newest notification with this title shown on `page` so far, whether or not it is still on the
+// screen; resolves with its whole text. For a notification shown while the test waited for something
+// else: it goes after a few seconds, and on a busy machine the test may look only after that. Read from
+// the record the harness keeps of every notification shown (`TOAST_RECORDER`).
+export async function shownToast(page, title) {
+  const text = await page.waitForFunction(
+    (t) => (window.__orvantaToasts ?? []).findLast((n) => n.includes(t)) ?? false,
+    title,
+  );
+  return text.jsonValue();
+}
+
 // The boxes ({ left, top, height }) of the visible characters of `text`, in logical order, inside the
 // first element under `selector` whose text holds it (with `innermost`, the smallest such element);
 // null when no element holds it.

@@ -8,6 +8,7 @@
 //   const page = await app.open('/invoices/');   // waits for the load event
 //   await page.evaluate(() => window.__ORVANTA__.invoke('get_users', {}));
 import { spawn } from 'node:child_process';
+import { request } from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -24,10 +25,46 @@ export const CHROMIUM = process.env.ORVANTA_CHROMIUM ?? '/usr/bin/chromium';
 // the reply that rejects with the failure text itself.
 export const BRIDGE_INIT_SCRIPT = `window.__ORVANTA__ = { invoke: (cmd, args) => fetch('/__invoke/' + cmd, {method:'POST', body: JSON.stringify(args ?? {})}).then(r => r.json()).then(e => e.ok ? e.value : Promise.reject(e.error)) };`;
 
+// Keeps the text of every notification (role "alert") as it is shown, for `shownToast` in checks.mjs.
+export const TOAST_RECORDER = `(() => {
+  const seen = new WeakSet();
+  window.__orvantaToasts = [];
+  const note = () => {
+    for (const el of document.querySelectorAll('[role="alert"]')) {
+      if (seen.has(el) || !el.textContent) continue;
+      seen.add(el);
+      window.__orvantaToasts.push(el.textContent);
+    }
+  };
+  new MutationObserver(note).observe(document, { childList: true, subtree: true, characterData: true });
+})();`;
+
 const CHROMIUM_ARGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
+
+// POSTs `body` and resolves with the parsed reply, on a connection of its own that closes after the
+// reply. Node's fetch failed a call now and then on a loaded machine ("fetch failed": its pooled
+// kept-alive connections, its limit on the time to connect); a plain connection waits for the host.
+function postJson(url, body) {
+  return new Promise((resolveReply, reject) => {
+    const req = request(url, { method: 'POST', agent: false, headers: { 'Content-Length': Buffer.byteLength(body) } }, (res) => {
+      const chunks = [];
+      res.on('data', (chunk) => chunks.push(chunk));
+      res.on('error', reject);
+      res.on('end', () => {
+        try {
+          resolveReply(JSON.parse(Buffer.concat(chunks).toString('utf8')));
+        } catch (e) {
+          reject(new Error(`${url}: HTTP ${res.statusCode}, not a JSON reply: ${e.message}`));
+        }
+      });
+    });
+    req.on('error', (e) => reject(new Error(`${url}: ${e.message}`)));
+    req.end(body);
+  });
+}
 
 // Starts orvanta-testhost on a free loopback port with LOCALAPPDATA pointing at
 // a fresh temporary folder. Resolves with { url, dataDir, process, stop() }.
@@ -88,11 +125,10 @@ export async function launchBrowser({ timezoneId } = {}) {
 export async function startApp({ bridge = true, env = {}, freshInstall = false, timezoneId } = {}) {
   const host = await startTestHost({ env });
   if (!freshInstall) {
-    const r = await fetch(`${host.url}/__invoke/save_system_settings`, {
-      method: 'POST',
-      body: JSON.stringify({ settings: { first_run_completed: 'true', onboarding_completed: 'true' } }),
-    });
-    const reply = await r.json();
+    const reply = await postJson(
+      `${host.url}/__invoke/save_system_settings`,
+      JSON.stringify({ settings: { first_run_completed: 'true', onboarding_completed: 'true' } }),
+    );
     if (!reply.ok) {
       await host.stop();
       throw new Error(`could not mark the installation as set up: ${reply.error}`);
@@ -106,6 +142,7 @@ export async function startApp({ bridge = true, env = {}, freshInstall = false, 
     throw e;
   }
   if (bridge) await browser.context.addInitScript(BRIDGE_INIT_SCRIPT);
+  await browser.context.addInitScript(TOAST_RECORDER);
   return {
     url: host.url,
     dataDir: host.dataDir,
@@ -123,9 +160,8 @@ export async function startApp({ bridge = true, env = {}, freshInstall = false, 
       return page;
     },
     // Calls a command directly, as the bridge would: { ok, value } or { ok, error }.
-    async invoke(cmd, args = {}) {
-      const r = await fetch(`${host.url}/__invoke/${cmd}`, { method: 'POST', body: JSON.stringify(args) });
-      return r.json();
+    invoke(cmd, args = {}) {
+      return postJson(`${host.url}/__invoke/${cmd}`, JSON.stringify(args));
     },
     async close() {
       await browser.close();

@@ -79,3 +79,36 @@ describe('picking', () => {
     expect(onChange).toHaveBeenCalledWith('19999', many[19998]);
   });
 });
+
+describe('focus after the list closes', () => {
+  it.each([
+    ['a pick with Enter', (search: HTMLElement) => fireEvent.keyDown(search, { key: 'Enter' })],
+    ['Escape', (search: HTMLElement) => fireEvent.keyDown(search, { key: 'Escape' })],
+    ['a click on an option', () => fireEvent.click(screen.getByText('Model Town Chemist'))],
+  ])('%s leaves the focus on the field, not on the page', (_case, close) => {
+    render(<SearchableSelect options={options} value="1" onChange={vi.fn()} />);
+    const trigger = screen.getByRole('combobox');
+    fireEvent.keyDown(trigger, { key: 'ArrowDown' });
+    close(screen.getByPlaceholderText(/Type to search/));
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(document.activeElement).toBe(trigger);
+  });
+
+  it('leaves the focus where the page moved it on a pick', () => {
+    render(
+      <>
+        <SearchableSelect options={options} value="" onChange={() => screen.getByLabelText('Qty').focus()} />
+        <input aria-label="Qty" />
+      </>,
+    );
+    fireEvent.keyDown(screen.getByRole('combobox'), { key: 'ArrowDown' });
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Enter' });
+    expect(document.activeElement).toBe(screen.getByLabelText('Qty'));
+  });
+
+  it('keeps the focus on the field when the cross clears it', () => {
+    render(<SearchableSelect options={options} value="1" onChange={vi.fn()} />);
+    fireEvent.click(screen.getByLabelText('Clear'));
+    expect(document.activeElement).toBe(screen.getByRole('combobox'));
+  });
+});

@@ -112,7 +112,11 @@ export default function SearchableSelect({
   const [search, setSearch] = useState('');
   const [highlight, setHighlight] = useState(0);
   const rootRef = useRef<HTMLDivElement>(null);
+  const triggerRef = useRef<HTMLDivElement>(null);
   const searchRef = useRef<HTMLInputElement>(null);
+  // Set by a pick or Escape: once the list is gone, focus comes back to the field (unless the page's
+  // onChange already moved it on), instead of falling to the page's body with the search box.
+  const refocus = useRef(false);
   const listRef = useRef<HTMLUListElement>(null);
 
   const selected = findSelected(options, value);
@@ -127,6 +131,13 @@ export default function SearchableSelect({
     };
     document.addEventListener('mousedown', onDown);
     return () => document.removeEventListener('mousedown', onDown);
+  }, [open]);
+
+  useEffect(() => {
+    if (open || !refocus.current) return;
+    refocus.current = false;
+    const at = document.activeElement;
+    if (!at || at === document.body || rootRef.current?.contains(at)) triggerRef.current?.focus();
   }, [open]);
 
   useEffect(() => {
@@ -167,6 +178,7 @@ export default function SearchableSelect({
   }
 
   function pick(option: SelectOption) {
+    refocus.current = true;
     onChange(option.value, option);
     close();
   }
@@ -192,6 +204,7 @@ export default function SearchableSelect({
       if (option) pick(option);
     } else if (e.key === 'Escape') {
       e.preventDefault();
+      refocus.current = true;
       close();
     }
   }
@@ -202,6 +215,7 @@ export default function SearchableSelect({
     <div className={styles.root} ref={rootRef}>
       <div
         id={id}
+        ref={triggerRef}
         role="combobox"
         aria-expanded={open}
         aria-label={ariaLabel}
@@ -230,6 +244,8 @@ export default function SearchableSelect({
             onClick={(e) => {
               e.stopPropagation();
               onChange('', undefined);
+              // The cross goes with the value; the field keeps the focus.
+              triggerRef.current?.focus();
             }}
           >
             <X size={13} />

@@ -55,11 +55,14 @@ export default function CatalogDialog({
   items,
   onPick,
   onClose,
+  afterPick,
 }: {
   open: boolean;
   items: readonly Item[];
   onPick: (itemId: number) => void;
   onClose: () => void;
+  /** The field focused once an item is picked and the dialog has closed. */
+  afterPick?: () => HTMLElement | null;
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
@@ -69,7 +72,8 @@ export default function CatalogDialog({
     onClose();
     toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
   };
-  const { inputRef, active } = usePickKeys(open, matches, pick, onClose);
+  const keys = usePickKeys(open, matches, pick, onClose, afterPick);
+  const { inputRef, active } = keys;
   const listRef = useRef<HTMLDivElement>(null);
   const activeId = matches[active]?.id;
   useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-item-id="${activeId}"]`, active);
@@ -85,7 +89,6 @@ export default function CatalogDialog({
       <DialogBody className={styles.dialogBody}>
         <input
           ref={inputRef}
-          autoFocus
           className={styles.search}
           aria-label="Search catalog"
           placeholder="Type medicine title, SKU code (e.g. 55), generic formula, or packing..."
@@ -99,7 +102,7 @@ export default function CatalogDialog({
           onClick={(e) => {
             const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-item-id]');
             const picked = row && matches.find((i) => String(i.id) === row.dataset.itemId);
-            if (picked) pick(picked);
+            if (picked) keys.pick(picked);
           }}
         >
           <CatalogRows matches={matches} active={active} />

@@ -6,7 +6,7 @@ import { customerOptions, salesmanOptions } from '../../components/pickerOptions
 import styles from './Invoices.module.css';
 import MemoLinesTable from './MemoLinesTable';
 import { GST_ONLY, NOT_SET, ZERO_TAX, autoTax, customerLicenceExpired, itemPrice, storeExpired } from './model';
-import { DEFAULT_TOWN, readInt, readNum } from './pageParts';
+import { DEFAULT_TOWN, productField, readInt, readNum, type ComposerFields } from './pageParts';
 import type { InvoiceComposer } from './useInvoiceComposer';
 
 /**
@@ -18,11 +18,14 @@ export default function Composer({
   onOpenLedger,
   onSearchCustomer,
   onOpenCatalog,
+  fields,
 }: {
   composer: InvoiceComposer;
   onOpenLedger: () => void;
   onSearchCustomer: () => void;
   onOpenCatalog: () => void;
+  /** Where the focus goes after a pick: a customer leads to the product, a product to its Qty. */
+  fields: ComposerFields;
 }) {
   const {
     items,
@@ -163,8 +166,10 @@ export default function Composer({
                 value={customerCode}
                 onChange={(v) => {
                   const c = customers.find((x) => x.code === v);
-                  if (c) chooseCustomer(c, false);
-                  else {
+                  if (c) {
+                    chooseCustomer(c, false);
+                    productField(fields)?.focus();
+                  } else {
                     setCustomerCode(v);
                     setCustomerName('');
                   }
@@ -305,13 +310,18 @@ export default function Composer({
 
       <section className={styles.card}>
         <div className={styles.row}>
-          <div className={`${styles.field} ${styles.productField}`} style={{ flex: 3 }}>
+          <div className={`${styles.field} ${styles.productField}`} style={{ flex: 3 }} ref={fields.product}>
             <label>Product</label>
             <SearchableSelect
               ariaLabel="Product"
               options={itemOptions}
               value={String(adderItem)}
-              onChange={(v) => v && chooseItem(readInt(v, 0))}
+              onChange={(v) => {
+                if (!v) return;
+                chooseItem(readInt(v, 0));
+                fields.qty.current?.focus();
+                fields.qty.current?.select();
+              }}
               placeholder="Search products by title, SKU, formula..."
             />
           </div>
@@ -331,7 +341,13 @@ export default function Composer({
           </div>
           <div className={styles.field}>
             <label>Qty</label>
-            <input aria-label="Qty" type="number" value={qty} onChange={(e) => setQty(readInt(e.target.value, 1))} />
+            <input
+              aria-label="Qty"
+              type="number"
+              ref={fields.qty}
+              value={qty}
+              onChange={(e) => setQty(readInt(e.target.value, 1))}
+            />
           </div>
           <div className={styles.field}>
             <label>

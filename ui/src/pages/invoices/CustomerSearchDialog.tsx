@@ -70,12 +70,15 @@ export default function CustomerSearchDialog({
   today,
   onPick,
   onClose,
+  afterPick,
 }: {
   open: boolean;
   customers: readonly Customer[];
   today: string;
   onPick: (c: Customer) => void;
   onClose: () => void;
+  /** The field focused once a customer is picked and the dialog has closed. */
+  afterPick?: () => HTMLElement | null;
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
@@ -85,7 +88,8 @@ export default function CustomerSearchDialog({
     onClose();
     toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
   };
-  const { inputRef, active } = usePickKeys(open, matches, pick, onClose);
+  const keys = usePickKeys(open, matches, pick, onClose, afterPick);
+  const { inputRef, active } = keys;
   const listRef = useRef<HTMLDivElement>(null);
   const activeId = matches[active]?.id;
   useActiveRowInView(open, listRef, activeId === undefined ? null : `tr[data-customer-id="${activeId}"]`, active);
@@ -101,7 +105,6 @@ export default function CustomerSearchDialog({
       <DialogBody className={styles.dialogBody}>
         <input
           ref={inputRef}
-          autoFocus
           className={styles.search}
           aria-label="Search customers"
           placeholder="Type customer name, code (e.g. 26-05-0750), address, town, or phone..."
@@ -115,7 +118,7 @@ export default function CustomerSearchDialog({
           onClick={(e) => {
             const row = (e.target as HTMLElement).closest<HTMLElement>('tr[data-customer-id]');
             const c = row && matches.find((x) => String(x.id) === row.dataset.customerId);
-            if (c) pick(c);
+            if (c) keys.pick(c);
           }}
         >
           <CustomerRows matches={matches} active={active} today={today} />

@@ -12,6 +12,7 @@ import {
   type Settings,
 } from './model';
 import type { InspectedMemo } from './useMemoInspection';
+import { useCloseOnEscape } from './usePickKeys';
 
 /** The stored rows of one invoice, as its details show them. */
 const DETAIL_COLUMNS: readonly Column<InvoiceItemRow>[] = [
@@ -40,13 +41,9 @@ export default function InvoiceDetailsDialog({
   onPrint: (doc: PrintDocument) => void;
   onClose: () => void;
 }) {
+  useCloseOnEscape('Invoice Details', onClose);
   return (
-    <Dialog
-      label="Invoice Details"
-      onClose={onClose}
-      className={styles.dialog}
-      onKeyDown={(e) => e.key === 'Escape' && onClose()}
-    >
+    <Dialog label="Invoice Details" onClose={onClose} className={styles.dialog}>
       <DialogHeader title={`Invoice Details: ${inspected.invoice.invoice_number}`} onClose={onClose} />
       <DialogBody className={styles.dialogBody}>
         <div>Customer: {inspected.invoice.customer_name}</div>

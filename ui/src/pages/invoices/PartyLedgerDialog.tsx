@@ -14,6 +14,7 @@ import {
 } from './model';
 import { invoiceContext } from './pageParts';
 import type { PartyLedger } from './usePartyLedger';
+import { useCloseOnEscape } from './usePickKeys';
 
 /** A party's invoices in its ledger statement, with what each has collected and still owes. */
 const LEDGER_COLUMNS: readonly Column<Invoice>[] = [
@@ -44,6 +45,7 @@ export default function PartyLedgerDialog({
   onPrint: (doc: PrintDocument) => void;
 }) {
   const { t } = useTranslation();
+  useCloseOnEscape('Party Ledger', close);
   return (
     <Dialog label="Party Ledger" onClose={close} className={styles.dialog}>
       <DialogHeader

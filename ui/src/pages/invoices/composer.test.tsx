@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import InvoicesPage from './index';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge, type FakeInvoke } from '../../testSupport/fakeBridge';
@@ -139,6 +139,116 @@ describe('the party and its tax identity', () => {
       furtherTaxRate: 0,
       advanceTaxRate: 0.5,
     });
+  });
+});
+
+const customerBox = () => screen.getByRole('combobox', { name: 'Customer' });
+const IDENTITY_FIELDS = { cnic: '35201-XXXXXXX-X', ntn: 'NTN-XXXXXXX-X', ntc: 'NTC-XXXXX', dsl: 'DL-XXXX-XXXX' };
+const shownIdentity = () =>
+  Object.fromEntries(
+    Object.entries(IDENTITY_FIELDS).map(([k, placeholder]) => [
+      k,
+      (screen.getByPlaceholderText(placeholder) as HTMLInputElement).value,
+    ]),
+  );
+const typeIdentity = (field: keyof typeof IDENTITY_FIELDS, value: string) =>
+  fireEvent.change(screen.getByPlaceholderText(IDENTITY_FIELDS[field]), { target: { value } });
+
+/** Types a walk-in name a letter at a time, as a clerk does, from what the box holds. */
+async function typeName(text: string) {
+  const box = screen.getByLabelText('Customer name') as HTMLInputElement;
+  for (const ch of text) {
+    fireEvent.change(box, { target: { value: box.value + ch } });
+    await flush();
+  }
+}
+
+const NO_IDENTITY = { customerCnic: null, customerNtn: null, customerNtc: null, customerDsl: null };
+
+describe('the party posted is the party shown, with only its own identity', () => {
+  it.each([
+    {
+      case: 'a walk-in name typed on past a customer of that name',
+      steps: async () => {
+        fireEvent.click(screen.getByText('+ Custom Name'));
+        await typeName('Green Leaf Pharmacy');
+        expect(shownIdentity().dsl).toBe('DL-GREEN-01');
+        await typeName(' Gulberg');
+      },
+      sent: { customerName: 'Green Leaf Pharmacy Gulberg', ...NO_IDENTITY, isFiler: 1 },
+    },
+    {
+      case: 'a walk-in name typed on past a non-filer: the filer status starts again',
+      steps: async () => {
+        fireEvent.click(screen.getByText('+ Custom Name'));
+        await typeName('Blue Cross Chemist');
+        expect(screen.getByText(/NON-FILER \(Switch\)/)).toBeTruthy();
+        await typeName(' 2');
+      },
+      sent: {
+        customerName: 'Blue Cross Chemist 2',
+        ...NO_IDENTITY,
+        isFiler: 1,
+        furtherTaxRate: 0,
+        advanceTaxRate: 0.5,
+      },
+    },
+    {
+      case: 'identities typed before and while the customer matched stay once it no longer does',
+      steps: async () => {
+        fireEvent.click(screen.getByText('+ Custom Name'));
+        typeIdentity('cnic', '42101-2222222-2');
+        await typeName('Green Leaf Pharmacy');
+        expect(shownIdentity().cnic).toBe('35201-1111111-1');
+        typeIdentity('ntc', 'NTC-TYPED');
+        await typeName(' Gulberg');
+      },
+      sent: {
+        customerName: 'Green Leaf Pharmacy Gulberg',
+        ...NO_IDENTITY,
+        customerCnic: '42101-2222222-2',
+        customerNtc: 'NTC-TYPED',
+        isFiler: 1,
+      },
+    },
+  ])('$case', async ({ steps, sent }) => {
+    const invoke = installPage();
+    await openPage();
+    await steps();
+    await flush();
+    expect(await post(invoke)).toMatchObject(sent);
+  });
+
+  it.each([
+    {
+      case: 'the picker cleared with its cross',
+      steps: async () => {
+        pickCustomer('Blue Cross');
+        await flush();
+        fireEvent.click(within(customerBox()).getByLabelText('Clear'));
+      },
+    },
+    {
+      case: 'a walk-in name left for the coded picker',
+      steps: async () => {
+        fireEvent.click(screen.getByText('+ Custom Name'));
+        await typeName('Walk-in Bilal');
+        fireEvent.click(screen.getByText('Select Coded Party'));
+      },
+    },
+  ])('$case: no party shown, no identity kept, and the sale is refused on the page', async ({ steps }) => {
+    const invoke = installPage();
+    await openPage();
+    await steps();
+    await flush();
+    expect(customerBox().textContent).toContain('Select customer');
+    expect(shownIdentity()).toEqual({ cnic: '', ntn: '', ntc: '', dsl: '' });
+    expect(screen.getByText(/ACTIVE FILER \(Switch\)/)).toBeTruthy();
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await flush();
+    expect(screen.getByTestId('sale-error').textContent).toMatch(/choose a customer or type the customer name/);
+    expect(callsOf(invoke, 'create_invoice_atomic')).toHaveLength(0);
   });
 });
 

@@ -1,6 +1,6 @@
 // The invoices page: the memo composer with its settlement, or the memo list, under one header; the
 // details, ledger, customer search and catalog dialogs and the print preview over them.
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { FileText } from 'lucide-react';
 import styles from './Invoices.module.css';
 import CatalogDialog from './CatalogDialog';
@@ -11,6 +11,7 @@ import MemoList from './MemoList';
 import PartyLedgerDialog from './PartyLedgerDialog';
 import PrintPreview from './PrintPreview';
 import SettlementPanel from './SettlementPanel';
+import { productField, type ComposerFields } from './pageParts';
 import type { PrintDocument } from './model';
 import { useInvoiceComposer } from './useInvoiceComposer';
 import { useMemoInspection, type InvoicesMode } from './useMemoInspection';
@@ -22,6 +23,7 @@ export default function InvoicesPage() {
   const [printDoc, setPrintDoc] = useState<PrintDocument | null>(null);
   const [customerSearchOpen, setCustomerSearchOpen] = useState(false);
   const [catalogOpen, setCatalogOpen] = useState(false);
+  const fields: ComposerFields = { product: useRef<HTMLDivElement>(null), qty: useRef<HTMLInputElement>(null) };
 
   const list = useMemoList();
   const composer = useInvoiceComposer(list.loadMemos, setPrintDoc);
@@ -80,6 +82,7 @@ export default function InvoicesPage() {
             onOpenLedger={openLedger}
             onSearchCustomer={() => setCustomerSearchOpen(true)}
             onOpenCatalog={() => setCatalogOpen(true)}
+            fields={fields}
           />
           <SettlementPanel composer={composer} onPrint={setPrintDoc} />
         </div>
@@ -104,12 +107,14 @@ export default function InvoicesPage() {
         today={composer.today}
         onPick={(c) => composer.chooseCustomer(c, true)}
         onClose={() => setCustomerSearchOpen(false)}
+        afterPick={() => productField(fields)}
       />
       <CatalogDialog
         open={catalogOpen}
         items={composer.items}
         onPick={composer.chooseItem}
         onClose={() => setCatalogOpen(false)}
+        afterPick={() => fields.qty.current}
       />
 
       <PrintPreview document={printDoc} settings={settings} onClose={() => setPrintDoc(null)} />

@@ -181,6 +181,16 @@ export function customerIdentity(c: Customer): Identity {
   return { cnic: c.cnic ?? '', ntn: c.ntn_strn ?? '', ntc: c.ntc_no ?? '', dsl: c.drug_license ?? '', filer };
 }
 
+/**
+ * The identity once the customer that filled in `filled` no longer matches the party: each field that
+ * still holds the customer's value goes back to `typed` (what the clerk had typed before the customer
+ * matched; empty, and an active filer, for a new party), while a field the clerk changed since stays.
+ */
+export function identityWithoutCustomer(current: Identity, filled: Identity, typed: Identity): Identity {
+  const keep = <K extends keyof Identity>(k: K): Identity[K] => (current[k] === filled[k] ? typed[k] : current[k]);
+  return { cnic: keep('cnic'), ntn: keep('ntn'), ntc: keep('ntc'), dsl: keep('dsl'), filer: keep('filer') };
+}
+
 export function findCustomer(customers: Customer[], code: string, name: string): Customer | undefined {
   return customers.find((c) => (code !== '' && c.code === code) || (name !== '' && c.name === name));
 }

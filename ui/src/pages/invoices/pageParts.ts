@@ -1,5 +1,7 @@
 // Small pieces the invoices page's parts share: number inputs read leniently, the town shown for a
-// customer without one, and an invoice row's context-menu marker.
+// customer without one, an invoice row's context-menu marker, and the composer's fields that the
+// focus goes to after a pick.
+import type { RefObject } from 'react';
 import type { ContextMarker } from '../../shared/contextMarkers';
 import type { Invoice } from './model';
 
@@ -24,3 +26,13 @@ export const invoiceContext = (inv: Invoice): ContextMarker => ({
   name: inv.customer_name,
   raw: { id: inv.id },
 });
+
+/** The composer's fields a pick moves the focus to: the line adder's product picker and its Qty. */
+export interface ComposerFields {
+  product: RefObject<HTMLDivElement>;
+  qty: RefObject<HTMLInputElement>;
+}
+
+/** The product picker's closed field (the picker itself is the composer's to draw). */
+export const productField = (fields: ComposerFields) =>
+  fields.product.current?.querySelector<HTMLElement>('[role="combobox"]') ?? null;

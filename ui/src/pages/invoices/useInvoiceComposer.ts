@@ -14,6 +14,7 @@ import {
   documentAfterSave,
   expiredStoreText,
   findCustomer,
+  identityWithoutCustomer,
   itemPrice,
   lineTotal,
   localToday,
@@ -173,11 +174,28 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   // ---- customer ----
   const ratesRef = useRef(rates);
   ratesRef.current = rates;
+  const identityRef = useRef(identity);
+  identityRef.current = identity;
+  // The identity the matched customer filled in, and what the clerk had typed before it matched.
+  const filledRef = useRef<{ filled: Identity; typed: Identity } | null>(null);
   // A newly matched customer fills in its identity and filer status. A change of tax mode does not run
   // this again: the clerk's own filer choice and typed identities stand until another customer is picked.
+  // Once no customer matches (a walk-in name typed on past one, the picker cleared), what that customer
+  // filled in goes, and the filer status starts again as for a new party: it would otherwise be stored
+  // on a sale to somebody else.
   useEffect(() => {
-    if (!customer) return;
+    const fill = filledRef.current;
+    if (!customer) {
+      if (!fill) return;
+      filledRef.current = null;
+      const next = identityWithoutCustomer(identityRef.current, fill.filled, fill.typed);
+      setIdentity(next);
+      if (ratesRef.current.mode === 'AUTO_PK' && next.filer !== identityRef.current.filer)
+        setRates(autoTax(next.filer));
+      return;
+    }
     const id = customerIdentity(customer);
+    filledRef.current = { filled: id, typed: fill?.typed ?? { ...identityRef.current, filer: EMPTY_IDENTITY.filer } };
     setIdentity(id);
     if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(id.filer));
   }, [customer]);
@@ -237,15 +255,18 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   }, []);
 
   // A walk-in party named by hand carries nobody's identities: the previous customer's CNIC, NTN, NTC
-  // and licence would otherwise be stored on the sale and printed on its memo.
+  // and licence would otherwise be stored on the sale and printed on its memo. Going back to the coded
+  // picker, which then shows no party, drops the walk-in name too: a sale never goes to a name the page
+  // no longer shows.
   const toggleCustomName = () => {
+    setCustomerName('');
+    setCustomerCode('');
     if (customName) {
       setCustomName(false);
       return;
     }
     setCustomName(true);
-    setCustomerName('');
-    setCustomerCode('');
+    filledRef.current = null;
     setIdentity(EMPTY_IDENTITY);
     if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(EMPTY_IDENTITY.filer));
   };
@@ -320,6 +341,10 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const post = async () => {
     if (lines.length === 0) {
       setError('Please add at least one product line item to create a sale invoice.');
+      return;
+    }
+    if (customerName.trim() === '') {
+      setError('Please choose a customer or type the customer name before posting the sale.');
       return;
     }
     if (store && storeIsExpired && !storeOverride && !dummy) {

@@ -7,7 +7,7 @@ const rows = Array.from({ length: 100 }, (_, i) => `row ${i}`);
 
 // The hook in a dialog of its own: the keys act only while focus is inside the dialog.
 function renderPicker(onPick: (row: string) => void) {
-  const seen: { current: PickKeys | null } = { current: null };
+  const seen: { current: PickKeys<string> | null } = { current: null };
   function Picker() {
     const keys = usePickKeys(true, rows, onPick, () => undefined);
     seen.current = keys;

@@ -1,6 +1,7 @@
 // The keyboard of a pick dialog (catalogue, customer search), as in the compact pickers: the arrows
-// move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog.
-import { useEffect, useRef, useState } from 'react';
+// move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog. Focus
+// leaves a closed dialog for the field filled next after a pick, else for the control that opened it.
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { scrollParent } from '../../components/DataTable';
 
 const FOCUSABLE =
@@ -8,24 +9,29 @@ const FOCUSABLE =
 /** Rows a PageUp/PageDown moves: about one screenful of the dialog's list. */
 const PAGE_ROWS = 10;
 
-export interface PickKeys {
+export interface PickKeys<R = unknown> {
   /** The search box: focused when the dialog opens and whenever focus would leave the dialog. */
   inputRef: React.RefObject<HTMLInputElement>;
   /** Position of the highlighted row among the matches. */
   active: number;
+  /** Picks a row (Enter, or the dialog's click on a row): focus then goes to `afterPick`'s field. */
+  pick: (row: R) => void;
 }
 
 /**
  * Keys of an open pick dialog over `rows` (the matches shown). The highlight goes back to the first
  * row whenever the matches change. Listens on the document while `open`, so the keys work wherever
- * focus is inside the dialog (a click on a cell leaves none on a control).
+ * focus is inside the dialog (a click on a cell leaves none on a control). The search text is
+ * selected as the dialog opens, so typing replaces the last search. Once the dialog has closed,
+ * focus goes to `afterPick()` after a pick, else back to the control focused when it opened.
  */
 export function usePickKeys<R>(
   open: boolean,
   rows: readonly R[],
   onPick: (row: R) => void,
   onClose: () => void,
-): PickKeys {
+  afterPick?: () => HTMLElement | null,
+): PickKeys<R> {
   const inputRef = useRef<HTMLInputElement>(null);
   const [active, setActive] = useState(0);
   const [shownRows, setShownRows] = useState(rows);
@@ -35,12 +41,20 @@ export function usePickKeys<R>(
   }
 
   // The listener reads the newest values through a ref, so it is added once per opening.
-  const latest = useRef({ rows, active, onPick, onClose });
-  latest.current = { rows, active, onPick, onClose };
+  const latest = useRef({ rows, active, onPick, onClose, afterPick });
+  latest.current = { rows, active, onPick, onClose, afterPick };
+  const picked = useRef(false);
+  const pick = useCallback((row: R) => {
+    picked.current = true;
+    latest.current.onPick(row);
+  }, []);
 
   useEffect(() => {
     if (!open) return;
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    picked.current = false;
     inputRef.current?.focus();
+    inputRef.current?.select();
     const dialogOf = () => inputRef.current?.closest<HTMLElement>('[role="dialog"]') ?? null;
     // From the highlight as last set, not as last drawn: keys repeat faster than a long list renders.
     const move = (to: (i: number, count: number) => number) => {
@@ -79,7 +93,7 @@ export function usePickKeys<R>(
           if (onButton) return;
           e.preventDefault();
           const { rows: list, active: at } = latest.current;
-          if (list[at] !== undefined) latest.current.onPick(list[at]);
+          if (list[at] !== undefined) pick(list[at]);
           return;
         }
         case 'Tab': {
@@ -106,18 +120,25 @@ export function usePickKeys<R>(
     return () => {
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('focusin', onFocusIn);
+      // The dialog is gone by now and its search box with it; focus left on nothing goes on.
+      const at = document.activeElement;
+      if (at && at !== document.body && at.isConnected) return;
+      const next = picked.current ? (latest.current.afterPick?.() ?? opener) : opener;
+      if (next?.isConnected) next.focus();
+      if (picked.current && next instanceof HTMLInputElement) next.select();
     };
-  }, [open]);
+  }, [open, pick]);
 
-  return { inputRef, active };
+  return { inputRef, active, pick };
 }
 
 /**
- * Brings the highlighted row (`index` among the rows) into view inside the dialog's scrolling list.
- * A long list draws only the rows in view, so a row several keys away may not be drawn yet: the
- * list is then scrolled to where that row lies (rows of the drawn rows' height below the body's
- * top; set, not added, so a second key before the list redraws cannot overshoot), and the row is
- * brought in exactly once the list has redrawn after the scroll.
+ * Brings the highlighted row (`index` among the rows) into view inside the dialog's scrolling list,
+ * and keeps it there while the list settles. A long list draws only the rows in view, so a row several
+ * keys away may not be drawn yet: the list is then scrolled to where that row lies (set, not added, so
+ * a second key before the list redraws cannot overshoot). The list redraws and measures its rows after a scroll, some frames later on a slow
+ * machine, and each redraw can move the row again: so every redraw and scroll of the list brings the
+ * row back into view, until the highlight moves or the clerk scrolls the list himself.
  */
 export function useActiveRowInView(
   open: boolean,
@@ -128,34 +149,71 @@ export function useActiveRowInView(
   useEffect(() => {
     const root = list.current;
     if (!open || !selector || !root) return;
-    const bring = () => {
+    const view = (scroller: HTMLElement) =>
+      scroller === document.scrollingElement || scroller === document.documentElement
+        ? { top: 0, bottom: window.innerHeight }
+        : scroller.getBoundingClientRect();
+    const step = () => {
       const row = root.querySelector<HTMLElement>(selector);
-      row?.scrollIntoView?.({ block: 'nearest' });
-      return row !== null;
+      if (row) {
+        const box = row.getBoundingClientRect();
+        const { top, bottom } = view(scrollParent(row));
+        if (box.top < top - 0.5 || box.bottom > bottom + 0.5) row.scrollIntoView?.({ block: 'nearest' });
+        return;
+      }
+      // Not drawn: counted in rows from the drawn row nearest to it. The list's guess of the rows it has
+      // not drawn may differ from their height, so each redraw brings the row nearer until it is drawn.
+      const drawn = [...root.querySelectorAll<HTMLElement>('tbody tr[data-index]')];
+      if (drawn.length === 0) return;
+      const near = Number(drawn[0].dataset.index) > index ? drawn[0] : drawn[drawn.length - 1];
+      const scroller = scrollParent(near);
+      const height = near.offsetHeight;
+      const from = near.getBoundingClientRect().top - view(scroller).top + scroller.scrollTop;
+      const at = from + (index - Number(near.dataset.index)) * height;
+      if (at < scroller.scrollTop) scroller.scrollTop = at;
+      else if (at + height > scroller.scrollTop + scroller.clientHeight)
+        scroller.scrollTop = at + height - scroller.clientHeight;
     };
-    if (bring()) return;
-    const drawn = root.querySelector<HTMLElement>('tbody tr[data-index]');
-    const body = drawn?.closest('tbody');
-    if (!drawn || !body) return;
-    const scroller = scrollParent(drawn);
-    const height = drawn.offsetHeight;
-    const top = body.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    const at = top + index * height;
     let frame = 0;
-    const onScroll = () => {
+    const follow = () => {
       cancelAnimationFrame(frame);
-      // Once the row is in, the list is the clerk's to scroll again.
-      frame = requestAnimationFrame(() => {
-        if (bring()) scroller.removeEventListener('scroll', onScroll);
-      });
+      frame = requestAnimationFrame(step);
     };
-    scroller.addEventListener('scroll', onScroll);
-    if (at < scroller.scrollTop) scroller.scrollTop = at;
-    else if (at + height > scroller.scrollTop + scroller.clientHeight)
-      scroller.scrollTop = at + height - scroller.clientHeight;
-    return () => {
-      scroller.removeEventListener('scroll', onScroll);
+    step();
+    // The rows and spacers the list redraws, and its scrolling (caught on the way down: a scroll
+    // event does not bubble).
+    const redraws = new MutationObserver(follow);
+    redraws.observe(root, { childList: true, subtree: true, attributes: true, attributeFilter: ['style'] });
+    document.addEventListener('scroll', follow, true);
+    const clerkScrolls = ['wheel', 'pointerdown', 'touchstart'];
+    const stop = () => {
+      redraws.disconnect();
       cancelAnimationFrame(frame);
+      document.removeEventListener('scroll', follow, true);
+      clerkScrolls.forEach((type) => root.removeEventListener(type, stop));
     };
+    clerkScrolls.forEach((type) => root.addEventListener(type, stop, { passive: true }));
+    return stop;
   }, [open, list, selector, index]);
+}
+
+/**
+ * Escape closes the dialog named `label` from wherever the focus is: on its buttons, in its table, or
+ * still on the page control that opened it. Escape meant for a dialog over it (focus inside another
+ * dialog) or already handled is left alone.
+ */
+export function useCloseOnEscape(label: string, onClose: () => void) {
+  const close = useRef(onClose);
+  close.current = onClose;
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      const inside = e.target instanceof Element ? e.target.closest('[role="dialog"]') : null;
+      if (inside && inside.getAttribute('aria-label') !== label) return;
+      e.preventDefault();
+      close.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [label]);
 }
