@@ -15,7 +15,9 @@ export async function toast(page, title) {
   const found = await page.waitForFunction(
     (want) => {
       const fold = (s) => s.replace(/\s+/g, ' ').toLowerCase();
-      const cards = [...document.querySelectorAll('[role="alert"]')].filter((e) => fold(e.textContent).includes(fold(want)));
+      const cards = [...document.querySelectorAll('[role="alert"]')].filter((e) =>
+        fold(e.textContent).includes(fold(want)),
+      );
       return cards.length > 0 ? cards[cards.length - 1].textContent : null;
     },
     title,
