@@ -1,27 +1,11 @@
 #include "commands/compliance/compliance.hpp"
+#include "commands/summary_figures.hpp"
 #include "util/time.hpp"
 
 namespace orvanta::compliance {
 
-namespace {
-
-// One figure. A query that cannot be prepared or stepped fails the summary
-// with the engine's text: a zero would pass for a figure.
-std::int64_t count_of(db::Database& db, const char* sql) {
-    db::Statement s = db.prepare(sql);
-    std::int64_t v = 0;
-    if (!s.step() || !s.read(0, v)) return 0;
-    return v;
-}
-
-double number_of(db::Database& db, const char* sql) {
-    db::Statement s = db.prepare(sql);
-    double v = 0.0;
-    if (!s.step() || !s.read(0, v)) return 0.0;
-    return v;
-}
-
-}  // namespace
+using figures::count_of;
+using figures::number_of;
 
 AmlComplianceSummary compliance_summary(db::Database& db) {
     AmlComplianceSummary r;

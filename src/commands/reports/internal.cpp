@@ -32,20 +32,6 @@ unsigned usable_cores() {
 }
 }  // namespace
 
-std::int64_t count_of(db::Database& db, const char* sql) {
-    db::Statement s = db.prepare(sql);
-    std::int64_t v = 0;
-    if (!s.step() || !s.read(0, v)) return 0;
-    return v;
-}
-
-double number_of(db::Database& db, const char* sql) {
-    db::Statement s = db.prepare(sql);
-    double v = 0.0;
-    if (!s.step() || !s.read(0, v)) return 0.0;
-    return v;
-}
-
 const char* weekday_abbrev(int wday) {
     static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     return wday >= 0 && wday <= 6 ? kNames[wday] : "";

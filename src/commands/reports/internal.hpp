@@ -9,15 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "commands/summary_figures.hpp"
 #include "database/connection.hpp"
 
 namespace orvanta::reports::detail {
 
-// One summary figure: 0 when its statement gives no row or a value of
-// another type. A statement that cannot be prepared or stepped throws, so the
-// summary fails with the engine's text instead of showing a zeroed part.
-std::int64_t count_of(db::Database& db, const char* sql);
-double number_of(db::Database& db, const char* sql);
+using figures::count_of;
+using figures::number_of;
 
 // English weekday names whatever the process locale, 0 = Sunday.
 const char* weekday_abbrev(int wday);  // "Sun"
