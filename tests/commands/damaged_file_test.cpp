@@ -50,16 +50,7 @@ protected:
             st.bind(1, t);
             while (st.step()) pages.push_back(st.get_i64(0));
         }
-        const std::int64_t page_size = scalar_i64("PRAGMA page_size");
-        sql("PRAGMA wal_checkpoint(TRUNCATE)");
-        std::FILE* f = std::fopen((dir_.orvanta_dir() / "orvanta.db").c_str(), "r+b");
-        ASSERT_NE(f, nullptr);
-        const std::string garbage(static_cast<std::size_t>(page_size), '\xFF');
-        for (auto page : pages) {
-            std::fseek(f, static_cast<long>((page - 1) * page_size), SEEK_SET);
-            std::fwrite(garbage.data(), 1, garbage.size(), f);
-        }
-        std::fclose(f);
+        damage_pages(pages);
     }
     std::int64_t count(const std::string& table) { return scalar_i64("SELECT COUNT(*) FROM " + table); }
 };

@@ -5,10 +5,13 @@
 // together), and plain-SQL helpers for arranging and checking rows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/dispatcher.hpp"
 #include "database/connection.hpp"
@@ -81,6 +84,21 @@ protected:
         auto st = conn().prepare(query);
         EXPECT_TRUE(st.step()) << query;
         return st.is_null(0) ? std::string("<NULL>") : st.get_text(0);
+    }
+
+    // Fills the given pages of the file with bytes no page can hold, as a
+    // failing disk might (the log is folded into the file first).
+    void damage_pages(const std::vector<std::int64_t>& pages) {
+        const std::int64_t page_size = scalar_i64("PRAGMA page_size");
+        sql("PRAGMA wal_checkpoint(TRUNCATE)");
+        std::FILE* f = std::fopen((dir_.orvanta_dir() / "orvanta.db").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        const std::string garbage(static_cast<std::size_t>(page_size), '\xFF');
+        for (auto page : pages) {
+            std::fseek(f, static_cast<long>((page - 1) * page_size), SEEK_SET);
+            std::fwrite(garbage.data(), 1, garbage.size(), f);
+        }
+        std::fclose(f);
     }
 
     TempDataDir dir_;

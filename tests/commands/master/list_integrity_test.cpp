@@ -25,19 +25,6 @@ protected:
         return scalar_i64("SELECT pageno FROM dbstat WHERE name = '" + table +
                           "' AND pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET " + std::to_string(leaves / 2));
     }
-    // Fills pages with bytes no page can hold, as a failing disk might.
-    void damage(const std::vector<std::int64_t>& pages) {
-        const std::int64_t page_size = scalar_i64("PRAGMA page_size");
-        sql("PRAGMA wal_checkpoint(TRUNCATE)");
-        std::FILE* f = std::fopen((dir_.orvanta_dir() / "orvanta.db").c_str(), "r+b");
-        ASSERT_NE(f, nullptr);
-        const std::string garbage(static_cast<std::size_t>(page_size), '\xFF');
-        for (auto page : pages) {
-            std::fseek(f, static_cast<long>((page - 1) * page_size), SEEK_SET);
-            std::fwrite(garbage.data(), 1, garbage.size(), f);
-        }
-        std::fclose(f);
-    }
 };
 
 TEST_F(ListIntegrityTest, StockSumThatOverflowsFailsTheListInsteadOfEndingIt) {
@@ -61,7 +48,7 @@ TEST_F(ListIntegrityTest, DamagedPageFailsTheListWithTheEngineText) {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3001) "
         "INSERT INTO audit_logs (entity_type, entity_id, action, new_values) "
         "SELECT 'CUSTOMER', 'C-1', 'UPDATE', printf('%.60c', 'x') FROM n");
-    damage({middle_leaf_of("customers"), middle_leaf_of("batches"), middle_leaf_of("audit_logs")});
+    damage_pages({middle_leaf_of("customers"), middle_leaf_of("batches"), middle_leaf_of("audit_logs")});
     struct Case {
         const char* command;
         json args;
