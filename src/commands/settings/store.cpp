@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -106,13 +107,43 @@ constexpr std::array<TextSetting, 18> kTextSettings = {{
 constexpr std::string_view kImagePrefix = "data:image/";
 constexpr std::size_t kMaxImageDataBytes = (1048576 + 2) / 3 * 4 + 64;
 
-void require_setting(std::string_view key, const std::string& value) {
-    for (const auto& s : kTextSettings) {
-        if (s.key != key) continue;
-        const bool image = key == "owner_signature" && value.rfind(kImagePrefix, 0) == 0;
-        text::require_field(value, image ? text::Field::Code : s.kind, "INVALID_SETTING", std::string(key),
-                            image ? kMaxImageDataBytes : s.max_bytes);
+// Whether the file already holds this very value for the key; asked inside
+// the saving transaction. The members of an alias group carry one value
+// (reading answers the first member's under all of them), so any member's
+// counts.
+class StoredValues {
+public:
+    explicit StoredValues(db::Database& db)
+        : find_(db.prepare("SELECT 1 FROM system_config WHERE key = ?1 AND value = ?2")) {}
+
+    bool hold(std::string_view key, const std::string& value) {
+        for (const auto& group : kAliasGroups)
+            if (std::find(group.begin(), group.end(), key) != group.end())
+                return std::any_of(group.begin(), group.end(), [&](std::string_view m) { return held(m, value); });
+        return held(key, value);
     }
+
+private:
+    bool held(std::string_view key, const std::string& value) {
+        find_.reset();
+        find_.bind(1, key).bind(2, value);
+        const bool found = find_.step();
+        find_.reset();
+        return found;
+    }
+    db::Statement find_;
+};
+
+// The checks apply to values that change. The pages send back the whole map
+// they read, so a value stored before a check existed (or by a path that did
+// not check) would otherwise block every later save of anything else.
+void require_changed_setting(StoredValues& stored, std::string_view key, const std::string& value) {
+    const auto s =
+        std::find_if(kTextSettings.begin(), kTextSettings.end(), [&](const TextSetting& t) { return t.key == key; });
+    if (s == kTextSettings.end() || stored.hold(key, value)) return;
+    const bool image = key == "owner_signature" && value.rfind(kImagePrefix, 0) == 0;
+    text::require_field(value, image ? text::Field::Code : s->kind, "INVALID_SETTING", std::string(key),
+                        image ? kMaxImageDataBytes : s->max_bytes);
 }
 
 }  // namespace
@@ -133,11 +164,12 @@ SettingsMap get_system_settings() {
 }
 
 bool save_system_settings(const SettingsMap& settings) {
-    for (const auto& [key, value] : settings) require_setting(key, value);
     SettingsMap map = settings;
     fill_aliases(map, true);
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    StoredValues stored(db);
+    for (const auto& [key, value] : map) require_changed_setting(stored, key, value);
     auto st = db.prepare(kUpsert);
     for (const auto& [key, value] : map) write_setting(st, key, value);
     tx.commit();
@@ -163,10 +195,11 @@ bool complete_first_run_wizard(const FirstRunWizardData& d) {
         {"onboarding_completed", nullptr},
     }};
     static const std::string kTrue = "true";
-    for (const auto& row : rows)
-        if (row.second) require_setting(row.first, *row.second);
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    StoredValues stored(db);
+    for (const auto& row : rows)
+        if (row.second) require_changed_setting(stored, row.first, *row.second);
     auto st = db.prepare(kUpsert);
     // A plain loop variable: clang 14 (the fuzz build) cannot capture structured bindings.
     for (const auto& row : rows) {
@@ -184,7 +217,6 @@ User complete_onboarding(const std::string& company_name, const std::string& adm
     if (username.empty() || username.size() > 32)
         throw CommandError("INVALID_USERNAME: Username must be 1\u201332 characters.");
     text::require_field(username, text::Field::Code, "INVALID_USERNAME", "Username", 32);
-    text::require_field(company_name, text::Field::Name, "INVALID_NAME", "Company name");
     // The master administrator is never left without a real password.
     if (admin_password.size() < 8)
         throw CommandError("INVALID_PASSWORD: Master administrator password is required (minimum 8 characters).");
@@ -192,6 +224,10 @@ User complete_onboarding(const std::string& company_name, const std::string& adm
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    // The page sends back the name it read, checked only when it changes.
+    StoredValues stored(db);
+    if (!stored.hold("company_name", company_name))
+        text::require_field(company_name, text::Field::Name, "INVALID_NAME", "Company name");
     // An existing account keeps its row and id (invoices and audit rows refer
     // to it); only its password and role change.
     const std::int64_t id = db::with_prefix("Failed to create admin account: ", [&]() -> std::int64_t {

@@ -141,6 +141,56 @@ TEST_F(SettingsTest, FailedSaveLeavesNothing) {
     EXPECT_EQ(stored(), json::object());
 }
 
+// Values stored before the text checks existed, or by a path that did not
+// check them. The settings dialog and the theme button send back the whole
+// map they read, so such a value must not block a save that changes
+// something else; as a change of its own it is still refused.
+TEST_F(SettingsTest, AStoredValueBeyondTheChecksIsSavedBackButNotTakenAsAChange) {
+    struct Case {
+        const char* key;
+        std::string value;
+        const char* refusal;
+    };
+    std::string urdu;
+    for (int i = 0; i < 1001; ++i) urdu += "\u0646";  // 2,002 bytes
+    const std::vector<Case> cases = {
+        {"statutory_warranty_text", std::string(2001, 'w'),
+         "INVALID_SETTING: statutory_warranty_text must be at most 2000 bytes."},
+        {"urdu_notice_text", urdu, "INVALID_SETTING: urdu_notice_text must be at most 2000 bytes."},
+        {"owner_signature", std::string(201, 's'), "INVALID_SETTING: owner_signature must be at most 200 bytes."},
+        {"owner_signature", "Ali\tRaza",
+         "INVALID_SETTING: owner_signature cannot hold control or direction-override characters."},
+        {"owner_signature", "data:image/png;base64," + std::string(1400000, 'A'),
+         "INVALID_SETTING: owner_signature must be at most 1398168 bytes."},
+        {"company_email", std::string(255, 'e'), "INVALID_SETTING: company_email must be at most 254 bytes."},
+        // Reading answers the first licence key's number under all three,
+        // and the dialog sends all three back.
+        {"company_drug_license", std::string(65, 'D'),
+         "INVALID_SETTING: company_drug_license must be at most 64 bytes."},
+    };
+    auto store_only = [&](const char* key, const std::string& value) {
+        exec("DELETE FROM system_config");
+        auto st = conn().prepare("INSERT INTO system_config (key, value) VALUES (?1, ?2)");
+        st.bind(1, key).bind(2, value);
+        st.run();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.substr(0, 24));
+        store_only(c.key, c.value);
+        json map = ok("get_system_settings");
+        map["allow_expired_store_invoicing"] = "true";
+        EXPECT_EQ(call("save_system_settings", {{"settings", map}}).text, "true");
+        json after = stored();
+        EXPECT_EQ(after.value(c.key, ""), c.value);
+        EXPECT_EQ(after.value("allow_expired_store_invoicing", ""), "true");
+
+        // The same map where another value is stored: a change, refused whole.
+        store_only(c.key, "DL-7");
+        EXPECT_EQ(fails("save_system_settings", {{"settings", map}}), c.refusal);
+        EXPECT_EQ(stored(), json({{c.key, "DL-7"}}));
+    }
+}
+
 const json kWizard = {{"company_name", "Zenith Pharma"},
                       {"company_urdu_name", "\u0632\u06cc\u0646\u062a"},
                       {"business_type", "Pharmaceutical & FMCG"},
@@ -186,6 +236,45 @@ TEST_F(SettingsTest, WizardFailureNamesTheRowAndRollsBack) {
         "BEGIN SELECT RAISE(ABORT, 'phone refused'); END");
     EXPECT_EQ(fails("complete_first_run_wizard", {{"data", kWizard}}), "Failed saving company_phone: phone refused");
     EXPECT_EQ(stored(), json::object());
+}
+
+// The wizard and the onboarding page start from the stored profile and send
+// it back: stored values beyond the checks pass unchanged, never changed.
+TEST_F(SettingsTest, WizardAndOnboardingSendBackStoredValuesBeyondTheChecks) {
+    const std::string name(201, 'N');
+    json wizard = kWizard;
+    wizard["company_name"] = name;
+    wizard["owner_signature"] = "Ali\tRaza";
+    json renamed = wizard;
+    renamed["company_name"] = name + "N";
+    auto onboarding = [](const std::string& company) {
+        return json{{"companyName", company}, {"adminUsername", "admin"}, {"adminPassword", "long-enough"}};
+    };
+    struct Case {
+        const char* command;
+        json unchanged;
+        json changed;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"complete_first_run_wizard",
+         {{"data", wizard}},
+         {{"data", renamed}},
+         "INVALID_SETTING: company_name must be at most 200 bytes."},
+        {"complete_onboarding", onboarding(name), onboarding(name + "N"),
+         "INVALID_NAME: Company name must be at most 200 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        exec("DELETE FROM system_config; INSERT INTO system_config VALUES ('company_name', '" + name +
+             "'), ('owner_signature', 'Ali' || char(9) || 'Raza')");
+        const Reply r = call(c.command, c.unchanged);
+        EXPECT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(stored().value("company_name", ""), name);
+        exec("DELETE FROM system_config; INSERT INTO system_config VALUES ('company_name', 'Zenith')");
+        EXPECT_EQ(fails(c.command, c.changed), c.refusal);
+        EXPECT_EQ(stored(), json({{"company_name", "Zenith"}}));
+    }
 }
 
 TEST_F(SettingsTest, OnboardingTwiceKeepsUsersAndIds) {

@@ -77,3 +77,41 @@ describe('the sample data purge', () => {
     expect(screen.queryByText(reply === true ? 'SAMPLE RECORDS KEPT' : 'PURGE COMPLETE')).toBeNull();
   });
 });
+
+describe('an image file over 1 MiB', () => {
+  const SIGNATURE = 'data:image/png;base64,c2lnbmVk';
+  const LOGO = 'data:image/png;base64,bG9nbw==';
+
+  it.each([
+    ['Enterprise Info', 'input[accept="image/png,image/jpeg"]', 'custom_signature_base64', SIGNATURE, 'Signature'],
+    ['Corporate Logo', 'input[accept="image/png, image/svg+xml, image/jpeg"]', 'custom_logo_base64', LOGO, 'Logo'],
+  ])('chosen on %s is refused, and Save keeps what was stored', async (tab, input, key, stored, what) => {
+    const invoke = installFakeBridge({
+      get_system_settings: {
+        custom_signature_base64: SIGNATURE,
+        signature_base64: SIGNATURE,
+        custom_logo_base64: LOGO,
+        logo_id: 'custom-uploaded',
+      },
+      get_network_config: NETWORK,
+      save_system_settings: true,
+      save_network_config: null,
+    });
+    const saved = vi.fn();
+    const { baseElement } = render(
+      <Harness>
+        <SettingsModal isOpen onClose={() => {}} onSettingsSaved={saved} />
+      </Harness>,
+    );
+    await flush();
+    fireEvent.click(screen.getByRole('tab', { name: tab }));
+    const file = new File([new Uint8Array(1048577)], 'scan.png', { type: 'image/png' });
+    fireEvent.change(baseElement.querySelector(input)!, { target: { files: [file] } });
+    expect(await screen.findByText(`${what} file must be under 1MB in size.`)).toBeTruthy();
+    await flush();
+    fireEvent.click(screen.getByText('Save Settings'));
+    await waitFor(() => expect(saved).toHaveBeenCalled());
+    const [{ settings }] = callsOf(invoke, 'save_system_settings') as [{ settings: Record<string, string> }];
+    expect(settings[key]).toBe(stored);
+  });
+});

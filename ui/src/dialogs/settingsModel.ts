@@ -52,8 +52,6 @@ export function withLicense(settings: SettingsMap, value: string): SettingsMap {
   return next;
 }
 
-export const MAX_LOGO_BYTES = 1048576;
-
 /** Why the LAN port cannot be saved, or '' when it can: a whole number from 1 to 65535. */
 export function portProblem(port: number): string {
   return Number.isInteger(port) && port >= 1 && port <= 65535

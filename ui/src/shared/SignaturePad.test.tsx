@@ -1,5 +1,6 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import SignaturePad, { toBitmapPoint } from './SignaturePad';
+import { flush, Harness } from '../testSupport/harness';
 
 describe('SignaturePad', () => {
   it.each([
@@ -27,5 +28,31 @@ describe('SignaturePad', () => {
     fireEvent.click(screen.getByText(/Clear Canvas/));
     expect(onSave).toHaveBeenLastCalledWith('');
     expect(screen.getByText('No signature saved. Draw on canvas or upload scan.')).toBeTruthy();
+  });
+
+  // 1 MiB of zero bytes as the data address a reader makes of it.
+  const MIB_OF_ZEROS = `data:image/png;base64,${'A'.repeat(4 * 349525)}AA==`;
+
+  it.each([
+    [1048576, 'taken', MIB_OF_ZEROS],
+    [1048577, 'refused', null],
+  ])('an uploaded scan of %i bytes is %s: at most 1 MiB, as the logo', async (size, _, taken) => {
+    const onSave = vi.fn();
+    const { container } = render(
+      <Harness>
+        <SignaturePad onSaveSignature={onSave} />
+      </Harness>,
+    );
+    const scan = new File([new Uint8Array(size)], 'signature.png', { type: 'image/png' });
+    fireEvent.change(container.querySelector('input[type="file"]')!, { target: { files: [scan] } });
+    if (taken) {
+      await waitFor(() => expect(onSave).toHaveBeenCalledWith(taken));
+      expect(screen.queryByText('Signature file must be under 1MB in size.')).toBeNull();
+    } else {
+      expect(await screen.findByText('Signature file must be under 1MB in size.')).toBeTruthy();
+      await flush();
+      expect(onSave).not.toHaveBeenCalled();
+      expect(screen.getByText('No signature saved. Draw on canvas or upload scan.')).toBeTruthy();
+    }
   });
 });

@@ -1,5 +1,7 @@
 import { useEffect, useRef, useState, type ChangeEvent, type MouseEvent, type TouchEvent } from 'react';
 import { Check, CircleCheck, PenTool, RotateCcw, Upload } from 'lucide-react';
+import { readChosenImage } from './imageUpload';
+import { useToast } from './toast/NotificationProvider';
 import styles from './SignaturePad.module.css';
 
 export const SIGNATURE_WIDTH = 500;
@@ -24,6 +26,7 @@ export function toBitmapPoint(
 }
 
 export default function SignaturePad({ initialSignatureBase64, onSaveSignature }: SignaturePadProps) {
+  const toast = useToast();
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const fileRef = useRef<HTMLInputElement>(null);
   const drawing = useRef(false);
@@ -83,18 +86,16 @@ export default function SignaturePad({ initialSignatureBase64, onSaveSignature }
     onSaveSignature('');
   };
 
-  const onFile = (e: ChangeEvent<HTMLInputElement>) => {
-    const file = e.target.files?.[0];
-    if (!file) return;
-    const reader = new FileReader();
-    reader.onload = () => {
-      if (typeof reader.result === 'string') {
-        setActive(reader.result);
-        onSaveSignature(reader.result);
-      }
-    };
-    reader.readAsDataURL(file);
-  };
+  const onFile = (e: ChangeEvent<HTMLInputElement>) =>
+    readChosenImage(
+      e,
+      'Signature',
+      (message, title) => toast.warning(message, title),
+      (url) => {
+        setActive(url);
+        onSaveSignature(url);
+      },
+    );
 
   return (
     <div className={styles.signaturePad}>

@@ -193,6 +193,22 @@ describe('Sidebar', () => {
     const saved = callsOf(invoke, 'save_system_settings').map((a) => (a.settings as Record<string, string>).theme);
     expect(saved).toEqual(['dark', 'contrast', 'classic', 'emerald']);
   });
+
+  it('says so when the chosen theme could not be saved', async () => {
+    invoke.mockImplementation(async (name: string) => {
+      if (name === 'save_system_settings') throw 'database is locked';
+      return name === 'get_system_settings' ? { theme: 'classic' } : true;
+    });
+    render(
+      <Harness>
+        <Sidebar />
+      </Harness>,
+    );
+    await flush();
+    fireEvent.click(screen.getByTitle('Switch ERP Color Theme'));
+    expect(await screen.findByText('The colour theme could not be saved: database is locked')).toBeTruthy();
+    expect(screen.getByText('SAVE FAILED')).toBeTruthy();
+  });
 });
 
 describe('HotkeyBar', () => {

@@ -18,9 +18,10 @@ import {
   Users,
 } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
-import { invokeCommand } from '../shared/invokeCommand';
+import { failureText, invokeCommand } from '../shared/invokeCommand';
 import { readSystemSettings, useSystemSettings, type SettingsMap } from '../shared/useSystemSettings';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
+import { useToast } from '../shared/toast/NotificationProvider';
 import CompanyLogo from '../shared/CompanyLogo';
 import { Link, usePathname } from '../shared/navigation';
 import styles from './Sidebar.module.css';
@@ -96,6 +97,7 @@ const isolateLtr = (text: string) => `\u2066${text}\u2069`;
 
 export default function Sidebar() {
   const { t, dir } = useTranslation();
+  const toast = useToast();
   const pathname = usePathname();
   const [width, setWidth] = useState(260);
   const [collapsed, setCollapsed] = useState(false);
@@ -155,9 +157,9 @@ export default function Sidebar() {
     try {
       await invokeCommand('save_system_settings', { settings: toSave });
     } catch (err) {
-      console.warn('Theme could not be saved:', err);
+      toast.error(`The colour theme could not be saved: ${failureText(err)}`, 'SAVE FAILED');
     }
-  }, [theme, setSettings]);
+  }, [theme, setSettings, toast]);
 
   const onSettingsSaved = (saved: SettingsMap) => {
     setSettings(saved);

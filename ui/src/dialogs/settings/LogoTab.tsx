@@ -1,8 +1,8 @@
 import { useRef, type ChangeEvent } from 'react';
 import { PRESET_LOGOS } from '../../shared/logos';
+import { readChosenImage } from '../../shared/imageUpload';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import styles from '../SettingsModal.module.css';
-import { MAX_LOGO_BYTES } from '../settingsModel';
 import type { SettingsForm } from './useSettingsForm';
 
 /** The company logo: a preset drawing, or an uploaded image under the size limit. */
@@ -10,23 +10,16 @@ export default function LogoTab({ form: { settings, setSettings } }: { form: Set
   const toast = useToast();
   const logoInput = useRef<HTMLInputElement>(null);
 
-  const uploadLogo = (e: ChangeEvent<HTMLInputElement>) => {
-    const file = e.target.files?.[0];
-    e.target.value = '';
-    if (!file) return;
-    if (file.size > MAX_LOGO_BYTES) {
-      toast.warning('Logo file must be under 1MB in size.', 'FILE SIZE LIMIT');
-      return;
-    }
-    const reader = new FileReader();
-    reader.onload = () => {
-      if (typeof reader.result !== 'string') return;
-      const url = reader.result;
-      setSettings((s) => ({ ...s, custom_logo_base64: url, logo_id: 'custom-uploaded' }));
-      toast.success('Custom company logo uploaded successfully.', 'LOGO UPDATED');
-    };
-    reader.readAsDataURL(file);
-  };
+  const uploadLogo = (e: ChangeEvent<HTMLInputElement>) =>
+    readChosenImage(
+      e,
+      'Logo',
+      (message, title) => toast.warning(message, title),
+      (url) => {
+        setSettings((s) => ({ ...s, custom_logo_base64: url, logo_id: 'custom-uploaded' }));
+        toast.success('Custom company logo uploaded successfully.', 'LOGO UPDATED');
+      },
+    );
 
   return (
     <div className={styles.stack}>
