@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real window in Urdu under Xvfb: a bundled Urdu web font is the one drawing,
 # no Urdu text on the frame or on /inventory is cut by a box that hides its
-# overflow (the tall letter stacks above and below the line included), and no
+# overflow (the tall letter stacks above and below the line included), no
 # Urdu word is drawn as a smear (glyphs off the places the engine measured for
-# them). The frame and /inventory are photographed.
+# them), and the notice of the switch to Urdu, an English sentence ending in
+# the Urdu name, is drawn left to right. The frame and /inventory are
+# photographed.
 #
 #   urdu_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
@@ -12,21 +14,38 @@ set -euo pipefail
 begin_window_test "$@"
 store_company_profile
 
-# Runs on every page the window loads. The start page switches to Urdu and
-# loads again; the frame is measured, and once the test has added a product
-# (after its picture) the script moves on to /inventory and measures that.
-cat > "$WORK/steps.js" <<'JS'
+# Runs on every page the window loads. The start page switches to Urdu from
+# the header's language menu, reads the notice that announces it and loads
+# again; the frame is measured, and once the test has added a product (after
+# its picture) the script moves on to /inventory and measures that.
+{ cat "$(dirname "$0")/reading_order.js"; cat <<'JS'
 const round = Number(new URLSearchParams(location.search).get('round') || 0);
-if (round === 0) {
-  localStorage.setItem('orvanta_language', 'ur');
-  location.assign('/index.html?round=1');
-  return { round };
-}
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const until = async (ok) => {
   for (const end = Date.now() + 20000; !ok() && Date.now() < end; ) await sleep(100);
   return ok();
 };
+if (round === 0) {
+  const NOTICE = 'Language switched to: اردو';
+  const trigger = () => document.querySelector('button[title^="Switch Language"]');
+  const urdu = () => [...document.querySelectorAll('[role=menuitemradio]')].find((o) => o.textContent.includes('اردو'));
+  await until(trigger);
+  trigger().click();
+  await until(urdu);
+  // The notice is read as soon as it is drawn on the right-to-left page, long before it times out.
+  const notice = new Promise((resolve) => {
+    const seen = new MutationObserver(() => {
+      if (document.documentElement.dir !== 'rtl' || !holder(NOTICE)) return;
+      seen.disconnect();
+      resolve(runsOf(NOTICE));
+    });
+    seen.observe(document.documentElement, { attributes: true, childList: true, subtree: true, characterData: true });
+  });
+  urdu().click();
+  const result = { round, notice: await Promise.race([notice, until(() => false).then(() => ({ text: NOTICE, found: false }))]) };
+  setTimeout(() => location.assign('/index.html?round=1'));
+  return result;
+}
 const URDU = /[\u0600-\u06FF]/;
 const visibleText = (text) =>
   [...document.querySelectorAll('body *')].some((e) => e.childElementCount === 0 && e.textContent.trim() === text && e.getClientRects().length > 0);
@@ -166,6 +185,7 @@ if (round === 1) {
 }
 return result;
 JS
+} > "$WORK/steps.js"
 
 # The page's own findings: right to left, the Urdu face loaded, nothing cut or smeared.
 check() {
@@ -186,6 +206,15 @@ if (problems.length) { console.error(name + ":\n  " + problems.join("\n  ")); pr
 }
 
 start_window "$WORK/steps.js"
+
+# The notice of the switch: found, on one line, read left to right as the English sentence it is.
+notice=$(result_of 0)
+echo "notice: $notice"
+node -e '
+const { notice: n } = JSON.parse(process.argv[1]);
+const problem = !n.found ? `no notice "${n.text}"` : !n.oneLine ? `"${n.text}" wraps` : n.rtl || !n.inOrder ? `"${n.text}" is drawn as "${n.drawn}"` : null;
+if (problem) { console.error("notice: " + problem); process.exit(1); }
+' "$notice" || fail "the notice of the switch to Urdu reads out of order"
 
 frame=$(result_of 1)
 wait_for_window

@@ -79,6 +79,36 @@ export default function BidiText({ children }: { children: string }): ReactNode 
   );
 }
 
+const ARABIC_LETTER = new RegExp(`[${ARABIC}]`);
+// From an Arabic-script letter to the last one before the next Latin letter: an Urdu name or phrase with
+// its blanks, signs and figures.
+const URDU_RUN = new RegExp(`[${ARABIC}](?:[^A-Za-z]*[${ARABIC}])?`, 'g');
+
+/**
+ * A whole message (a notification, a question) inside right-to-left text. It reads in the direction of
+ * its first letter, as a paragraph of its own would: one that begins in English is an English sentence,
+ * left to right as a whole, with its Urdu runs (a name, the language chosen) kept in their own order
+ * inside it, so "Language switched to: اردو" ends with the Urdu word; any other is an Urdu line with its
+ * English, code and figure runs isolated (BidiText).
+ */
+export function BidiMessage({ children }: { children: string }): ReactNode {
+  const first = /\p{L}/u.exec(children);
+  if (first === null || ARABIC_LETTER.test(first[0])) return <BidiText>{children}</BidiText>;
+  const parts: ReactNode[] = [];
+  let last = 0;
+  for (const m of children.matchAll(URDU_RUN)) {
+    if (m.index > last) parts.push(children.slice(last, m.index));
+    parts.push(
+      <bdi key={m.index} dir="rtl">
+        {m[0]}
+      </bdi>,
+    );
+    last = m.index + m[0].length;
+  }
+  if (last < children.length) parts.push(children.slice(last));
+  return <bdi dir="ltr">{parts}</bdi>;
+}
+
 /**
  * A one-line label as a span: wholly left to right when it holds no Urdu, else its English and figure
  * runs isolated inside it.

@@ -44,10 +44,21 @@ const NO_ITEMS: Item[] = [];
 const EMPTY_PRODUCT: ProductForm = { name: '', sku: '', unit: 'Box', supplierId: '', basePrice: '0' };
 const EMPTY_BATCH: BatchForm = { itemId: '', batchNumber: '', expiryDate: '', quantity: '0', purchasePrice: '0' };
 
-function addressView(params: URLSearchParams): View {
+/**
+ * The view an address asks for: tab (batches or low_stock) opens that view, sku puts the SKU in the
+ * search box and opens the batches view, search puts its text there, action opens its dialog. A
+ * parameter left out asks for its part's first state (the products view, an empty search, no dialog),
+ * so going back to a bare address shows the bare view.
+ */
+function addressView(params: URLSearchParams): { view: View; search: string; dialog: 'product' | 'batch' | null } {
   const tab = params.get('tab');
-  if (params.get('sku') !== null) return 'batches';
-  return tab === 'batches' || tab === 'low_stock' ? tab : 'products';
+  const sku = params.get('sku');
+  const action = params.get('action');
+  return {
+    view: tab === 'batches' || tab === 'low_stock' ? tab : sku !== null ? 'batches' : 'products',
+    search: sku ?? params.get('search') ?? '',
+    dialog: action === 'add_item' ? 'product' : action === 'add_batch' ? 'batch' : null,
+  };
 }
 
 export default function InventoryPage() {
@@ -65,7 +76,7 @@ export default function InventoryPage() {
   const [suppliers, setSuppliers] = useState<Supplier[]>([]);
   const [currency, setCurrency] = useState('Rs.');
   // The view the address asks for is the first one rendered, so that its list is the first one asked for.
-  const [view, setView] = useState<View>(() => addressView(params));
+  const [view, setView] = useState<View>(() => addressView(params).view);
   const [search, setSearch] = useState('');
   const [productOpen, setProductOpen] = useState(false);
   const [batchOpen, setBatchOpen] = useState(false);
@@ -169,22 +180,17 @@ export default function InventoryPage() {
     return () => window.removeEventListener(APP_EVENTS.refreshInventoryData, onRefresh);
   }, [load]);
 
-  // Address parameters: sku, search, tab, action.
+  // The address decides the view whenever it changes (Back and Forward included); between changes the
+  // tabs, the search box and the buttons change it.
   const paramKey = params.toString();
   useEffect(() => {
-    const sku = params.get('sku');
-    const text = params.get('search');
-    const tab = params.get('tab');
-    const action = params.get('action');
-    if (sku !== null) {
-      setSearch(sku);
-      setView('batches');
-    } else if (text !== null) {
-      setSearch(text);
-    }
-    if (tab === 'batches' || tab === 'low_stock') setView(tab);
-    if (action === 'add_item') openProduct();
-    if (action === 'add_batch') openBatch();
+    const asked = addressView(params);
+    setView(asked.view);
+    setSearch(asked.search);
+    setProductOpen(false);
+    setBatchOpen(false);
+    if (asked.dialog === 'product') openProduct();
+    if (asked.dialog === 'batch') openBatch();
     // Keyed on the address text: the params object is new at every render.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [paramKey]);

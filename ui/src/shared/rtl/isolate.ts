@@ -1,6 +1,6 @@
 import { createContext, isValidElement, useContext } from 'react';
 import { Fragment, jsx, jsxs } from 'react/jsx-runtime';
-import BidiText from '../../components/BidiText';
+import BidiText, { BidiMessage } from '../../components/BidiText';
 import { useTranslation } from '../i18n/LanguageProvider';
 
 // Every element of the pages is created through this module's JSX functions (the pages' JSX import
@@ -32,6 +32,15 @@ export function PageText({ children }: { children: string }) {
   const { dir } = useTranslation();
   const insideRun = useContext(InsideRun);
   return dir === 'rtl' && !insideRun ? jsx(BidiText, { children }) : children;
+}
+
+/**
+ * A whole message (a notification, a question): as written left to right; on right-to-left pages in the
+ * direction of its first letter, the runs of the other kept in their own order (BidiMessage).
+ */
+export function PageMessage({ children }: { children: string }) {
+  const { dir } = useTranslation();
+  return dir === 'rtl' ? jsx(BidiMessage, { children }) : children;
 }
 
 /**

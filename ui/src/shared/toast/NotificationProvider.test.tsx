@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { NotificationProvider, toast, useToast, type ToastApi } from './NotificationProvider';
 import { flush } from '../../testSupport/harness';
+import { LanguageProvider } from '../i18n/LanguageProvider';
 
 let api: ToastApi;
 function Grab() {
@@ -140,5 +141,63 @@ describe('confirm dialog', () => {
 
   it('module-level confirm without a provider answers false', async () => {
     await expect(toast.confirm('anything')).resolves.toBe(false);
+  });
+});
+
+describe('messages on right-to-left pages', () => {
+  afterEach(() => localStorage.clear());
+
+  function mountIn(lang: 'en' | 'ur') {
+    localStorage.setItem('orvanta_language', lang);
+    return render(
+      <LanguageProvider>
+        <NotificationProvider>
+          <Grab />
+        </NotificationProvider>
+      </LanguageProvider>,
+    );
+  }
+
+  // The message as a toast and as a question, its runs in Urdu, and as written in English.
+  it.each([
+    [
+      'an English sentence ending in an Urdu word reads left to right',
+      'Language switched to: اردو',
+      '<bdi dir="ltr">Language switched to: <bdi dir="rtl">اردو</bdi></bdi>',
+    ],
+    [
+      'a figure after an Urdu name stays after it',
+      'Units of نیو لائف: 42',
+      '<bdi dir="ltr">Units of <bdi dir="rtl">نیو لائف</bdi>: 42</bdi>',
+    ],
+    ['an Urdu line keeps its code in place', 'بیچ B-77 محفوظ ہو گیا', 'بیچ <bdi dir="ltr">B-77</bdi> محفوظ ہو گیا'],
+    ['a figure before Urdu words leaves the line Urdu', '3 آئٹمز محفوظ', '<bdi dir="ltr">3</bdi> آئٹمز محفوظ'],
+  ])('%s', (_name, message, urdu) => {
+    const html = () => ({
+      toast: document.querySelector('.toastMessage')?.innerHTML,
+      question: document.querySelector('.confirmMessage')?.innerHTML,
+    });
+    for (const [lang, expected] of [
+      ['ur', urdu],
+      ['en', message],
+    ] as const) {
+      const page = mountIn(lang);
+      act(() => {
+        api.info(message);
+        void api.confirm({ message });
+      });
+      expect(html()).toEqual({ toast: expected, question: expected });
+      page.unmount();
+    }
+  });
+
+  it('titles are messages too', () => {
+    mountIn('ur');
+    act(() => {
+      api.info('x');
+      void api.confirm({ title: 'Delete نیو لائف?' });
+    });
+    expect(document.querySelector('.toastTitle')?.innerHTML).toBe('<bdi dir="ltr">NOTICE</bdi>');
+    expect(screen.getByRole('heading').innerHTML).toBe('<bdi dir="ltr">Delete <bdi dir="rtl">نیو لائف</bdi>?</bdi>');
   });
 });

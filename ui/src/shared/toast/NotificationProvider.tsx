@@ -10,6 +10,7 @@ import {
   type ReactNode,
 } from 'react';
 import { CircleAlert, CircleCheck, CircleHelp, Info, TriangleAlert, X } from 'lucide-react';
+import { PageMessage } from '../rtl/isolate';
 import styles from './Toast.module.css';
 
 export type ToastKind = 'success' | 'error' | 'warning' | 'info';
@@ -232,8 +233,14 @@ export function NotificationProvider({ children }: { children: ReactNode }) {
               <div key={t.id} className={`${styles.toastCard} ${kindClass}`} role="alert" data-toast-type={t.type}>
                 {Icon && <Icon size={18} className={styles.toastIcon} />}
                 <div className={styles.toastText}>
-                  {t.title && <div className={styles.toastTitle}>{t.title}</div>}
-                  <div className={styles.toastMessage}>{t.message}</div>
+                  {t.title && (
+                    <div className={styles.toastTitle}>
+                      <PageMessage>{t.title}</PageMessage>
+                    </div>
+                  )}
+                  <div className={styles.toastMessage}>
+                    <PageMessage>{t.message}</PageMessage>
+                  </div>
                 </div>
                 <button
                   type="button"
@@ -299,7 +306,7 @@ function ConfirmDialog({ request, onAnswer }: { request: ConfirmRequest; onAnswe
             <Icon size={20} />
           </div>
           <h3 id="orvanta-confirm-title" className={styles.confirmTitle}>
-            {request.title}
+            <PageMessage>{request.title}</PageMessage>
           </h3>
           {request.closeButton && (
             <button type="button" className={styles.confirmClose} aria-label="Close" onClick={() => onAnswer(false)}>
@@ -307,7 +314,9 @@ function ConfirmDialog({ request, onAnswer }: { request: ConfirmRequest; onAnswe
             </button>
           )}
         </div>
-        <div className={styles.confirmMessage}>{request.message}</div>
+        <div className={styles.confirmMessage}>
+          <PageMessage>{request.message}</PageMessage>
+        </div>
         <div className={styles.confirmActions}>
           <button ref={cancelRef} type="button" className={styles.confirmCancel} onClick={() => onAnswer(false)}>
             {request.cancelLabel}
