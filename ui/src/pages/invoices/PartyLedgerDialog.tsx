@@ -3,10 +3,12 @@ import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import styles from './Invoices.module.css';
 import {
+  NOT_SET,
   collectedOf,
   localStamp,
   memoDue,
   money,
+  partyCustomer,
   statementDocument,
   type Customer,
   type Invoice,
@@ -32,9 +34,14 @@ const LEDGER_COLUMNS: readonly Column<Invoice>[] = [
   },
 ];
 
-/** The party ledger statement: billed, recovered and receivable, the party's invoices, and its print. */
+/**
+ * The party ledger statement: billed, recovered and receivable, the party's invoices, and its print.
+ * The party's record (code, credit limit, what the print carries) is the customer of its code, or
+ * where no code is known the one customer its name identifies. A reading that failed shows the failure
+ * and no figures.
+ */
 export default function PartyLedgerDialog({
-  ledger: { party, ledger, close },
+  ledger: { party, reading, ledger, close },
   symbol,
   customers,
   onPrint,
@@ -46,6 +53,7 @@ export default function PartyLedgerDialog({
 }) {
   const { t } = useTranslation();
   useCloseOnEscape('Party Ledger', close);
+  const customer = partyCustomer(customers, party.code, party.name);
   return (
     <Dialog label="Party Ledger" onClose={close} className={styles.dialog}>
       <DialogHeader
@@ -60,47 +68,50 @@ export default function PartyLedgerDialog({
       <DialogBody className={styles.dialogBody}>
         <div className={styles.row}>
           <strong>
-            {party.name || 'Walk-in Customer'} [{party.code || 'CUST-001'}]
+            {party.name || 'Walk-in Customer'} [{customer?.code || party.code || NOT_SET}]
           </strong>
-          <span>
-            Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
-          </span>
-          <span>
-            Payments Recovered: {symbol} {money(ledger.collected)}
-          </span>
-          <span>
-            Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
-          </span>
-          <span>
-            Credit Limit: Rs.{' '}
-            {(customers.find((c) => c.name === party.name)?.credit_limit ?? 0).toLocaleString('en-US')}
-          </span>
+          {ledger && (
+            <>
+              <span>
+                Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
+              </span>
+              <span>
+                Payments Recovered: {symbol} {money(ledger.collected)}
+              </span>
+              <span>
+                Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
+              </span>
+            </>
+          )}
+          <span>Credit Limit: Rs. {(customer?.credit_limit ?? 0).toLocaleString('en-US')}</span>
         </div>
-        <DataTable
-          columns={LEDGER_COLUMNS}
-          rows={ledger.invoices}
-          rowKey={(inv) => inv.id}
-          rowContext={invoiceContext}
-          emptyText="No invoice transactions recorded yet for this customer account."
-          testId="ledger-table"
-        />
+        {reading.state === 'failed' && (
+          <div className={styles.bannerDanger} role="alert">
+            The party&apos;s invoices could not be read: {reading.error}
+          </div>
+        )}
+        {reading.state === 'reading' && <div className={styles.row}>Reading the party&apos;s invoices...</div>}
+        {ledger && (
+          <DataTable
+            columns={LEDGER_COLUMNS}
+            rows={ledger.invoices}
+            rowKey={(inv) => inv.id}
+            rowContext={invoiceContext}
+            emptyText="No invoice transactions recorded yet for this customer account."
+            testId="ledger-table"
+          />
+        )}
       </DialogBody>
       <DialogFooter>
-        <button
-          type="button"
-          className={styles.btnPrimary}
-          onClick={() =>
-            onPrint(
-              statementDocument(
-                party.name,
-                customers.find((c) => c.name === party.name),
-                ledger,
-              ),
-            )
-          }
-        >
-          Print Party Statement
-        </button>
+        {ledger && (
+          <button
+            type="button"
+            className={styles.btnPrimary}
+            onClick={() => onPrint(statementDocument(party.name, customer, ledger))}
+          >
+            Print Party Statement
+          </button>
+        )}
         <button type="button" className={styles.btn} onClick={close}>
           Close
         </button>

@@ -291,8 +291,8 @@ describe('a print request left by another page', () => {
     customersIn(CUSTOMERS);
     await waitFor(() => expect(document.querySelector('[data-layout]')).not.toBeNull());
     const paper = document.querySelector('[data-layout]')!.textContent;
+    // The customer's record, which only the list holds: the memo stored no identity of its own.
     expect(paper).toContain('C-001');
-    expect(paper).toContain('DL-GREEN-01');
-    expect(paper).not.toMatch(/Licence#:\s*NOT SET/);
+    expect(paper).toMatch(/Expiry:\s*2030-01-01/);
   });
 });

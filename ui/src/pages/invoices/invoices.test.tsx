@@ -196,10 +196,14 @@ describe('the party statement (Khata)', () => {
   ];
   const lockedSob4 = [{ ...STATEMENT[0], is_dummy: 1, is_voided: 1 }, ...STATEMENT.slice(1)];
 
-  async function openStatement(replies: Invoice[][]) {
+  /** The statement of the page's first customer; each reading answers the next reply (a function: its result). */
+  async function openStatement(replies: (Invoice[] | (() => unknown))[]) {
     let reading = 0;
     const invoke = host({
-      get_customer_invoices_sorted: () => replies[Math.min(reading++, replies.length - 1)],
+      get_customer_invoices_sorted: () => {
+        const reply = replies[Math.min(reading++, replies.length - 1)];
+        return typeof reply === 'function' ? reply() : reply;
+      },
     });
     openPage('/invoices?action=new');
     await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Green'));
@@ -212,6 +216,14 @@ describe('the party statement (Khata)', () => {
     [...document.querySelectorAll('[data-testid="ledger-table"] tbody tr')].map((r) =>
       r.getAttribute('data-context-id'),
     );
+  /** Prints the open statement: the memo lines on paper, and the paper's text. */
+  async function printStatement(dialog: HTMLElement) {
+    fireEvent.click(within(dialog).getByText('Print Party Statement'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    const paper = document.querySelector('[data-layout="pharma_memo"]')!;
+    const lines = [...paper.querySelectorAll('tbody tr')].map((r) => r.children[2]?.textContent);
+    return { memos: lines.filter((l) => l?.startsWith('Sale Memo')), text: paper.textContent };
+  }
 
   it('bills neither a dummy memo nor an invoice locked as a dummy, on screen or on paper', async () => {
     const dialog = await openStatement([lockedSob4]);
@@ -220,13 +232,10 @@ describe('the party statement (Khata)', () => {
     expect(dialog.textContent).toContain('Net Balance Receivable (بقایا): Rs. 1,000.00');
     expect(listed()).toEqual(['SOB-3', 'SOB-1']);
 
-    fireEvent.click(within(dialog).getByText('Print Party Statement'));
-    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
-    const paper = document.querySelector('[data-layout="pharma_memo"]')!;
-    const lines = [...paper.querySelectorAll('tbody tr')].map((r) => r.children[2]?.textContent);
-    expect(lines.filter((l) => l?.startsWith('Sale Memo'))).toEqual(['Sale Memo #SOB-3', 'Sale Memo #SOB-1']);
-    expect(paper.textContent).not.toMatch(/DUM-2|SOB-4/);
-    expect(paper.textContent).toContain('2,000.00');
+    const paper = await printStatement(dialog);
+    expect(paper.memos).toEqual(['Sale Memo #SOB-3', 'Sale Memo #SOB-1']);
+    expect(paper.text).not.toMatch(/DUM-2|SOB-4/);
+    expect(paper.text).toContain('2,000.00');
   });
 
   it('an open statement is read again when one of its memos is locked as a dummy from the menu', async () => {
@@ -235,6 +244,120 @@ describe('the party statement (Khata)', () => {
     emit(APP_EVENTS.refreshInvoicesList);
     await waitFor(() => expect(dialog.textContent).toContain('Total Billed Volume: Rs. 2,000.00 (2)'));
     expect(listed()).toEqual(['SOB-3', 'SOB-1']);
+  });
+
+  it('bills every invoice the host answers for the party, one stored in another letter case too', async () => {
+    // The host answers the party's invoices as its ledger takes them: the name whole, ASCII case aside.
+    const dialog = await openStatement([
+      [
+        memo({ id: 2, invoice_number: 'SOB-2', customer_name: 'green leaf PHARMACY', net_amount: 250 }),
+        memo({ id: 1, invoice_number: 'SOB-1' }),
+      ],
+    ]);
+    expect(dialog.textContent).toContain('Total Billed Volume: Rs. 1,250.00 (2)');
+    expect(dialog.textContent).toContain('Net Balance Receivable (بقایا): Rs. 1,250.00');
+    expect(listed()).toEqual(['SOB-2', 'SOB-1']);
+
+    const paper = await printStatement(dialog);
+    expect(paper.memos).toEqual(['Sale Memo #SOB-2', 'Sale Memo #SOB-1']);
+    expect(paper.text).toContain('1,250.00');
+  });
+
+  it('shows a failed reading as the failure, with no figures and nothing to print', async () => {
+    const dialog = await openStatement([() => Promise.reject('database disk image is malformed')]);
+    await waitFor(() =>
+      expect(within(dialog).getByRole('alert').textContent).toContain('database disk image is malformed'),
+    );
+    expect(dialog.textContent).not.toMatch(/Total Billed Volume|Payments Recovered|Net Balance Receivable|Rs\. 0\.00/);
+    expect(within(dialog).queryByText('No invoice transactions recorded yet for this customer account.')).toBeNull();
+    expect(within(dialog).queryByText('Print Party Statement')).toBeNull();
+  });
+});
+
+// Two customers of one name: only the code tells them apart.
+const NAMESAKES = [
+  { ...CUSTOMER, id: 1, code: 'OC-1', name: 'Other Chemist', drug_license: 'DL-OC-1', credit_limit: 1000 },
+  {
+    ...CUSTOMER,
+    id: 2,
+    code: 'CUST-001',
+    address: 'Mall Rd',
+    town: 'Lahore',
+    is_filer: 0,
+    ntn_strn: 'NTN-1234567-8',
+    cnic: '35202-1234567-1',
+    drug_license: 'DL-GREEN-01',
+    license_expiry: '2028-01-01',
+    credit_limit: 5000,
+  },
+  {
+    ...CUSTOMER,
+    id: 3,
+    code: 'GL-9',
+    address: 'Saddar',
+    town: 'Karachi',
+    is_filer: 1,
+    ntn_strn: null,
+    cnic: '99999-9999999-9',
+    drug_license: 'DL-GL-KHI-99',
+    license_expiry: '2030-12-31',
+    credit_limit: 900000,
+  },
+];
+const paperText = () => (document.querySelector('[data-layout="pharma_memo"]')?.textContent ?? '').replace(/\s+/g, ' ');
+const CUST_001_MARKS = /CUST-001|Mall Rd|Lahore|DL-GREEN-01|2028-01-01/;
+const GL_9_MARKS = /GL-9|Saddar|Karachi|DL-GL-KHI-99|2030-12-31/;
+
+describe('namesakes', () => {
+  it("the Khata of the customer picked by code shows and prints that customer's record", async () => {
+    host({ get_customers: NAMESAKES, get_customer_invoices_sorted: [memo({})] });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Other'));
+    fireEvent.click(screen.getByRole('button', { name: /Search \[F3\]/ }));
+    fireEvent.click(document.querySelector('[data-testid="customer-search-table"] tr[data-customer-id="3"]')!);
+    fireEvent.click(screen.getByText('Khata'));
+    const dialog = await screen.findByRole('dialog', { name: 'Party Ledger' });
+    await waitFor(() => expect(dialog.textContent).toContain('Total Billed Volume'));
+    expect(dialog.textContent).toContain('Green Leaf Pharmacy [GL-9]');
+    expect(dialog.textContent).toContain('Credit Limit: Rs. 900,000');
+
+    fireEvent.click(within(dialog).getByText('Print Party Statement'));
+    await waitFor(() => expect(paperText()).toContain('Saddar'));
+    expect(paperText()).toContain('Code GL-9');
+    for (const mark of ['Karachi', 'DL-GL-KHI-99', '2030-12-31']) expect(paperText()).toContain(mark);
+    expect(paperText()).not.toMatch(CUST_001_MARKS);
+  });
+
+  const storedMemo = (over: Partial<Invoice>) =>
+    memo({ id: 9, invoice_number: 'SOB-9', customer_cnic: null, customer_ntn: null, customer_dsl: null, ...over });
+  // The memo prints the identity it stored (an empty licence stays empty) and the rest of the record
+  // (code, address, town, licence expiry) of the one customer it identifies, or none.
+  it.each([
+    [
+      "GL-9's memo, by its licence",
+      storedMemo({ customer_dsl: 'DL-GL-KHI-99' }),
+      ['Code GL-9', 'Saddar', 'Karachi', 'Licence#: DL-GL-KHI-99', 'Expiry: 2030-12-31'],
+      CUST_001_MARKS,
+    ],
+    [
+      "CUST-001's memo, by its CNIC",
+      storedMemo({ customer_cnic: '35202-1234567-1' }),
+      ['Code CUST-001', 'Mall Rd', 'Lahore', 'Licence#: NOT SET', 'Expiry: 2028-01-01'],
+      GL_9_MARKS,
+    ],
+    [
+      'a memo naming neither',
+      storedMemo({ customer_dsl: 'DL-OTHER' }),
+      ['Code NOT SET', 'Licence#: DL-OTHER', 'Expiry: NOT SET'],
+      /GL-9|CUST-001|Saddar|Mall Rd|Karachi|Lahore/,
+    ],
+  ])("the reprint of %s carries that customer's record", async (_case, stored, shown, absent) => {
+    host({ get_customers: NAMESAKES, get_invoice_details: { invoice: stored, items: [storedRow({})] } });
+    openPage('/invoices?tab=search&search=SOB-9');
+    fireEvent.click(await screen.findByText('Print / Spool Memo'));
+    await waitFor(() => expect(paperText()).toContain('SOB-9'));
+    for (const mark of shown) expect(paperText()).toContain(mark);
+    expect(paperText()).not.toMatch(absent);
   });
 });
 

@@ -23,6 +23,7 @@ import {
   type MemoWindow,
   ledgerSummary,
   lineTotal,
+  partyCustomer,
   localStamp,
   memoDue,
   memoFigures,
@@ -344,7 +345,7 @@ describe('print documents', () => {
       [3, 2],
       [7, 0],
     ]);
-    expect(doc.customer_code).toBe('Green Le');
+    expect(doc.customer_code).toBe(''); // no customer of the name: no code is made up
     expect(doc.items[0].vendor_name).toBe('Acme');
     // 3 charged + 6 bonus over batches of 5 and 20: each row holds the free units of its own batch.
     const split = documentFromDetails(
@@ -389,6 +390,117 @@ describe('print documents', () => {
       'I Acme , being',
     );
     expect(warrantyText({ company_name: 'Acme', owner_signature: 'Hamid Ali' })).toContain('I Hamid Ali , being');
+  });
+});
+
+// Two customers of one name (only the code is unique), and customers of names of their own.
+const NAMESAKES: Customer[] = [
+  customer({ id: 1, code: 'OC-1', name: 'Other Chemist' }),
+  customer({
+    id: 2,
+    code: 'CUST-001',
+    name: 'Green Leaf Pharmacy',
+    address: 'Mall Rd',
+    town: 'Lahore',
+    is_filer: 0,
+    ntn_strn: 'NTN-1234567-8',
+    ntc_no: 'NTC-1',
+    cnic: '35202-1234567-1',
+    drug_license: 'DL-GREEN-01',
+    license_expiry: '2028-01-01',
+    credit_limit: 5000,
+  }),
+  customer({
+    id: 3,
+    code: 'GL-9',
+    name: 'Green Leaf Pharmacy',
+    address: 'Saddar',
+    town: 'Karachi',
+    is_filer: 1,
+    cnic: '99999-9999999-9',
+    drug_license: 'DL-GL-KHI-99',
+    license_expiry: '2030-12-31',
+    credit_limit: 900000,
+  }),
+  customer({
+    id: 4,
+    code: 'CP-1',
+    name: 'City Pharmacy',
+    town: 'Multan',
+    ntn_strn: 'NTN-CP',
+    license_expiry: '2029-06-30',
+  }),
+  customer({ id: 5, code: 'GA-1', name: 'Gr\u00fcn Apotheke' }),
+];
+
+describe('which customer a party is', () => {
+  it.each([
+    ['GL-9', 'Green Leaf Pharmacy', 'GL-9'],
+    ['CUST-001', 'Other Chemist', 'CUST-001'], // the code decides, whatever the name
+    ['NO-SUCH', 'City Pharmacy', undefined], // a known code finds its customer or none
+    ['', 'Green Leaf Pharmacy', undefined], // a name two customers carry identifies neither
+    ['', '  city PHARMACY\u00a0', 'CP-1'], // names compare as the ledger's: blanks around, ASCII case
+    ['', 'gr\u00fcn APOTHEKE', 'GA-1'],
+    ['', 'GR\u00dcN APOTHEKE', undefined], // only ASCII letters fold
+    ['', 'City', undefined],
+    ['', '   ', undefined],
+  ])('code %j and name %j are customer %s', (code, name, expected) => {
+    expect(partyCustomer(NAMESAKES, code, name)?.code).toBe(expected);
+  });
+
+  const memoOf = (over: Partial<Invoice>) =>
+    invoice({
+      customer_name: 'Green Leaf Pharmacy',
+      customer_dsl: null,
+      customer_cnic: null,
+      customer_ntn: null,
+      customer_ntc: null,
+      total_amount: 100,
+      tax_amount: 0,
+      discount_amount: 0,
+      ...over,
+    } as Partial<Invoice>);
+  const NONE = ['', '', '', NOT_SET];
+  // The reprint's record (code, address, town, licence expiry) is the customer's the memo identifies;
+  // its identity (licence, CNIC, NTN, NTC) is the memo's own, an empty one staying empty.
+  it.each([
+    [
+      "GL-9's memo, by its licence",
+      memoOf({ customer_dsl: 'DL-GL-KHI-99', customer_cnic: '99999-9999999-9' }),
+      ['GL-9', 'Saddar', 'Karachi', '2030-12-31'],
+      ['DL-GL-KHI-99', '99999-9999999-9', NOT_SET, NOT_SET],
+    ],
+    [
+      "CUST-001's memo, by its CNIC alone",
+      memoOf({ customer_cnic: '35202-1234567-1' }),
+      ['CUST-001', 'Mall Rd', 'Lahore', '2028-01-01'],
+      [NOT_SET, '35202-1234567-1', NOT_SET, NOT_SET],
+    ],
+    [
+      "one namesake's licence beside the other's CNIC",
+      memoOf({ customer_dsl: 'DL-GREEN-01', customer_cnic: '99999-9999999-9' }),
+      NONE,
+      ['DL-GREEN-01', '99999-9999999-9', NOT_SET, NOT_SET],
+    ],
+    ["neither namesake's licence or CNIC", memoOf({ customer_dsl: 'DL-X' }), NONE, ['DL-X', NOT_SET, NOT_SET, NOT_SET]],
+    [
+      'the one customer of the name, in another case',
+      memoOf({ customer_name: 'CITY pharmacy', customer_ntn: '' }),
+      ['CP-1', '', 'Multan', '2029-06-30'],
+      [NOT_SET, NOT_SET, NOT_SET, NOT_SET],
+    ],
+    [
+      'a walk-in name',
+      memoOf({ customer_name: 'Cash Buyer', customer_ntn: 'NTN-9' }),
+      NONE,
+      [NOT_SET, NOT_SET, 'NTN-9', NOT_SET],
+    ],
+  ])('the reprint of %s', (_case, memo, record, identity) => {
+    const doc = documentFromDetails({ invoice: memo, items: [] }, NAMESAKES, {});
+    expect([doc.customer_code, doc.customer_address, doc.customer_city, doc.customer_license_exp]).toEqual(record);
+    expect(doc.town_name).toBe(record[2]);
+    expect([doc.customer_license, doc.customer_cnic, doc.customer_ntn, doc.customer_ntc]).toEqual(identity);
+    expect(doc.customer_dsl).toBe(identity[0]);
   });
 });
 
@@ -535,17 +647,18 @@ describe('memo search and party ledger', () => {
     await expect(failing).rejects.toBe('database is locked');
   });
 
-  it("shows the chosen customer's own invoices only and counts an unpaid cash memo as collected", () => {
-    const s = ledgerSummary(list, 'Green Leaf');
+  it("bills the party's invoices and counts an unpaid cash memo as collected", () => {
+    // The host answers the party's invoices; a dummy memo among them bills nothing.
+    const s = ledgerSummary([list[0], invoice({ id: 4, is_dummy: 1, net_amount: 900 })]);
     expect(s.invoices.map((i) => i.id)).toEqual([1]);
     expect(s.billed).toBe(100);
     expect(s.collected).toBe(100);
     expect(s.balance).toBe(0);
-    const credit = ledgerSummary(list, 'Green Leaf Pharmacy');
+    const credit = ledgerSummary([list[1]]);
     expect([credit.billed, credit.collected, credit.balance]).toEqual([100, 0, 100]);
     // Paid to within the rounding of the additions: settled.
     const rounded = invoice({ net_amount: 12.350000000000001, paid_amount: 12.35, payment_method: 'SPLIT' });
-    expect(ledgerSummary([rounded], 'Green Leaf').balance).toBe(0);
+    expect(ledgerSummary([rounded]).balance).toBe(0);
     expect(memoDue(rounded)).toBe(0);
     expect(memoDue(invoice({ net_amount: 100, paid_amount: 40, payment_method: 'CREDIT' }))).toBe(60);
   });

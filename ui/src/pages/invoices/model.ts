@@ -254,6 +254,64 @@ export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
   };
 }
 
+// ---- which customer a party is ----
+
+// The engine's NOCASE: ASCII capitals lowered, every other letter as written.
+const asciiLower = (s: string) => s.replace(/[A-Z]+/g, (m) => m.toLowerCase());
+const AROUND_BLANKS = /^\p{White_Space}+|\p{White_Space}+$/gu;
+
+/**
+ * Whether a party name (typed, or stored on a document) names the stored name, as the party ledger
+ * compares them: without the white space around it, equal to the stored name whole, ASCII letters
+ * in either case.
+ */
+export function namesParty(name: string, stored: string): boolean {
+  const typed = partyName(name);
+  return typed !== '' && asciiLower(typed) === asciiLower(stored);
+}
+
+/** A party name without the white space around it (Unicode's, as the host trims it); empty names no party. */
+export function partyName(name: string): string {
+  return name.replace(AROUND_BLANKS, '');
+}
+
+const customersNamed = (customers: readonly Customer[], name: string) =>
+  customers.filter((c) => namesParty(name, c.name));
+
+/** The customer of a code (codes are unique), or none. */
+export function customerByCode(customers: readonly Customer[], code: string): Customer | undefined {
+  return code === '' ? undefined : customers.find((c) => c.code === code);
+}
+
+/** The one customer a name identifies: none when no customer carries it, or several do. */
+export function soleCustomerNamed(customers: readonly Customer[], name: string): Customer | undefined {
+  const named = customersNamed(customers, name);
+  return named.length === 1 ? named[0] : undefined;
+}
+
+/** The customer a party is: the code's when a code is known, else the one customer its name identifies. */
+export function partyCustomer(customers: readonly Customer[], code: string, name: string): Customer | undefined {
+  return code !== '' ? customerByCode(customers, code) : soleCustomerNamed(customers, name);
+}
+
+/**
+ * The customer a stored memo identifies: the one customer of its name, or among namesakes the one
+ * whose licence or CNIC the memo stored; otherwise none.
+ */
+export function memoCustomer(
+  customers: readonly Customer[],
+  inv: Pick<Invoice, 'customer_name' | 'customer_dsl' | 'customer_cnic'>,
+): Customer | undefined {
+  const named = customersNamed(customers, inv.customer_name);
+  if (named.length <= 1) return named[0];
+  const dsl = text(inv.customer_dsl);
+  const cnic = text(inv.customer_cnic);
+  const stored = named.filter(
+    (c) => (dsl !== '' && text(c.drug_license) === dsl) || (cnic !== '' && text(c.cnic) === cnic),
+  );
+  return stored.length === 1 ? stored[0] : undefined;
+}
+
 // ---- print documents ----
 
 export interface PrintLine {
@@ -460,26 +518,30 @@ export function documentAfterSave(s: SavedSaleContext): PrintDocument {
   };
 }
 
-/** The document of a stored invoice, from the detail dialog. */
+/**
+ * The document of a stored invoice, from the detail dialog. It prints the identity the invoice stored
+ * (an empty one stays empty) and the rest of the record (code, address, town, licence expiry, phone,
+ * route) only from the customer the invoice identifies: a namesake's would print as this party's.
+ */
 export function documentFromDetails(d: InvoiceDetails, customers: Customer[], settings: Settings): PrintDocument {
   const inv = d.invoice;
-  const c = customers.find((x) => x.name === inv.customer_name);
+  const c = memoCustomer(customers, inv);
   const net = inv.net_amount;
   return {
     invoice_number: inv.invoice_number,
     date: inv.created_at,
     customer_name: inv.customer_name,
-    customer_code: c?.code ?? inv.customer_name.slice(0, 8),
+    customer_code: text(c?.code),
     customer_phone: text(c?.phone),
     customer_address: text(c?.address),
     customer_city: text(c?.town),
     town_name: text(c?.town),
-    customer_license: orNotSet(inv.customer_dsl, c?.drug_license),
+    customer_license: orNotSet(inv.customer_dsl),
     customer_license_exp: orNotSet(c?.license_expiry),
-    customer_dsl: orNotSet(inv.customer_dsl, c?.drug_license),
-    customer_cnic: orNotSet(inv.customer_cnic, c?.cnic),
-    customer_ntn: orNotSet(inv.customer_ntn, c?.ntn_strn),
-    customer_ntc: orNotSet(inv.customer_ntc, c?.ntc_no),
+    customer_dsl: orNotSet(inv.customer_dsl),
+    customer_cnic: orNotSet(inv.customer_cnic),
+    customer_ntn: orNotSet(inv.customer_ntn),
+    customer_ntc: orNotSet(inv.customer_ntc),
     is_filer: inv.is_filer !== 0,
     salesman_name: '',
     salesman_phone: '',
@@ -643,11 +705,12 @@ export interface LedgerSummary {
 }
 
 /**
- * The chosen customer's own invoices (exact name), with the statement figures. Dummy memos and
- * invoices locked as dummies bill nothing: they are left out as the party ledger leaves them out.
+ * The statement figures of a party's invoices, as the host lists them by the ledger's own rule for
+ * names. Dummy memos and invoices locked as dummies bill nothing: they are left out as the party
+ * ledger leaves them out.
  */
-export function ledgerSummary(list: Invoice[], name: string): LedgerSummary {
-  const invoices = list.filter((i) => i.customer_name.trim() === name.trim() && (i.is_dummy ?? 0) === 0);
+export function ledgerSummary(list: Invoice[]): LedgerSummary {
+  const invoices = list.filter((i) => (i.is_dummy ?? 0) === 0);
   const billed = invoices.reduce((s, i) => s + i.net_amount, 0);
   const collected = invoices.reduce((s, i) => s + collectedOf(i), 0);
   return { invoices, billed, collected, balance: dueOf(billed, collected) };

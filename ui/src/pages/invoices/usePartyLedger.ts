@@ -1,9 +1,13 @@
 // The party ledger: the composer's party (or the first customer when none is named) and its invoices.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { APP_EVENTS } from '../../shared/events';
-import { invokeCommand } from '../../shared/invokeCommand';
-import { ledgerSummary, type Invoice } from './model';
+import { failureText, invokeCommand } from '../../shared/invokeCommand';
+import { customerByCode, ledgerSummary, partyName, type Invoice } from './model';
 import type { InvoiceComposer } from './useInvoiceComposer';
+
+/** The party's invoices: being read, read, or the failure of the reading (no figures stand for it). */
+export type LedgerReading =
+  { state: 'reading' } | { state: 'read'; invoices: Invoice[] } | { state: 'failed'; error: string };
 
 export function usePartyLedger({
   customers,
@@ -13,36 +17,43 @@ export function usePartyLedger({
   setCustomerName,
 }: Pick<InvoiceComposer, 'customers' | 'customerName' | 'customerCode' | 'setCustomerCode' | 'setCustomerName'>) {
   const [open, setOpen] = useState(false);
-  const [list, setList] = useState<Invoice[]>([]);
+  const [reading, setReading] = useState<LedgerReading>({ state: 'reading' });
   const [party, setParty] = useState<{ name: string; code: string }>({ name: '', code: '' });
 
   // Only the newest reading is shown.
   const readings = useRef(0);
   const readInvoices = useCallback(async (name: string) => {
     const mine = ++readings.current;
-    let rows: Invoice[] = [];
-    try {
-      const reply = await invokeCommand('get_customer_invoices_sorted', { customerName: name });
-      rows = Array.isArray(reply) ? reply : [];
-    } catch {
-      rows = [];
+    let next: LedgerReading;
+    if (partyName(name) === '') {
+      // No party named: the host's list without a name is every party's.
+      next = { state: 'read', invoices: [] };
+    } else {
+      try {
+        const reply = await invokeCommand('get_customer_invoices_sorted', { customerName: name });
+        next = { state: 'read', invoices: Array.isArray(reply) ? reply : [] };
+      } catch (err) {
+        next = { state: 'failed', error: failureText(err) };
+      }
     }
-    if (mine === readings.current) setList(rows);
+    if (mine === readings.current) setReading(next);
   }, []);
 
   const openLedger = async () => {
     let name = customerName.trim();
     let code = customerCode;
     if (!name) {
-      const byCode = customers.find((c) => c.code === customerCode) ?? customers[0];
+      const chosen = customerByCode(customers, customerCode);
+      const byCode = chosen ?? customers[0];
       if (byCode) {
         name = byCode.name;
         code = byCode.code;
-        if (!customers.find((c) => c.code === customerCode)) setCustomerCode(byCode.code);
+        if (!chosen) setCustomerCode(byCode.code);
         setCustomerName(byCode.name);
       }
     }
     setParty({ name, code });
+    setReading({ state: 'reading' });
     setOpen(true);
     await readInvoices(name);
   };
@@ -56,9 +67,9 @@ export function usePartyLedger({
     return () => window.removeEventListener(APP_EVENTS.refreshInvoicesList, onRefresh);
   }, [open, party.name, readInvoices]);
 
-  const ledger = useMemo(() => ledgerSummary(list, party.name), [list, party.name]);
+  const ledger = useMemo(() => (reading.state === 'read' ? ledgerSummary(reading.invoices) : null), [reading]);
 
-  return { open, close: () => setOpen(false), party, ledger, openLedger };
+  return { open, close: () => setOpen(false), party, reading, ledger, openLedger };
 }
 
 export type PartyLedger = ReturnType<typeof usePartyLedger>;

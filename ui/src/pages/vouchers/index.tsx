@@ -26,6 +26,7 @@ import {
   ofType,
   voucherSearchFields,
   partyOptions,
+  shownParty,
   typeFromParam,
   voucherArgs,
   withVoucher,
@@ -65,6 +66,8 @@ export default function VouchersPage() {
   const [loading, setLoading] = useState(false);
   const [parties, setParties] = useState<SelectOption[]>([]);
   const [customParty, setCustomParty] = useState(false);
+  // The key of the picker entry last picked: the draft keeps the party's name alone.
+  const [pickedParty, setPickedParty] = useState('');
   const [printing, setPrinting] = useState<Voucher | null>(null);
   const [dialogOpen, setDialogOpen] = useState(false);
   const [draft, setDraft] = useState<VoucherDraft>({ type: 'CRV', party: '', amount: '', narration: '' });
@@ -352,8 +355,11 @@ export default function VouchersPage() {
             ) : (
               <SearchableSelect
                 options={parties}
-                value={draft.party}
-                onChange={(v) => setDraft({ ...draft, party: v })}
+                value={shownParty(parties, pickedParty, draft.party)}
+                onChange={(v, option) => {
+                  setPickedParty(v);
+                  setDraft({ ...draft, party: option?.label ?? '' });
+                }}
                 placeholder="Search and select customer, vendor or GL account..."
                 ariaLabel="party"
               />

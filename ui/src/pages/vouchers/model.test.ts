@@ -5,6 +5,7 @@ import {
   canSave,
   ofType,
   partyOptions,
+  shownParty,
   typeFromParam,
   voucherArgs,
   voucherSearchFields,
@@ -74,8 +75,27 @@ describe('create dialog', () => {
     const customers = [{ name: 'City Pharmacy', code: 'C-1', town: 'Lahore', phone: '042' }] as Customer[];
     const suppliers = [{ id: 9, name: 'Getz' }] as Supplier[];
     expect(partyOptions(customers, suppliers)).toEqual([
-      expect.objectContaining({ value: 'City Pharmacy', code: 'C-1', town: 'Lahore', badge: 'CUSTOMER' }),
-      expect.objectContaining({ value: 'Getz', code: 'SUP-9', badge: 'SUPPLIER' }),
+      expect.objectContaining({ label: 'City Pharmacy', code: 'C-1', town: 'Lahore', badge: 'CUSTOMER' }),
+      expect.objectContaining({ label: 'Getz', code: 'SUP-9', badge: 'SUPPLIER' }),
     ]);
+  });
+
+  it('shows the entry picked, else the one entry of the typed name', () => {
+    const customers = [
+      { name: 'Green Leaf', code: 'CUST-001' },
+      { name: 'Green Leaf', code: 'GL-9' },
+      { name: 'Getz', code: 'SUP-9' }, // a customer coded like a supplier
+    ] as Customer[];
+    const options = partyOptions(customers, [{ id: 9, name: 'Getz' }] as Supplier[]);
+    const shown = (picked: string, party: string) =>
+      options.find((o) => o.value === shownParty(options, picked, party));
+    const gl9 = options[1].value;
+    expect(shown(gl9, 'Green Leaf')?.code).toBe('GL-9');
+    expect(shown(options[3].value, 'Getz')?.badge).toBe('SUPPLIER');
+    // The party typed on past the entry picked: the entry of that name, none when several carry it.
+    expect(shown(gl9, 'Green Leaf Gulberg')).toBeUndefined();
+    expect(shown('', 'Green Leaf')).toBeUndefined();
+    expect(shown('', 'Getz')).toBeUndefined();
+    expect(options.map((o) => o.value)).toHaveLength(new Set(options.map((o) => o.value)).size);
   });
 });

@@ -51,11 +51,15 @@ export function canSave(d: VoucherDraft, saving: boolean): boolean {
   return !saving && d.party.trim() !== '' && d.amount !== '';
 }
 
-/** Customers first, then suppliers, each with its badge. */
+/**
+ * Customers first, then suppliers, each with its badge. An entry is keyed by the party's code (a
+ * customer's own, a supplier's SUP- and id; a customer coded like a supplier is still apart): two
+ * customers may share a name, and keyed by it the second showed the first's code and town.
+ */
 export function partyOptions(customers: readonly Customer[], suppliers: readonly Supplier[]): SelectOption[] {
   return [
     ...customers.map((c) => ({
-      value: c.name,
+      value: `customer:${c.code}`,
       label: c.name,
       code: c.code,
       town: c.town ?? undefined,
@@ -65,7 +69,7 @@ export function partyOptions(customers: readonly Customer[], suppliers: readonly
       badgeBg: 'rgba(16, 185, 129, 0.12)',
     })),
     ...suppliers.map((s) => ({
-      value: s.name,
+      value: `supplier:SUP-${s.id}`,
       label: s.name,
       code: `SUP-${s.id}`,
       badge: 'SUPPLIER',
@@ -73,6 +77,17 @@ export function partyOptions(customers: readonly Customer[], suppliers: readonly
       badgeBg: 'rgba(37, 99, 235, 0.12)',
     })),
   ];
+}
+
+/**
+ * The picker entry that shows the party: the one picked while the party is still its name (the
+ * voucher stores the name), else the one entry of that name; a name several entries carry shows none.
+ */
+export function shownParty(options: readonly SelectOption[], picked: string, party: string): string {
+  const name = party.trim();
+  if (options.some((o) => o.value === picked && o.label === name)) return picked;
+  const named = options.filter((o) => o.label === name);
+  return named.length === 1 ? named[0].value : '';
 }
 
 /** The list after an answered voucher replaced its row (toggle) or joined at the top (create). */

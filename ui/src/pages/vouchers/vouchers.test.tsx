@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import VouchersPage from './index';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { FIRST_WINDOW } from '../../shared/listWindows';
@@ -78,5 +78,50 @@ describe('vouchers page', () => {
     await waitFor(() => expect(screen.queryByTestId('loading-rest')).toBeNull());
     expect(statusOf(total)).toBe('UNPOSTED');
     expect(screen.getByText(`All (${total})`)).toBeTruthy();
+  });
+});
+
+describe('the party picker', () => {
+  const greenLeaf = { name: 'Green Leaf Pharmacy', phone: null, address: null };
+  const customers = [
+    { ...greenLeaf, id: 2, code: 'CUST-001', town: 'Lahore' },
+    { ...greenLeaf, id: 3, code: 'GL-9', town: 'Karachi' },
+  ];
+  const suppliers = [{ id: 4, name: 'Green Leaf Pharmacy', contact: null }];
+
+  // Namesakes (two customers and a supplier of one name): the picker shows the entry picked, and the
+  // voucher stores the party's name.
+  it.each([
+    ['GL-9', /GL-9.*Karachi/],
+    ['CUST-001', /CUST-001.*Lahore/],
+    ['SUP-4', /SUP-4/],
+  ])('picking %s shows that entry and sends its name', async (code, shown) => {
+    const invoke = installFakeBridge({
+      get_system_settings: {},
+      get_vouchers: [],
+      get_customers: customers,
+      get_suppliers: suppliers,
+      add_voucher: voucher(1),
+    });
+    window.history.replaceState(null, '', '/vouchers/');
+    render(
+      <Harness>
+        <VouchersPage />
+      </Harness>,
+    );
+    fireEvent.click(await screen.findByText('Create Voucher Entry'));
+    const picker = screen.getByRole('combobox', { name: 'party' });
+    fireEvent.click(picker);
+    const entries = () => within(screen.getByRole('listbox')).getAllByRole('option');
+    await waitFor(() => expect(entries()).toHaveLength(3));
+    fireEvent.click(entries().find((o) => o.textContent?.includes(code))!);
+    await waitFor(() => expect(picker.textContent).toMatch(shown));
+    for (const other of ['GL-9', 'CUST-001', 'SUP-4'].filter((c) => c !== code))
+      expect(picker.textContent).not.toContain(other);
+
+    fireEvent.change(document.querySelector('[name="amount"]')!, { target: { value: '700' } });
+    fireEvent.click(screen.getByText('Post & Save Voucher'));
+    await waitFor(() => expect(callsOf(invoke, 'add_voucher')).toHaveLength(1));
+    expect(callsOf(invoke, 'add_voucher')[0]).toMatchObject({ partyName: 'Green Leaf Pharmacy', amount: 700 });
   });
 });
