@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "commands/master/master.hpp"
-#include "commands/party_names.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
 #include "database/connection.hpp"
+#include "util/text.hpp"
 #include "util/time.hpp"
 
 namespace orvanta::purchasing {
@@ -88,8 +88,8 @@ constexpr const char* kCashCountSql =
     "SELECT (SELECT COUNT(*) FROM invoices WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day')) "
     "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))";
 constexpr const char* kLedgerPartyCountSql =
-    "SELECT (SELECT COUNT(*) FROM invoices WHERE " ORVANTA_PARTY_NAMED("customer_name") ") "
-    "+ (SELECT COUNT(*) FROM vouchers WHERE " ORVANTA_PARTY_NAMED("party_name") ")";
+    "SELECT (SELECT COUNT(*) FROM invoices WHERE customer_name = ?1 COLLATE NOCASE) "
+    "+ (SELECT COUNT(*) FROM vouchers WHERE party_name = ?1 COLLATE NOCASE)";
 constexpr const char* kLedgerCountSql = "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)";
 
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
@@ -324,7 +324,7 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
 
 std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& party_name, const BookWindow& window) {
     db::Database db = db::open_database();
-    const std::string name = named_party(party_name.value_or(""));
+    const std::string name = text::trim_ws(party_name.value_or(""));
     const bool one_party = !name.empty();
     if (!window.whole())
         return book_window<LedgerEntry>(

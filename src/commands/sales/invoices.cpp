@@ -6,7 +6,6 @@
 #include <string>
 
 #include "commands/audit/audit.hpp"
-#include "commands/party_names.hpp"
 #include "commands/sales/invoice_rows.hpp"
 #include "commands/sales/sales.hpp"
 #include "database/stock.hpp"
@@ -97,12 +96,11 @@ void get_dummy_invoices(const InvoiceSink& row, const ListWindow& window) {
 
 void get_customer_invoices_sorted(const std::string& customer_name, const InvoiceSink& row) {
     db::Database db = db::open_database();
-    // The party's invoices as its ledger takes them (dummies too: the statement
-    // leaves them out); without a name, every invoice.
-    const std::string name = named_party(customer_name);
-    auto st = db.prepare(std::string(kInvoiceSelect) + " FROM invoices" +
-                         (name.empty() ? "" : " WHERE " ORVANTA_PARTY_NAMED("customer_name")) + " ORDER BY id DESC");
-    if (!name.empty()) st.bind(1, name);
+    const std::string name = text::trim_ws(customer_name);
+    auto st =
+        db.prepare(std::string(kInvoiceSelect) +
+                   " FROM invoices WHERE customer_name = ?1 OR customer_name LIKE ?2 ESCAPE '\\' ORDER BY id DESC");
+    st.bind(1, name).bind(2, contains_pattern(name));
     each_invoice(st, row);
 }
 
