@@ -648,17 +648,26 @@ describe('memo search and party ledger', () => {
   });
 
   it("bills the party's invoices and counts an unpaid cash memo as collected", () => {
-    // The host answers the party's invoices; a dummy memo among them bills nothing.
-    const s = ledgerSummary([list[0], invoice({ id: 4, is_dummy: 1, net_amount: 900 })]);
-    expect(s.invoices.map((i) => i.id)).toEqual([1]);
-    expect(s.billed).toBe(100);
+    // The host answers every name containing the party's; the statement keeps the ledger's party (the
+    // whole name, ASCII case aside), and a dummy memo among them bills nothing.
+    const s = ledgerSummary(
+      [
+        ...list,
+        invoice({ id: 4, is_dummy: 1, net_amount: 900 }),
+        invoice({ id: 5, customer_name: 'green LEAF', net_amount: 250, payment_method: 'CREDIT' }),
+        invoice({ id: 6, customer_name: ' Green Leaf', net_amount: 50 }),
+      ],
+      '  Green Leaf\u00a0',
+    );
+    expect(s.invoices.map((i) => i.id)).toEqual([1, 5]);
+    expect(s.billed).toBe(350);
     expect(s.collected).toBe(100);
-    expect(s.balance).toBe(0);
-    const credit = ledgerSummary([list[1]]);
+    expect(s.balance).toBe(250);
+    const credit = ledgerSummary([list[1]], 'green leaf pharmacy');
     expect([credit.billed, credit.collected, credit.balance]).toEqual([100, 0, 100]);
     // Paid to within the rounding of the additions: settled.
     const rounded = invoice({ net_amount: 12.350000000000001, paid_amount: 12.35, payment_method: 'SPLIT' });
-    expect(ledgerSummary([rounded]).balance).toBe(0);
+    expect(ledgerSummary([rounded], 'Green Leaf').balance).toBe(0);
     expect(memoDue(rounded)).toBe(0);
     expect(memoDue(invoice({ net_amount: 100, paid_amount: 40, payment_method: 'CREDIT' }))).toBe(60);
   });

@@ -705,12 +705,13 @@ export interface LedgerSummary {
 }
 
 /**
- * The statement figures of a party's invoices, as the host lists them by the ledger's own rule for
- * names. Dummy memos and invoices locked as dummies bill nothing: they are left out as the party
- * ledger leaves them out.
+ * The statement figures of a party's invoices. The host's list also holds every name that contains the
+ * party's; the statement keeps those the party ledger counts (`namesParty`), so the two agree. Dummy
+ * memos and invoices locked as dummies bill nothing: they are left out as the party ledger leaves them
+ * out.
  */
-export function ledgerSummary(list: Invoice[]): LedgerSummary {
-  const invoices = list.filter((i) => (i.is_dummy ?? 0) === 0);
+export function ledgerSummary(list: Invoice[], name: string): LedgerSummary {
+  const invoices = list.filter((i) => namesParty(name, i.customer_name) && (i.is_dummy ?? 0) === 0);
   const billed = invoices.reduce((s, i) => s + i.net_amount, 0);
   const collected = invoices.reduce((s, i) => s + collectedOf(i), 0);
   return { invoices, billed, collected, balance: dueOf(billed, collected) };

@@ -67,7 +67,10 @@ export function usePartyLedger({
     return () => window.removeEventListener(APP_EVENTS.refreshInvoicesList, onRefresh);
   }, [open, party.name, readInvoices]);
 
-  const ledger = useMemo(() => (reading.state === 'read' ? ledgerSummary(reading.invoices) : null), [reading]);
+  const ledger = useMemo(
+    () => (reading.state === 'read' ? ledgerSummary(reading.invoices, party.name) : null),
+    [reading, party.name],
+  );
 
   return { open, close: () => setOpen(false), party, reading, ledger, openLedger };
 }
