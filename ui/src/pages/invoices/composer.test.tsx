@@ -384,6 +384,22 @@ describe('the party posted is the party shown, with only its own identity', () =
   });
 });
 
+describe('the keyboard after a sale', () => {
+  it('the preview takes the focus, and once closed hands it to the party field of the next sale', async () => {
+    const invoke = installPage();
+    await openPage();
+    await post(invoke);
+    const preview = screen.getByTestId('print-preview');
+    const focused = document.activeElement as HTMLElement;
+    expect(preview.contains(focused)).toBe(true);
+    expect(focused.textContent).toBe('Close');
+    fireEvent.click(focused);
+    await flush();
+    expect(screen.queryByTestId('print-preview')).toBeNull();
+    expect(document.activeElement).toBe(customerBox());
+  });
+});
+
 describe('a print request left by another page', () => {
   it('draws the paper only once the customer list is in', async () => {
     let customersIn: (list: unknown) => void = () => {};
