@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One whole sale from the keyboard in the real window under Xvfb: F2 opens a
 # new memo, the customer and two products are picked by typing, the memo is
-# posted with Enter and the print preview opens. Every key goes through X
+# posted with Enter and the print preview opens with the focus; Enter closes
+# it and the focus is on the customer field for the next sale. Every key goes through X
 # (xdotool); nothing is clicked and no page script presses anything. The
 # database is checked afterwards: the invoice and its lines, the stock taken
 # earliest expiry first and the AML vault row of the large cash sale.
@@ -44,7 +45,8 @@ invoke add_batch "{\"itemId\":$panadol,\"batchNumber\":\"PAN-A\",\"expiryDate\":
 #   green = 32 × the memo's lines + 4 × (focus moves mod 8) + the chosen product (PRODUCTS below, 1-based)
 #   blue  = 1 (painted) | 2 new memo ready | 4 customer Green Leaf chosen
 #         | 8 print preview open | 16 error banner shown
-# It returns (ending the wait for its result) once the preview has shown for a second.
+# It returns (ending the wait for its result) once the preview has been shown and
+# closed and the focus is back on the customer field.
 cat > "$WORK/observer.js" <<'JS'
 const q = (s) => document.querySelector(s);
 const combo = (label) => q(`[role="combobox"][aria-label="${label}"]`);
@@ -60,12 +62,13 @@ const FOCUS = [
   (el) => el === q('input[aria-label="Qty"]'),
   (el) => el.tagName === 'BUTTON' && el.textContent.trim() === 'Add Line',
   (el) => el === q('[data-testid="post-invoice"]'),
+  (el) => el.tagName === 'BUTTON' && el.textContent.trim() === 'Close' && !!el.closest('[data-testid="print-preview"]'),
 ];
 const PRODUCTS = ['Amoxil 250mg', 'Panadol 500mg'];
 const mark = document.createElement('div');
 mark.style.cssText = 'position:fixed;left:0;top:0;width:8px;height:8px;z-index:2147483647;pointer-events:none';
 document.documentElement.appendChild(mark);
-let previewSince = 0;
+let previewText = null;
 // Every focus move counts, so the script can tell that the page has handled
 // one Tab before it presses the next (queued presses would run past a control).
 let moves = 0;
@@ -84,19 +87,18 @@ const read = () => {
   const blue = 1 | (ready ? 2 : 0)
     | (customerText.includes('Green Leaf Pharmacy') ? 4 : 0) | (preview ? 8 : 0) | (error ? 16 : 0);
   mark.style.background = `rgb(${focus * 20 + 3}, ${lines * 32 + (moves % 8) * 4 + product}, ${blue})`;
-  if (preview && !previewSince) previewSince = Date.now();
-  return { preview, error };
+  if (preview) previewText = q('[data-testid="print-preview"]').innerText;
+  return { preview, focus };
 };
 const end = Date.now() + 240000;
 while (Date.now() < end) {
   const s = read();
-  if (s.preview && Date.now() - previewSince > 1000) break;
+  if (previewText !== null && !s.preview && s.focus === 1) break;
   await new Promise((r) => setTimeout(r, 50));
 }
-const preview = q('[data-testid="print-preview"]');
 return {
   path: location.pathname + location.search,
-  preview: preview ? preview.innerText : null,
+  preview: previewText,
   error: q('[data-testid="sale-error"]')?.textContent ?? null,
 };
 JS
@@ -180,13 +182,18 @@ add_line() {
 add_line amoxil 1 90
 add_line panadol 2 60 shift+Tab
 
-# Post with Enter on the post button; the preview opens.
+# Post with Enter on the post button; the preview opens with the focus on its
+# Close button, and Enter there closes it and hands the focus to the customer
+# field for the next sale.
 tab_to 7
 xdotool key Return
 wait_until "the print preview" 'B & 8'
+wait_until "the focus in the preview" 'R == 8'
+import -window root "$ARTIFACTS/keyboard-sale-preview.png"
+xdotool key Return
+wait_until "the customer field after the preview" 'R == 1 && !(B & 8)'
 
 result=$(result_of)
-import -window root "$ARTIFACTS/keyboard-sale-preview.png"
 close_window "$win"
 
 # ---- the database afterwards ----

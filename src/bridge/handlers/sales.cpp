@@ -22,6 +22,7 @@ void register_sales_commands(CommandTable& t) {
     t.add("create_invoice_atomic", [](const ArgReader& a) {
         sales::SaleRequest r;
         r.customer_name = a.text("customerName");
+        r.customer_code = a.opt_text("customerCode");
         r.salesman_id = a.opt_integer("salesmanId");
         r.booker_id = a.opt_integer("bookerId");
         r.store_id = a.opt_integer("storeId");

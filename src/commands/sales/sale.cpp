@@ -41,14 +41,37 @@ void check_rate(const std::optional<double>& v, std::string_view name) {
 // Blank in the Unicode sense: nothing left once white space is trimmed.
 bool blank(const std::string& s) { return text::trim_ws(s).empty(); }
 
-// Customer licence for the AML rules: a customer not on file counts as
-// licensed; a failing query fails the sale (never read as licensed).
-bool customer_has_licence(db::Database& db, const std::string& name) {
+// The customers row the sale is for. A chosen code is that customer, and a
+// code that names none refuses the sale. A walk-in name (no code) finds the
+// one customer of that name, compared as the ledger compares names; a name
+// several customers carry identifies none of them. A failing query fails the
+// sale.
+std::optional<std::int64_t> sale_customer(db::Database& db, const SaleRequest& r) {
+    if (r.customer_code) {
+        auto st = db.prepare("SELECT id FROM customers WHERE code = ?1");
+        st.bind(1, *r.customer_code);
+        if (!st.step())
+            throw CommandError("INVALID_CUSTOMER: No customer has the code \"" + *r.customer_code +
+                               "\". Choose the customer again; nothing was saved.");
+        return st.get_i64(0);
+    }
+    auto st = db.prepare("SELECT id FROM customers WHERE name = ?1 COLLATE NOCASE LIMIT 2");
+    st.bind(1, text::trim_ws(r.customer_name));
+    if (!st.step()) return std::nullopt;
+    const std::int64_t id = st.get_i64(0);
+    if (st.step()) return std::nullopt;
+    return id;
+}
+
+// Customer licence for the AML rules: a party with no customer on file
+// counts as licensed; a failing query fails the sale (never read as licensed).
+bool customer_has_licence(db::Database& db, std::optional<std::int64_t> customer_id) {
+    if (!customer_id) return true;
     auto st = db.prepare(
         "SELECT CASE WHEN drug_license IS NOT NULL AND length(trim(drug_license)) > 0 THEN 1 ELSE 0 END "
-        "FROM customers WHERE name = ?1 LIMIT 1");
-    st.bind(1, name);
-    if (!st.step()) return true;
+        "FROM customers WHERE id = ?1");
+    st.bind(1, *customer_id);
+    st.step_row();
     return st.get_i64(0) != 0;
 }
 
@@ -230,6 +253,7 @@ void validate_sale(const SaleRequest& r) {
     check_rate(r.advance_tax_rate, "Advance tax rate");
     using text::Field;
     text::require_field(r.customer_name, Field::Name, "INVALID_NAME", "Customer name");
+    text::require_optional_field(r.customer_code, Field::Code, "INVALID_CODE", "Customer code");
     text::require_optional_field(r.payment_method, Field::Code, "INVALID_CODE", "Payment method");
     text::require_optional_field(r.customer_cnic, Field::Code, "INVALID_CODE", "CNIC");
     text::require_optional_field(r.customer_ntn, Field::Code, "INVALID_CODE", "NTN");
@@ -304,7 +328,7 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
 
     if (auto refusal = store_licence_refusal(db, amt.store_id, today, dummy_request)) throw CommandError(*refusal);
 
-    const bool has_licence = customer_has_licence(db, r.customer_name);
+    const bool has_licence = customer_has_licence(db, sale_customer(db, r));
     const RecentActivity recent = customer_recent_activity(db, r.customer_name);
     const security::AmlRiskAssessment aml =
         security::assess_aml_risk("INVOICE", r.customer_name, amt.net, amt.method,

@@ -19,6 +19,8 @@ namespace orvanta::sales {
 // The arguments of one sale as the page sends them.
 struct SaleRequest : SaleTaxFields {
     std::string customer_name;
+    // The code of the customer the clerk chose; absent for a walk-in name.
+    std::optional<std::string> customer_code;
     std::optional<std::int64_t> salesman_id;
     std::optional<std::int64_t> booker_id;
     std::optional<std::int64_t> store_id;
@@ -66,7 +68,8 @@ std::optional<std::string> store_licence_refusal(db::Database& db, std::int64_t 
                                                  bool dummy_request);
 
 // The sale, saved as one transaction (begun IMMEDIATE); answers the new
-// invoice as stored. `now` is the one clock reading of the sale.
+// invoice as stored. `now` is the one clock reading of the sale. A customer
+// code that names no customer refuses it ("INVALID_CUSTOMER: ...").
 Invoice create_invoice_atomic(const SaleRequest& r);
 Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point now);
 

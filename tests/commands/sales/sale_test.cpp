@@ -324,6 +324,75 @@ TEST_F(Sale, DummyRequestAndTestWordCustomer) {
               "DUMMY_TRIAL");
 }
 
+// Only a customer's code is unique: the sale's licence rule reads the party
+// the clerk chose by its code, and a walk-in name only where it names one
+// customer (compared as the ledger compares names).
+TEST_F(Sale, TheUnlicensedPartyRuleReadsTheChosenCustomer) {
+    const auto a = item("A1");
+    batch(a, "2026-12-31", 100);
+    sql("INSERT INTO customers (code, name, drug_license) VALUES "
+        "('CUST-001', 'Green Leaf Pharmacy', 'DL-GREEN-01'), ('GL-9', 'Green Leaf Pharmacy', NULL), "
+        "('CM-1', 'City Medicos', NULL), ('CM-2', 'City Medicos', 'DL-CM-2'), "
+        "('TW-1', 'Twin Pharmacy', NULL), ('TW-2', 'Twin Pharmacy', '  '), "
+        "('LC-1', 'Lone Chemist', NULL)");
+    struct Case {
+        const char* what;
+        std::optional<std::string> code;
+        const char* name;
+        bool unlicensed;
+    };
+    const Case cases[] = {
+        {"licence on the first row, first chosen", "CUST-001", "Green Leaf Pharmacy", false},
+        {"licence on the first row, second chosen", "GL-9", "Green Leaf Pharmacy", true},
+        {"licence on the second row, first chosen", "CM-1", "City Medicos", true},
+        {"licence on the second row, second chosen", "CM-2", "City Medicos", false},
+        {"walk-in name two customers carry", std::nullopt, "Twin Pharmacy", false},
+        {"walk-in name of one customer, as the ledger compares it", std::nullopt, " lone CHEMIST ", true},
+        {"walk-in name of no customer", std::nullopt, "Nobody Medicos", false},
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaleRequest r = request({line(a, 1, 150000.0)}, c.name);
+        r.customer_code = c.code;
+        r.payment_method = "CREDIT";
+        const Invoice inv = sales::create_invoice_atomic(r, noon() + std::chrono::seconds(second++));
+        const std::string id = std::to_string(inv.id);
+        EXPECT_EQ(scalar_text("SELECT aml_flags || '|' || aml_risk_score || '|' || is_flagged_aml FROM invoices "
+                              "WHERE id = " +
+                              id),
+                  c.unlicensed ? "UNLICENSED_HIGH_VOLUME_PARTY|25.0|1" : "|0.0|0");
+        EXPECT_EQ(count("aml_audit_vault", "reference_no = '" + inv.invoice_number + "'"), c.unlicensed ? 1 : 0);
+        if (c.unlicensed) {
+            EXPECT_EQ(scalar_text("SELECT violation_codes || '|' || risk_score FROM aml_audit_vault WHERE "
+                                  "reference_no = '" +
+                                  inv.invoice_number + "'"),
+                      "UNLICENSED_HIGH_VOLUME_PARTY|25.0");
+        }
+    }
+}
+
+TEST_F(Sale, ACustomerCodeThatNamesNoCustomerIsRefusedAndNothingIsStored) {
+    const auto a = item("A1");
+    const auto b = batch(a, "2099-12-31", 10);
+    sql("INSERT INTO customers (code, name) VALUES ('GL-9', 'Green Leaf Pharmacy')");
+    const std::string text =
+        fail("create_invoice_atomic",
+             {{"customerName", "Green Leaf Pharmacy"},
+              {"customerCode", "GL-90"},
+              {"items", {{{"item_id", a}, {"quantity", 2}, {"unit_price", 10.0}, {"total_price", 20.0}}}},
+              {"taxAmount", 0},
+              {"discountAmount", 0},
+              {"userId", 1}});
+    EXPECT_EQ(text,
+              "INVALID_CUSTOMER: No customer has the code \"GL-90\". Choose the customer again; nothing was saved.");
+    EXPECT_EQ(count("invoices"), 0);
+    EXPECT_EQ(count("invoice_items"), 0);
+    EXPECT_EQ(count("aml_audit_vault"), 0);
+    EXPECT_EQ(count("audit_logs", "entity_type = 'INVOICE'"), 0);
+    EXPECT_EQ(stock_of(b), 10);
+}
+
 TEST_F(Sale, FilerAndNonFilerTaxesReachTheNetAndAreStored) {
     const auto a = item("A1");
     batch(a, "2026-12-31", 100);

@@ -140,6 +140,8 @@ interface HostCommands {
   create_invoice_atomic: Row<
     {
       customerName: string;
+      // The chosen customer's code: the party the sale's customer look-ups read. Absent for a walk-in name.
+      customerCode?: Opt<string>;
       salesmanId?: Opt<number>;
       bookerId?: Opt<number>;
       storeId?: Opt<number>;
@@ -183,6 +185,8 @@ interface HostCommands {
   create_sales_return_atomic: Row<
     {
       customerName: string;
+      // The chosen customer's code: the party the sale's customer look-ups read. Absent for a walk-in name.
+      customerCode?: Opt<string>;
       salesmanId?: Opt<number>;
       storeId: number;
       items: R.SalesReturnItemInput[];

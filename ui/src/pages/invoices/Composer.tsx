@@ -24,7 +24,7 @@ export default function Composer({
   onOpenLedger: () => void;
   onSearchCustomer: () => void;
   onOpenCatalog: () => void;
-  /** Where the focus goes after a pick: a customer leads to the product, a product to its Qty. */
+  /** The fields the focus goes to: after a pick, a customer leads to the product, a product to its Qty. */
   fields: ComposerFields;
 }) {
   const {
@@ -147,7 +147,7 @@ export default function Composer({
 
       <section className={styles.card}>
         <div className={styles.row}>
-          <div className={styles.field} style={{ flex: 2 }}>
+          <div className={styles.field} style={{ flex: 2 }} ref={fields.customer}>
             <label>Customer</label>
             {customName ? (
               <input

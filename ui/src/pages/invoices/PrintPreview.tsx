@@ -432,11 +432,15 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
   const [copy, setCopy] = useState<Copy>('customer');
   const [saved, setSaved] = useState(false);
   const area = useRef<HTMLDivElement>(null);
+  const closeButton = useRef<HTMLButtonElement>(null);
   const symbol = settings.currency_symbol || 'Rs.';
 
+  // A document shown takes the focus to the Close button, so the keyboard is in the preview at once:
+  // Enter closes it, Ctrl+P prints it.
   useEffect(() => {
     setLayout('pharma_memo');
     setCopy('customer');
+    closeButton.current?.focus();
   }, [doc]);
 
   useEffect(() => {
@@ -515,7 +519,7 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
         )}
         <span className={styles.muted}>Layout: {LAYOUT_TEXT[layout]}</span>
         <span style={{ flex: 1 }} />
-        <button type="button" className={styles.btn} onClick={onClose}>
+        <button type="button" className={styles.btn} onClick={onClose} ref={closeButton}>
           Close
         </button>
         <button type="button" className={styles.btn} onClick={download}>

@@ -31,13 +31,52 @@ const CUSTOMERS = [
 
 const ITEM = { id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: 50 };
 
-function installPage(): FakeInvoke {
+// Two customers of one name, only their codes apart, and another customer the page opens on.
+const NAMESAKES = [
+  {
+    id: 5,
+    code: 'OC-1',
+    name: 'Other Chemist',
+    cnic: '35201-5555555-5',
+    ntn_strn: 'NTN-OC',
+    ntc_no: 'NTC-OC',
+    drug_license: 'DL-OC-1',
+    license_expiry: '2030-01-01',
+    is_filer: 1,
+  },
+  {
+    id: 6,
+    code: 'CUST-001',
+    name: 'Green Leaf Pharmacy',
+    town: 'Lahore',
+    cnic: '35202-1234567-1',
+    ntn_strn: 'NTN-1234567-8',
+    ntc_no: 'NTC-4455',
+    drug_license: 'DL-GREEN-01',
+    license_expiry: '2028-01-01',
+    is_filer: 0,
+  },
+  {
+    id: 7,
+    code: 'GL-9',
+    name: 'Green Leaf Pharmacy',
+    town: 'Karachi',
+    cnic: '99999-9999999-9',
+    ntn_strn: null,
+    ntc_no: null,
+    drug_license: 'DL-GL-KHI-99',
+    license_expiry: '2030-12-31',
+    is_filer: 1,
+  },
+];
+
+function installPage(customers: object[] = CUSTOMERS): FakeInvoke {
   return installFakeBridge({
     get_items: [ITEM],
     get_item_batches: [],
     get_salesmen: [{ id: 1, name: 'Asif', phone: '' }],
     get_stores: [{ id: 1, name: 'Main', license_expiry: '2099-01-01', drug_license: 'DL-S' }],
-    get_customers: CUSTOMERS,
+    get_customers: customers,
     get_system_settings: {},
     get_recent_invoices: [],
     get_customer_risk_profile: null,
@@ -46,14 +85,14 @@ function installPage(): FakeInvoke {
   });
 }
 
-async function openPage() {
+async function openPage(firstCustomer = 'Green Leaf') {
   window.history.replaceState(null, '', '/invoices?action=new');
   render(
     <Harness>
       <InvoicesPage />
     </Harness>,
   );
-  await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Green Leaf'));
+  await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain(firstCustomer));
   await flush();
 }
 
@@ -163,7 +202,44 @@ async function typeName(text: string) {
   }
 }
 
-const NO_IDENTITY = { customerCnic: null, customerNtn: null, customerNtc: null, customerDsl: null };
+const NO_IDENTITY = {
+  customerCode: null,
+  customerCnic: null,
+  customerNtn: null,
+  customerNtc: null,
+  customerDsl: null,
+};
+
+/** Picks one customer after another, each by its code, as the picker shows it beside the name. */
+async function pickCodes(...codes: string[]) {
+  for (const code of codes) {
+    pickCustomer(code);
+    await flush();
+  }
+}
+
+const GL9_SALE = {
+  customerName: 'Green Leaf Pharmacy',
+  customerCode: 'GL-9',
+  customerCnic: '99999-9999999-9',
+  customerNtn: null,
+  customerNtc: null,
+  customerDsl: 'DL-GL-KHI-99',
+  isFiler: 1,
+  furtherTaxRate: 0,
+  advanceTaxRate: 0.5,
+};
+const CUST001_SALE = {
+  customerName: 'Green Leaf Pharmacy',
+  customerCode: 'CUST-001',
+  customerCnic: '35202-1234567-1',
+  customerNtn: 'NTN-1234567-8',
+  customerNtc: 'NTC-4455',
+  customerDsl: 'DL-GREEN-01',
+  isFiler: 0,
+  furtherTaxRate: 3,
+  advanceTaxRate: 2.5,
+};
 
 describe('the party posted is the party shown, with only its own identity', () => {
   it.each([
@@ -211,12 +287,68 @@ describe('the party posted is the party shown, with only its own identity', () =
         isFiler: 1,
       },
     },
-  ])('$case', async ({ steps, sent }) => {
-    const invoke = installPage();
-    await openPage();
+    {
+      case: 'a walk-in name in other capitals finds its one customer, as the ledger compares names',
+      steps: async () => {
+        fireEvent.click(screen.getByText('+ Custom Name'));
+        await typeName('green leaf PHARMACY');
+      },
+      sent: {
+        customerName: 'green leaf PHARMACY',
+        customerCode: null,
+        customerCnic: '35201-1111111-1',
+        customerDsl: 'DL-GREEN-01',
+        isFiler: 1,
+      },
+    },
+    {
+      case: 'a namesake picked after another customer: the chosen code decides',
+      customers: NAMESAKES,
+      steps: () => pickCodes('GL-9'),
+      sent: GL9_SALE,
+    },
+    {
+      case: 'the filer namesake picked after the non-filer one keeps none of its values',
+      customers: NAMESAKES,
+      steps: () => pickCodes('CUST-001', 'GL-9'),
+      sent: GL9_SALE,
+    },
+    {
+      case: 'the non-filer namesake picked after another customer',
+      customers: NAMESAKES,
+      steps: () => pickCodes('CUST-001'),
+      sent: CUST001_SALE,
+    },
+    {
+      case: 'the non-filer namesake picked after the filer one',
+      customers: NAMESAKES,
+      steps: () => pickCodes('GL-9', 'CUST-001'),
+      sent: CUST001_SALE,
+    },
+    {
+      case: 'a walk-in name that two customers carry identifies neither',
+      customers: NAMESAKES,
+      steps: async () => {
+        fireEvent.click(screen.getByText('+ Custom Name'));
+        await typeName('Green Leaf Pharmacy');
+      },
+      sent: { customerName: 'Green Leaf Pharmacy', ...NO_IDENTITY, isFiler: 1, furtherTaxRate: 0, advanceTaxRate: 0.5 },
+    },
+  ])('$case', async ({ customers, steps, sent }) => {
+    const invoke = installPage(customers);
+    await openPage(customers ? 'Other Chemist' : undefined);
     await steps();
     await flush();
     expect(await post(invoke)).toMatchObject(sent);
+    // A coded party's memo prints its own code and licence.
+    const { customerCode, customerDsl } = sent as { customerCode?: string | null; customerDsl?: string | null };
+    if (customerCode) {
+      const paper = within(screen.getByTestId('print-preview'));
+      expect(paper.getByText(/^Code$/).parentElement!.textContent).toMatch(new RegExp(`^Code\\s*${customerCode}$`));
+      expect(paper.getByText(/^Licence#:/).parentElement!.textContent).toMatch(
+        new RegExp(`^Licence#:\\s*${customerDsl}$`),
+      );
+    }
   });
 
   it.each([
@@ -249,6 +381,22 @@ describe('the party posted is the party shown, with only its own identity', () =
     await flush();
     expect(screen.getByTestId('sale-error').textContent).toMatch(/choose a customer or type the customer name/);
     expect(callsOf(invoke, 'create_invoice_atomic')).toHaveLength(0);
+  });
+});
+
+describe('the keyboard after a sale', () => {
+  it('the preview takes the focus, and once closed hands it to the party field of the next sale', async () => {
+    const invoke = installPage();
+    await openPage();
+    await post(invoke);
+    const preview = screen.getByTestId('print-preview');
+    const focused = document.activeElement as HTMLElement;
+    expect(preview.contains(focused)).toBe(true);
+    expect(focused.textContent).toBe('Close');
+    fireEvent.click(focused);
+    await flush();
+    expect(screen.queryByTestId('print-preview')).toBeNull();
+    expect(document.activeElement).toBe(customerBox());
   });
 });
 

@@ -11,7 +11,7 @@ import MemoList from './MemoList';
 import PartyLedgerDialog from './PartyLedgerDialog';
 import PrintPreview from './PrintPreview';
 import SettlementPanel from './SettlementPanel';
-import { productField, type ComposerFields } from './pageParts';
+import { customerField, productField, type ComposerFields } from './pageParts';
 import type { PrintDocument } from './model';
 import { useInvoiceComposer } from './useInvoiceComposer';
 import { useMemoInspection, type InvoicesMode } from './useMemoInspection';
@@ -23,10 +23,27 @@ export default function InvoicesPage() {
   const [printDoc, setPrintDoc] = useState<PrintDocument | null>(null);
   const [customerSearchOpen, setCustomerSearchOpen] = useState(false);
   const [catalogOpen, setCatalogOpen] = useState(false);
-  const fields: ComposerFields = { product: useRef<HTMLDivElement>(null), qty: useRef<HTMLInputElement>(null) };
+  const fields: ComposerFields = {
+    customer: useRef<HTMLDivElement>(null),
+    product: useRef<HTMLDivElement>(null),
+    qty: useRef<HTMLInputElement>(null),
+  };
+
+  // The preview of a sale just posted, once closed, hands the focus to the first field of the next sale;
+  // any other preview leaves it where its closing puts it.
+  const afterSale = useRef(false);
+  const showSale = (doc: PrintDocument) => {
+    afterSale.current = true;
+    setPrintDoc(doc);
+  };
+  const closePreview = () => {
+    setPrintDoc(null);
+    if (afterSale.current) customerField(fields)?.focus();
+    afterSale.current = false;
+  };
 
   const list = useMemoList();
-  const composer = useInvoiceComposer(list.loadMemos, setPrintDoc);
+  const composer = useInvoiceComposer(list.loadMemos, showSale);
   const { customers, settings, symbol, risk, error } = composer;
   const { inspected, setInspected, inspectRow } = useMemoInspection({
     setMode,
@@ -117,7 +134,7 @@ export default function InvoicesPage() {
         afterPick={() => fields.qty.current}
       />
 
-      <PrintPreview document={printDoc} settings={settings} onClose={() => setPrintDoc(null)} />
+      <PrintPreview document={printDoc} settings={settings} onClose={closePreview} />
     </div>
   );
 }

@@ -150,6 +150,7 @@ describe('memo figures and tax presets', () => {
   it('a cash sale sends as paid the very net the host computes, so nothing is left due', () => {
     const args = saleArgs({
       customerName: 'Green Leaf',
+      customerCode: '',
       salesmanId: 1,
       storeId: 1,
       lines: [memoLine({ total_price: 10 })],
@@ -196,6 +197,7 @@ describe('memo figures and tax presets', () => {
   it('sends the GST alone as the tax amount, the net as the paid amount of a cash sale, and empty identities as null', () => {
     const args = saleArgs({
       customerName: 'Green Leaf',
+      customerCode: '',
       salesmanId: 2,
       storeId: 3,
       lines: [memoLine({ total_price: 1000, quantity: 10, unit_price: 100 })],

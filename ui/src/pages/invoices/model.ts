@@ -191,8 +191,25 @@ export function identityWithoutCustomer(current: Identity, filled: Identity, typ
   return { cnic: keep('cnic'), ntn: keep('ntn'), ntc: keep('ntc'), dsl: keep('dsl'), filer: keep('filer') };
 }
 
+/** A party's name as the ledger compares it: trimmed, ASCII letters of either case alike. */
+const ledgerName = (name: string) => name.trim().replace(/[A-Z]/g, (ch) => ch.toLowerCase());
+
+/**
+ * The customer the memo is for. Only a code is unique: a chosen code is that customer alone. A name
+ * finds a customer only while no code is chosen (a walk-in name typed by hand), and a name several
+ * customers carry identifies none of them.
+ */
 export function findCustomer(customers: Customer[], code: string, name: string): Customer | undefined {
-  return customers.find((c) => (code !== '' && c.code === code) || (name !== '' && c.name === name));
+  if (code !== '') return customers.find((c) => c.code === code);
+  const wanted = ledgerName(name);
+  if (wanted === '') return undefined;
+  let found: Customer | undefined;
+  for (const c of customers) {
+    if (ledgerName(c.name) !== wanted) continue;
+    if (found) return undefined;
+    found = c;
+  }
+  return found;
 }
 
 /** The page's own refusal of an expired store, or null. */
@@ -206,6 +223,8 @@ export function expiredStoreText(store: Store | undefined, storeId: number): str
 
 export interface SaleForm {
   customerName: string;
+  /** The chosen customer's code; empty for a walk-in name. */
+  customerCode: string;
   salesmanId: number;
   storeId: number;
   lines: MemoLine[];
@@ -224,6 +243,7 @@ export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
   const fig = memoFigures(f.lines, f.rates, f.discount);
   return {
     customerName: f.customerName,
+    customerCode: orNull(f.customerCode),
     salesmanId: f.salesmanId,
     bookerId: null,
     storeId: f.storeId,

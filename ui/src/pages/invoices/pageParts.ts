@@ -27,8 +27,12 @@ export const invoiceContext = (inv: Invoice): ContextMarker => ({
   raw: { id: inv.id },
 });
 
-/** The composer's fields a pick moves the focus to: the line adder's product picker and its Qty. */
+/**
+ * The composer's fields the focus is moved to: the party field (the first of the next sale), the line
+ * adder's product picker (after a customer pick) and its Qty (after a product pick).
+ */
 export interface ComposerFields {
+  customer: RefObject<HTMLDivElement>;
   product: RefObject<HTMLDivElement>;
   qty: RefObject<HTMLInputElement>;
 }
@@ -36,3 +40,7 @@ export interface ComposerFields {
 /** The product picker's closed field (the picker itself is the composer's to draw). */
 export const productField = (fields: ComposerFields) =>
   fields.product.current?.querySelector<HTMLElement>('[role="combobox"]') ?? null;
+
+/** The party field: the customer picker's closed field, or the typed name's box. */
+export const customerField = (fields: ComposerFields) =>
+  fields.customer.current?.querySelector<HTMLElement>('[role="combobox"], input') ?? null;

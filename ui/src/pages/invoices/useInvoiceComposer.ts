@@ -178,27 +178,32 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   identityRef.current = identity;
   // The identity the matched customer filled in, and what the clerk had typed before it matched.
   const filledRef = useRef<{ filled: Identity; typed: Identity } | null>(null);
-  // A newly matched customer fills in its identity and filer status. A change of tax mode does not run
-  // this again: the clerk's own filer choice and typed identities stand until another customer is picked.
+  // A customer fills in its whole identity and filer status (and with it the automatic rates): nothing of
+  // the party before it stays, since a field it leaves empty would otherwise carry that party's value.
+  const fillFrom = useCallback((c: Customer) => {
+    const id = customerIdentity(c);
+    const fill = filledRef.current;
+    filledRef.current = { filled: id, typed: fill?.typed ?? { ...identityRef.current, filer: EMPTY_IDENTITY.filer } };
+    setIdentity(id);
+    if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(id.filer));
+  }, []);
+  // A newly matched customer fills in its identity. A change of tax mode does not run this again: the
+  // clerk's own filer choice and typed identities stand until another customer is picked.
   // Once no customer matches (a walk-in name typed on past one, the picker cleared), what that customer
   // filled in goes, and the filer status starts again as for a new party: it would otherwise be stored
   // on a sale to somebody else.
   useEffect(() => {
-    const fill = filledRef.current;
-    if (!customer) {
-      if (!fill) return;
-      filledRef.current = null;
-      const next = identityWithoutCustomer(identityRef.current, fill.filled, fill.typed);
-      setIdentity(next);
-      if (ratesRef.current.mode === 'AUTO_PK' && next.filer !== identityRef.current.filer)
-        setRates(autoTax(next.filer));
+    if (customer) {
+      fillFrom(customer);
       return;
     }
-    const id = customerIdentity(customer);
-    filledRef.current = { filled: id, typed: fill?.typed ?? { ...identityRef.current, filer: EMPTY_IDENTITY.filer } };
-    setIdentity(id);
-    if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(id.filer));
-  }, [customer]);
+    const fill = filledRef.current;
+    if (!fill) return;
+    filledRef.current = null;
+    const next = identityWithoutCustomer(identityRef.current, fill.filled, fill.typed);
+    setIdentity(next);
+    if (ratesRef.current.mode === 'AUTO_PK' && next.filer !== identityRef.current.filer) setRates(autoTax(next.filer));
+  }, [customer, fillFrom]);
 
   useEffect(() => {
     const name = customerName.trim();
@@ -271,17 +276,11 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     if (ratesRef.current.mode === 'AUTO_PK') setRates(autoTax(EMPTY_IDENTITY.filer));
   };
 
+  // A pick is that customer by its code, with its own identity whole, even where it shares its name.
   const chooseCustomer = (c: Customer, viaSearch: boolean) => {
     setCustomerCode(c.code);
     setCustomerName(c.name);
-    const id = customerIdentity(c);
-    setIdentity((prev) => ({
-      ...prev,
-      cnic: c.cnic || prev.cnic,
-      ntn: c.ntn_strn || prev.ntn,
-      dsl: c.drug_license || prev.dsl,
-      filer: c.is_filer !== null && c.is_filer !== undefined ? id.filer : prev.filer,
-    }));
+    fillFrom(c);
     if (viaSearch && c.is_filer !== null && c.is_filer !== undefined)
       applyTax(autoTax(c.is_filer !== 0), 'auto', c.is_filer !== 0);
   };
@@ -356,6 +355,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     try {
       const args = saleArgs({
         customerName,
+        customerCode,
         salesmanId,
         storeId,
         lines,
