@@ -191,27 +191,6 @@ export function identityWithoutCustomer(current: Identity, filled: Identity, typ
   return { cnic: keep('cnic'), ntn: keep('ntn'), ntc: keep('ntc'), dsl: keep('dsl'), filer: keep('filer') };
 }
 
-/** A party's name as the ledger compares it: trimmed, ASCII letters of either case alike. */
-const ledgerName = (name: string) => name.trim().replace(/[A-Z]/g, (ch) => ch.toLowerCase());
-
-/**
- * The customer the memo is for. Only a code is unique: a chosen code is that customer alone. A name
- * finds a customer only while no code is chosen (a walk-in name typed by hand), and a name several
- * customers carry identifies none of them.
- */
-export function findCustomer(customers: Customer[], code: string, name: string): Customer | undefined {
-  if (code !== '') return customers.find((c) => c.code === code);
-  const wanted = ledgerName(name);
-  if (wanted === '') return undefined;
-  let found: Customer | undefined;
-  for (const c of customers) {
-    if (ledgerName(c.name) !== wanted) continue;
-    if (found) return undefined;
-    found = c;
-  }
-  return found;
-}
-
 /** The page's own refusal of an expired store, or null. */
 export function expiredStoreText(store: Store | undefined, storeId: number): string {
   const name = store?.name || `Store #${storeId}`;
@@ -309,7 +288,11 @@ export function soleCustomerNamed(customers: readonly Customer[], name: string):
   return named.length === 1 ? named[0] : undefined;
 }
 
-/** The customer a party is: the code's when a code is known, else the one customer its name identifies. */
+/**
+ * The customer a party is (the memo's, the statement's). Only a code is unique: a chosen code is that
+ * customer alone. A name finds a customer only while no code is chosen (a walk-in name typed by hand),
+ * and a name several customers carry identifies none of them.
+ */
 export function partyCustomer(customers: readonly Customer[], code: string, name: string): Customer | undefined {
   return code !== '' ? customerByCode(customers, code) : soleCustomerNamed(customers, name);
 }

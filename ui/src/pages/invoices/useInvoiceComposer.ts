@@ -13,13 +13,13 @@ import {
   customerIdentity,
   documentAfterSave,
   expiredStoreText,
-  findCustomer,
   identityWithoutCustomer,
   itemPrice,
   lineTotal,
   localToday,
   memoFigures,
   paidFor,
+  partyCustomer,
   saleArgs,
   storeExpired,
   type Customer,
@@ -104,7 +104,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const symbol = settings.currency_symbol || 'Rs.';
   const today = localToday();
   const customer = useMemo(
-    () => findCustomer(customers, customerCode, customerName),
+    () => partyCustomer(customers, customerCode, customerName),
     [customers, customerCode, customerName],
   );
   const store = stores.find((s) => s.id === storeId);
