@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/master/master.hpp"
+#include "commands/party_names.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
 #include "database/connection.hpp"
@@ -88,8 +89,8 @@ constexpr const char* kCashCountSql =
     "SELECT (SELECT COUNT(*) FROM invoices WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day')) "
     "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))";
 constexpr const char* kLedgerPartyCountSql =
-    "SELECT (SELECT COUNT(*) FROM invoices WHERE customer_name = ?1 COLLATE NOCASE) "
-    "+ (SELECT COUNT(*) FROM vouchers WHERE party_name = ?1 COLLATE NOCASE)";
+    "SELECT (SELECT COUNT(*) FROM invoices WHERE " ORVANTA_SAME_PARTY("customer_name", "?1") ") "
+    "+ (SELECT COUNT(*) FROM vouchers WHERE " ORVANTA_SAME_PARTY("party_name", "?1") ")";
 constexpr const char* kLedgerCountSql = "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)";
 
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
