@@ -360,6 +360,13 @@ protected:
             INSERT INTO system_config VALUES ('company_name', 'Real Co');
         )SQL");
     }
+    // "table:name" of each row a purge's reply says it kept.
+    static std::set<std::string> kept_rows(const json& reply) {
+        std::set<std::string> kept;
+        for (const json& row : reply.at("kept"))
+            kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
+        return kept;
+    }
 };
 
 TEST_F(DemoDataTest, LoadWritesACoherentSetOnce) {
@@ -462,9 +469,7 @@ TEST_F(DemoDataTest, DemoRowsInRealUseStayOnPurge) {
     )SQL");
     const json reply = ok("purge_demo_data");
     ASSERT_TRUE(reply.is_object()) << reply.dump();
-    std::set<std::string> kept;
-    for (const json& row : reply.at("kept"))
-        kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
+    const std::set<std::string> kept = kept_rows(reply);
     EXPECT_TRUE(kept.count("items:VEXIME CAP 400MG") && kept.count("items:VEXIME SUS 100MG") &&
                 kept.count("customers:AL-SHIFA PHARMACY"))
         << reply.dump();
@@ -550,11 +555,8 @@ TEST_F(DemoDataTest, ARealDocumentNamingADemoPartyAsTheLedgerDoesKeepsThatParty)
 
     const json reply = ok("purge_demo_data");
     ASSERT_TRUE(reply.is_object()) << reply.dump();
-    std::set<std::string> kept;
-    for (const json& row : reply.at("kept"))
-        kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
-    EXPECT_EQ(kept, (std::set<std::string>{"customers:NEW LIFE CHEMISTS", "customers:HEALTHWAY PHARMACY",
-                                           "suppliers:Zenora Pharmaceuticals (Pvt) Ltd"}))
+    EXPECT_EQ(kept_rows(reply), (std::set<std::string>{"customers:NEW LIFE CHEMISTS", "customers:HEALTHWAY PHARMACY",
+                                                       "suppliers:Zenora Pharmaceuticals (Pvt) Ltd"}))
         << reply.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM customers WHERE name IN ('NEW LIFE CHEMISTS', 'HEALTHWAY PHARMACY')"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM customers WHERE name = 'CITY CARE PHARMACY'"), 0);
