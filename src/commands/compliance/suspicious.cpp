@@ -1,3 +1,6 @@
+#include <array>
+#include <optional>
+
 #include "commands/compliance/compliance.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -7,17 +10,49 @@ namespace orvanta::compliance {
 
 namespace {
 
-// The UPDATE for an upper-cased entity type (with its aliases), or null.
-const char* flag_statement(const std::string& type) {
-    if (type == "SUPPLIER" || type == "VENDOR")
-        return "UPDATE suppliers SET is_suspicious = ?1, suspicious_reason = ?2 WHERE id = ?3 OR name = ?3";
-    if (type == "INVOICE" || type == "BILL")
-        return "UPDATE invoices SET is_suspicious = ?1, suspicious_reason = ?2 WHERE invoice_number = ?3 OR id = ?3";
-    if (type == "CUSTOMER" || type == "STORE")
-        return "UPDATE customers SET is_suspicious = ?1, suspicious_reason = ?2 WHERE code = ?3 OR id = ?3";
-    if (type == "SALESMAN")
-        return "UPDATE salesmen SET is_suspicious = ?1, suspicious_reason = ?2 WHERE id = ?3 OR name = ?3";
+// Where the flag of an entity type lives and how the value a clerk sent
+// names one of its rows: by `key` (a customer's code, an invoice's number,
+// a supplier's or salesman's name) or by id.
+struct FlagTarget {
+    const char* table;
+    const char* key;
+    // Unique keys (codes, numbers) come before an id of the same value, so
+    // a customer coded "2" is that customer and not the one with id 2. A name
+    // comes after the id, which is what the pages send for these rows.
+    bool key_first;
+    const char* noun;
+};
+
+// The target of an upper-cased entity type (with its aliases), or null.
+const FlagTarget* flag_target(const std::string& type) {
+    static constexpr FlagTarget kSuppliers{"suppliers", "name", false, "supplier"};
+    static constexpr FlagTarget kInvoices{"invoices", "invoice_number", true, "invoice"};
+    static constexpr FlagTarget kCustomers{"customers", "code", true, "customer"};
+    static constexpr FlagTarget kSalesmen{"salesmen", "name", false, "salesman"};
+    if (type == "SUPPLIER" || type == "VENDOR") return &kSuppliers;
+    if (type == "INVOICE" || type == "BILL") return &kInvoices;
+    if (type == "CUSTOMER" || type == "STORE") return &kCustomers;
+    if (type == "SALESMAN") return &kSalesmen;
     return nullptr;
+}
+
+// The id of the one row `value` names, or nothing when no row carries it. A
+// name that several rows carry names none of them and is refused.
+std::optional<std::int64_t> chosen_row(db::Database& db, const FlagTarget& target, const std::string& value) {
+    const char* const key = target.key;
+    for (const char* column : target.key_first ? std::array{key, "id"} : std::array{"id", key}) {
+        // The value is bound as text: the engine converts it against the
+        // integer ids, and text columns compare exactly.
+        auto st = db.prepare(std::string("SELECT id FROM ") + target.table + " WHERE " + column + " = ?1 LIMIT 2");
+        st.bind(1, value);
+        if (!st.step()) continue;
+        const std::int64_t id = st.get_i64(0);
+        if (st.step())
+            throw CommandError("AMBIGUOUS_NAME: More than one " + std::string(target.noun) + " is named \"" + value +
+                               "\"; flag one by its id.");
+        return id;
+    }
+    return std::nullopt;
 }
 
 // The flagged rows of one table, appended to `out`.
@@ -35,14 +70,19 @@ void toggle_suspicious_status(const std::string& entity_type, const std::string&
     text::require_field(entity_id, text::Field::Name, "INVALID_CODE", "Entity id");
     text::require_optional_field(reason, text::Field::Long, "INVALID_REASON", "Reason");
     db::Database db = db::open_database();
-    const char* sql = flag_statement(text::to_upper(entity_type));
-    if (!sql) throw CommandError("Unknown entity type: " + entity_type);
+    const FlagTarget* target = flag_target(text::to_upper(entity_type));
+    if (!target) throw CommandError("Unknown entity type: " + entity_type);
 
-    // The flag and its audit row commit together.
+    // The flag and its audit row commit together. A value that names no row
+    // changes nothing and is still recorded.
     db::Transaction tx(db, db::Begin::Immediate);
-    // The id is bound as text: the engine converts it against integer ids,
-    // and text columns compare exactly.
-    db.prepare(sql).bind(1, std::int64_t{is_suspicious ? 1 : 0}).bind(2, reason).bind(3, entity_id).run();
+    if (const auto id = chosen_row(db, *target, entity_id))
+        db.prepare(std::string("UPDATE ") + target->table +
+                   " SET is_suspicious = ?1, suspicious_reason = ?2 WHERE id = ?3")
+            .bind(1, std::int64_t{is_suspicious ? 1 : 0})
+            .bind(2, reason)
+            .bind(3, *id)
+            .run();
 
     // The flag stands even when its audit row cannot be written.
     try {

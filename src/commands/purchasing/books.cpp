@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/day_range.hpp"
 #include "commands/master/master.hpp"
+#include "commands/party_names.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
 #include "database/connection.hpp"
@@ -88,8 +90,8 @@ constexpr const char* kCashCountSql =
     "SELECT (SELECT COUNT(*) FROM invoices WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day')) "
     "+ (SELECT COUNT(*) FROM vouchers WHERE created_at >= date(?1) AND created_at < date(?2, '+1 day'))";
 constexpr const char* kLedgerPartyCountSql =
-    "SELECT (SELECT COUNT(*) FROM invoices WHERE customer_name = ?1 COLLATE NOCASE) "
-    "+ (SELECT COUNT(*) FROM vouchers WHERE party_name = ?1 COLLATE NOCASE)";
+    "SELECT (SELECT COUNT(*) FROM invoices WHERE " ORVANTA_SAME_PARTY("customer_name", "?1") ") "
+    "+ (SELECT COUNT(*) FROM vouchers WHERE " ORVANTA_SAME_PARTY("party_name", "?1") ")";
 constexpr const char* kLedgerCountSql = "SELECT (SELECT COUNT(*) FROM invoices) + (SELECT COUNT(*) FROM vouchers)";
 
 std::string year_day(int year, const char* month_day) { return std::to_string(year) + "-" + month_day; }
@@ -130,6 +132,12 @@ bool is_book_time(std::string_view t) {
     if (t.empty() || t == "Z") return true;
     if (!sign('+') && !sign('-')) return false;
     return two(23) && sign(':') && two(59) && t.empty();
+}
+
+// A bound of the cash book's range: the day of a date, or of a date and
+// time as the books store them (the book reads whole days).
+std::string_view book_day(std::string_view bound) {
+    return bound.size() > 10 && is_book_time(bound) ? bound.substr(0, 10) : bound;
 }
 
 constexpr const char* kSourceTables[2] = {"invoices", "vouchers"};
@@ -292,10 +300,14 @@ std::vector<Entry> book_window(db::Database& db, const detail::BookArms& arms, c
 
 std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_from,
                                          const std::optional<std::string>& date_to, const BookWindow& window) {
-    db::Database db = db::open_database();
+    // Without a bound, the current year.
     const int year = timeutil::local_now().year;
-    const std::string from = date_from.value_or(year_day(year, "01-01"));
-    const std::string to = date_to.value_or(year_day(year, "12-31"));
+    const std::string first = year_day(year, "01-01"), last = year_day(year, "12-31");
+    const DayRange days =
+        require_day_range(date_from ? book_day(*date_from) : first, date_to ? book_day(*date_to) : last);
+    const std::string from = ymd_text(days.from);
+    const std::string to = ymd_text(days.to);
+    db::Database db = db::open_database();
     if (!window.whole())
         return book_window<CashBookEntry>(
             db, detail::kCashBookArms, read_cash_row, 7, [&](db::Statement& st) { st.bind(1, from).bind(2, to); },

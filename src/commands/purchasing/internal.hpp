@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/party_names.hpp"
 #include "database/connection.hpp"
 #include "util/time.hpp"
 
@@ -32,9 +33,8 @@ namespace orvanta::purchasing::detail {
 inline constexpr const char* kCashMemosSql = ORVANTA_CASH_MEMO_COLUMNS ", id" ORVANTA_CASH_MEMO_FROM;
 inline constexpr const char* kCashVouchersSql = ORVANTA_CASH_VOUCHER_COLUMNS ", id" ORVANTA_CASH_VOUCHER_FROM;
 
-// A party is one name, matched whole and without regard to ASCII case; the
-// indexes on these columns use the same collation. A sale paid to within half
-// a paisa of its net is settled: its credit is the net.
+// A party is one name, matched as ORVANTA_SAME_PARTY says. A sale paid to
+// within half a paisa of its net is settled: its credit is the net.
 #define ORVANTA_LEDGER_INVOICE_COLUMNS                                                                             \
     "SELECT created_at, 'SALE_INVOICE', invoice_number, 'Sale Cash/Credit Memo - ' || customer_name, net_amount, " \
     "CASE WHEN payment_method = 'CASH' THEN net_amount "                                                           \
@@ -47,8 +47,8 @@ inline constexpr const char* kCashVouchersSql = ORVANTA_CASH_VOUCHER_COLUMNS ", 
     "COALESCE(description, 'Khata Voucher Settlement') || ' [' || party_name || ']', "                          \
     "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN 0.0 ELSE amount END, " \
     "CASE WHEN instr(voucher_type, 'RECEIPT') > 0 OR voucher_type IN ('CRV', 'BRV') THEN amount ELSE 0.0 END"
-#define ORVANTA_LEDGER_PARTY_INVOICE_FROM ORVANTA_LEDGER_INVOICE_FROM " AND customer_name = ?1 COLLATE NOCASE"
-#define ORVANTA_LEDGER_PARTY_VOUCHER_FROM " FROM vouchers WHERE party_name = ?1 COLLATE NOCASE"
+#define ORVANTA_LEDGER_PARTY_INVOICE_FROM ORVANTA_LEDGER_INVOICE_FROM " AND " ORVANTA_SAME_PARTY("customer_name", "?1")
+#define ORVANTA_LEDGER_PARTY_VOUCHER_FROM " FROM vouchers WHERE " ORVANTA_SAME_PARTY("party_name", "?1")
 inline constexpr const char* kLedgerInvoicesSql = ORVANTA_LEDGER_INVOICE_COLUMNS ", id" ORVANTA_LEDGER_INVOICE_FROM;
 inline constexpr const char* kLedgerPartyInvoicesSql =
     ORVANTA_LEDGER_INVOICE_COLUMNS ", id" ORVANTA_LEDGER_PARTY_INVOICE_FROM;

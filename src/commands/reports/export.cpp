@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "commands/day_range.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/huge_pages.hpp"
@@ -124,10 +125,11 @@ constexpr int kSlices = 8;
 std::string export_ims_sas_data(const std::string& export_type, const std::string& date_from,
                                 const std::string& date_to) {
     const bool pipe = text::to_upper(export_type) == "SAS";
+    const DayRange days = require_day_range(date_from, date_to);
     // The bounds compare as text with the stored UTC timestamps, both ends
     // included.
-    const std::string from = date_from + " 00:00:00";
-    const std::string to = date_to + " 23:59:59";
+    const std::string from = ymd_text(days.from) + " 00:00:00";
+    const std::string to = ymd_text(days.to) + " 23:59:59";
     std::string out = pipe ? "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
                            : "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
 

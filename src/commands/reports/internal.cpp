@@ -43,26 +43,6 @@ const char* weekday_name(int wday) {
     return wday >= 0 && wday <= 6 ? kNames[wday] : "";
 }
 
-std::optional<Ymd> parse_ymd(const std::string& text) {
-    // Four-digit year, one or two digits of month and day, nothing around.
-    auto digits = [&](std::size_t& pos, std::size_t min, std::size_t max, int& value) {
-        const std::size_t start = pos;
-        value = 0;
-        while (pos < text.size() && pos - start < max && text[pos] >= '0' && text[pos] <= '9')
-            value = value * 10 + (text[pos++] - '0');
-        return pos - start >= min;
-    };
-    std::size_t pos = 0;
-    int y = 0, m = 0, d = 0;
-    if (!digits(pos, 4, 4, y) || pos >= text.size() || text[pos++] != '-') return std::nullopt;
-    if (!digits(pos, 1, 2, m) || pos >= text.size() || text[pos++] != '-') return std::nullopt;
-    if (!digits(pos, 1, 2, d) || pos != text.size()) return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                                          std::chrono::day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::nullopt;
-    return Ymd{y, m, d};
-}
-
 namespace {
 std::chrono::sys_days to_sys(int year, int month, int day) {
     return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
@@ -97,10 +77,8 @@ std::vector<std::string> day_cuts(const Ymd& first, const Ymd& last, int parts) 
     const std::int64_t hi = days_from_civil(last.year, last.month, last.day);
     std::vector<std::string> cuts;
     for (int i = 1; i < parts; ++i) {
-        const Ymd d = civil_from_days(lo + (hi - lo + 1) * i / parts);
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-        if (cuts.empty() || cuts.back() != text) cuts.emplace_back(text);
+        std::string text = ymd_text(civil_from_days(lo + (hi - lo + 1) * i / parts));
+        if (cuts.empty() || cuts.back() != text) cuts.push_back(std::move(text));
     }
     return cuts;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/day_range.hpp"
 #include "commands/summary_figures.hpp"
 #include "database/connection.hpp"
 
@@ -21,14 +22,8 @@ using figures::number_of;
 const char* weekday_abbrev(int wday);  // "Sun"
 const char* weekday_name(int wday);    // "Sunday"
 
-// "YYYY-MM-DD" as a real calendar date (one or two digits of month and day
-// accepted); nothing else.
-struct Ymd {
-    int year;
-    int month;
-    int day;
-};
-std::optional<Ymd> parse_ymd(const std::string& text);
+using orvanta::parse_ymd;
+using orvanta::Ymd;
 // Days since 1970-01-01 and the weekday (0 = Sunday) of a civil date.
 std::int64_t days_from_civil(int year, int month, int day);
 Ymd civil_from_days(std::int64_t days);

@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "commands/counted_returns.hpp"
+#include "commands/day_range.hpp"
 #include "commands/master/master.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
@@ -209,17 +210,11 @@ void read_slice(db::Database& db, const Kind& k, const std::string& from, const 
 }  // namespace
 
 std::vector<StockPositionRow> get_stock_position(const std::string& date_from, const std::string& date_to) {
-    const auto from = detail::parse_ymd(date_from);
-    const auto to = detail::parse_ymd(date_to);
-    if (!from) throw CommandError("INVALID_DATE: dateFrom must be a date written YYYY-MM-DD");
-    if (!to) throw CommandError("INVALID_DATE: dateTo must be a date written YYYY-MM-DD");
-    if (detail::days_from_civil(from->year, from->month, from->day) >
-        detail::days_from_civil(to->year, to->month, to->day))
-        throw CommandError("INVALID_DATE: dateFrom must not fall after dateTo");
+    const auto [from, to] = require_day_range(date_from, date_to);
     // The range runs from local midnight of its first day to local midnight
     // after its last day, compared with the stored UTC times.
-    const std::string start = detail::utc_start_of_local_day(from->year, from->month, from->day);
-    const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to->year, to->month, to->day) + 1);
+    const std::string start = detail::utc_start_of_local_day(from.year, from.month, from.day);
+    const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to.year, to.month, to.day) + 1);
     const std::string end = detail::utc_start_of_local_day(next.year, next.month, next.day);
 
     // The ids of each kind's documents from the start on, cut into slices; the

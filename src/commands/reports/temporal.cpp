@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/day_range.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/huge_pages.hpp"
@@ -364,8 +365,14 @@ TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimen
     return r;
 }
 
-TemporalAnalytics get_temporal_analytics(const std::string& dimension, const std::optional<std::string>&,
-                                         const std::optional<std::string>&) {
+TemporalAnalytics get_temporal_analytics(const std::string& dimension, const std::optional<std::string>& date_from,
+                                         const std::optional<std::string>& date_to) {
+    // The range changes no figure, but one that is no range is refused
+    // rather than answered with the figures of every day.
+    std::optional<Ymd> from, to;
+    if (date_from) from = require_day(*date_from, "dateFrom");
+    if (date_to) to = require_day(*date_to, "dateTo");
+    if (from && to) require_day_order(*from, *to);
     db::Database db = db::open_database();
     return temporal_analytics(db, dimension, timeutil::local_now());
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/party_names.hpp"
 #include "commands/settings/settings.hpp"
 #include "database/connection.hpp"
 #include "security/integrity_digest.hpp"
@@ -678,6 +679,19 @@ constexpr std::array<PurgedTable, 12> kPurgeOrder = {{
 constexpr std::array<const char*, 4> kLineTables = {"sales_return_items", "purchase_return_items", "invoice_items",
                                                     "purchase_items"};
 
+// Whether a document or voucher still names the customer (supplier) with id
+// ?1: a name in other letter case names it too, as the ledger reads names.
+#define ORVANTA_NAMED_IN(table, column) \
+    " EXISTS (SELECT 1 FROM " table " WHERE " ORVANTA_SAME_PARTY(column, "c.name") ")"
+constexpr const char* kCustomerNamedSql = "SELECT 1 FROM customers c WHERE c.id = ?1 AND ("  //
+    ORVANTA_NAMED_IN("invoices", "customer_name") " OR"                                      //
+    ORVANTA_NAMED_IN("sales_returns", "customer_name") " OR"                                 //
+    ORVANTA_NAMED_IN("vouchers", "party_name") ")";
+#undef ORVANTA_NAMED_IN
+constexpr const char* kSupplierNamedSql =
+    "SELECT 1 FROM suppliers s WHERE s.id = ?1 AND EXISTS (SELECT 1 FROM vouchers WHERE " ORVANTA_SAME_PARTY(
+        "party_name", "s.name") ")";
+
 // Whether a row outside the foreign keys still needs the demo row: a batch
 // that is not a demo row (deleting the item would take it along), or a
 // document or voucher still standing that names the party.
@@ -690,12 +704,9 @@ bool needed_by_name(db::Database& db, const std::string& table, std::int64_t id)
     } else if (table == "customers") {
         // Every demo invoice, return and voucher still standing here was
         // kept for a real row, so it keeps its customer as a real one does.
-        sql =
-            "SELECT 1 FROM customers c WHERE c.id = ?1 AND (EXISTS (SELECT 1 FROM invoices WHERE customer_name = "
-            "c.name) OR EXISTS (SELECT 1 FROM sales_returns WHERE customer_name = c.name) OR EXISTS (SELECT 1 FROM "
-            "vouchers WHERE party_name = c.name))";
+        sql = kCustomerNamedSql;
     } else if (table == "suppliers") {
-        sql = "SELECT 1 FROM suppliers s WHERE s.id = ?1 AND EXISTS (SELECT 1 FROM vouchers WHERE party_name = s.name)";
+        sql = kSupplierNamedSql;
     }
     if (!sql) return false;
     auto st = db.prepare(sql);

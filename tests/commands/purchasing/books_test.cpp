@@ -54,11 +54,9 @@ TEST_F(CashBook, CashMemosAndEveryVoucherOfTheRangeWithTheirSigns) {
     EXPECT_EQ(ok("get_cash_book", range("2026-03-01", "2026-03-01"))[5]["voucher_type"], "CASH_MEMO");
     EXPECT_EQ(ok("get_cash_book", range("2026-03-01", "2026-03-01"))[5]["description"], "Cash Sales Memo Settlement");
 
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"2026-04-01", "2026-03-01"},
-                                                                                   {"", "2026-12-31"},
-                                                                                   {"2026-01-01", "not a date"},
-                                                                                   {"2030-01-01", "2030-12-31"}})
-        EXPECT_EQ(ok_text("get_cash_book", range(from, to)), "[]") << from << ".." << to;
+    // A range holding no entry is an empty book (bounds that are no range
+    // are refused: see the day ranges' tests).
+    EXPECT_EQ(ok_text("get_cash_book", range("2030-01-01", "2030-12-31")), "[]");
 }
 
 TEST_F(CashBook, WithoutBoundsItCoversTheCurrentYear) {

@@ -60,8 +60,9 @@ TEST_F(ExportTest, LayoutChoiceAndEmptyRange) {
     const std::string quoted = "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n";
     for (const char* type : {"SAS", "sas", "Sas"}) EXPECT_EQ(run(type), pipe) << type;
     for (const char* type : {"IMS", "ims", "", "SAS ", "csv"}) EXPECT_EQ(run(type), quoted) << type;
-    // A range that is no range answers the header alone.
-    EXPECT_EQ(run("SAS", "2026-12-31", "2026-01-01"), pipe);
+    // A range without sales answers the header alone (one that is no range
+    // is refused: see the day ranges' tests).
+    EXPECT_EQ(run("SAS", "2030-01-01", "2030-12-31"), pipe);
 }
 
 TEST_F(ExportTest, UnreadableRowsAreSkipped) {

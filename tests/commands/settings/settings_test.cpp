@@ -449,6 +449,13 @@ protected:
             INSERT INTO system_config VALUES ('company_name', 'Real Co');
         )SQL");
     }
+    // "table:name" of each row a purge's reply says it kept.
+    static std::set<std::string> kept_rows(const json& reply) {
+        std::set<std::string> kept;
+        for (const json& row : reply.at("kept"))
+            kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
+        return kept;
+    }
 };
 
 TEST_F(DemoDataTest, LoadWritesACoherentSetOnce) {
@@ -551,9 +558,7 @@ TEST_F(DemoDataTest, DemoRowsInRealUseStayOnPurge) {
     )SQL");
     const json reply = ok("purge_demo_data");
     ASSERT_TRUE(reply.is_object()) << reply.dump();
-    std::set<std::string> kept;
-    for (const json& row : reply.at("kept"))
-        kept.insert(row.at("table").get<std::string>() + ":" + row.at("name").get<std::string>());
+    const std::set<std::string> kept = kept_rows(reply);
     EXPECT_TRUE(kept.count("items:VEXIME CAP 400MG") && kept.count("items:VEXIME SUS 100MG") &&
                 kept.count("customers:AL-SHIFA PHARMACY"))
         << reply.dump();
@@ -623,6 +628,31 @@ TEST_F(DemoDataTest, AReturnAgainstADemoInvoiceKeepsThatInvoiceWholeAndThePurgeN
     // the same rows.
     fail("delete_invoice", {{"id", invoice}});
     EXPECT_EQ(ok("purge_demo_data"), reply);
+}
+
+TEST_F(DemoDataTest, ARealDocumentNamingADemoPartyAsTheLedgerDoesKeepsThatParty) {
+    EXPECT_EQ(ok("load_demo_pharma_data"), true);
+    // The ledger finds a party whatever the letter case of its name, but a
+    // longer name is another party.
+    ok("add_voucher", {{"voucherType", "CRV"}, {"partyName", "new life chemists"}, {"amount", 700}});
+    ok("add_voucher", {{"voucherType", "CPV"}, {"partyName", "ZENORA PHARMACEUTICALS (PVT) LTD"}, {"amount", 50}});
+    ok("add_voucher", {{"voucherType", "CRV"}, {"partyName", "City Care Pharmacy 2"}, {"amount", 9}});
+    exec(R"SQL(
+        INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, net_amount)
+            VALUES ('SOB-REAL', 'Healthway Pharmacy', 1, 0, 0, 1);
+    )SQL");
+
+    const json reply = ok("purge_demo_data");
+    ASSERT_TRUE(reply.is_object()) << reply.dump();
+    EXPECT_EQ(kept_rows(reply), (std::set<std::string>{"customers:NEW LIFE CHEMISTS", "customers:HEALTHWAY PHARMACY",
+                                                       "suppliers:Zenora Pharmaceuticals (Pvt) Ltd"}))
+        << reply.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers WHERE name IN ('NEW LIFE CHEMISTS', 'HEALTHWAY PHARMACY')"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM customers WHERE name = 'CITY CARE PHARMACY'"), 0);
+    // The party the ledger still shows the voucher under is still there.
+    const json ledger = ok("get_party_ledger", {{"partyName", "NEW LIFE CHEMISTS"}});
+    ASSERT_EQ(ledger.size(), 1u) << ledger.dump();
+    EXPECT_EQ(ledger[0].at("credit"), 700.0);
 }
 
 TEST_F(DemoDataTest, SampleMockPurgeDeletesNothing) {

@@ -13,7 +13,9 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
+import { ErrorLine } from '../../components/Field';
 import { askEarly, readEarly } from '../../shared/earlyReads';
+import { failureText } from '../../shared/invokeCommand';
 import {
   SUPERSEDED,
   firstWindowArgs,
@@ -64,6 +66,14 @@ interface Lists {
 type ListName = keyof Lists;
 
 const EMPTY_LISTS: Lists = { salesmen: [], suppliers: [], expiry: [], cashBook: [] };
+/** Why a list could not be read, by list (`stock`: the stock position); reading it again clears it. */
+type Failures = Partial<Record<ListName | 'stock', string>>;
+const withoutFailure = (failures: Failures, name: keyof Failures): Failures => {
+  if (!(name in failures)) return failures;
+  const rest = { ...failures };
+  delete rest[name];
+  return rest;
+};
 const list = <T,>(reply: T[] | null | undefined): T[] => (Array.isArray(reply) ? reply : []);
 
 // A tab reads only its own list: at a distributor's size the ledger of every party and the cash
@@ -228,6 +238,7 @@ export default function ReportsPage() {
   const [currency, setCurrency] = useState('Rs.');
   const [customers, setCustomers] = useState<string[]>([]);
   const [stock, setStock] = useState<StockPositionRow[]>([]);
+  const [failures, setFailures] = useState<Failures>({});
   const ledgerReads = useRef(0);
   // The lists read (or being read) during this visit; a failed one is read again when its tab is next shown.
   const asked = useRef(new Set<ListName | 'customers'>());
@@ -272,7 +283,11 @@ export default function ReportsPage() {
     const no = (listReads.current[name] ?? 0) + 1;
     listReads.current[name] = no;
     const current = () => listReads.current[name] === no;
-    const show = (rows: Lists[ListName]) => current() && setLists((prev) => ({ ...prev, [name]: rows }));
+    const show = (rows: Lists[ListName]) => {
+      if (!current()) return;
+      setLists((prev) => ({ ...prev, [name]: rows }));
+      setFailures((prev) => withoutFailure(prev, name));
+    };
     const windows = { invoke: early, read: whileCurrent(current) };
     const reading =
       name === 'expiry'
@@ -280,10 +295,11 @@ export default function ReportsPage() {
         : name === 'cashBook'
           ? loadCash('get_cash_book', {}, show, windows)
           : readList(name).then(show);
-    reading.catch(() => {
+    reading.catch((err: unknown) => {
       if (!current()) return;
       asked.current.delete(name);
       setLists((prev) => ({ ...prev, [name]: [] }));
+      setFailures((prev) => ({ ...prev, [name]: failureText(err) }));
     });
   }, [tab, loadExpiry, loadCash, changes]);
 
@@ -343,8 +359,16 @@ export default function ReportsPage() {
     if (tab !== 'ssr' && tab !== 'dsp') return;
     let live = true;
     readEarly('get_stock_position', stockRange(tab, new Date()))
-      .then((rows) => live && setStock(list(rows)))
-      .catch(() => live && setStock([]));
+      .then((rows) => {
+        if (!live) return;
+        setStock(list(rows));
+        setFailures((prev) => withoutFailure(prev, 'stock'));
+      })
+      .catch((err: unknown) => {
+        if (!live) return;
+        setStock([]);
+        setFailures((prev) => ({ ...prev, stock: failureText(err) }));
+      });
     return () => {
       live = false;
     };
@@ -363,6 +387,11 @@ export default function ReportsPage() {
   };
 
   const licence = settings.drug_license || settings.drug_license_no;
+  // In place of an empty list's text: why the list could not be read.
+  const failedRead = (name: keyof Failures) => {
+    const why = failures[name];
+    return why === undefined ? undefined : <ErrorLine text={`This list could not be read: ${why}`} />;
+  };
   const PrintHeader = ({ title, right, summary }: { title: string; right: string; summary: [string, string][] }) => (
     <div className={styles.printOnlyHeader}>
       <div className={styles.printFirm}>
@@ -573,7 +602,10 @@ export default function ReportsPage() {
               columns={cashBookColumns}
               rows={lists.cashBook}
               rowKey={(r, i) => `${r.id}-${r.ref_no}-${i}`}
-              emptyText="No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear here automatically."
+              emptyText={
+                failedRead('cashBook') ??
+                'No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear here automatically.'
+              }
             />
             <PrintFooter />
           </>
@@ -598,6 +630,7 @@ export default function ReportsPage() {
               rows={lists.salesmen}
               rowKey={(r) => r.salesman_id}
               rowContext={(r) => ({ type: 'salesman', id: r.salesman_id, name: r.salesman_name })}
+              emptyText={failedRead('salesmen')}
             />
             <PrintFooter />
           </>
@@ -625,6 +658,7 @@ export default function ReportsPage() {
               rows={lists.suppliers}
               rowKey={(r) => r.supplier_id}
               rowContext={(r) => ({ type: 'vendor', id: r.supplier_id, name: r.supplier_name })}
+              emptyText={failedRead('suppliers')}
             />
             <PrintFooter />
           </>
@@ -660,7 +694,9 @@ export default function ReportsPage() {
               columns={STOCK_COLUMNS}
               rows={stock}
               rowKey={(r) => r.item_id}
-              emptyText="No stock inventory data recorded. Register products in Stock & Batches (F9)."
+              emptyText={
+                failedRead('stock') ?? 'No stock inventory data recorded. Register products in Stock & Batches (F9).'
+              }
             />
             <PrintFooter />
           </>
@@ -687,6 +723,7 @@ export default function ReportsPage() {
               rows={lists.expiry}
               rowKey={(r) => r.id}
               rowContext={(r) => ({ type: 'batch', id: r.batch_number, name: r.item_name })}
+              emptyText={failedRead('expiry')}
             />
             <PrintFooter />
           </>

@@ -203,6 +203,21 @@ describe('reports page', () => {
     expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
   });
 
+  // A list that could not be read says so, rather than showing as an empty book or position.
+  it.each([
+    ['cashbook', 'get_cash_book', 'cashbook-table'],
+    ['ssr', 'get_stock_position', 'stock-table'],
+    ['expiry', 'get_expiry_report', 'expiry-table'],
+  ] as const)('shows why the %s list could not be read', async (tab, command, table) => {
+    installFakeBridge((name) => {
+      if (name === command) throw 'database is locked';
+      return [];
+    });
+    open(`/reports/?tab=${tab}`);
+    await waitFor(() => expect(screen.getByTestId(table).textContent).toContain('database is locked'));
+    expect(screen.getByTestId(table).textContent).not.toMatch(/No .* recorded/);
+  });
+
   it('reads only the shown tab, empties just its list on a failure and shows the stock position', async () => {
     const invoke = installFakeBridge((name) => {
       if (name === 'get_expiry_report') throw 'no such table: batches';
