@@ -244,6 +244,25 @@ void Savepoint::release() {
     done_ = true;
 }
 
+// ---- one state on several connections ----
+
+void begin_reads_of_one_state(Database& gate, const std::vector<Database*>& readers) {
+    Transaction lock(gate, Begin::Immediate);  // let go (rolled back) on leaving
+    std::size_t begun = 0;
+    try {
+        for (Database* reader : readers) {
+            reader->exec("BEGIN DEFERRED");
+            ++begun;
+            // A deferred BEGIN reads nothing yet: the first read takes the state.
+            reader->prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
+        }
+    } catch (...) {
+        for (std::size_t i = 0; i < begun; ++i)
+            sqlite3_exec(readers[i]->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 // ---- open_database ----
 
 std::filesystem::path database_path() { return data_dir() / "orvanta.db"; }

@@ -163,6 +163,46 @@ TEST(Connection, ImmediateTransactionTakesTheWriteLockAtBegin) {
     other.commit();
 }
 
+// Reads begun together keep the state they began on while a write commits
+// beside them (which does not wait for them); while another write holds the
+// lock they fail whole with the engine's text.
+TEST(Connection, ReadsBegunTogetherKeepOneStateAndFailWholeWhileAWriteHoldsTheLock) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(init_database(), std::nullopt);
+    Database gate = open_database();
+    Database a = open_database();
+    Database b = open_database();
+    Database writer = open_database();
+    sqlite3_busy_timeout(writer.handle(), 0);  // the lock was let go: no wait
+    auto count = [](Database& db) { return db.prepare("SELECT COUNT(*) FROM bookers").step_row().get_i64(0); };
+    auto in_transaction = [](Database& db) { return sqlite3_get_autocommit(db.handle()) == 0; };
+
+    begin_reads_of_one_state(gate, {&a, &b});
+    writer.exec("INSERT INTO bookers (name) VALUES ('later')");
+    EXPECT_EQ(count(a), 0);
+    EXPECT_EQ(count(b), 0);
+    EXPECT_EQ(count(writer), 1);
+    a.exec("ROLLBACK");
+    b.exec("ROLLBACK");
+    EXPECT_EQ(count(a), 1);
+
+    // A reader that cannot begin leaves none begun.
+    b.exec("BEGIN");
+    EXPECT_EQ(db_error([&] {
+                  begin_reads_of_one_state(gate, {&a, &b});
+              }),
+              "cannot start a transaction within a transaction");
+    EXPECT_FALSE(in_transaction(a));
+    b.exec("ROLLBACK");
+
+    Transaction write(writer, Begin::Immediate);
+    sqlite3_busy_timeout(gate.handle(), 0);
+    EXPECT_EQ(db_error([&] { begin_reads_of_one_state(gate, {&a, &b}); }), "database is locked");
+    EXPECT_FALSE(in_transaction(a));
+    EXPECT_FALSE(in_transaction(b));
+    EXPECT_FALSE(in_transaction(gate));
+}
+
 TEST(Connection, SavepointUndoesOnlyItsOwnStepUnlessReleased) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);

@@ -245,11 +245,12 @@ TEST(CommandWorker, RefusalsAndEnvelopes) {
 }
 
 TEST(CommandWorker, WritesAndUnknownNamesRunInOrderOnOneOtherThread) {
-    orvanta::shell::CommandWorker worker;
     std::mutex m;
     std::vector<std::string> seen;
     std::vector<std::thread::id> threads;
     std::promise<void> all_done;
+    // Declared after what its lanes use, so it stops first on every way out.
+    orvanta::shell::CommandWorker worker;
     constexpr int kCalls = 25;
     for (int i = 0; i < kCalls; ++i) {
         std::string msg = R"({"cmd":"missing_)" + std::to_string(i) + R"("})";
@@ -286,6 +287,28 @@ struct Answer {
         EXPECT_TRUE(reply.value("ok", false)) << future.get();
         return reply.value("value", nlohmann::json());
     }
+};
+
+// Holds a lane inside a call's answer until the test lets it go.
+class Hold {
+public:
+    void wait() const { opened_.wait(); }
+    void open() {
+        std::call_once(once_, [this] { promise_.set_value(); });
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_ = promise_.get_future().share();
+    std::once_flag once_;
+};
+
+// Lets a held lane go as it goes out of scope. Declared after the worker, it
+// does so on every way out of the test before the worker stops and joins the
+// lane (which would otherwise wait on for ever).
+struct LetGo {
+    Hold& hold;
+    ~LetGo() { hold.open(); }
 };
 
 std::string call_text(const std::string& cmd, const nlohmann::json& args = nlohmann::json::object()) {
@@ -328,57 +351,57 @@ TEST(CommandWorker, ReadTableNamesOnlyReadingCommands) {
 // A long read holds no other call: while one read's lane is held (its answer
 // is not taken back), a cheap read and a write are both answered.
 TEST_F(WorkerOnDatabase, ACheapReadAndAWriteAreAnsweredWhileALongReadRuns) {
+    // What the lanes use outlives the worker, which stops first.
+    Hold hold;
+    Answer long_read, write, read;
     orvanta::shell::CommandWorker worker;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<std::string> long_read;
-    auto long_answer = long_read.get_future();
+    const LetGo let_go{hold};
     worker.submit(call_text("get_party_ledger"), [&](std::string envelope) {
-        long_read.set_value(std::move(envelope));
-        released.wait();  // the lane stays busy until the test lets it go
+        long_read.promise.set_value(std::move(envelope));
+        hold.wait();  // the lane stays busy until the test lets it go
     });
-    ASSERT_EQ(long_answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(long_read.arrives());
 
-    Answer write, read;
     worker.submit(new_user("clerk"), write.done());
     worker.submit(call_text("get_users"), read.done());
     const bool write_arrived = write.arrives();
     const bool read_arrived = read.arrives();
-    release.set_value();
+    hold.open();
     ASSERT_TRUE(write_arrived);
     ASSERT_TRUE(read_arrived);
     EXPECT_EQ(write.value().at("username"), "clerk");
     // The read was sent after the write and sees it.
     EXPECT_EQ(usernames(read.value()), (std::vector<std::string>{"admin", "clerk"}));
-    EXPECT_TRUE(nlohmann::json::parse(long_answer.get()).at("ok").get<bool>()) << long_answer.get();
+    EXPECT_TRUE(nlohmann::json::parse(long_read.future.get()).at("ok").get<bool>()) << long_read.future.get();
 }
 
 // A read waits for the writes sent before it, and only for them.
 TEST_F(WorkerOnDatabase, AReadSeesEveryWriteSentBeforeIt) {
-    orvanta::shell::CommandWorker worker;
     std::mutex m;
     std::vector<std::string> events;
     auto note = [&](std::string e) {
         std::lock_guard lock(m);
         events.push_back(std::move(e));
     };
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    Hold hold;
     std::promise<void> write_done;
+    Answer read;
+    // What the lanes use outlives the worker, which stops first.
+    orvanta::shell::CommandWorker worker;
+    const LetGo let_go{hold};
     worker.submit(new_user("first"), [&](std::string envelope) {
         note("write answered");
         write_done.set_value();
-        released.wait();  // the write is not finished until the test says so
+        hold.wait();  // the write is not finished until the test says so
         EXPECT_TRUE(envelope.starts_with(R"({"ok":true)")) << envelope;
     });
-    Answer read;
     worker.submit(call_text("get_users"), [&](std::string envelope) {
         note("read answered");
         read.promise.set_value(std::move(envelope));
     });
     ASSERT_EQ(write_done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     note("write released");
-    release.set_value();
+    hold.open();
     ASSERT_TRUE(read.arrives());
     EXPECT_EQ(usernames(read.value()), (std::vector<std::string>{"admin", "first"}));
     std::lock_guard lock(m);
@@ -388,9 +411,11 @@ TEST_F(WorkerOnDatabase, AReadSeesEveryWriteSentBeforeIt) {
 // Reads and writes sent together from several threads, as the test host's
 // request threads send them: every one is answered, each with its own reply.
 TEST_F(WorkerOnDatabase, ReadsAndWritesSentTogetherAllAnswerCorrectly) {
-    orvanta::shell::CommandWorker worker;
     constexpr int kSenders = 3, kEach = 3;
     std::vector<Answer> writes(kSenders * kEach), reads(kSenders * kEach);
+    Answer last;
+    // What the lanes use outlives the worker, which stops first.
+    orvanta::shell::CommandWorker worker;
     std::vector<std::thread> senders;
     for (int s = 0; s < kSenders; ++s)
         senders.emplace_back([&, s] {
@@ -410,7 +435,6 @@ TEST_F(WorkerOnDatabase, ReadsAndWritesSentTogetherAllAnswerCorrectly) {
         for (const auto& row : reads[k].value()) names.push_back(row.at("name").get<std::string>());
         EXPECT_NE(std::find(names.begin(), names.end(), "supplier" + std::to_string(k)), names.end()) << k;
     }
-    Answer last;
     worker.submit(call_text("get_suppliers"), last.done());
     ASSERT_TRUE(last.arrives());
     EXPECT_EQ(last.value().size(), static_cast<std::size_t>(kSenders * kEach));

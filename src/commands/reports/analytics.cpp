@@ -91,11 +91,14 @@ std::vector<RevenueTrendPoint> revenue_trend(db::Database& db) {
 
 AnalyticsSummary analytics_summary(db::Database& db) {
     AnalyticsSummary r;
-    // The customers and the trend are read while the sales are summed.
-    const auto sales = detail::item_sales({
+    // The customers and the trend are read while the sales are summed, and
+    // the items after, all of one state.
+    detail::OneState state(db, detail::OneState::kWidest);
+    std::vector<detail::Task> beside = {
         [&](db::Database& other) { r.customer_returns_analysis = customer_risks(other); },
         [&](db::Database& other) { r.monthly_revenue_trend = revenue_trend(other); },
-    });
+    };
+    const auto sales = detail::item_sales(state, std::move(beside));
     r.top_selling_items = top_sellers(db, sales);
 
     // Movers count the items sold on real invoices; an item none of whose

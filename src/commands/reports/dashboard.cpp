@@ -25,11 +25,12 @@ constexpr const char* kNearExpiry =
 
 }  // namespace
 
-DashboardStats dashboard_stats(db::Database&) {
+DashboardStats dashboard_stats(db::Database& own) {
     DashboardStats r;
-    // The figures are read at once on a few connections; one that cannot be
-    // read fails the command (never a zeroed figure).
-    detail::run_together({
+    // The figures are read at once on a few connections, of one state; one
+    // that cannot be read fails the command (never a zeroed figure).
+    detail::OneState state(own, 3);
+    state.run_together({
         [&](db::Database& db) {
             // Revenue and count of the real invoices in one pass.
             db::Statement s = db.prepare(
@@ -61,12 +62,13 @@ DashboardStats get_dashboard_stats() {
     return dashboard_stats(db);
 }
 
-AlertsSummary alerts_summary(db::Database&) {
+AlertsSummary alerts_summary(db::Database& own) {
     AlertsSummary r;
     double cash_sales = 0.0;
     detail::PostedVouchers v;
     std::int64_t suspicious_invoices = 0, suspicious_parties = 0;
-    detail::run_together({
+    detail::OneState state(own, 4);
+    state.run_together({
         [&](db::Database& db) {
             // The invoice counters in one pass over the few invoices that need
             // attention (their own index holds them). A missing printed flag

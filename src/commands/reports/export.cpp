@@ -136,10 +136,11 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
     // The ids of the invoices dated within the range, cut into slices that
     // are read at once and written each into its own text, joined in order;
     // the last slice runs on past the highest id.
+    db::Database own = db::open_database();
+    detail::OneState state(own, kSlices);
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
     {
-        db::Database db = db::open_database();
-        db::Statement st = db.prepare("SELECT MIN(id), MAX(id) FROM invoices WHERE created_at BETWEEN ?1 AND ?2");
+        db::Statement st = own.prepare("SELECT MIN(id), MAX(id) FROM invoices WHERE created_at BETWEEN ?1 AND ?2");
         st.bind(1, from).bind(2, to);
         ranges = detail::open_id_ranges(st, kSlices);
     }
@@ -150,7 +151,7 @@ std::string export_ims_sas_data(const std::string& export_type, const std::strin
         tasks.push_back([&, i](db::Database& db) {
             export_slice(db, pipe, from, to, ranges[i].first, ranges[i].second, texts[i]);
         });
-    detail::run_together(tasks);
+    state.run_together(tasks);
     std::size_t size = out.size();
     for (const auto& t : texts) size += t.size();
     out.reserve(size);

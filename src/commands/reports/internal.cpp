@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -152,36 +153,142 @@ ItemUnits item_units(db::Database& db, const char* sql) {
     return units;
 }
 
-void run_together(const std::vector<Task>& tasks) {
-    if (tasks.empty()) return;
-    const std::filesystem::path file = db::database_path();
-    const unsigned cores = std::max(2u, usable_cores());
-    const std::size_t threads = std::min<std::size_t>(tasks.size(), std::min(cores, 8u));
+namespace {
+TaskSeam task_seam;
+
+void run_task(const Task& task, db::Database& db) {
+    if (task_seam) task_seam([&] { task(db); });
+    else task(db);
+}
+
+// A connection that has read the schema, which takes longer than the rest of
+// the opening.
+db::Database open_reader(const std::filesystem::path& file) {
+    db::Database db = db::open_database_at(file);
+    db.exec("SELECT 1 FROM sqlite_schema LIMIT 0");
+    return db;
+}
+}  // namespace
+
+void set_task_seam(TaskSeam seam) { task_seam = std::move(seam); }
+
+// Each lane's thread opens its connection, waits while the state is taken on
+// it, runs tasks on it and closes it. One thread from start to end: the
+// engine's memory comes from the heap of the thread that asks for it, and
+// threads freeing into another's heap at once wait on its lock (a small
+// report took a quarter longer); closing every connection on the calling
+// thread instead waits for each to unmap the file in turn (a dozen
+// milliseconds on a distributor's file).
+struct OneState::Lanes {
+    enum class Phase { Opening, Run, Stop };
+    std::mutex m;
+    std::condition_variable cv;
+    Phase phase = Phase::Opening;
+    std::vector<db::Database> dbs;
+    std::size_t opened = 0;
+    std::exception_ptr open_failed, task_failed;
+    const std::vector<Task>* tasks = nullptr;
     std::atomic<std::size_t> next{0};
-    std::mutex failed_mutex;
-    std::exception_ptr failed;
-    auto work = [&] {
-        try {
-            db::Database db = db::open_database_at(file);
-            for (std::size_t i = next++; i < tasks.size(); i = next++) tasks[i](db);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(failed_mutex);
-            if (!failed) failed = std::current_exception();
-        }
-    };
-    std::vector<std::thread> others;
-    others.reserve(threads - 1);
-    try {
-        for (std::size_t t = 1; t < threads; ++t) others.emplace_back(work);
-    } catch (...) {
-        // No more threads to be had: the ones started and this one do the work.
+    std::vector<std::thread> threads;
+    db::Database here;  // the calling thread's
+
+    void fail(std::exception_ptr& into) {
+        std::lock_guard lock(m);
+        if (!into) into = std::current_exception();
     }
-    work();
-    for (auto& t : others) t.join();
+    void run_tasks(db::Database& db) {
+        try {
+            for (std::size_t i = next++; i < tasks->size(); i = next++) run_task((*tasks)[i], db);
+        } catch (...) {
+            fail(task_failed);
+        }
+    }
+    void lane(const std::filesystem::path& file, std::size_t i) {
+        try {
+            dbs[i] = open_reader(file);
+        } catch (...) {
+            fail(open_failed);
+        }
+        std::unique_lock lock(m);
+        ++opened;
+        cv.notify_all();
+        cv.wait(lock, [&] { return phase != Phase::Opening; });
+        const bool run = phase == Phase::Run;
+        lock.unlock();
+        if (run) run_tasks(dbs[i]);
+        dbs[i] = db::Database();
+    }
+    void end(Phase to) {
+        {
+            std::lock_guard lock(m);
+            phase = to;
+        }
+        cv.notify_all();
+        for (auto& t : threads) t.join();
+        threads.clear();
+    }
+};
+
+OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std::make_unique<Lanes>()) {
+    const char* name = sqlite3_db_filename(own.handle(), "main");
+    const std::filesystem::path file = name && *name ? std::filesystem::path(name) : db::database_path();
+    const std::size_t cores = std::max(2u, usable_cores());
+    const std::size_t wanted = std::clamp<std::size_t>(width, 1, std::min(cores, kWidest));
+    Lanes& l = *lanes_;
+    // Every reader is opened and has read the schema before the gate is
+    // taken, so that the gate is held only while each read begins; the gate
+    // reads nothing.
+    l.dbs.resize(wanted - 1);
+    try {
+        for (std::size_t i = 0; i + 1 < wanted; ++i) l.threads.emplace_back([&l, file, i] { l.lane(file, i); });
+    } catch (...) {
+        // No more threads to be had: the lanes started and this thread read.
+    }
+    try {
+        own_.exec("SELECT 1 FROM sqlite_schema LIMIT 0");
+        l.here = open_reader(file);
+        db::Database gate = db::open_database_at(file);
+        {
+            std::unique_lock lock(l.m);
+            l.cv.wait(lock, [&] { return l.opened == l.threads.size(); });
+            if (l.open_failed) std::rethrow_exception(l.open_failed);
+        }
+        std::vector<db::Database*> readers{&own_, &l.here};
+        for (std::size_t i = 0; i < l.threads.size(); ++i) readers.push_back(&l.dbs[i]);
+        db::begin_reads_of_one_state(gate, readers);
+    } catch (...) {
+        l.end(Lanes::Phase::Stop);
+        throw;
+    }
+}
+
+OneState::~OneState() {
+    if (lanes_) lanes_->end(Lanes::Phase::Stop);
+    // `own` reads on as before.
+    sqlite3_exec(own_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void OneState::run_together(const std::vector<Task>& tasks) {
+    if (!lanes_) {
+        for (const Task& task : tasks) run_task(task, own_);
+        return;
+    }
+    Lanes& l = *lanes_;
+    {
+        std::lock_guard lock(l.m);
+        l.tasks = &tasks;
+        l.phase = Lanes::Phase::Run;
+    }
+    l.cv.notify_all();
+    l.run_tasks(l.here);
+    l.here = db::Database();
+    l.end(Lanes::Phase::Run);
+    const std::exception_ptr failed = l.task_failed;
+    lanes_.reset();
     if (failed) std::rethrow_exception(failed);
 }
 
-std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside) {
+std::unordered_map<std::int64_t, ItemSales> item_sales(OneState& state, std::vector<Task> beside) {
     // The lines of each slice of item ids in one pass over the item index.
     // The items that also have lines on dummy memos are summed again over
     // their real lines alone, leaving the dummy lines out by row id (which the
@@ -196,7 +303,7 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
     std::set<std::int64_t> dummy_items;
     std::string dummy_ids = "[";
     {
-        db::Database db = db::open_database();
+        db::Database& db = state.own();
         // Text ids sort after every number and are never read as ids.
         db::Statement first = db.prepare("SELECT MIN(item_id) FROM invoice_items");
         db::Statement last = db.prepare("SELECT MAX(item_id) FROM invoice_items WHERE item_id <= 9223372036854775807");
@@ -258,7 +365,7 @@ std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside)
             if (!whole) st.bind(1, slices[i].first).bind(2, slices[i].second);
             db::each_row<ItemLines>(st, read_item_lines, [&](const ItemLines& r) { lines[i].push_back(r); });
         });
-    run_together(tasks);
+    state.run_together(tasks);
 
     std::unordered_map<std::int64_t, ItemSales> sales;
     for (const auto& slice : lines)

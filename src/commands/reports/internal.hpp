@@ -2,6 +2,7 @@
 // Helpers shared by the report bodies.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -49,14 +50,55 @@ struct ItemSales {
     std::int64_t lines = 0;
 };
 
+using Task = std::function<void(db::Database&)>;
+
+// The connections of one reply that reads on several at once: the command's
+// own and a few more, all reading one committed state of the file, whatever
+// is saved meanwhile (each began its read while no write could commit). Every
+// read of the reply goes through them, so the reply is of one state.
+class OneState {
+public:
+    // The most connections a reply reads on at once.
+    static constexpr std::size_t kWidest = 8;
+
+    // `own` and up to `width` connections more (no more than the cores the
+    // process may run on allow, each opened on the thread that reads on it),
+    // each in a read transaction, until the end of this object (`own`) or of
+    // run_together (the others). Fails with the engine's text when no write
+    // lock can be had within the busy timeout, and never reads a mixed state
+    // instead.
+    OneState(db::Database& own, std::size_t width);
+    ~OneState();
+    OneState(const OneState&) = delete;
+    OneState& operator=(const OneState&) = delete;
+
+    // For the command's reads before and after the ones at once.
+    db::Database& own() { return own_; }
+
+    // Runs every task at once, each thread on one of the connections more,
+    // which it closes as it runs out of tasks (a later call reads on `own`
+    // alone); once all have ended, the first failure is thrown again.
+    void run_together(const std::vector<Task>& tasks);
+
+private:
+    struct Lanes;
+    db::Database& own_;
+    std::unique_ptr<Lanes> lanes_;
+};
+
+// Tests only: when set, each task of run_together runs through it, on the
+// task's thread (`run` runs the task), so a test can save between two of a
+// reply's reads.
+using TaskSeam = std::function<void(const std::function<void()>& run)>;
+void set_task_seam(TaskSeam seam);
+
 // Every item that has lines on real invoices, keyed by item id, summed over
 // those lines alone (an item sold only on dummy memos is not in it).
 // Summed over every invoice line, this is the one figure that cannot come
-// from a smaller index: the lines are read in slices of item ids on a few
-// connections at once (each item's sums are those of one pass, in the same
-// order), while the tasks `beside` run along with them.
-using Task = std::function<void(db::Database&)>;
-std::unordered_map<std::int64_t, ItemSales> item_sales(std::vector<Task> beside = {});
+// from a smaller index: the lines are read in slices of item ids on the
+// connections of `state` at once (each item's sums are those of one pass, in
+// the same order), while the tasks `beside` run along with them.
+std::unordered_map<std::int64_t, ItemSales> item_sales(OneState& state, std::vector<Task> beside = {});
 
 // The whole numbers low..high cut into at most `parts` consecutive ranges of
 // about equal width, in order; empty when low > high.
@@ -64,8 +106,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> key_ranges(std::int64_t low, 
 
 // The ids between the MIN and MAX that `bounds` answers (one row of two
 // whole numbers) cut by key_ranges, the last range running on past the
-// highest id so that a row saved meanwhile is not missed; empty when it
-// answers no such row.
+// highest id; empty when it answers no such row.
 std::vector<std::pair<std::int64_t, std::int64_t>> open_id_ranges(db::Statement& bounds, int parts);
 
 // Whole-number sums per item id read by `sql` (item id, sum), such as the
@@ -85,11 +126,6 @@ ItemUnits item_units(db::Database& db, const char* sql);
 // Each item's stock on hand, the sum of its batches' units; empty batches
 // add nothing, so only those that hold any are read (from their own index).
 constexpr const char* kStockOnHand = "SELECT item_id, SUM(quantity) FROM batches WHERE quantity <> 0 GROUP BY item_id";
-
-// Runs every task at once on a few threads, each thread on a connection of
-// its own to the database file; once all have ended, the first failure is
-// thrown again.
-void run_together(const std::vector<Task>& tasks);
 
 // Sums of the posted vouchers of the four money types (a failed read throws).
 struct PostedVouchers {

@@ -37,7 +37,9 @@ std::vector<ProductReport> get_product_reports() {
     // grouped and matched here, which costs far less than a look-up per item.
     std::vector<ProductReport> rows;
     detail::ItemUnits returned, stock;
-    const auto sales = detail::item_sales({
+    db::Database own = db::open_database();
+    detail::OneState state(own, detail::OneState::kWidest);
+    std::vector<detail::Task> beside = {
         [&](db::Database& db) {
             db::Statement st = db.prepare("SELECT id, name, sku FROM items ORDER BY name ASC, id ASC");
             rows = db::collect_rows<ProductReport>(st, [](const db::Statement& s, ProductReport& r) {
@@ -46,7 +48,8 @@ std::vector<ProductReport> get_product_reports() {
         },
         [&](db::Database& db) { returned = detail::item_units(db, kReturnedUnits); },
         [&](db::Database& db) { stock = detail::item_units(db, detail::kStockOnHand); },
-    });
+    };
+    const auto sales = detail::item_sales(state, std::move(beside));
     // An item whose returned or held units are not whole numbers is left out.
     std::erase_if(rows, [&](const ProductReport& r) {
         return returned.mixed.contains(r.item_id) || stock.mixed.contains(r.item_id);

@@ -105,18 +105,16 @@ void each_expiry_window(const ListWindow& window, const RowSink<ExpiryRow>& sink
 
 void each_expiry_part(const PartCount& parts, const PartSink<ExpiryRow>& sink) {
     const std::int64_t today_days = days_of(timeutil::local_now());
-    std::vector<ExpirySlice> slices;
-    {
-        db::Database db = db::open_database();
-        slices = expiry_slices(db);
-    }
+    db::Database own = db::open_database();
+    detail::OneState state(own, kExpirySlices + 1);
+    const std::vector<ExpirySlice> slices = expiry_slices(own);
     parts(slices.size());
     std::vector<detail::Task> tasks;
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) {
             read_expiry_slice(db, today_days, slices[i], [&](const ExpiryRow& r) { sink(i, r); });
         });
-    detail::run_together(tasks);
+    state.run_together(tasks);
 }
 
 std::vector<StoreReport> get_store_reports() {
@@ -217,18 +215,16 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
     const detail::Ymd next = detail::civil_from_days(detail::days_from_civil(to.year, to.month, to.day) + 1);
     const std::string end = detail::utc_start_of_local_day(next.year, next.month, next.day);
 
-    // The ids of each kind's documents from the start on, cut into slices; the
-    // last slice runs on past the highest id, so a document saved meanwhile
-    // is not missed.
+    // The ids of each kind's documents from the start on, cut into slices (the
+    // last one runs on past the highest id), read with the rest in one state.
+    db::Database own = db::open_database();
+    detail::OneState state(own, detail::OneState::kWidest);
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges[4];
-    {
-        db::Database db = db::open_database();
-        for (int k = 0; k < 4; ++k) {
-            db::Statement st =
-                db.prepare(std::string("SELECT MIN(id), MAX(id) FROM ") + kKinds[k].head + " WHERE created_at >= ?1");
-            st.bind(1, start);
-            ranges[k] = detail::open_id_ranges(st, kSlicesPerKind);
-        }
+    for (int k = 0; k < 4; ++k) {
+        db::Statement st =
+            own.prepare(std::string("SELECT MIN(id), MAX(id) FROM ") + kKinds[k].head + " WHERE created_at >= ?1");
+        st.bind(1, start);
+        ranges[k] = detail::open_id_ranges(st, kSlicesPerKind);
     }
 
     // The items and their stock on hand come first, then every slice, each on
@@ -250,7 +246,7 @@ std::vector<StockPositionRow> get_stock_position(const std::string& date_from, c
             tasks.push_back([&, k, i](db::Database& db) {
                 read_slice(db, kKinds[k], start, end, ranges[k][i].first, ranges[k][i].second, slices[k][i]);
             });
-    detail::run_together(tasks);
+    state.run_together(tasks);
 
     // Each kind's slices summed per item; a mixed item shows none of that kind.
     KindMovements moved[4];

@@ -296,7 +296,8 @@ TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimen
     };
 
     // The invoices, the money totals and the dimension's own reading run at
-    // once, each on a connection of its own.
+    // once, each on a connection of its own, all of one state.
+    detail::OneState state(own, detail::OneState::kWidest);
     double purchases = 0.0;
     detail::PostedVouchers v;
     std::map<std::int64_t, std::int64_t> flagged;
@@ -324,7 +325,7 @@ TemporalAnalytics temporal_analytics(db::Database& own, const std::string& dimen
     std::vector<memory::LargeVector<GrainRow>> rows(slices.size());
     for (std::size_t i = 0; i < slices.size(); ++i)
         tasks.push_back([&, i](db::Database& db) { read_grain_rows(db, slices[i], rows[i]); });
-    detail::run_together(tasks);
+    state.run_together(tasks);
     const Grains g = fold_grains(rows, year, week_year);
 
     if (dim == "HOUR") {
