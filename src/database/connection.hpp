@@ -157,6 +157,18 @@ private:
     bool done_ = false;
 };
 
+// A reply that reads several statements on one connection: they all see one
+// committed state of the file, whatever is saved meanwhile. A deferred
+// transaction (its snapshot is taken by the first read), never committed and
+// ended with the reply; it holds no lock a writer waits for.
+class ReadState {
+public:
+    explicit ReadState(Database& db) : tx_(db, Begin::Deferred) {}
+
+private:
+    Transaction tx_;
+};
+
 // A nested step that may fail alone: SAVEPOINT on construction; release()
 // keeps its changes, destruction without release() undoes them and leaves
 // the enclosing transaction as it was.

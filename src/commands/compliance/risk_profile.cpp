@@ -21,6 +21,7 @@ db::Statement single_row(db::Database& db, const char* sql, const std::string& n
 
 CustomerRiskProfile get_customer_risk_profile(const std::string& customer_name) {
     db::Database db = db::open_database();
+    db::ReadState one_state(db);
     CustomerRiskProfile p;
     p.customer_name = customer_name;
     p.total_invoices =

@@ -33,6 +33,7 @@ AmlComplianceSummary compliance_summary(db::Database& db) {
 
 AmlComplianceSummary get_aml_compliance_summary() {
     db::Database db = db::open_database();
+    db::ReadState one_state(db);
     return compliance_summary(db);
 }
 

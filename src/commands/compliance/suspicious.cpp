@@ -104,6 +104,7 @@ void toggle_suspicious_status(const std::string& entity_type, const std::string&
 
 std::vector<SuspiciousEntity> get_suspicious_entities() {
     db::Database db = db::open_database();
+    db::ReadState one_state(db);
     std::vector<SuspiciousEntity> out;
     collect(db,
             "SELECT code, name, is_suspicious, suspicious_reason, created_at FROM customers WHERE is_suspicious = 1",

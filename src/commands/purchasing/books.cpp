@@ -308,6 +308,8 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
     const std::string from = ymd_text(days.from);
     const std::string to = ymd_text(days.to);
     db::Database db = db::open_database();
+    // The count, the memos and the vouchers (and a window's earlier rows) of one state.
+    db::ReadState one_state(db);
     if (!window.whole())
         return book_window<CashBookEntry>(
             db, detail::kCashBookArms, read_cash_row, 7, [&](db::Statement& st) { st.bind(1, from).bind(2, to); },
@@ -336,6 +338,7 @@ std::vector<CashBookEntry> get_cash_book(const std::optional<std::string>& date_
 
 std::vector<LedgerEntry> get_party_ledger(const std::optional<std::string>& party_name, const BookWindow& window) {
     db::Database db = db::open_database();
+    db::ReadState one_state(db);
     const std::string name = text::trim_ws(party_name.value_or(""));
     const bool one_party = !name.empty();
     if (!window.whole())

@@ -106,6 +106,7 @@ void get_customer_invoices_sorted(const std::string& customer_name, const Invoic
 
 InvoiceDetails get_invoice_details(const std::string& invoice_query) {
     db::Database db = db::open_database();
+    db::ReadState one_state(db);  // the invoice and its lines as one save left them
     const std::string q = text::trim_ws(invoice_query);
     const std::string missing = "Invoice '" + invoice_query + "' not found in database.";
 
