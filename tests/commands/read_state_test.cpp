@@ -69,17 +69,7 @@ protected:
     // A cash sale over the reporting threshold (an invoice, its lines, a vault
     // and an audit row) and a receipt from the same party.
     void sell_and_receive() {
-        const Reply sale = call(
-            "create_invoice_atomic",
-            json{
-                {"customerName", "City Pharmacy"},
-                {"storeId", 1},
-                {"items", {{{"item_id", item_}, {"quantity", 10}, {"unit_price", 50000.0}, {"total_price", 500000.0}}}},
-                {"taxAmount", 0},
-                {"discountAmount", 0},
-                {"userId", 1},
-                {"paymentMethod", "CASH"},
-                {"paidAmount", 500000.0}});
+        const Reply sale = cash_sale("City Pharmacy", item_, 10, 50000.0);
         ASSERT_TRUE(sale.ok) << sale.text;
         const Reply receipt =
             call("add_voucher", json{{"voucherType", "CRV"}, {"partyName", "City Pharmacy"}, {"amount", 700}});

@@ -110,16 +110,7 @@ protected:
     // A cash sale over the reporting threshold, so that it is also written to
     // the vault; "" when it saved, else its failure text.
     std::string sell() {
-        const Reply r = call(
-            "create_invoice_atomic",
-            json{{"customerName", "City Pharmacy"},
-                 {"storeId", 1},
-                 {"items", {{{"item_id", a_}, {"quantity", 10}, {"unit_price", 50000.0}, {"total_price", 500000.0}}}},
-                 {"taxAmount", 0},
-                 {"discountAmount", 0},
-                 {"userId", 1},
-                 {"paymentMethod", "CASH"},
-                 {"paidAmount", 500000.0}});
+        const Reply r = cash_sale("City Pharmacy", a_, 10, 50000.0);
         return r.ok ? "" : r.text;
     }
 

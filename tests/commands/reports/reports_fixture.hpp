@@ -51,6 +51,24 @@ protected:
             ", '" + std::string(64, 'A') + "')");
     }
 
+    // A cash sale of one line through the sale command, paid in full; over
+    // the reporting threshold it is also written to the vault.
+    static Reply cash_sale(const std::string& customer, std::int64_t item_id, std::int64_t quantity, double price) {
+        const double total = static_cast<double>(quantity) * price;
+        return call(
+            "create_invoice_atomic",
+            nlohmann::json{
+                {"customerName", customer},
+                {"storeId", 1},
+                {"items",
+                 {{{"item_id", item_id}, {"quantity", quantity}, {"unit_price", price}, {"total_price", total}}}},
+                {"taxAmount", 0},
+                {"discountAmount", 0},
+                {"userId", 1},
+                {"paymentMethod", "CASH"},
+                {"paidAmount", total}});
+    }
+
     static std::string num(double v) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", v);
