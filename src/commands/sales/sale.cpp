@@ -7,6 +7,7 @@
 
 #include "commands/audit/audit.hpp"
 #include "commands/compliance/vault_writer.hpp"
+#include "commands/party_names.hpp"
 #include "commands/sales/sales.hpp"
 #include "database/document_number.hpp"
 #include "database/stock.hpp"
@@ -55,7 +56,7 @@ std::optional<std::int64_t> sale_customer(db::Database& db, const SaleRequest& r
                                "\". Choose the customer again; nothing was saved.");
         return st.get_i64(0);
     }
-    auto st = db.prepare("SELECT id FROM customers WHERE name = ?1 COLLATE NOCASE LIMIT 2");
+    auto st = db.prepare("SELECT id FROM customers WHERE " ORVANTA_SAME_PARTY("name", "?1") " LIMIT 2");
     st.bind(1, text::trim_ws(r.customer_name));
     if (!st.step()) return std::nullopt;
     const std::int64_t id = st.get_i64(0);
