@@ -19,11 +19,59 @@ describe('matching', () => {
   ])('"%s" keeps %j', (search, values) => {
     expect(filterOptions(options, search).map((o) => o.value)).toEqual(values);
   });
+});
 
-  it('shows the option whose value or code equals the value', () => {
-    expect(findSelected(options, '2')?.label).toBe('Model Town Chemist');
-    expect(findSelected(options, 'AMX-500')?.value).toBe('3');
-    expect(findSelected(options, '')).toBeUndefined();
+// Codes that are numbers: a customer coded "2" after one whose phone holds a 2, and an item whose SKU
+// is another item's id.
+const CUSTOMERS: SelectOption[] = [
+  { value: '1', label: 'Alpha Traders', code: '1', phone: '042-222-111' },
+  { value: '2', label: 'Beta Chemists', code: '2' },
+];
+const ITEMS: SelectOption[] = [
+  { value: '1', label: 'Alpha Syrup', code: '2' },
+  { value: '2', label: 'Beta Tabs', code: 'BT' },
+];
+
+describe('what was typed is what is picked', () => {
+  it.each([
+    ['2', ['2', '1']], // the exact code before a phone that holds it
+    [' 2 ', ['2', '1']],
+    ['1', ['1']],
+    ['22', ['1']],
+  ])('customers found by "%s" are %j, in that order', (search, values) => {
+    expect(filterOptions(CUSTOMERS, search).map((o) => o.value)).toEqual(values);
+  });
+
+  it('keeps its own order where no code is the whole search', () => {
+    expect(filterOptions(options, 'c-00').map((o) => o.value)).toEqual(['1', '2']);
+    expect(filterOptions(options, 'amx-500').map((o) => o.value)).toEqual(['3']);
+  });
+
+  it.each([
+    ['items', '2', 'Beta Tabs'], // not the item whose SKU is "2"
+    ['items', '1', 'Alpha Syrup'],
+    ['options', '2', 'Model Town Chemist'],
+    ['options', 'AMX-500', undefined], // a code is no value
+    ['options', '', undefined],
+  ])('among the %s, value %j shows %j', (list, value, label) => {
+    expect(findSelected(list === 'items' ? ITEMS : options, value)?.label).toBe(label);
+  });
+
+  it('"2" and Enter picks the customer coded 2', () => {
+    const onChange = vi.fn();
+    render(<SearchableSelect options={CUSTOMERS} value="1" onChange={onChange} />);
+    fireEvent.click(screen.getByRole('combobox'));
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: '2' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    expect(onChange).toHaveBeenCalledWith('2', CUSTOMERS[1]);
+  });
+
+  it('a picked item shows its own label, not that of the item whose SKU is its id', () => {
+    render(<SearchableSelect options={ITEMS} value="2" onChange={vi.fn()} />);
+    const shown = screen.getByRole('combobox').textContent;
+    expect(shown).toContain('Beta Tabs');
+    expect(shown).not.toContain('Alpha Syrup');
   });
 });
 

@@ -57,14 +57,24 @@ function cachedHaystack(o: SelectOption): string {
   return hay;
 }
 
-/** The options in which every search word occurs, in their own order. */
+/**
+ * The options in which every search word occurs, in their own order, except that an option whose code
+ * is the whole search text (case aside) comes first: "2" and Enter picks the party coded 2, not an
+ * earlier one whose phone holds a 2.
+ */
 export function filterOptions(options: SelectOption[], search: string): SelectOption[] {
   const words = searchWords(search);
   if (words.length === 0) return options;
-  return options.filter((o) => {
+  const typed = search.trim().toLowerCase();
+  const coded: SelectOption[] = [];
+  const others: SelectOption[] = [];
+  for (const o of options) {
     const hay = cachedHaystack(o);
-    return words.every((w) => hay.includes(w));
-  });
+    if (!words.every((w) => hay.includes(w))) continue;
+    if (o.code !== undefined && o.code.toLowerCase() === typed) coded.push(o);
+    else others.push(o);
+  }
+  return coded.length === 0 ? others : coded.concat(others);
 }
 
 /** An option's height before it is measured; the rows in view (and a few more) are in the document. */
@@ -72,10 +82,13 @@ const OPTION_ESTIMATE_PX = 34;
 const OPTION_OVERSCAN = 8;
 const FIRST_PAINT_OPTIONS = 20;
 
-/** The option shown for `value`: the first whose value or code equals it. */
+/**
+ * The option shown for `value`: the one of that value. Never an option whose code merely equals it: an
+ * item whose SKU is "2" is not item 2.
+ */
 export function findSelected(options: SelectOption[], value: string): SelectOption | undefined {
   if (value === '') return undefined;
-  return options.find((o) => o.value === value || (o.code !== undefined && o.code === value));
+  return options.find((o) => o.value === value);
 }
 
 function escapeRegExp(s: string): string {

@@ -70,9 +70,9 @@ const NAMESAKES = [
   },
 ];
 
-function installPage(customers: object[] = CUSTOMERS): FakeInvoke {
+function installPage(customers: object[] = CUSTOMERS, items: object[] = [ITEM]): FakeInvoke {
   return installFakeBridge({
-    get_items: [ITEM],
+    get_items: items,
     get_item_batches: [],
     get_salesmen: [{ id: 1, name: 'Asif', phone: '' }],
     get_stores: [{ id: 1, name: 'Main', license_expiry: '2099-01-01', drug_license: 'DL-S' }],
@@ -442,5 +442,37 @@ describe('a print request left by another page', () => {
     // The customer's record, which only the list holds: the memo stored no identity of its own.
     expect(paper).toContain('C-001');
     expect(paper).toMatch(/Expiry:\s*2030-01-01/);
+  });
+});
+
+describe('the pickers pick what was typed', () => {
+  it('"2" and Enter in the customer picker picks the customer coded 2, not one whose phone holds a 2', async () => {
+    const invoke = installPage([
+      { id: 1, code: '1', name: 'Alpha Traders', phone: '042-222-111', is_filer: 1 },
+      { id: 2, code: '2', name: 'Beta Chemists', is_filer: 1 },
+    ]);
+    await openPage('Alpha Traders');
+    pickCustomer('2');
+    await flush();
+    expect(customerBox().textContent).toContain('Beta Chemists');
+    expect(await post(invoke)).toMatchObject({ customerCode: '2', customerName: 'Beta Chemists' });
+  });
+
+  it('a picked product shows its own name, not that of the product whose SKU is its id', async () => {
+    const invoke = installPage(CUSTOMERS, [
+      { ...ITEM, id: 1, name: 'Alpha Syrup', sku: '2' },
+      { ...ITEM, id: 2, name: 'Beta Tabs', sku: 'BT' },
+    ]);
+    await openPage();
+    const product = screen.getByRole('combobox', { name: 'Product' });
+    fireEvent.click(product);
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'Beta' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    await flush();
+    expect(product.textContent).toContain('Beta Tabs');
+    expect(product.textContent).not.toContain('Alpha Syrup');
+    const sent = await post(invoke);
+    expect((sent.items as { item_id: number }[]).map((l) => l.item_id)).toEqual([2]);
   });
 });
