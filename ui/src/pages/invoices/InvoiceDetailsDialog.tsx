@@ -6,8 +6,8 @@ import styles from './Invoices.module.css';
 import {
   documentFromDetails,
   money,
-  type Customer,
   type InvoiceItemRow,
+  type MemoLists,
   type PrintDocument,
   type Settings,
 } from './model';
@@ -29,14 +29,15 @@ const DETAIL_COLUMNS: readonly Column<InvoiceItemRow>[] = [
 export default function InvoiceDetailsDialog({
   inspected,
   symbol,
-  customers,
+  lists,
   settings,
   onPrint,
   onClose,
 }: {
   inspected: InspectedMemo;
   symbol: string;
-  customers: Customer[];
+  /** The master lists the print reads beside what the invoice stored. */
+  lists: MemoLists;
   settings: Settings;
   onPrint: (doc: PrintDocument) => void;
   onClose: () => void;
@@ -75,7 +76,7 @@ export default function InvoiceDetailsDialog({
             className={styles.btnPrimary}
             onClick={() => {
               onPrint(
-                documentFromDetails({ invoice: inspected.invoice, items: inspected.items ?? [] }, customers, settings),
+                documentFromDetails({ invoice: inspected.invoice, items: inspected.items ?? [] }, lists, settings),
               );
               onClose();
             }}

@@ -1,6 +1,6 @@
 // The invoices page: the memo composer with its settlement, or the memo list, under one header; the
 // details, ledger, customer search and catalog dialogs and the print preview over them.
-import { useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { FileText } from 'lucide-react';
 import styles from './Invoices.module.css';
 import CatalogDialog from './CatalogDialog';
@@ -12,7 +12,7 @@ import PartyLedgerDialog from './PartyLedgerDialog';
 import PrintPreview from './PrintPreview';
 import SettlementPanel from './SettlementPanel';
 import { customerField, productField, type ComposerFields } from './pageParts';
-import type { PrintDocument } from './model';
+import type { MemoLists, PrintDocument } from './model';
 import { useInvoiceComposer } from './useInvoiceComposer';
 import { useMemoInspection, type InvoicesMode } from './useMemoInspection';
 import { useMemoList } from './useMemoList';
@@ -44,11 +44,15 @@ export default function InvoicesPage() {
 
   const list = useMemoList();
   const composer = useInvoiceComposer(list.loadMemos, showSale);
-  const { customers, settings, symbol, risk, error } = composer;
+  const { customers, items, salesmen, stores, settings, symbol, risk, error } = composer;
+  const lists: MemoLists = useMemo(
+    () => ({ customers, items, salesmen, stores }),
+    [customers, items, salesmen, stores],
+  );
   const { inspected, setInspected, inspectRow } = useMemoInspection({
     setMode,
     setSearch: list.setSearch,
-    customers,
+    lists,
     settings,
     loaded: composer.loaded,
     showDocument: setPrintDoc,
@@ -111,7 +115,7 @@ export default function InvoicesPage() {
         <InvoiceDetailsDialog
           inspected={inspected}
           symbol={symbol}
-          customers={customers}
+          lists={lists}
           settings={settings}
           onPrint={setPrintDoc}
           onClose={() => setInspected(null)}

@@ -187,6 +187,96 @@ describe('stored memos', () => {
   });
 });
 
+describe('one memo, one set of figures on both prints', () => {
+  /** The figures of the memo paper shown: each labelled line's value, and the first line's packing. */
+  function paperFigures() {
+    const paper = document.querySelector<HTMLElement>('[data-layout="pharma_memo"]')!;
+    const value = (label: string) =>
+      within(paper)
+        .getAllByText(label)
+        .map((el) => el.parentElement!.textContent!.slice(el.textContent!.length).trim())
+        .join(' | ');
+    const packing = paper.querySelectorAll('tbody tr')[0].children[3].textContent;
+    return {
+      salesTax: value('Sales Tax:'),
+      advance: value('A/Tax 236H:'),
+      net: value('Net Amount:'),
+      salesman: value('Salesman:'),
+      phone: value('Cell #:'),
+      booker: value('Booker:'),
+      packing,
+    };
+  }
+
+  it.each([
+    [
+      'the invoice dialog',
+      async () => {
+        emit(APP_EVENTS.inspectInvoice, { invoiceNumber: 'SOB-31' });
+        fireEvent.click(await screen.findByText('Print / Spool Memo'));
+      },
+    ],
+    ['the context menu', async () => emit(APP_EVENTS.printInvoicePreview, { invoiceNumber: 'SOB-31' })],
+  ])('a non-filer sale reprinted from %s shows the figures printed at posting', async (_case, reprint) => {
+    let stored: Invoice | null = null;
+    host({
+      get_items: [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'Strip', trade_price: 100, total_stock: 50 }],
+      get_item_batches: [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: 50 }],
+      get_salesmen: [
+        { id: 1, name: 'Asif', phone: '' },
+        { id: 3, name: 'Bilal', phone: '0300-1234567' },
+      ],
+      // The host stores what the sale sent, and answers the stored invoice with its one drawn row.
+      create_invoice_atomic: (a: Record<string, unknown>) => {
+        const n = (k: string) => a[k] as number;
+        stored = memo({
+          id: 31,
+          invoice_number: 'SOB-31',
+          salesman_id: n('salesmanId'),
+          store_id: n('storeId'),
+          total_amount: 100,
+          tax_amount: n('taxAmount'),
+          further_tax_amount: n('furtherTaxAmount'),
+          advance_tax_amount: n('advanceTaxAmount'),
+          net_amount: 100 + n('taxAmount') + n('furtherTaxAmount') + n('advanceTaxAmount'),
+          payment_method: a.paymentMethod as string,
+          paid_amount: n('paidAmount'),
+          customer_dsl: a.customerDsl as string,
+          is_filer: n('isFiler'),
+        });
+        return stored;
+      },
+      get_invoice_details: () => (stored ? { invoice: stored, items: [storedRow({})] } : Promise.reject('none')),
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('option', { name: /B-4/ })).toBeTruthy());
+    fireEvent.click(screen.getByRole('combobox', { name: 'Salesman' }));
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'Bilal' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    fireEvent.click(screen.getByRole('button', { name: /^Non-Filer Buyer/ }));
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')?.textContent).toContain('SOB-31'));
+    const atPosting = paperFigures();
+    expect(atPosting).toEqual({
+      salesTax: '23.50', // GST 18 + further 3 + advance 2.5 on 100
+      advance: '2.50',
+      net: '123.50 | Rupees one hundred and twenty-three and fifty paisas Only',
+      salesman: 'Bilal',
+      phone: '0300-1234567',
+      booker: 'Bilal',
+      packing: 'Strip',
+    });
+
+    fireEvent.click(screen.getByText('Close'));
+    await waitFor(() => expect(document.querySelector('[data-layout]')).toBeNull());
+    await reprint();
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    expect(paperFigures()).toEqual(atPosting);
+  });
+});
+
 describe('the party statement (Khata)', () => {
   const STATEMENT = [
     memo({ id: 4, invoice_number: 'SOB-4', net_amount: 400, total_amount: 400 }),
@@ -305,6 +395,7 @@ const NAMESAKES = [
   },
 ];
 const paperText = () => (document.querySelector('[data-layout="pharma_memo"]')?.textContent ?? '').replace(/\s+/g, ' ');
+const WITHOUT_GL_9 = NAMESAKES.filter((c) => c.code !== 'GL-9');
 const CUST_001_MARKS = /CUST-001|Mall Rd|Lahore|DL-GREEN-01|2028-01-01/;
 const GL_9_MARKS = /GL-9|Saddar|Karachi|DL-GL-KHI-99|2030-12-31/;
 
@@ -351,14 +442,32 @@ describe('namesakes', () => {
       ['Code NOT SET', 'Licence#: DL-OTHER', 'Expiry: NOT SET'],
       /GL-9|CUST-001|Saddar|Mall Rd|Karachi|Lahore/,
     ],
-  ])("the reprint of %s carries that customer's record", async (_case, stored, shown, absent) => {
-    host({ get_customers: NAMESAKES, get_invoice_details: { invoice: stored, items: [storedRow({})] } });
-    openPage('/invoices?tab=search&search=SOB-9');
-    fireEvent.click(await screen.findByText('Print / Spool Memo'));
-    await waitFor(() => expect(paperText()).toContain('SOB-9'));
-    for (const mark of shown) expect(paperText()).toContain(mark);
-    expect(paperText()).not.toMatch(absent);
-  });
+    // GL-9 deleted: CUST-001 is left alone with the name, and is the party of its own memos only.
+    [
+      "deleted GL-9's memo, by its licence",
+      storedMemo({ customer_dsl: 'DL-GL-KHI-99' }),
+      ['Code NOT SET', 'Licence#: DL-GL-KHI-99', 'Expiry: NOT SET'],
+      CUST_001_MARKS,
+      WITHOUT_GL_9,
+    ],
+    [
+      "CUST-001's memo after GL-9 was deleted, by its CNIC",
+      storedMemo({ customer_cnic: '35202-1234567-1' }),
+      ['Code CUST-001', 'Mall Rd', 'Lahore', 'Licence#: NOT SET', 'Expiry: 2028-01-01'],
+      GL_9_MARKS,
+      WITHOUT_GL_9,
+    ],
+  ])(
+    "the reprint of %s carries that customer's record",
+    async (_case, stored, shown, absent, customers = NAMESAKES) => {
+      host({ get_customers: customers, get_invoice_details: { invoice: stored, items: [storedRow({})] } });
+      openPage('/invoices?tab=search&search=SOB-9');
+      fireEvent.click(await screen.findByText('Print / Spool Memo'));
+      await waitFor(() => expect(paperText()).toContain('SOB-9'));
+      for (const mark of shown) expect(paperText()).toContain(mark);
+      expect(paperText()).not.toMatch(absent);
+    },
+  );
 });
 
 describe('after a sale', () => {

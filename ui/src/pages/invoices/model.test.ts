@@ -35,6 +35,7 @@ import {
   type InvoiceItemRow,
   type Item,
   type MemoLine,
+  type MemoLists,
 } from './model';
 import { warrantyText } from './PrintPreview';
 
@@ -70,6 +71,9 @@ const invoice = (over: Partial<Invoice>): Invoice =>
     created_at: '2026-05-14 04:30:15',
     ...over,
   }) as Invoice;
+
+/** The master lists of a reprint: the customers given, no items, salesmen or stores. */
+const lists = (customers: Customer[] = []): MemoLists => ({ customers, items: [], salesmen: [], stores: [] });
 
 const memoLine = (over: Partial<MemoLine>): MemoLine => ({
   item_id: 1,
@@ -340,7 +344,7 @@ describe('print documents', () => {
         invoice: invoice({ total_amount: 450, tax_amount: 0, discount_amount: 0 } as Partial<Invoice>),
         items: [row({ quantity: 5, bonus_quantity: 2 }), row({ quantity: 7 })],
       },
-      [],
+      lists(),
       { company_name: 'Acme' },
     );
     expect(doc.items.map((l) => [l.quantity, l.bonus_quantity])).toEqual([
@@ -355,7 +359,7 @@ describe('print documents', () => {
         invoice: invoice({ total_amount: 30, tax_amount: 0, discount_amount: 0 } as Partial<Invoice>),
         items: [row({ quantity: 5, bonus_quantity: 5 }), row({ quantity: 4, bonus_quantity: 1 })],
       },
-      [],
+      lists(),
       { company_name: 'Acme' },
     );
     expect(split.items.map((l) => [l.quantity, l.bonus_quantity])).toEqual([
@@ -463,6 +467,7 @@ describe('which customer a party is', () => {
       ...over,
     } as Partial<Invoice>);
   const NONE = ['', '', '', NOT_SET];
+  const WITHOUT_GL9 = NAMESAKES.filter((c) => c.code !== 'GL-9');
   // The reprint's record (code, address, town, licence expiry) is the customer's the memo identifies;
   // its identity (licence, CNIC, NTN, NTC) is the memo's own, an empty one staying empty.
   it.each([
@@ -497,8 +502,30 @@ describe('which customer a party is', () => {
       NONE,
       [NOT_SET, NOT_SET, 'NTN-9', NOT_SET],
     ],
-  ])('the reprint of %s', (_case, memo, record, identity) => {
-    const doc = documentFromDetails({ invoice: memo, items: [] }, NAMESAKES, {});
+    // GL-9 deleted: CUST-001 is left alone with the name, and is only its own memos' party.
+    [
+      "deleted GL-9's memo, by its licence",
+      memoOf({ customer_dsl: 'DL-GL-KHI-99', customer_cnic: '99999-9999999-9' }),
+      NONE,
+      ['DL-GL-KHI-99', '99999-9999999-9', NOT_SET, NOT_SET],
+      WITHOUT_GL9,
+    ],
+    [
+      "CUST-001's memo after GL-9 was deleted, by its CNIC alone",
+      memoOf({ customer_cnic: '35202-1234567-1' }),
+      ['CUST-001', 'Mall Rd', 'Lahore', '2028-01-01'],
+      [NOT_SET, '35202-1234567-1', NOT_SET, NOT_SET],
+      WITHOUT_GL9,
+    ],
+    [
+      'a memo that stored neither licence nor CNIC, after GL-9 was deleted',
+      memoOf({}),
+      ['CUST-001', 'Mall Rd', 'Lahore', '2028-01-01'],
+      [NOT_SET, NOT_SET, NOT_SET, NOT_SET],
+      WITHOUT_GL9,
+    ],
+  ])('the reprint of %s', (_case, memo, record, identity, customers = NAMESAKES) => {
+    const doc = documentFromDetails({ invoice: memo, items: [] }, lists(customers), {});
     expect([doc.customer_code, doc.customer_address, doc.customer_city, doc.customer_license_exp]).toEqual(record);
     expect(doc.town_name).toBe(record[2]);
     expect([doc.customer_license, doc.customer_cnic, doc.customer_ntn, doc.customer_ntc]).toEqual(identity);

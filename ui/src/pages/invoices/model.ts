@@ -298,17 +298,19 @@ export function partyCustomer(customers: readonly Customer[], code: string, name
 }
 
 /**
- * The customer a stored memo identifies: the one customer of its name, or among namesakes the one
- * whose licence or CNIC the memo stored; otherwise none.
+ * The customer a stored memo identifies: among the customers of its name, the one whose licence or CNIC
+ * the memo stored. The one customer left of a name is the memo's only when it carries the licence or
+ * CNIC the memo stored, or the memo stored neither: once a namesake is deleted, the one left is not
+ * the party of the deleted one's memos. Otherwise none.
  */
 export function memoCustomer(
   customers: readonly Customer[],
   inv: Pick<Invoice, 'customer_name' | 'customer_dsl' | 'customer_cnic'>,
 ): Customer | undefined {
   const named = customersNamed(customers, inv.customer_name);
-  if (named.length <= 1) return named[0];
   const dsl = text(inv.customer_dsl);
   const cnic = text(inv.customer_cnic);
+  if (named.length === 1 && dsl === '' && cnic === '') return named[0];
   const stored = named.filter(
     (c) => (dsl !== '' && text(c.drug_license) === dsl) || (cnic !== '' && text(c.cnic) === cnic),
   );
@@ -465,33 +467,102 @@ export interface SavedSaleContext {
   rows: InvoiceItemRow[] | null;
 }
 
-/** The document printed right after a save: its money figures are the ones the host stored. */
-export function documentAfterSave(s: SavedSaleContext): PrintDocument {
-  const c = s.customer;
-  const drawn = s.rows ? drawnBatches(s.lines, s.rows) : null;
-  const r = s.reply;
-  const further = r.further_tax_amount ?? 0;
-  const advance = r.advance_tax_amount ?? 0;
+/** The master lists a reprint reads beside what the invoice stored. */
+export interface MemoLists {
+  customers: readonly Customer[];
+  items: readonly Item[];
+  salesmen: readonly Salesman[];
+  stores: readonly Store[];
+}
+
+/** A line's packing: its item's unit, as the line adder takes it and a reprint shows it. */
+export function itemPacking(item: Pick<Item, 'unit'> | undefined): string {
+  return text(item?.unit) || 'PCS';
+}
+
+/** A line's maker: its item's company, else the firm's own name. */
+const lineVendor = (company: string | null | undefined, settings: Settings) => or(company, settings.company_name);
+
+/** What a memo's paper is made of, at posting and on a reprint alike. */
+interface MemoPaper {
+  /** The stored invoice: the sale's reply, or the record read back. Its money figures print. */
+  invoice: Invoice;
+  date: string;
+  customerName: string;
+  /** The customer whose record (code, phone, address, town, licence expiry, route) prints, or none. */
+  customer: Customer | undefined;
+  /** The identity printed; an empty field prints as not set. */
+  identity: Identity;
+  salesman: Salesman | undefined;
+  store: Store | undefined;
+  /** The method printed for an invoice that carries none. */
+  method: string;
+  items: PrintLine[];
+}
+
+/**
+ * The one builder of a memo's paper. "Sales Tax" is the GST, further and advance tax the invoice
+ * stored, so the lines add up to the net; the salesman is the one the invoice names.
+ */
+function memoDocument(m: MemoPaper): PrintDocument {
+  const inv = m.invoice;
+  const c = m.customer;
+  const further = inv.further_tax_amount ?? 0;
+  const advance = inv.advance_tax_amount ?? 0;
+  const stored = { ...inv, payment_method: inv.payment_method || m.method };
   return {
-    invoice_number: s.reply.invoice_number,
-    date: utcStamp(),
-    customer_name: s.customerName,
-    customer_code: c?.code ?? '',
+    invoice_number: inv.invoice_number,
+    date: m.date,
+    customer_name: m.customerName,
+    customer_code: text(c?.code),
     customer_phone: text(c?.phone),
     customer_address: text(c?.address),
     customer_city: text(c?.town),
     town_name: text(c?.town),
-    customer_license: orNotSet(s.identity.dsl, c?.drug_license),
+    customer_license: orNotSet(m.identity.dsl),
     customer_license_exp: orNotSet(c?.license_expiry),
-    customer_dsl: orNotSet(s.identity.dsl, c?.drug_license),
-    customer_cnic: orNotSet(s.identity.cnic, c?.cnic),
-    customer_ntn: orNotSet(s.identity.ntn, c?.ntn_strn),
-    customer_ntc: orNotSet(s.identity.ntc, c?.ntc_no),
-    is_filer: s.identity.filer,
-    salesman_name: text(s.salesman?.name),
-    salesman_phone: text(s.salesman?.phone),
-    booker_name: or(c?.route, s.salesman?.name),
-    store_name: or(s.store?.name) || 'Main Sales Warehouse',
+    customer_dsl: orNotSet(m.identity.dsl),
+    customer_cnic: orNotSet(m.identity.cnic),
+    customer_ntn: orNotSet(m.identity.ntn),
+    customer_ntc: orNotSet(m.identity.ntc),
+    is_filer: m.identity.filer,
+    salesman_name: text(m.salesman?.name),
+    salesman_phone: text(m.salesman?.phone),
+    booker_name: or(c?.route, m.salesman?.name),
+    store_name: or(m.store?.name) || 'Main Sales Warehouse',
+    items: m.items,
+    subtotal: inv.total_amount,
+    tax_amount: (inv.tax_amount ?? 0) + further + advance,
+    further_tax_amount: further,
+    advance_tax_amount: advance,
+    discount_amount: inv.discount_amount,
+    net_amount: inv.net_amount,
+    payment_method: stored.payment_method,
+    paid_amount: collectedOf(stored),
+    due_balance: memoDue(stored),
+    due_date: 'On Supply',
+  };
+}
+
+/** The document printed right after a save: its money figures are the ones the host stored. */
+export function documentAfterSave(s: SavedSaleContext): PrintDocument {
+  const c = s.customer;
+  const drawn = s.rows ? drawnBatches(s.lines, s.rows) : null;
+  return memoDocument({
+    invoice: s.reply,
+    date: utcStamp(),
+    customerName: s.customerName,
+    customer: c,
+    identity: {
+      dsl: or(s.identity.dsl, c?.drug_license),
+      cnic: or(s.identity.cnic, c?.cnic),
+      ntn: or(s.identity.ntn, c?.ntn_strn),
+      ntc: or(s.identity.ntc, c?.ntc_no),
+      filer: s.identity.filer,
+    },
+    salesman: s.salesman,
+    store: s.store,
+    method: s.method,
     items: s.lines.map((l, i) => ({
       id: i + 1,
       item_name: l.item_name,
@@ -506,79 +577,58 @@ export function documentAfterSave(s: SavedSaleContext): PrintDocument {
       disc2_rate: l.disc2_rate,
       sales_tax: 0,
       total_price: l.total_price,
-      vendor_name: or(l.vendor_name, s.settings.company_name),
+      vendor_name: lineVendor(l.vendor_name, s.settings),
     })),
-    subtotal: r.total_amount,
-    tax_amount: (r.tax_amount ?? 0) + further + advance,
-    further_tax_amount: further,
-    advance_tax_amount: advance,
-    discount_amount: r.discount_amount,
-    net_amount: r.net_amount,
-    payment_method: r.payment_method || s.method,
-    paid_amount: r.paid_amount,
-    due_balance: r.due_balance,
-    due_date: 'On Supply',
-  };
+  });
 }
 
 /**
- * The document of a stored invoice, from the detail dialog. It prints the identity the invoice stored
- * (an empty one stays empty) and the rest of the record (code, address, town, licence expiry, phone,
- * route) only from the customer the invoice identifies: a namesake's would print as this party's.
+ * The document of a stored invoice, from the detail dialog: the figures of the print at posting, from
+ * what the invoice stored (its taxes, its salesman, its store) and its items' packing. It prints the
+ * identity the invoice stored (an empty one stays empty) and the rest of the record (code, address,
+ * town, licence expiry, phone, route) only from the customer the invoice identifies: a namesake's
+ * would print as this party's.
  */
-export function documentFromDetails(d: InvoiceDetails, customers: Customer[], settings: Settings): PrintDocument {
+export function documentFromDetails(d: InvoiceDetails, lists: MemoLists, settings: Settings): PrintDocument {
   const inv = d.invoice;
-  const c = memoCustomer(customers, inv);
-  const net = inv.net_amount;
-  return {
-    invoice_number: inv.invoice_number,
+  const items = new Map(lists.items.map((i) => [i.id, i]));
+  return memoDocument({
+    invoice: inv,
     date: inv.created_at,
-    customer_name: inv.customer_name,
-    customer_code: text(c?.code),
-    customer_phone: text(c?.phone),
-    customer_address: text(c?.address),
-    customer_city: text(c?.town),
-    town_name: text(c?.town),
-    customer_license: orNotSet(inv.customer_dsl),
-    customer_license_exp: orNotSet(c?.license_expiry),
-    customer_dsl: orNotSet(inv.customer_dsl),
-    customer_cnic: orNotSet(inv.customer_cnic),
-    customer_ntn: orNotSet(inv.customer_ntn),
-    customer_ntc: orNotSet(inv.customer_ntc),
-    is_filer: inv.is_filer !== 0,
-    salesman_name: '',
-    salesman_phone: '',
-    booker_name: text(c?.route),
-    store_name: 'Main Sales Warehouse',
-    items: d.items.map((l) => ({
-      id: l.id,
-      item_name: l.item_name,
-      sku: l.sku || `SKU-${l.id}`,
-      batch_number: l.batch_id === null ? NOT_SET : l.batch_number,
-      expiry_date: l.batch_id === null ? NOT_SET : l.expiry_date,
-      // A row that drew stock holds its bonus among its units; a dummy memo row (no batch) holds the
-      // charged units alone, its bonus kept apart.
-      quantity: l.batch_id === null ? l.quantity : Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
-      bonus_quantity: l.bonus_quantity ?? 0,
-      packing: "1'S",
-      unit_price: l.unit_price,
-      disc1_rate: l.disc1_rate ?? 0,
-      disc2_rate: l.disc2_rate ?? 0,
-      sales_tax: 0,
-      total_price: l.total_price,
-      vendor_name: text(settings.company_name),
-    })),
-    subtotal: inv.total_amount,
-    tax_amount: inv.tax_amount ?? 0,
-    further_tax_amount: inv.further_tax_amount ?? 0,
-    advance_tax_amount: inv.advance_tax_amount ?? 0,
-    discount_amount: inv.discount_amount,
-    net_amount: net,
-    payment_method: inv.payment_method || 'CASH',
-    paid_amount: inv.paid_amount || net,
-    due_balance: dueOf(net, inv.paid_amount ?? 0),
-    due_date: 'On Supply',
-  };
+    customerName: inv.customer_name,
+    customer: memoCustomer(lists.customers, inv),
+    identity: {
+      dsl: text(inv.customer_dsl),
+      cnic: text(inv.customer_cnic),
+      ntn: text(inv.customer_ntn),
+      ntc: text(inv.customer_ntc),
+      filer: inv.is_filer !== 0,
+    },
+    salesman: inv.salesman_id === null ? undefined : lists.salesmen.find((s) => s.id === inv.salesman_id),
+    store: lists.stores.find((s) => s.id === inv.store_id),
+    method: 'CASH',
+    items: d.items.map((l) => {
+      const item = items.get(l.item_id);
+      return {
+        id: l.id,
+        item_name: l.item_name,
+        sku: l.sku || `SKU-${l.id}`,
+        batch_number: l.batch_id === null ? NOT_SET : l.batch_number,
+        expiry_date: l.batch_id === null ? NOT_SET : l.expiry_date,
+        // A row that drew stock holds its bonus among its units; a dummy memo row (no batch) holds the
+        // charged units alone, its bonus kept apart.
+        quantity: l.batch_id === null ? l.quantity : Math.max(0, l.quantity - (l.bonus_quantity ?? 0)),
+        bonus_quantity: l.bonus_quantity ?? 0,
+        packing: itemPacking(item),
+        unit_price: l.unit_price,
+        disc1_rate: l.disc1_rate ?? 0,
+        disc2_rate: l.disc2_rate ?? 0,
+        sales_tax: 0,
+        total_price: l.total_price,
+        vendor_name: lineVendor(item?.company_name, settings),
+      };
+    }),
+  });
 }
 
 // ---- catalogue dialog ----

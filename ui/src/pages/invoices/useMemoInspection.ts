@@ -12,9 +12,9 @@ import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchParams } from '../../shared/navigation';
 import {
   documentFromDetails,
-  type Customer,
   type Invoice,
   type InvoiceDetails,
+  type MemoLists,
   type PrintDocument,
   type Settings,
 } from './model';
@@ -34,16 +34,17 @@ export interface InspectedMemo {
 export function useMemoInspection({
   setMode,
   setSearch,
-  customers,
+  lists,
   settings,
   loaded,
   showDocument,
 }: {
   setMode: (mode: InvoicesMode) => void;
   setSearch: (search: string) => void;
-  customers: Customer[];
+  /** The customers, items, salesmen and stores a reprint reads beside what the invoice stored. */
+  lists: MemoLists;
   settings: Settings;
-  /** The customers and settings have been read (or their reading has failed). */
+  /** The master lists and settings have been read (or their reading has failed). */
   loaded: boolean;
   showDocument: (doc: PrintDocument) => void;
 }) {
@@ -98,8 +99,8 @@ export function useMemoInspection({
   }, [inspect, setMode, setSearch]);
 
   // ---- print preview asked for by the context menu ----
-  // The paper takes the party's code and licence from the customer list: a request made as the page
-  // opens waits for that list, else it would print the name's first letters and no licence.
+  // The paper takes the party's code and licence from the customer list, the salesman and packing from
+  // theirs: a request made as the page opens waits for the lists, else it would print none of them.
   const [toPrint, setToPrint] = useState<InvoiceDetails | null>(null);
   const previewStored = useCallback(
     async (detail: PrintInvoicePreviewDetail) => {
@@ -118,8 +119,8 @@ export function useMemoInspection({
   useEffect(() => {
     if (!toPrint || !loaded) return;
     setToPrint(null);
-    showDocument(documentFromDetails(toPrint, customers, settings));
-  }, [toPrint, loaded, customers, settings, showDocument]);
+    showDocument(documentFromDetails(toPrint, lists, settings));
+  }, [toPrint, loaded, lists, settings, showDocument]);
 
   useEffect(() => {
     const pending = takePendingPrintPreview();
