@@ -31,6 +31,28 @@ async function addLine(page, product, qty) {
   await page.getByRole('button', { name: 'Add Line' }).click();
 }
 
+/** The memo paper's figures: each labelled line's value, and the packings its lines show. */
+function memoFigures(page) {
+  return page.locator('[data-layout="pharma_memo"]').evaluate((paper) => {
+    const value = (label) =>
+      [...paper.querySelectorAll('span')]
+        .filter((s) => s.textContent.trim() === label)
+        .map((s) => s.parentElement.textContent.slice(s.textContent.length).trim())
+        .join(' | ');
+    // The line rows, not the closing row of totals (its first cell spans seven columns).
+    const lines = [...paper.querySelectorAll('tbody tr')].filter((r) => !r.querySelector('td[colspan]'));
+    const packings = lines.map((r) => r.children[3].textContent);
+    return {
+      salesTax: value('Sales Tax:'),
+      advance: value('A/Tax 236H:'),
+      net: value('Net Amount:'),
+      salesman: value('Salesman:'),
+      phone: value('Cell #:'),
+      packings: [...new Set(packings)],
+    };
+  });
+}
+
 test('a three-line credit sale takes stock, opens the preview, is found, posted and printed in three layouts', async () => {
   value(await app.invoke('add_customer', {
     name: 'Green Leaf Pharmacy', drugLicense: 'DL-GL-1', licenseExpiry: '2099-12-31', ntnStrn: 'NTN-77', isFiler: 1,
@@ -78,6 +100,12 @@ test('a three-line credit sale takes stock, opens the preview, is found, posted 
 
   // The three layouts, kept as artefacts.
   await preview.locator('[data-layout="pharma_memo"]').waitFor();
+  // Sales Tax is the GST and the advance tax: 253.80 + 7.05.
+  const atPosting = await memoFigures(page);
+  assert.deepEqual(
+    [atPosting.salesTax, atPosting.advance, atPosting.salesman, atPosting.phone, atPosting.packings],
+    ['260.85', '7.05', 'Asif Raza', '0300-1234567', ['Box']],
+  );
   await page.screenshot({ path: resolve(ARTIFACTS, 'invoice-memo.png'), fullPage: true });
   await preview.getByRole('button', { name: 'A4 Commercial Dual-Copy' }).click();
   await preview.locator('[data-layout="a4"]').waitFor();
@@ -119,7 +147,9 @@ test('a three-line credit sale takes stock, opens the preview, is found, posted 
   await details.waitFor();
   assert.equal(await details.locator('tbody tr').count(), 4); // Amoxil drawn from two batches
   await details.getByRole('button', { name: 'Print / Spool Memo' }).click();
-  await preview.waitFor();
+  await preview.locator('[data-layout="pharma_memo"]').waitFor();
+  // The reprint shows the figures, salesman and packing printed at posting.
+  assert.deepEqual(await memoFigures(page), atPosting);
   assert.deepEqual(page.pageErrors, []);
 });
 
