@@ -147,7 +147,7 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
               "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
               "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
               "idx_invoices_customer_nocase,idx_vouchers_party_nocase,idx_vouchers_status_type,"
-              "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_customer_totals,"
+              "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_party_totals,"
               "idx_batches_held_item,idx_batches_held_expiry,idx_batches_held_expiry_day,idx_batches_store,idx_batches_"
               "expiry,"
               "idx_invoices_real_days,idx_invoices_real_salesman,idx_invoices_attention,idx_invoices_cash_taken,"
