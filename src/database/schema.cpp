@@ -24,6 +24,13 @@ CREATE TABLE IF NOT EXISTS system_config (
     value TEXT NOT NULL
 );
 
+-- The highest number ever stored in a family of generated codes (such as
+-- customers' CUST-), so that a deleted code is never issued again.
+CREATE TABLE IF NOT EXISTS code_sequences (
+    family TEXT PRIMARY KEY,
+    last_number INTEGER NOT NULL
+);
+
 CREATE TABLE IF NOT EXISTS users (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     username TEXT UNIQUE NOT NULL,

@@ -20,6 +20,7 @@ const std::map<std::string, Columns>& expected_tables() {
     // clang-format off
     static const std::map<std::string, Columns> t = {
         {"system_config", {"key", "value"}},
+        {"code_sequences", {"family", "last_number"}},
         {"users", {"id", "username", "password_hash", "role", "can_add_products", "can_add_batches", "created_at"}},
         {"customers",
          {"id", "code", "name", "phone", "address", "is_suspicious", "suspicious_reason", "credit_limit",
