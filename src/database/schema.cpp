@@ -24,6 +24,13 @@ CREATE TABLE IF NOT EXISTS system_config (
     value TEXT NOT NULL
 );
 
+-- The highest number ever stored in a family of generated codes (such as
+-- customers' CUST-), so that a deleted code is never issued again.
+CREATE TABLE IF NOT EXISTS code_sequences (
+    family TEXT PRIMARY KEY,
+    last_number INTEGER NOT NULL
+);
+
 CREATE TABLE IF NOT EXISTS users (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     username TEXT UNIQUE NOT NULL,
@@ -444,11 +451,14 @@ void ensure_indexes(Database& db) {
     db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_status_type ON vouchers(status, voucher_type, amount)");
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_item_sales ON invoice_items(item_id, quantity, total_price)");
     db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_dummy ON invoices(id) WHERE COALESCE(is_dummy, 0) <> 0");
-    // Billed and due per customer name (the customer risk profile), without
-    // a look-up of every invoice.
+    // Billed and due per party (the customer risk profile) and a party's
+    // last 24 hours (the sale's repeat-sale total), the name matched as the
+    // ledger matches it, without a look-up of every invoice. It replaces the
+    // same index on the exact name, which nothing reads any more.
+    db.exec("DROP INDEX IF EXISTS idx_invoices_customer_totals");
     db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_invoices_customer_totals ON invoices(customer_name, is_dummy, net_amount, "
-        "due_balance)");
+        "CREATE INDEX IF NOT EXISTS idx_invoices_party_totals ON invoices(customer_name COLLATE NOCASE, is_dummy, "
+        "net_amount, due_balance, created_at)");
 
     // The figures of the dashboard, the alert bar and the reports at a
     // distributor's size, each from a partial index holding every column its

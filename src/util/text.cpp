@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,16 @@ UChar32 code_point_at(std::string_view s, std::size_t i, std::size_t& next) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> plain_integer(std::string_view s) {
+    if (s.empty() || (s.front() == '0' && s.size() > 1)) return std::nullopt;
+    for (char c : s)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
 
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;

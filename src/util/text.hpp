@@ -1,6 +1,7 @@
 #pragma once
 // Unicode-aware helpers for texts typed by the user (ICU underneath).
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ std::string trim_ws(std::string_view s);
 // ("straße" -> "STRASSE"). Invalid UTF-8 is returned unchanged.
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
+
+// The value of a text written as a plain integer: ASCII digits only, without
+// a sign, blanks or a leading zero ("0" itself is one), within 64 bits.
+// "02", "4.0", " 4" and "+4" are not plain integers.
+std::optional<std::int64_t> plain_integer(std::string_view s);
 
 // True when the bytes are well-formed UTF-8.
 bool valid_utf8(std::string_view s);

@@ -20,6 +20,7 @@ const std::map<std::string, Columns>& expected_tables() {
     // clang-format off
     static const std::map<std::string, Columns> t = {
         {"system_config", {"key", "value"}},
+        {"code_sequences", {"family", "last_number"}},
         {"users", {"id", "username", "password_hash", "role", "can_add_products", "can_add_batches", "created_at"}},
         {"customers",
          {"id", "code", "name", "phone", "address", "is_suspicious", "suspicious_reason", "credit_limit",
@@ -147,7 +148,7 @@ TEST(Schema, NewFileHoldsEveryTableWithItsColumnsInOrderAndTheSeedRows) {
               "idx_sales_return_items_return,idx_sales_return_items_batch,idx_purchase_return_items_batch,"
               "idx_sales_returns_invoice,idx_invoices_created_at,idx_vouchers_created_at,"
               "idx_invoices_customer_nocase,idx_vouchers_party_nocase,idx_vouchers_status_type,"
-              "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_customer_totals,"
+              "idx_invoice_items_item_sales,idx_invoices_dummy,idx_invoices_party_totals,"
               "idx_batches_held_item,idx_batches_held_expiry,idx_batches_held_expiry_day,idx_batches_store,idx_batches_"
               "expiry,"
               "idx_invoices_real_days,idx_invoices_real_salesman,idx_invoices_attention,idx_invoices_cash_taken,"

@@ -76,6 +76,26 @@ TEST(Text, WholeCharactersDropsWhatIsLeftOfACutCharacter) {
     EXPECT_EQ(whole_characters("ok \u20ac"), "ok \u20ac");
 }
 
+TEST(Text, PlainIntegerIsDigitsWrittenAsANumberIsWritten) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"0", 0},
+        {"4", 4},
+        {"9223372036854775807", 9223372036854775807},
+        {"9223372036854775808", std::nullopt},
+        {"02", std::nullopt},
+        {"00", std::nullopt},
+        {"4.0", std::nullopt},
+        {" 4", std::nullopt},
+        {"4 ", std::nullopt},
+        {"+4", std::nullopt},
+        {"-4", std::nullopt},
+        {"4e0", std::nullopt},
+        {"", std::nullopt},
+        {"\xd9\xa4", std::nullopt},  // Arabic-Indic four
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(plain_integer(text), want) << text;
+}
+
 TEST(Text, ValidUtf8FindsABadByteWhereverItStands) {
     // Long plain runs are checked eight bytes at a time: a bad byte must be
     // caught at every position of a run, before and after it.

@@ -37,14 +37,19 @@ const FlagTarget* flag_target(const std::string& type) {
 }
 
 // The id of the one row `value` names, or nothing when no row carries it. A
-// name that several rows carry names none of them and is refused.
+// name that several rows carry names none of them and is refused. Only a
+// value written as a plain integer is read as an id: "02", "4.0" and " 4"
+// are looked up as codes, numbers or names alone.
 std::optional<std::int64_t> chosen_row(db::Database& db, const FlagTarget& target, const std::string& value) {
     const char* const key = target.key;
+    const std::optional<std::int64_t> as_id = text::plain_integer(value);
     for (const char* column : target.key_first ? std::array{key, "id"} : std::array{"id", key}) {
-        // The value is bound as text: the engine converts it against the
-        // integer ids, and text columns compare exactly.
+        const bool by_id = std::string_view(column) == "id";
+        if (by_id && !as_id) continue;
+        // Text columns compare exactly; the id is bound as the integer.
         auto st = db.prepare(std::string("SELECT id FROM ") + target.table + " WHERE " + column + " = ?1 LIMIT 2");
-        st.bind(1, value);
+        if (by_id) st.bind(1, *as_id);
+        else st.bind(1, value);
         if (!st.step()) continue;
         const std::int64_t id = st.get_i64(0);
         if (st.step())

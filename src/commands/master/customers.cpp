@@ -11,6 +11,11 @@ namespace {
 
 constexpr const char* kNameError = "INVALID_NAME: Customer name must be 1\u2013120 characters.";
 
+// The code families the host issues: CUST- when a customer is saved without
+// a code, 26-05- as the proposal the form offers.
+constexpr std::string_view kGeneratedFamily = "CUST-";
+constexpr std::string_view kProposedFamily = "26-05-";
+
 // Next number of a customer code family. A read failure falls back to 1, as
 // the proposal is only a suggestion.
 std::int64_t next_code_number(db::Database& db, std::string_view prefix) {
@@ -51,7 +56,15 @@ Customer add_customer(const NewCustomer& in) {
 
     std::string code;
     if (in.code) code = text::trim_ws(*in.code);
-    if (code.empty()) code = "CUST-" + detail::zero_pad(next_code_number(db, "CUST-"), 3);
+    // A code once issued is never issued again: not after its customer is
+    // deleted either, or a new customer would take over the old one's flag
+    // and AML history.
+    if (code.empty())
+        code = std::string(kGeneratedFamily) +
+               detail::zero_pad(
+                   db::with_prefix("Failed to create customer: ",
+                                   [&] { return detail::next_code_number(db, "customers", "code", kGeneratedFamily); }),
+                   3);
 
     Customer c;
     c.code = code;
@@ -77,6 +90,8 @@ Customer add_customer(const NewCustomer& in) {
         st.bind(7, c.credit_limit).bind(8, c.drug_license).bind(9, c.license_expiry).bind(10, c.ntn_strn);
         st.bind(11, c.cnic).bind(12, c.ntc_no).bind(13, c.is_filer);
         st.run();
+        for (std::string_view family : {kGeneratedFamily, kProposedFamily})
+            detail::note_stored_code(db, "customers", "code", family, c.code);
     });
     c.id = db.last_insert_rowid();
 
@@ -122,7 +137,7 @@ bool delete_customer(std::int64_t id) {
 
 std::string get_next_customer_code() {
     db::Database db = db::open_database();
-    return "26-05-" + detail::zero_pad(next_code_number(db, "26-05-"), 4);
+    return std::string(kProposedFamily) + detail::zero_pad(next_code_number(db, kProposedFamily), 4);
 }
 
 }  // namespace orvanta::master

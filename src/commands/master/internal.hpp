@@ -66,12 +66,20 @@ void require_date(const std::optional<std::string>& value, std::string_view fiel
 void require_expiry_date(const std::string& value, std::string_view field);
 
 // The number to propose for the next code of a family (`column` values
-// written prefix + digits): one above the highest number in use, so a delete
-// never brings back a code that is still stored. Proposals stay below
-// INT64_MAX: once the highest number leaves no room, the proposal is the
-// highest free number below it. Read through an index range scan.
+// written prefix + digits): one above the highest number in use or ever
+// stored through note_stored_code, so a delete never brings a code back.
+// Proposals stay below INT64_MAX: once the highest number leaves no room, the
+// proposal is the highest free number below it. Read through an index range
+// scan. A failing read throws db::DbError.
 std::int64_t next_code_number(db::Database& db, std::string_view table, std::string_view column,
                               std::string_view prefix);
+
+// Records that `code` was stored in `table`.`column`: when it is of the
+// family `prefix`, its number is never proposed again, even once the row is
+// gone. Runs inside the write that stores the code; a failure throws
+// db::DbError and fails that write.
+void note_stored_code(db::Database& db, std::string_view table, std::string_view column, std::string_view prefix,
+                      std::string_view code);
 
 // Row count of a table for a CountHint; nothing when the hint is not wanted
 // or the count cannot be read (it is only a hint).

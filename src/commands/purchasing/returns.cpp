@@ -127,13 +127,15 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
     validate_lines(items);
     text::require_field(customer_name, text::Field::Name, "INVALID_NAME", "Customer name");
     text::require_field(reason, text::Field::Long, "INVALID_REASON", "Reason");
+    // Stored trimmed, as the ledger trims the party's name it is asked for.
+    const std::string customer = text::trim_ws(customer_name);
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
 
     SalesReturn r;
     r.invoice_id = invoice_id;
-    r.customer_name = customer_name;
+    r.customer_name = customer;
     r.salesman_id = salesman_id;
     r.store_id = store_id;
     r.reason = reason;
@@ -146,7 +148,7 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
             "total_amount, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         return db::insert_numbered(db, base, "sales_returns.return_number", [&](const std::string& number) {
             st.reset();
-            st.bind(1, number).bind(2, invoice_id).bind(3, customer_name).bind(4, salesman_id).bind(5, store_id);
+            st.bind(1, number).bind(2, invoice_id).bind(3, customer).bind(4, salesman_id).bind(5, store_id);
             st.bind(6, r.total_amount).bind(7, reason);
             st.run();
         });

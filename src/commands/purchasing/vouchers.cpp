@@ -68,18 +68,21 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
             "1,000,000,000,000.");
     text::require_field(party_name, text::Field::Name, "INVALID_NAME", "Party name");
     text::require_optional_field(description, text::Field::Long, "INVALID_NARRATION", "Narration");
+    // The party's name as the voucher stores it: trimmed as the ledger trims
+    // what is typed, so that the party's books find the voucher.
+    const std::string party = text::trim_ws(party_name);
 
     const timeutil::CivilTime local = timeutil::local_now();
     const std::string time_text = timeutil::rfc3339(timeutil::utc_now());
     const timeutil::TimeBuckets buckets = timeutil::time_buckets(local);
     const std::string channel = type.find('C') != std::string::npos ? "CASH" : "BANK";
     const security::AmlRiskAssessment aml = security::assess_aml_risk(
-        "VOUCHER", party_name, amount, channel, static_cast<std::uint32_t>(buckets.hour), true, 0, 0.0);
+        "VOUCHER", party, amount, channel, static_cast<std::uint32_t>(buckets.hour), true, 0, 0.0);
     const std::string codes = aml.violation_codes.joined();
 
     Voucher v;
     v.voucher_type = type;
-    v.party_name = party_name;
+    v.party_name = party;
     v.amount = amount;
     v.description = description.value_or("");
     v.status = "POSTED";
@@ -105,9 +108,9 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
             "created_month, created_quarter, created_year) "
             "VALUES (?1, ?2, ?3, ?4, ?5, 'POSTED', ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
         return db::insert_numbered(db, base, "vouchers.voucher_number", [&](const std::string& number) {
-            v.integrity_hash = security::vault_integrity_hash(number, party_name, amount, time_text, "ADMIN");
+            v.integrity_hash = security::vault_integrity_hash(number, party, amount, time_text, "ADMIN");
             st.reset();
-            st.bind(1, number).bind(2, type).bind(3, party_name).bind(4, amount).bind(5, v.description);
+            st.bind(1, number).bind(2, type).bind(3, party).bind(4, amount).bind(5, v.description);
             st.bind(6, v.is_dummy).bind(7, v.is_flagged_aml).bind(8, v.aml_risk_score).bind(9, codes);
             st.bind(10, *v.integrity_hash).bind(11, v.created_hour).bind(12, v.created_day);
             st.bind(13, v.created_week).bind(14, v.created_month).bind(15, v.created_quarter);
@@ -121,7 +124,7 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
         compliance::VaultEntry e;
         e.reference_no = v.voucher_number;
         e.entity_type = "VOUCHER";
-        e.party_name = party_name;
+        e.party_name = party;
         e.amount = amount;
         e.risk_level = std::string(aml.risk_level);
         e.risk_score = aml.risk_score;
@@ -139,7 +142,7 @@ Voucher add_voucher(const std::string& voucher_type, const std::string& party_na
     entry.entity_type = "VOUCHER";
     entry.entity_id = v.voucher_number;
     entry.action = "CREATE";
-    entry.new_values = type + " Rs. " + security::format_fixed(amount, 2) + " for " + party_name;
+    entry.new_values = type + " Rs. " + security::format_fixed(amount, 2) + " for " + party;
     entry.modified_by = "ADMIN";
     entry.notes = "Voucher created and cryptographically hashed";
     write_audit_in_savepoint(db, entry);

@@ -32,21 +32,6 @@ std::string contains_pattern(std::string_view text) {
     return p;
 }
 
-// A signed 64-bit decimal integer and nothing else ("007" is 7, "-0" is 0).
-std::optional<std::int64_t> parse_id(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    std::string_view digits = s;
-    if (digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (digits.empty() || digits.front() == '-' || digits.front() == '+') return std::nullopt;
-    }
-    std::int64_t v = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
-    if (digits.front() == '-' && digits.size() == 1) return std::nullopt;
-    return v;
-}
-
 std::string not_found(std::int64_t id) { return "Invoice #" + std::to_string(id) + " not found"; }
 
 }  // namespace
@@ -113,15 +98,19 @@ InvoiceDetails get_invoice_details(const std::string& invoice_query) {
     InvoiceDetails out;
     bool found = false;
     try {
-        if (auto id = parse_id(q)) {
-            auto st =
-                db.prepare(std::string(kInvoiceSelect) + " FROM invoices WHERE id = ?1 OR invoice_number = ?2 LIMIT 1");
-            st.bind(1, *id).bind(2, q);
+        // The invoice carrying the number comes first; a plain integer is an
+        // id only when no invoice carries it as its number. Any other query
+        // finds the number it is, else one containing it.
+        if (auto id = text::plain_integer(q)) {
+            auto st = db.prepare(std::string(kInvoiceSelect) +
+                                 " FROM invoices WHERE invoice_number = ?1 OR id = ?2 "
+                                 "ORDER BY invoice_number = ?1 DESC LIMIT 1");
+            st.bind(1, q).bind(2, *id);
             found = st.step() && read_invoice_row(st, out.invoice);
         } else {
-            auto st =
-                db.prepare(std::string(kInvoiceSelect) +
-                           " FROM invoices WHERE invoice_number = ?1 OR invoice_number LIKE ?2 ESCAPE '\\' LIMIT 1");
+            auto st = db.prepare(std::string(kInvoiceSelect) +
+                                 " FROM invoices WHERE invoice_number = ?1 OR invoice_number LIKE ?2 ESCAPE '\\' "
+                                 "ORDER BY invoice_number = ?1 DESC LIMIT 1");
             st.bind(1, q).bind(2, contains_pattern(q));
             found = st.step() && read_invoice_row(st, out.invoice);
         }

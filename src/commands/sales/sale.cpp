@@ -42,8 +42,9 @@ void check_rate(const std::optional<double>& v, std::string_view name) {
 // Blank in the Unicode sense: nothing left once white space is trimmed.
 bool blank(const std::string& s) { return text::trim_ws(s).empty(); }
 
-// The customers row the sale is for. A chosen code is that customer, and a
-// code that names none refuses the sale. A walk-in name (no code) finds the
+// The customers row the sale is for. A chosen code is that customer, looked
+// up as it was stored (a code saved before today's text checks still sells),
+// and a code that names none refuses the sale. A walk-in name (no code) finds the
 // one customer of that name, compared as the ledger compares names; a name
 // several customers carry identifies none of them. A failing query fails the
 // sale.
@@ -81,12 +82,12 @@ struct RecentActivity {
     double total = 0.0;
 };
 
-// The customer's invoices of the last 24 hours (dummy and voided included);
-// a failing query fails the sale (never read as "no activity").
+// The party's invoices of the last 24 hours (dummy and voided included), the
+// party's name compared as the ledger compares it; a failing query fails the
+// sale (never read as "no activity").
 RecentActivity customer_recent_activity(db::Database& db, const std::string& name) {
-    auto st = db.prepare(
-        "SELECT COUNT(*), COALESCE(SUM(net_amount), 0.0) FROM invoices "
-        "WHERE customer_name = ?1 AND datetime(created_at) >= datetime('now', '-1 day')");
+    auto st = db.prepare("SELECT COUNT(*), COALESCE(SUM(net_amount), 0.0) FROM invoices WHERE " ORVANTA_SAME_PARTY(
+        "customer_name", "?1") " AND datetime(created_at) >= datetime('now', '-1 day')");
     st.bind(1, name);
     st.step_row();
     return {st.get_i64(0), st.get_f64(1)};
@@ -254,7 +255,8 @@ void validate_sale(const SaleRequest& r) {
     check_rate(r.advance_tax_rate, "Advance tax rate");
     using text::Field;
     text::require_field(r.customer_name, Field::Name, "INVALID_NAME", "Customer name");
-    text::require_optional_field(r.customer_code, Field::Code, "INVALID_CODE", "Customer code");
+    // A customer code is only looked up, never stored: the text checks of new
+    // codes do not apply to it.
     text::require_optional_field(r.payment_method, Field::Code, "INVALID_CODE", "Payment method");
     text::require_optional_field(r.customer_cnic, Field::Code, "INVALID_CODE", "CNIC");
     text::require_optional_field(r.customer_ntn, Field::Code, "INVALID_CODE", "NTN");
@@ -329,11 +331,14 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
 
     if (auto refusal = store_licence_refusal(db, amt.store_id, today, dummy_request)) throw CommandError(*refusal);
 
+    // The party's name as the invoice stores it: trimmed as the ledger trims
+    // what is typed, so that the party's books find the sale.
+    const std::string customer = text::trim_ws(r.customer_name);
     const bool has_licence = customer_has_licence(db, sale_customer(db, r));
-    const RecentActivity recent = customer_recent_activity(db, r.customer_name);
+    const RecentActivity recent = customer_recent_activity(db, customer);
     const security::AmlRiskAssessment aml =
-        security::assess_aml_risk("INVOICE", r.customer_name, amt.net, amt.method,
-                                  static_cast<std::uint32_t>(local.hour), has_licence, recent.count, recent.total);
+        security::assess_aml_risk("INVOICE", customer, amt.net, amt.method, static_cast<std::uint32_t>(local.hour),
+                                  has_licence, recent.count, recent.total);
     const std::string operator_name = resolve_operator_name(db, r.user_id);
 
     const std::int64_t flag = (dummy_request || aml.is_flagged) ? 1 : 0;
@@ -359,10 +364,10 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, 0, ?11, ?12, ?13, ?14, ?15, ?16, 0, ?17, ?18, "
             "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35)");
         number = db::insert_numbered(db, base_number, "invoices.invoice_number", [&](const std::string& candidate) {
-            digest = security::vault_integrity_hash(candidate, r.customer_name, amt.net, created_at, operator_name);
+            digest = security::vault_integrity_hash(candidate, customer, amt.net, created_at, operator_name);
             ins.reset();
             ins.bind(1, candidate)
-                .bind(2, r.customer_name)
+                .bind(2, customer)
                 .bind(3, r.salesman_id)
                 .bind(4, r.booker_id)
                 .bind(5, amt.store_id)
@@ -424,7 +429,7 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
         compliance::VaultEntry v;
         v.reference_no = number;
         v.entity_type = "INVOICE";
-        v.party_name = r.customer_name;
+        v.party_name = customer;
         v.amount = amt.net;
         v.risk_level = stored_dummy == 1 ? "DUMMY_TRIAL" : std::string(aml.risk_level);
         v.risk_score = stored_dummy == 1 ? kDummyScore : aml.risk_score;
@@ -448,7 +453,7 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
     entry.entity_type = "INVOICE";
     entry.entity_id = number;
     entry.action = "CREATE";
-    entry.new_values = audit_new_values(number, r.customer_name, amt.net, aml.risk_score, digest);
+    entry.new_values = audit_new_values(number, customer, amt.net, aml.risk_score, digest);
     entry.modified_by = operator_name;
     entry.notes = "Invoice Issued & Cryptographically Signed";
     audit::write(db, entry);  // a failed audit row fails the sale
@@ -463,7 +468,7 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
     Invoice inv;
     inv.id = invoice_id;
     inv.invoice_number = number;
-    inv.customer_name = r.customer_name;
+    inv.customer_name = customer;
     inv.salesman_id = r.salesman_id;
     inv.booker_id = r.booker_id;
     inv.store_id = amt.store_id;

@@ -23,7 +23,7 @@ TEST_F(RiskProfileTest, SumsRealInvoicesAndReturns) {
     invoice("SOB-1", "City Pharmacy", 60, ", due_balance", ", 25");
     invoice("SOB-2", "City Pharmacy", 40, ", due_balance, is_dummy", ", 5, NULL");  // NULL counts as real
     invoice("DUM-1", "City Pharmacy", 900, ", due_balance, is_dummy", ", 900, 1");
-    invoice("SOB-3", "city pharmacy", 1000);  // other case: another name
+    invoice("SOB-3", "City Pharmacy Two", 1000);  // another party
     sales_return("SR-1", "City Pharmacy", 16);
 
     Reply r = call("get_customer_risk_profile", {{"customerName", "City Pharmacy"}});
@@ -34,7 +34,29 @@ TEST_F(RiskProfileTest, SumsRealInvoicesAndReturns) {
               "\"is_high_return_risk\":true,\"has_pending_balance\":true,\"risk_alert_message\":"
               "\"HIGH RETURN RISK: Store has frequent return claims! | OUTSTANDING BILL OVERDUE: Pending balance on "
               "khata!\"}");
-    EXPECT_EQ(profile("City Pharmacy ")["total_invoices"], 0);  // trailing blank: no match
+}
+
+// The profile reads the party as the ledger does: the whole name, ASCII case
+// aside, what is asked for trimmed by the Unicode rule.
+TEST_F(RiskProfileTest, ReadsThePartyAsTheLedgerDoes) {
+    invoice("SOB-1", "Walkin Party", 150000);
+    invoice("SOB-2", "Walkin Party", 150000);
+    invoice("SOB-3", "Walkin Party", 150000);
+    invoice("SOB-4", "WALKIN PARTY", 150000, ", due_balance", ", 40");
+    invoice("SOB-5", "Walkin Party Two", 150000, ", due_balance", ", 70");
+    sales_return("SR-1", "walkin party", 10);
+    sales_return("SR-2", "Walkin Party Two", 10);
+    const json ledger = ok("get_party_ledger", {{"partyName", "Walkin Party"}});
+    ASSERT_EQ(ledger.size(), 4u);
+    for (const char* asked : {"Walkin Party", "WALKIN PARTY", " walkin party\u00a0"}) {
+        SCOPED_TRACE(asked);
+        const json p = profile(asked);
+        EXPECT_EQ(p["total_invoices"], 4);
+        EXPECT_EQ(p["total_amount_billed"], 600000.0);
+        EXPECT_EQ(p["total_returns_count"], 1);
+        EXPECT_EQ(p["total_returns_amount"], 10.0);
+        EXPECT_EQ(p["pending_outstanding_balance"], 40.0);
+    }
 }
 
 TEST_F(RiskProfileTest, ReturnRiskThresholds) {

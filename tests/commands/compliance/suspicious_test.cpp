@@ -68,6 +68,12 @@ TEST_F(SuspiciousTest, EachEntityTypeAndAlias) {
         {"SALESMAN", "7", true, "salesmen", "name", "Ali:r;", ""},  // id 7, not the salesman named "7"
         {"SALESMAN", "7", false, "salesmen", "name", "7:old;Bilal:old;", ""},
         {"salesman", "Bilal", true, "salesmen", "name", "Bilal:r;", ""},
+        // Only a plain integer is an id: these name no row.
+        {"CUSTOMER", "02", true, "customers", "name", "", ""},
+        {"SUPPLIER", "2.0", true, "suppliers", "name", "", ""},
+        {"SALESMAN", " 7", true, "salesmen", "name", "", ""},
+        {"INVOICE", "3.0", true, "invoices", "invoice_number", "", ""},
+        {"INVOICE", "+3", true, "invoices", "invoice_number", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.id + (c.flag ? " flag" : " clear"));

@@ -94,6 +94,32 @@ TEST_F(CustomerTest, GeneratedCodesFollowHighestNumberAfterDeletes) {
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 5);
 }
 
+// A code once issued is never issued again, not even after its customer is
+// deleted: a new customer would otherwise take over the old one's flag and
+// AML history. Each step deletes the customer holding the highest number of
+// its family, then saves a new customer.
+TEST_F(CustomerTest, ADeletedCodeIsNeverIssuedAgain) {
+    struct Step {
+        const char* what;
+        json kept;         // the customer saved and then deleted
+        const char* next;  // the code of the next customer saved without one, or the next proposal
+        bool proposal;
+    };
+    const Step steps[] = {
+        {"a generated code", {{"name", "B"}}, "CUST-003", false},
+        {"a code of the family sent by the clerk", {{"name", "C"}, {"code", "CUST-0010"}}, "CUST-011", false},
+        {"a proposal sent back", {{"name", "D"}, {"code", "26-05-0001"}}, "26-05-0002", true},
+    };
+    ok("add_customer", json{{"name", "A"}});  // CUST-001 stays
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const json gone = ok("add_customer", s.kept);
+        ok("delete_customer", json{{"id", gone["id"]}});
+        if (s.proposal) EXPECT_EQ(ok("get_next_customer_code"), s.next);
+        else EXPECT_EQ(ok("add_customer", json{{"name", "New"}})["code"], s.next);
+    }
+}
+
 TEST_F(CustomerTest, NextCustomerCodeProposals) {
     struct Step {
         const char* setup;  // SQL run before asking, may be empty

@@ -213,12 +213,14 @@ TEST_F(ListIntegrityTest, CodeProposalsNeverReachTheIntegerLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sql("DELETE FROM customers");
+        // Each case on a file that never held a customer (a deleted code's
+        // number is otherwise never issued again).
+        sql("DELETE FROM customers; DELETE FROM code_sequences");
         for (const char* code : c.codes) ok("add_customer", json{{"name", "N"}, {"code", code}});
         EXPECT_EQ(ok("add_customer", json{{"name", "Next"}})["code"], c.proposed);
     }
     // Saving at the top keeps working: each save takes the next free number down.
-    sql("DELETE FROM customers");
+    sql("DELETE FROM customers; DELETE FROM code_sequences");
     ok("add_customer", json{{"name", "Top"}, {"code", "CUST-9223372036854775806"}});
     std::set<std::string> codes;
     for (int i = 0; i < 4; ++i) codes.insert(ok("add_customer", json{{"name", "More"}})["code"].get<std::string>());

@@ -37,6 +37,20 @@ TEST_F(Returns, SalesReturnRestocksTheNamedBatches) {
     EXPECT_EQ(count("sales_return_items"), 2);
 }
 
+// The customer's name is stored trimmed, so the party's risk profile counts
+// the return.
+TEST_F(Returns, SalesReturnStoresTheCustomerNameTrimmed) {
+    const std::int64_t b = batch(1, 1, 20);
+    for (const char* typed : {"City Pharmacy ", "\u00a0City Pharmacy"}) {
+        SCOPED_TRACE(typed);
+        json args = sales_return(json::array({rline(1, b, 1)}));
+        args["customerName"] = typed;
+        EXPECT_EQ(ok("create_sales_return_atomic", args)["customer_name"], "City Pharmacy");
+    }
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM sales_returns WHERE customer_name = 'City Pharmacy'"), 2);
+    EXPECT_EQ(ok("get_customer_risk_profile", {{"customerName", "City Pharmacy"}})["total_returns_count"], 2);
+}
+
 TEST_F(Returns, PurchaseReturnTakesStockDownToZeroButNotBelow) {
     const std::int64_t b = batch(1, 1, 10);
     json r = ok("create_purchase_return_atomic", purchase_return(json::array({rline(1, b, 10, 3.0)})));

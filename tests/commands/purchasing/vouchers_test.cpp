@@ -29,6 +29,31 @@ TEST_F(Vouchers, TypesAreUpperCasedAndOnlyTheFiveCodesPass) {
     EXPECT_EQ(count("vouchers"), 5);
 }
 
+// The party's name is stored trimmed (the Unicode rule the ledger trims what
+// is typed with) and sealed as stored, so the party's ledger finds the voucher.
+TEST_F(Vouchers, ThePartyNameIsStoredTrimmedAndThePartysLedgerFindsIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  Ali Medical ", "Ali Medical"},
+        {"Other Chemist ", "Other Chemist"},
+        {"\u00a0Other Chemist", "Other Chemist"},
+        {"\u3000Other Chemist\u2003", "Other Chemist"},
+    };
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        sql("DELETE FROM vouchers; DELETE FROM audit_logs");
+        const json v = ok("add_voucher", add("CRV", 2500, typed));
+        EXPECT_EQ(v["party_name"], stored);
+        EXPECT_EQ(scalar_text("SELECT party_name FROM vouchers"), stored);
+        EXPECT_EQ(v["integrity_hash"],
+                  security::vault_integrity_hash(v["voucher_number"].get<std::string>(), stored, 2500.0,
+                                                 v["created_at"].get<std::string>(), "ADMIN"));
+        EXPECT_EQ(scalar_text("SELECT new_values FROM audit_logs"), std::string("CRV Rs. 2500.00 for ") + stored);
+        const json ledger = ok("get_party_ledger", {{"partyName", stored}});
+        ASSERT_EQ(ledger.size(), 1u);
+        EXPECT_EQ(ledger[0]["ref_no"], v["voucher_number"]);
+    }
+}
+
 TEST_F(Vouchers, AmountsMustBeAboveZeroAndFinite) {
     for (double amount : {0.0, -5.0, 1.5e12})
         EXPECT_EQ(fail("add_voucher", add("CRV", amount)),

@@ -139,6 +139,33 @@ TEST_F(Invoices, DetailsFindByIdOrNumberAndReadTheLines) {
     EXPECT_EQ(gone["items"][0]["item_id"], 999);
 }
 
+// A query is an invoice's number before it is an id: the exact number first,
+// an id only when no invoice carries the number and the query is written as
+// a plain integer.
+TEST_F(Invoices, DetailsFindTheNumberBeforeTheId) {
+    invoice("SOB-12", "A");  // id 1
+    invoice("SOB-1", "B");   // id 2
+    invoice("2", "C");       // id 3
+    const std::pair<const char*, const char*> cases[] = {
+        {"2", "2"},                             // the number, not the invoice with id 2
+        {"1", "SOB-12"},                        // no invoice is numbered "1": the id
+        {"3", "2"},                             // by id
+        {"SOB-1", "SOB-1"},                     // the exact number before one containing it
+        {"sob-12", "SOB-12"}, {"02", nullptr},  // not an id, and no number holds it
+        {"3.0", nullptr},     {"+3", nullptr},
+    };
+    for (const auto& [query, number] : cases) {
+        SCOPED_TRACE(query);
+        const Reply r = call("get_invoice_details", {{"invoiceQuery", query}});
+        if (!number) {
+            EXPECT_EQ(r.text, std::string("Invoice '") + query + "' not found in database.");
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(nlohmann::json::parse(r.text)["invoice"]["invoice_number"], number);
+    }
+}
+
 TEST_F(Invoices, PostingToggleWritesOneAuditRowPerChange) {
     const auto id = invoice("SOB-7", "A");
     const auto null_id = invoice("SOB-8", "B");

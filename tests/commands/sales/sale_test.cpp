@@ -4,6 +4,7 @@
 
 #include "commands/sales/sales_fixture.hpp"
 #include "database/stock.hpp"
+#include "security/integrity_digest.hpp"
 
 namespace orvanta::testing {
 namespace {
@@ -330,11 +331,17 @@ TEST_F(Sale, DummyRequestAndTestWordCustomer) {
 TEST_F(Sale, TheUnlicensedPartyRuleReadsTheChosenCustomer) {
     const auto a = item("A1");
     batch(a, "2026-12-31", 100);
+    // Two codes stored before today's text checks: over 64 bytes, and one
+    // holding a tab.
+    const std::string long_code(70, 'L');
     sql("INSERT INTO customers (code, name, drug_license) VALUES "
         "('CUST-001', 'Green Leaf Pharmacy', 'DL-GREEN-01'), ('GL-9', 'Green Leaf Pharmacy', NULL), "
         "('CM-1', 'City Medicos', NULL), ('CM-2', 'City Medicos', 'DL-CM-2'), "
         "('TW-1', 'Twin Pharmacy', NULL), ('TW-2', 'Twin Pharmacy', '  '), "
-        "('LC-1', 'Lone Chemist', NULL)");
+        "('LC-1', 'Lone Chemist', NULL), ('" +
+        long_code +
+        "', 'Old Chemist', NULL), "
+        "('OLD' || char(9) || '7', 'Old Chemist', 'DL-OLD-7')");
     struct Case {
         const char* what;
         std::optional<std::string> code;
@@ -349,6 +356,8 @@ TEST_F(Sale, TheUnlicensedPartyRuleReadsTheChosenCustomer) {
         {"walk-in name two customers carry", std::nullopt, "Twin Pharmacy", false},
         {"walk-in name of one customer, as the ledger compares it", std::nullopt, " lone CHEMIST ", true},
         {"walk-in name of no customer", std::nullopt, "Nobody Medicos", false},
+        {"a stored code over 64 bytes", long_code, "Old Chemist", true},
+        {"a stored code holding a control character", "OLD\t7", "Old Chemist", false},
     };
     int second = 0;
     for (const Case& c : cases) {
@@ -372,25 +381,109 @@ TEST_F(Sale, TheUnlicensedPartyRuleReadsTheChosenCustomer) {
     }
 }
 
+// A sent code is looked up as stored: one that names no customer is refused,
+// whatever its text, and nothing is stored.
 TEST_F(Sale, ACustomerCodeThatNamesNoCustomerIsRefusedAndNothingIsStored) {
     const auto a = item("A1");
     const auto b = batch(a, "2099-12-31", 10);
     sql("INSERT INTO customers (code, name) VALUES ('GL-9', 'Green Leaf Pharmacy')");
-    const std::string text =
-        fail("create_invoice_atomic",
-             {{"customerName", "Green Leaf Pharmacy"},
-              {"customerCode", "GL-90"},
-              {"items", {{{"item_id", a}, {"quantity", 2}, {"unit_price", 10.0}, {"total_price", 20.0}}}},
-              {"taxAmount", 0},
-              {"discountAmount", 0},
-              {"userId", 1}});
-    EXPECT_EQ(text,
-              "INVALID_CUSTOMER: No customer has the code \"GL-90\". Choose the customer again; nothing was saved.");
+    for (const std::string& code : std::vector<std::string>{"GL-90", " GL-9", "GL\t9", std::string(65, 'G')}) {
+        SCOPED_TRACE(code);
+        const std::string text =
+            fail("create_invoice_atomic",
+                 {{"customerName", "Green Leaf Pharmacy"},
+                  {"customerCode", code},
+                  {"items", {{{"item_id", a}, {"quantity", 2}, {"unit_price", 10.0}, {"total_price", 20.0}}}},
+                  {"taxAmount", 0},
+                  {"discountAmount", 0},
+                  {"userId", 1}});
+        EXPECT_EQ(text, "INVALID_CUSTOMER: No customer has the code \"" + code +
+                            "\". Choose the customer again; nothing was saved.");
+    }
     EXPECT_EQ(count("invoices"), 0);
     EXPECT_EQ(count("invoice_items"), 0);
     EXPECT_EQ(count("aml_audit_vault"), 0);
     EXPECT_EQ(count("audit_logs", "entity_type = 'INVOICE'"), 0);
     EXPECT_EQ(stock_of(b), 10);
+}
+
+// The invoice stores the party's name trimmed, by the Unicode rule the ledger
+// trims what is typed with, and the digest seals the stored name: the party's
+// ledger, its invoice list (Khata) and its risk profile count the sale.
+TEST_F(Sale, ThePartyNameIsStoredTrimmedAndThePartysBooksCountTheSale) {
+    const auto a = item("A1");
+    batch(a, "2026-12-31", 100);
+    for (const char* typed : {"Other Chemist ", "\u00a0Other Chemist", " \u2003Other Chemist\u3000"}) {
+        SCOPED_TRACE(typed);
+        sql("DELETE FROM invoice_items; DELETE FROM aml_audit_vault; DELETE FROM audit_logs; DELETE FROM invoices");
+        SaleRequest r = request({line(a, 1, 3555.0)}, typed);
+        r.payment_method = "CREDIT";
+        const Invoice inv = sell(r);
+        EXPECT_EQ(inv.customer_name, "Other Chemist");
+        EXPECT_EQ(scalar_text("SELECT customer_name FROM invoices"), "Other Chemist");
+        EXPECT_EQ(*inv.integrity_hash,
+                  security::vault_integrity_hash(inv.invoice_number, "Other Chemist", 3555.0, inv.created_at, "admin"));
+        EXPECT_EQ(scalar_text("SELECT integrity_hash FROM invoices"), *inv.integrity_hash);
+        EXPECT_EQ(nlohmann::json::parse(scalar_text("SELECT new_values FROM audit_logs WHERE entity_type = "
+                                                    "'INVOICE'"))["customer"],
+                  "Other Chemist");
+
+        const nlohmann::json ledger = ok("get_party_ledger", {{"partyName", "Other Chemist"}});
+        ASSERT_EQ(ledger.size(), 1u);
+        EXPECT_EQ(ledger[0]["ref_no"], inv.invoice_number);
+        EXPECT_EQ(ledger[0]["debit"], 3555.0);
+        const nlohmann::json khata = ok("get_customer_invoices_sorted", {{"customerName", "Other Chemist"}});
+        ASSERT_EQ(khata.size(), 1u);
+        EXPECT_EQ(khata[0]["customer_name"], "Other Chemist");
+        const nlohmann::json profile = ok("get_customer_risk_profile", {{"customerName", "Other Chemist"}});
+        EXPECT_EQ(profile["total_invoices"], 1);
+        EXPECT_EQ(profile["total_amount_billed"], 3555.0);
+        EXPECT_EQ(profile["risk_alert_message"], "OUTSTANDING BILL OVERDUE: Pending balance on khata!");
+    }
+}
+
+// The repeat-sale total of the last 24 hours reads the party as the ledger
+// does (the whole name, ASCII case aside, trimmed), so a name typed in other
+// capitals or with blanks around it cannot dodge the rule.
+TEST_F(Sale, TheRepeatSaleTotalReadsThePartyAsTheLedgerDoes) {
+    const auto a = item("A1");
+    batch(a, "2026-12-31", 1000);
+    const std::vector<const char*> three = {"Walkin Party", "Walkin Party", "Walkin Party"};
+    struct Case {
+        const char* what;
+        std::vector<const char*> earlier;  // sales of 150,000 each before the fourth
+        const char* fourth;
+        bool rapid;
+        bool earlier_over_a_day_ago = false;
+    };
+    const Case cases[] = {
+        {"all in the same capitals", three, "Walkin Party", true},
+        {"the fourth in other capitals", three, "WALKIN PARTY", true},
+        {"the earlier ones in other capitals", {"walkin party", "WALKIN PARTY", "Walkin party"}, "Walkin Party", true},
+        {"blanks around the names",
+         {" Walkin Party", "Walkin Party\u00a0", "\u2003walkin party"},
+         "Walkin Party ",
+         true},
+        {"another party", three, "Walkin Party Two", false},
+        {"only two before", {"Walkin Party", "WALKIN PARTY"}, "Walkin Party", false},
+        {"the earlier ones over a day ago", three, "WALKIN PARTY", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM invoice_items; DELETE FROM aml_audit_vault; DELETE FROM audit_logs; DELETE FROM invoices");
+        int second = 0;
+        auto sell_at_150k = [&](const char* name) {
+            SaleRequest r = request({line(a, 1, 150000.0)}, name);
+            r.payment_method = "CREDIT";
+            return sales::create_invoice_atomic(r, noon() + std::chrono::seconds(second++));
+        };
+        for (const char* name : c.earlier) sell_at_150k(name);
+        if (c.earlier_over_a_day_ago) sql("UPDATE invoices SET created_at = datetime('now', '-25 hours')");
+        const Invoice inv = sell_at_150k(c.fourth);
+        EXPECT_EQ(inv.aml_flags, c.rapid ? "RAPID_CONSECUTIVE_STRUCTURING" : "");
+        EXPECT_EQ(inv.is_flagged_aml, c.rapid ? 1 : 0);
+        EXPECT_EQ(count("aml_audit_vault", "violation_codes = 'RAPID_CONSECUTIVE_STRUCTURING'"), c.rapid ? 1 : 0);
+    }
 }
 
 TEST_F(Sale, FilerAndNonFilerTaxesReachTheNetAndAreStored) {
