@@ -10,6 +10,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev
   nodejs npm
   xvfb xauth xdotool x11-utils libx11-dev imagemagick chromium dbus-x11 fonts-dejavu-core
+  locales
 )
 
 missing=()
@@ -32,4 +33,15 @@ if [ ${#filtered[@]} -gt 0 ]; then
   echo "setup: installing ${filtered[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${filtered[@]}"
+fi
+
+# A locale with a decimal comma: the tests run the host under it to show that
+# no number it writes or reads follows the process locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "setup: generating the de_DE.UTF-8 locale"
+  $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

@@ -274,6 +274,66 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
 }
 
+// ---- downloads ----
+
+// The app's pages save their files (the exports, the invoice file) as
+// downloads, which WebKit writes into the Downloads folder (the home folder
+// where none is set). The page that asked learns where each file went, or
+// why it did not, the way the relay answers a call: a window event sent from
+// the bridge world, "orvanta-download" with the blob's address, the file
+// written and the failure text ("" for what does not apply).
+constexpr const char* kDownloadReport =
+    "window.dispatchEvent(new CustomEvent('orvanta-download', { detail: { url, path, failure } }));";
+
+void report_download(WebKitDownload* download, const std::string& path, const std::string& failure) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    const char* url = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    // Only the app's own page hears where its file went.
+    if (!view || !own_blob(url) || !own_page(webkit_web_view_get_uri(view))) return;
+    GVariantDict args;
+    g_variant_dict_init(&args, nullptr);
+    g_variant_dict_insert(&args, "url", "s", url);
+    g_variant_dict_insert(&args, "path", "s", path.c_str());
+    g_variant_dict_insert(&args, "failure", "s", failure.c_str());
+    webkit_web_view_call_async_javascript_function(view, kDownloadReport, -1, g_variant_dict_end(&args), kBridgeWorld,
+                                                   nullptr, nullptr, nullptr, nullptr);
+}
+
+// A destination as the clerk reads it: the file's path in UTF-8 (WebKit
+// names it as a file URI).
+std::string destination_text(const char* destination) {
+    if (!destination) return {};
+    char* file = g_str_has_prefix(destination, "file:") ? g_filename_from_uri(destination, nullptr, nullptr)
+                                                        : g_strdup(destination);
+    if (!file) return destination;
+    char* shown = g_filename_display_name(file);
+    std::string text(shown);
+    g_free(shown);
+    g_free(file);
+    return text;
+}
+
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+    g_object_set_data(G_OBJECT(download), "orvanta-failed", GINT_TO_POINTER(1));
+    char* why = g_utf8_make_valid(error && error->message ? error->message : "unknown failure", -1);
+    const std::string failure = std::string("The file could not be saved: ") + why;
+    g_free(why);
+    spdlog::warn("a download failed: {}", failure);
+    report_download(download, "", failure);
+}
+
+// Emitted after "failed" too: a failed download has been reported already.
+void on_download_finished(WebKitDownload* download, gpointer) {
+    if (g_object_get_data(G_OBJECT(download), "orvanta-failed")) return;
+    const std::string path = destination_text(webkit_download_get_destination(download));
+    report_download(download, path, path.empty() ? "The file could not be saved: no file was named for it" : "");
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
+}
+
 // ---- test-only page script ----
 
 void on_test_script_done(GObject* source, GAsyncResult* result, gpointer) {
@@ -353,6 +413,10 @@ std::string read_test_script() {
 int run_window(const std::string& profile_folder) {
     g_set_prgname("orvanta");
     g_set_application_name(std::string(app::kProductName).c_str());
+    // The toolkit sets the process locale from the environment here, and it
+    // stays so for the toolkit's own texts and dialogs (the print dialog's
+    // paper sizes among them). The host writes and reads every number
+    // without it, so a decimal comma there changes no figure.
     if (!gtk_init_check(nullptr, nullptr)) {
         std::cerr << "Fatal: running the application failed: the display cannot be opened\n";
         return kExitFatal;
@@ -377,6 +441,7 @@ int run_window(const std::string& profile_folder) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, app::kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app::kScheme);
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 
     auto shell = std::make_unique<Shell>();
     shell->test_script = read_test_script();

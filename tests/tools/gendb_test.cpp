@@ -275,4 +275,25 @@ TEST_F(GendbTest, TheFileIsPrivateAndNeverOverwritesAnother) {
     EXPECT_EQ(text, "keep me");
 }
 
+// The end date is read as written, YYYY-MM-DD, each part all digits; any
+// other form is refused before a row is written and leaves no file.
+TEST_F(GendbTest, TheEndDateIsReadOnlyInItsOwnForm) {
+    std::filesystem::create_directories(dir_.orvanta_dir());
+    int tried = 0;
+    for (const char* bad :
+         {"2026-1-05", "2026-11-20x", " 2026-11-20", "-026-11-20", "2026-+1-20", "2026-13-01", "20261120"}) {
+        gendb::Options o;
+        o.scale = kTinyScale;
+        o.end_date = bad;
+        o.out = dir_.orvanta_dir() / (std::string("refused-") + std::to_string(++tried) + ".db");
+        try {
+            gendb::generate(o);
+            ADD_FAILURE() << "taken: \"" << bad << "\"";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "--end must be a date written YYYY-MM-DD") << bad;
+        }
+        EXPECT_FALSE(std::filesystem::exists(o.out)) << bad;
+    }
+}
+
 }  // namespace

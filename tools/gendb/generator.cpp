@@ -415,6 +415,18 @@ i64 scaled(double base, double scale, i64 floor) {
     return std::max<i64>(floor, static_cast<i64>(std::llround(base * scale)));
 }
 
+// A date written YYYY-MM-DD, each part all digits.
+bool read_ymd(std::string_view text, int& y, int& m, int& d) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    const auto part = [&](std::size_t at, std::size_t n, int& out) {
+        const char* end = text.data() + at + n;
+        for (const char* c = text.data() + at; c != end; ++c)
+            if (*c < '0' || *c > '9') return false;
+        return std::from_chars(text.data() + at, end, out).ptr == end;
+    };
+    return part(0, 4, y) && part(5, 2, m) && part(8, 2, d);
+}
+
 }  // namespace
 
 Targets targets_for(double scale) {
@@ -471,8 +483,7 @@ private:
             y = now.local.year;
             m = now.local.month;
             d = now.local.day;
-        } else if (std::sscanf(opt_.end_date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 ||
-                   d > 31) {
+        } else if (!read_ymd(opt_.end_date, y, m, d) || m < 1 || m > 12 || d < 1 || d > 31) {
             throw std::runtime_error("--end must be a date written YYYY-MM-DD");
         }
         end_day_ = days_from_civil(y, m, d);

@@ -2,6 +2,7 @@
 // trying the application at a distributor's real size.
 //
 //   orvanta-gendb --out PATH [--scale F] [--seed N] [--end YYYY-MM-DD]
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,22 @@ int usage(const char* why) {
     return 2;
 }
 
+// A whole argument as a number, read and written with a point whatever the
+// process locale.
+template <class Number>
+bool read_number(const char* text, Number& out) {
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end && ptr != text;
+}
+std::string number_text(double value, int decimals = -1) {
+    char buf[64];
+    const auto [ptr, ec] = decimals < 0
+                               ? std::to_chars(buf, buf + sizeof buf, value)
+                               : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,14 +57,10 @@ int main(int argc, char** argv) {
             opt.out = v;
         } else if (a == "--scale") {
             if (!(v = value())) return usage("--scale needs a number");
-            char* end = nullptr;
-            opt.scale = std::strtod(v, &end);
-            if (*end) return usage("--scale needs a number");
+            if (!read_number(v, opt.scale)) return usage("--scale needs a number");
         } else if (a == "--seed") {
             if (!(v = value())) return usage("--seed needs a number");
-            char* end = nullptr;
-            opt.seed = std::strtoull(v, &end, 10);
-            if (*end) return usage("--seed needs a number");
+            if (!read_number(v, opt.seed)) return usage("--seed needs a number");
         } else if (a == "--end") {
             if (!(v = value())) return usage("--end needs a date");
             opt.end_date = v;
@@ -60,25 +73,26 @@ int main(int argc, char** argv) {
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
     try {
         const auto c = orvanta::gendb::generate(opt, [&](std::string_view line) {
-            std::fprintf(stderr, "[%6.1fs] %.*s\n", elapsed(), static_cast<int>(line.size()), line.data());
+            std::fprintf(stderr, "[%6ss] %.*s\n", number_text(elapsed(), 1).c_str(), static_cast<int>(line.size()),
+                         line.data());
         });
         std::printf(
-            "%s (scale %g, seed %llu) in %.1f s\n"
+            "%s (scale %s, seed %llu) in %s s\n"
             "  suppliers %lld, salesmen %lld, bookers %lld, customers %lld, items %lld\n"
             "  purchases %lld, batches %lld (%lld with stock)\n"
             "  invoices %lld (%lld dummy memos), lines %lld stored as %lld rows\n"
             "  sales returns %lld (%lld rows), purchase returns %lld (%lld rows)\n"
             "  vouchers %lld, AML vault rows %lld, audit rows %lld\n",
-            opt.out.c_str(), opt.scale, static_cast<unsigned long long>(opt.seed), elapsed(),
-            static_cast<long long>(c.suppliers), static_cast<long long>(c.salesmen), static_cast<long long>(c.bookers),
-            static_cast<long long>(c.customers), static_cast<long long>(c.items), static_cast<long long>(c.purchases),
-            static_cast<long long>(c.batches), static_cast<long long>(c.batches_with_stock),
-            static_cast<long long>(c.invoices), static_cast<long long>(c.dummy_invoices),
-            static_cast<long long>(c.invoice_lines), static_cast<long long>(c.invoice_rows),
-            static_cast<long long>(c.sales_returns), static_cast<long long>(c.sales_return_rows),
-            static_cast<long long>(c.purchase_returns), static_cast<long long>(c.purchase_return_rows),
-            static_cast<long long>(c.vouchers), static_cast<long long>(c.vault_rows),
-            static_cast<long long>(c.audit_rows));
+            opt.out.c_str(), number_text(opt.scale).c_str(), static_cast<unsigned long long>(opt.seed),
+            number_text(elapsed(), 1).c_str(), static_cast<long long>(c.suppliers), static_cast<long long>(c.salesmen),
+            static_cast<long long>(c.bookers), static_cast<long long>(c.customers), static_cast<long long>(c.items),
+            static_cast<long long>(c.purchases), static_cast<long long>(c.batches),
+            static_cast<long long>(c.batches_with_stock), static_cast<long long>(c.invoices),
+            static_cast<long long>(c.dummy_invoices), static_cast<long long>(c.invoice_lines),
+            static_cast<long long>(c.invoice_rows), static_cast<long long>(c.sales_returns),
+            static_cast<long long>(c.sales_return_rows), static_cast<long long>(c.purchase_returns),
+            static_cast<long long>(c.purchase_return_rows), static_cast<long long>(c.vouchers),
+            static_cast<long long>(c.vault_rows), static_cast<long long>(c.audit_rows));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvanta-gendb: %s\n", e.what());
         return 1;

@@ -60,11 +60,14 @@ std::string_view date_part(std::string_view created) {
     return created.substr(0, n);
 }
 
+// Two decimals after a point, whatever the process locale: the window runs
+// under the user's, where a decimal comma would split the figure into two
+// cells.
 template <class Text>
 void append_money(Text& out, double value) {
     char buf[400];  // room for the largest double in fixed notation
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    out += buf;
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 
 // One sold line as the export reads it.

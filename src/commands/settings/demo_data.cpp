@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -280,8 +281,14 @@ struct DemoTime {
 };
 
 DemoTime demo_time(int year, const char* md_hms) {
-    int month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    std::sscanf(md_hms, "%d-%d %d:%d:%d", &month, &day, &hour, &minute, &second);
+    // "MM-DD HH:MM:SS": two digits at each place.
+    const std::string_view text(md_hms);
+    const auto two = [&](std::size_t at, int otherwise) {
+        int n = otherwise;
+        if (at + 2 <= text.size()) std::from_chars(text.data() + at, text.data() + at + 2, n);
+        return n;
+    };
+    const int month = two(0, 1), day = two(3, 1), hour = two(6, 0), minute = two(9, 0), second = two(12, 0);
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

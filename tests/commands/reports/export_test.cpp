@@ -1,5 +1,6 @@
 // The sales data export in its two layouts.
 #include "commands/reports/reports_fixture.hpp"
+#include "support/decimal_comma_locale.hpp"
 
 namespace orvanta::testing {
 namespace {
@@ -53,6 +54,27 @@ TEST_F(ExportTest, APipeOrALineBreakInATextCannotForgeAPipeRow) {
               "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n"
               "SOB-1|2026-01-05|x 2026-01-01 EVIL SKU P 1 1.00 1.00 SOB-9 Y|SKU  1|Pan adol 500|1|1.00|1.00\n");
     EXPECT_NE(run("IMS").find("\"x|2026-01-01|EVIL|SKU|P|1|1.00|1.00\nSOB-9\u0085Y\""), std::string::npos);
+}
+
+// The window runs under the user's locale, and in many the decimal separator
+// is a comma: a sale sent with a fractional price is read and exported with
+// decimal points, so each row keeps its eight cells.
+TEST_F(ExportTest, FiguresKeepTheirPointUnderADecimalCommaLocale) {
+    const auto big = item("Big Pack", "BIG-1");
+    batch(big, 10);
+    DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << DecimalCommaLocale::kMissing;
+
+    const Reply sale = cash_sale("Walk In", big, 3, 727.25);
+    ASSERT_TRUE(sale.ok) << sale.text;
+    const std::string number = scalar_text("SELECT invoice_number FROM invoices");
+    const std::string at = scalar_text("SELECT created_at FROM invoices");
+    const std::string day = at.substr(0, 10);
+    EXPECT_EQ(run("IMS", day, day),
+              "\"InvoiceNo\",\"Date\",\"Customer\",\"SKU\",\"Product\",\"Qty\",\"Rate\",\"Total\"\n\"" + number +
+                  "\",\"" + at + "\",\"Walk In\",\"BIG-1\",\"Big Pack\",3,727.25,2181.75\n");
+    EXPECT_EQ(run("SAS", day, day), "INVOICE_NO|DATE|CUSTOMER|SKU|PRODUCT|QTY|RATE|TOTAL\n" + number + "|" + day +
+                                        "|Walk In|BIG-1|Big Pack|3|727.25|2181.75\n");
 }
 
 TEST_F(ExportTest, LayoutChoiceAndEmptyRange) {

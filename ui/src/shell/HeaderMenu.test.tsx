@@ -4,6 +4,7 @@ import HeaderMenu, { fiscalYearLabel, formatHeaderDate } from './HeaderMenu';
 import { loadStrip } from './HelpGuideModal';
 import { installFakeBridge, type FakeInvoke } from '../testSupport/fakeBridge';
 import { flush, Harness } from '../testSupport/harness';
+import { onWindowScheme, reportDownload } from '../testSupport/windowScheme';
 
 // The menu inside the providers the app puts around it.
 const renderMenu = () =>
@@ -226,6 +227,48 @@ describe('HeaderMenu entries', () => {
     ]);
     click.mockRestore();
     now.mockRestore();
+  });
+
+  it("in the window the toast names the file the host wrote, or the host's reason it was not", async () => {
+    invoke.mockImplementation(async (name: string) => (name === 'export_ims_sas_data' ? 'a,b\n1,2\n' : {}));
+    const files: { name: string; url: string }[] = [];
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      files.push({ name: this.download, url: this.href });
+    });
+    Object.assign(URL, {
+      createObjectURL: vi.fn(() => `blob:orvanta://localhost/${files.length}`),
+      revokeObjectURL: vi.fn(),
+    });
+    renderMenu();
+    await flush();
+    for (const [entry, failure] of [
+      ['IMS Health Sales Export', ''],
+      ['SAS Data Export', 'The file could not be saved: Permission denied'],
+    ]) {
+      fireEvent.click(screen.getByText('Utilities'));
+      const back = onWindowScheme();
+      try {
+        fireEvent.click(screen.getByText(entry));
+        await flush();
+      } finally {
+        back();
+      }
+      // Nothing is said before the host has reported.
+      expect(toasts()).toHaveLength(entry === 'IMS Health Sales Export' ? 0 : 1);
+      const { name, url } = files[files.length - 1];
+      reportDownload(url, failure ? '' : `/home/clerk/Downloads/${name}`, failure);
+      await flush();
+    }
+    expect(files.map((f) => f.name)).toEqual([
+      expect.stringMatching(/^IMS_Export_\d+\.csv$/),
+      expect.stringMatching(/^SAS_Export_\d+\.csv$/),
+    ]);
+    expect(toasts()).toEqual([
+      `EXPORT SUCCESSIMS compliance CSV export saved to /home/clerk/Downloads/${files[0].name}`,
+      'EXPORT FAILEDSAS Export Error: The file could not be saved: Permission denied',
+    ]);
+    expect(screen.queryByRole('menu')).toBeNull();
+    click.mockRestore();
   });
 
   it('an empty company name shows the translated title; a stored one shows as stored', async () => {

@@ -215,8 +215,14 @@ export default function HeaderMenu() {
         dateTo: `${year}-12-31`,
       });
       const text = typeof reply === 'string' ? reply : JSON.stringify(reply);
-      downloadText(`${type}_Export_${Date.now()}.csv`, text);
-      toast.success(`${type} compliance CSV export generated and downloaded.`, 'EXPORT SUCCESS');
+      // In the window the host names the file it wrote; a browser keeps that to itself.
+      const path = await downloadText(`${type}_Export_${Date.now()}.csv`, text);
+      toast.success(
+        path === null
+          ? `${type} compliance CSV export generated and downloaded.`
+          : `${type} compliance CSV export saved to ${path}`,
+        'EXPORT SUCCESS',
+      );
     } catch (err) {
       toast.error(`${type} Export Error: ${failureText(err)}`, 'EXPORT FAILED');
     } finally {
