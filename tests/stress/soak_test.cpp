@@ -4,7 +4,7 @@
 // commands start, sell and exit on the same file. Nothing may fail as an I/O
 // error or a malformed file, the file must be sound at the end with every
 // answered save in it, and stock must add up. ORVANTA_SOAK_SECONDS sets the
-// length of the load (40 s by default); the run asserts correctness only.
+// length of the load (50 s by default); the run asserts correctness only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,7 +51,7 @@ std::string read_file(const std::string& path) {
 
 double soak_seconds() {
     const char* v = std::getenv("ORVANTA_SOAK_SECONDS");
-    return v && *v ? std::atof(v) : 40.0;
+    return v && *v ? std::atof(v) : 50.0;
 }
 
 // What every party of the run saw: the saves it was answered (in the saver's
@@ -270,11 +270,12 @@ void invoke_loop(const std::string& env, const std::string& folder, Ledger& ledg
         const int status = p.wait();
         ledger.count_start();
         const std::string err = read_file(err_path);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && err.empty())
-            ledger.saved("S " + json::parse(out)["invoice_number"].get<std::string>() + " " + std::to_string(units));
+        const json reply = json::parse(out, nullptr, false);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && err.empty() && reply.contains("invoice_number"))
+            ledger.saved("S " + reply["invoice_number"].get<std::string>() + " " + std::to_string(units));
         else
             ledger.failed("orvanta-invoke create_invoice_atomic",
-                          err.empty() ? "status " + std::to_string(status) : err);
+                          err.empty() ? "status " + std::to_string(status) + ", reply " + out : err);
     }
 }
 
@@ -338,15 +339,19 @@ TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
 
     auto& failures = ledger.failures();
     for (const auto& f : ledger.reported().failures) failures.push_back("saver " + f);
+    // Every call is one a clerk may make, with stock to spare and its own
+    // documents to delete: none may fail but by waiting too long.
     std::size_t damaged = 0, busy = 0;
+    std::vector<std::string> unexpected;
     for (const auto& f : failures) {
         if (names_a_damaged_file(f)) ++damaged;
-        // Every call is one a clerk may make, with stock to spare and its own
-        // documents to delete: none may fail but by waiting too long.
         if (waited_out(f)) ++busy;
-        else ADD_FAILURE() << "a call failed: " << f;
+        else unexpected.push_back(f);
     }
     EXPECT_EQ(damaged, 0u) << "calls failed on a damaged file";
+    std::string listed;
+    for (std::size_t i = 0; i < unexpected.size() && i < 20; ++i) listed += "\n  " + unexpected[i];
+    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " calls failed, the first:" << listed;
 
     check_database(db_path, ledger.reported());
     std::cout << "soak run: " << seconds << " s, " << ledger.calls() << " calls to the host, " << ledger.starts()
