@@ -5,7 +5,13 @@
 // error or a malformed file, the file must be sound at the end with every
 // answered save in it, and stock must add up. ORVANTA_SOAK_SECONDS sets the
 // length of the load (50 s by default); the run asserts correctness only.
+//
+// The whole run keeps to two CPUs, as on a small machine: the processes then
+// take turns inside the engine's work on the shared file (a checkpoint, a
+// commit) instead of each running through it on a CPU of its own, which is
+// where one process's work racing another's shows.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +53,21 @@ std::string read_file(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Keeps this thread, the threads it starts and the processes they start to
+// two of the CPUs it may use.
+void keep_to_two_cpus() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) <= 2) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
 }
 
 double soak_seconds() {
@@ -297,6 +318,7 @@ bool waited_out(const std::string& text) {
 
 TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
     const double seconds = soak_seconds();
+    keep_to_two_cpus();
     testing::TempDataDir data;
     const std::string folder = data.root().string();
     const std::string env = "LOCALAPPDATA=" + folder;
