@@ -245,8 +245,9 @@ inline void check_database(const std::string& path, const Reported& reported) {
             << "reported lock lost: invoice " << id;
 
     // Stock: what each batch received (its create row, or its purchase
-    // line) less what live invoices took from it, plus what sales returns
-    // put back; a locked invoice gave its units back.
+    // line) less what live invoices took from it (free units included), plus
+    // what sales returns put back, less what went back to the supplier; a
+    // locked invoice gave its units back.
     auto stock = db.rows(
         "SELECT b.id, b.quantity, COALESCE((SELECT a.new_values FROM audit_logs a WHERE a.entity_type = 'BATCH' AND "
         "a.action = 'CREATE' AND a.entity_id = b.batch_number), 'Qty: ' || (SELECT pi.quantity FROM purchase_items "
@@ -255,12 +256,13 @@ inline void check_database(const std::string& path, const Reported& reported) {
         ") AND pi.batch_number = b.batch_number)), "
         "(SELECT COALESCE(SUM(ii.quantity), 0) FROM invoice_items ii JOIN invoices i ON i.id = ii.invoice_id "
         "WHERE ii.batch_id = b.id AND COALESCE(i.is_dummy, 0) = 0), "
-        "(SELECT COALESCE(SUM(ri.quantity), 0) FROM sales_return_items ri WHERE ri.batch_id = b.id) FROM batches b");
+        "(SELECT COALESCE(SUM(ri.quantity), 0) FROM sales_return_items ri WHERE ri.batch_id = b.id), "
+        "(SELECT COALESCE(SUM(pr.quantity), 0) FROM purchase_return_items pr WHERE pr.batch_id = b.id) FROM batches b");
     for (const auto& r : stock) {
         const std::string& created = r[2];  // "Qty: N, Expiry: ..."
         ASSERT_TRUE(created.starts_with("Qty: ")) << "batch " << r[0] << " has no receipt: " << created;
         const long received = std::stol(created.substr(5));
-        EXPECT_EQ(std::stol(r[1]), received - std::stol(r[3]) + std::stol(r[4]))
+        EXPECT_EQ(std::stol(r[1]), received - std::stol(r[3]) + std::stol(r[4]) - std::stol(r[5]))
             << "batch " << r[0] << " stock does not add up";
     }
 }

@@ -1,0 +1,386 @@
+// One data folder shared by processes for a long run: this process serves
+// calls through the window's command worker (sellers, writers of every kind
+// of document and readers of the reports) while a terminal saves and single
+// commands start, sell and exit on the same file. Nothing may fail as an I/O
+// error or a malformed file, the file must be sound at the end with every
+// answered save in it, and stock must add up. ORVANTA_SOAK_SECONDS sets the
+// length of the load (50 s by default); the run asserts correctness only.
+//
+// The whole run keeps to two CPUs, as on a small machine: the processes then
+// take turns inside the engine's work on the shared file (a checkpoint, a
+// commit) instead of each running through it on a CPU of its own, which is
+// where one process's work racing another's shows.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <initializer_list>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database/schema.hpp"
+#include "main/command_worker.hpp"
+#include "stress_support.hpp"
+#include "support/child_process.hpp"
+#include "support/temp_data_dir.hpp"
+
+namespace orvanta::stress {
+namespace {
+
+using nlohmann::json;
+using testing::ChildProcess;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFixtureItems = 3;      // the saver's setup: items 1..3, each with its opening batch of the same id
+constexpr int kFixtureInvoices = 40;  // and invoices 1..40 drawn from them
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Keeps this thread, the threads it starts and the processes they start to
+// two of the CPUs it may use.
+void keep_to_two_cpus() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) <= 2) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
+}
+
+double soak_seconds() {
+    const char* v = std::getenv("ORVANTA_SOAK_SECONDS");
+    return v && *v ? std::atof(v) : 50.0;
+}
+
+// What every party of the run saw: the saves it was answered (in the saver's
+// line form, so that one parser reads them all) and the calls that failed.
+class Ledger {
+public:
+    void saved(const std::string& line) {
+        std::lock_guard lock(m_);
+        reported_.take(line + "\n");
+    }
+    void take(const std::string& output) {
+        std::lock_guard lock(m_);
+        reported_.take(output);
+    }
+    void failed(const std::string& who, const std::string& text) {
+        std::lock_guard lock(m_);
+        failures_.push_back(who + ": " + text);
+    }
+    std::size_t calls() const { return calls_; }
+    std::size_t starts() const { return starts_; }
+    void count() { ++calls_; }
+    void count_start() { ++starts_; }
+    // After the run: the saver's failure lines join the others.
+    Reported& reported() { return reported_; }
+    std::vector<std::string>& failures() { return failures_; }
+
+private:
+    std::mutex m_;
+    Reported reported_;
+    std::vector<std::string> failures_;
+    std::atomic<std::size_t> calls_{0}, starts_{0};
+};
+
+// The page's side of the worker: one call, answered as its envelope.
+class Page {
+public:
+    Page(shell::CommandWorker& worker, Ledger& ledger, std::string who)
+        : worker_(worker), ledger_(ledger), who_(std::move(who)) {}
+
+    // The reply, or null after recording the failure.
+    std::optional<json> call(const std::string& name, const json& args) {
+        std::promise<std::string> answered;
+        auto envelope = answered.get_future();
+        worker_.submit(json{{"cmd", name}, {"args", args}}.dump(),
+                       [&answered](std::string e) { answered.set_value(std::move(e)); });
+        json reply = json::parse(envelope.get());
+        ledger_.count();
+        if (reply.value("ok", false)) return reply["value"];
+        ledger_.failed(who_ + " " + name, reply.value("error", reply.dump()));
+        return std::nullopt;
+    }
+
+private:
+    shell::CommandWorker& worker_;
+    Ledger& ledger_;
+    std::string who_;
+};
+
+json sale_args(std::mt19937& rng, long& units) {
+    json lines = json::array();
+    units = 0;
+    for (int n = 1 + static_cast<int>(rng() % 2); n > 0; --n) {
+        const int qty = 1 + static_cast<int>(rng() % 5);
+        const int bonus = rng() % 3 == 0 ? 1 + static_cast<int>(rng() % 3) : 0;
+        lines.push_back({{"item_id", 1 + static_cast<int>(rng() % kFixtureItems)},
+                         {"quantity", qty},
+                         {"bonus_quantity", bonus},
+                         {"unit_price", 10.0},
+                         {"total_price", 10.0 * qty}});
+        units += qty + bonus;  // a line's rows hold the free units too
+    }
+    return {{"customerName", "Stress Pharmacy"},
+            {"storeId", 1},
+            {"items", lines},
+            {"taxAmount", 0},
+            {"discountAmount", 0},
+            {"userId", 1}};
+}
+
+void seller(Page page, Ledger& ledger, unsigned seed, Clock::time_point until) {
+    std::mt19937 rng(seed);
+    while (Clock::now() < until) {
+        long units = 0;
+        if (auto r = page.call("create_invoice_atomic", sale_args(rng, units)))
+            ledger.saved("S " + (*r)["invoice_number"].get<std::string>() + " " + std::to_string(units));
+    }
+}
+
+// Vouchers (posted, unposted, deleted), purchases (some deleted again),
+// returns to the supplier and from customers, sales deleted again or
+// unposted, and dummy locks: every write a clerk makes beside the sales.
+void writer(Page page, Ledger& ledger, unsigned seed, Clock::time_point until) {
+    std::mt19937 rng(seed);
+    const std::string tag = "W" + std::to_string(seed);
+    for (long n = 0; Clock::now() < until; ++n) {
+        switch (rng() % 6) {
+            case 0: {
+                auto v = page.call("add_voucher", {{"voucherType", rng() % 2 ? "CRV" : "CPV"},
+                                                   {"partyName", "Stress Party " + tag},
+                                                   {"amount", 100 + static_cast<int>(rng() % 5000)},
+                                                   {"description", "soak"}});
+                if (!v) break;
+                if (rng() % 2) page.call("toggle_voucher_posting", {{"voucherId", (*v)["id"]}});
+                if (rng() % 3 == 0 && page.call("delete_voucher", {{"id", (*v)["id"]}})) break;
+                ledger.saved("V " + (*v)["voucher_number"].get<std::string>());
+                break;
+            }
+            case 1: {
+                const int qty = 1 + static_cast<int>(rng() % 200);
+                const std::string batch = "P" + tag + "N" + std::to_string(n);
+                auto p = page.call("create_purchase_atomic",
+                                   {{"supplierId", 1},
+                                    {"storeId", 1},
+                                    {"items", json::array({{{"item_id", 1 + static_cast<int>(rng() % kFixtureItems)},
+                                                            {"batch_number", batch},
+                                                            {"expiry_date", "2031-01-31"},
+                                                            {"quantity", qty},
+                                                            {"purchase_price", 2.0}}})}});
+                if (!p) break;
+                if (rng() % 3 == 0 && page.call("delete_purchase", {{"id", (*p)["id"]}})) break;
+                ledger.saved("P " + (*p)["purchase_number"].get<std::string>() + " " + batch + " " +
+                             std::to_string(qty));
+                break;
+            }
+            case 2: {
+                // Out of an opening batch, which holds far more than the run sells.
+                const int item = 1 + static_cast<int>(rng() % kFixtureItems);
+                page.call("create_purchase_return_atomic",
+                          {{"supplierId", 1},
+                           {"storeId", 1},
+                           {"reason", "Expiry"},
+                           {"items", json::array({{{"item_id", item},
+                                                   {"batch_id", item},
+                                                   {"quantity", 1 + static_cast<int>(rng() % 3)},
+                                                   {"unit_price", 5.0}}})}});
+                break;
+            }
+            case 3: {
+                const int item = 1 + static_cast<int>(rng() % kFixtureItems);
+                const int qty = 1 + static_cast<int>(rng() % 5);
+                auto r = page.call(
+                    "create_sales_return_atomic",
+                    {{"customerName", "Stress Pharmacy"},
+                     {"storeId", 1},
+                     {"reason", "soak"},
+                     {"items",
+                      json::array(
+                          {{{"item_id", item}, {"batch_id", item}, {"quantity", qty}, {"unit_price", 10.0}}})}});
+                if (r)
+                    ledger.saved("R " + (*r)["return_number"].get<std::string>() + " " + std::to_string(item) + " " +
+                                 std::to_string(qty));
+                break;
+            }
+            case 4: {
+                long units = 0;
+                auto s = page.call("create_invoice_atomic", sale_args(rng, units));
+                if (!s) break;
+                if (rng() % 2 == 0) page.call("toggle_invoice_posting", {{"invoiceId", (*s)["id"]}});
+                if (rng() % 2 == 0 && page.call("delete_invoice", {{"id", (*s)["id"]}})) break;
+                ledger.saved("S " + (*s)["invoice_number"].get<std::string>() + " " + std::to_string(units));
+                break;
+            }
+            default: {
+                const int invoice = 1 + static_cast<int>(rng() % kFixtureInvoices);
+                if (page.call("flag_dummy_invoice", {{"invoiceId", invoice}, {"reason", "soak " + tag}}))
+                    ledger.saved("L " + std::to_string(invoice));
+                break;
+            }
+        }
+    }
+}
+
+// Every report a page reads, over and over.
+void reader(Page page, unsigned seed, Clock::time_point until) {
+    const json range = {{"dateFrom", "2000-01-01"}, {"dateTo", "2099-12-31"}};
+    const std::vector<std::pair<const char*, json>> reports = {
+        {"get_dashboard_stats", json::object()},
+        {"get_alerts_summary", json::object()},
+        {"get_product_reports", json::object()},
+        {"get_company_reports", json::object()},
+        {"get_salesman_reports", json::object()},
+        {"get_store_reports", json::object()},
+        {"get_stock_position", range},
+        {"get_expiry_report", json::object()},
+        {"get_cash_book", range},
+        {"get_analytics_summary", json::object()},
+        {"get_temporal_analytics", {{"dimension", "DAY"}}},
+        {"get_hourly_velocity_report", json::object()},
+        {"get_party_ledger", {{"partyName", "Stress Pharmacy"}}},
+        {"get_customer_risk_profile", {{"customerName", "Stress Pharmacy"}}},
+        {"get_aml_compliance_summary", json::object()},
+        {"export_ims_sas_data", {{"exportType", "CSV"}, {"dateFrom", "2000-01-01"}, {"dateTo", "2099-12-31"}}},
+        {"get_invoices", json::object()},
+        {"get_vouchers", json::object()},
+        {"get_purchases", json::object()},
+        {"get_items", json::object()},
+    };
+    for (std::size_t i = seed; Clock::now() < until; ++i) {
+        const auto& [name, args] = reports[i % reports.size()];
+        page.call(name, args);
+    }
+}
+
+// Single commands started beside the host, as a clerk's script would: each
+// process starts (the schema work on the shared file), sells once and exits.
+void invoke_loop(const std::string& env, const std::string& folder, Ledger& ledger, unsigned seed,
+                 Clock::time_point until) {
+    std::mt19937 rng(seed);
+    const std::string err_path = folder + "/invoke-" + std::to_string(seed) + ".txt";
+    while (Clock::now() < until) {
+        long units = 0;
+        const std::string args = sale_args(rng, units).dump();
+        std::remove(err_path.c_str());
+        ChildProcess p({ORVANTA_INVOKE_BIN, "create_invoice_atomic", args}, {env}, err_path);
+        const std::string out = p.read_all();
+        const int status = p.wait();
+        ledger.count_start();
+        const std::string err = read_file(err_path);
+        const json reply = json::parse(out, nullptr, false);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && err.empty() && reply.contains("invoice_number"))
+            ledger.saved("S " + reply["invoice_number"].get<std::string>() + " " + std::to_string(units));
+        else
+            ledger.failed("orvanta-invoke create_invoice_atomic",
+                          err.empty() ? "status " + std::to_string(status) + ", reply " + out : err);
+    }
+}
+
+bool contains_any(const std::string& text, std::initializer_list<const char*> signs) {
+    for (const char* sign : signs)
+        if (text.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+bool names_a_damaged_file(const std::string& text) {
+    return contains_any(text, {"disk I/O error", "malformed", "database disk image", "not a database"});
+}
+
+// A write that waited out the busy timeout behind the other processes: how
+// often depends on the machine's speed, so it is counted, not failed.
+bool waited_out(const std::string& text) {
+    return contains_any(text, {"database is locked", "database table is locked"});
+}
+
+TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
+    const double seconds = soak_seconds();
+    keep_to_two_cpus();
+    testing::TempDataDir data;
+    const std::string folder = data.root().string();
+    const std::string env = "LOCALAPPDATA=" + folder;
+    const std::string db_path = (data.orvanta_dir() / "orvanta.db").string();
+    const std::string saver_err = folder + "/saver.txt";
+    {
+        ChildProcess setup({ORVANTA_SAVER_BIN, "setup"}, {env}, saver_err);
+        setup.read_all();
+        ASSERT_EQ(setup.wait(), 0) << read_file(saver_err);
+    }
+    ASSERT_EQ(db::init_database(), std::nullopt);  // the host's own start, on the same folder
+
+    Ledger ledger;
+    const auto until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    {
+        shell::CommandWorker worker;
+        std::vector<std::thread> host;
+        for (unsigned i = 0; i < 3; ++i)
+            host.emplace_back(seller, Page(worker, ledger, "seller"), std::ref(ledger), 10 + i, until);
+        for (unsigned i = 0; i < 2; ++i)
+            host.emplace_back(writer, Page(worker, ledger, "writer"), std::ref(ledger), 20 + i, until);
+        for (unsigned i = 0; i < 6; ++i) host.emplace_back(reader, Page(worker, ledger, "reader"), 3 * i, until);
+
+        // The other processes start while the host's lanes run: a terminal
+        // saving for the whole run, and single commands one after another.
+        const auto left = std::chrono::duration<double>(until - Clock::now()).count();
+        ChildProcess saver({ORVANTA_SAVER_BIN, "run", "7", std::to_string(std::max(left, 1.0))}, {env}, saver_err);
+        for (unsigned i = 0; i < 2; ++i) host.emplace_back(invoke_loop, env, folder, std::ref(ledger), 30 + i, until);
+
+        const std::string out = saver.read_all();
+        const int status = saver.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saver status " << status;
+        EXPECT_TRUE(out.ends_with("DONE\n")) << out.substr(out.size() > 300 ? out.size() - 300 : 0);
+        ledger.take(out);
+        for (auto& t : host) t.join();
+        worker.stop();
+    }
+    EXPECT_EQ(read_file(saver_err), "");
+
+    auto& failures = ledger.failures();
+    for (const auto& f : ledger.reported().failures) failures.push_back("saver " + f);
+    // Every call is one a clerk may make, with stock to spare and its own
+    // documents to delete: none may fail but by waiting too long.
+    std::size_t damaged = 0, busy = 0;
+    std::vector<std::string> unexpected;
+    for (const auto& f : failures) {
+        if (names_a_damaged_file(f)) ++damaged;
+        if (waited_out(f)) ++busy;
+        else unexpected.push_back(f);
+    }
+    EXPECT_EQ(damaged, 0u) << "calls failed on a damaged file";
+    std::string listed;
+    for (std::size_t i = 0; i < unexpected.size() && i < 20; ++i) listed += "\n  " + unexpected[i];
+    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " calls failed, the first:" << listed;
+
+    check_database(db_path, ledger.reported());
+    std::cout << "soak run: " << seconds << " s, " << ledger.calls() << " calls to the host, " << ledger.starts()
+              << " single-command processes, " << ledger.reported().saves << " saves answered in all, "
+              << failures.size() << " failed (" << damaged << " on a damaged file, " << busy << " out of time)"
+              << std::endl;
+}
+
+}  // namespace
+}  // namespace orvanta::stress
