@@ -3,9 +3,11 @@
 # quick when everything is present.
 set -euo pipefail
 
+# sqlite3 is the command line the browser tests arrange rows with; the program
+# compiles its own engine in (deps/sqlite).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-dev
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev libicu-dev libbrotli-dev libspdlog-dev
+  sqlite3 nlohmann-json3-dev libssl-dev libicu-dev libbrotli-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev
   nodejs npm

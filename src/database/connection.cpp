@@ -284,7 +284,7 @@ Database open_database_at(const std::filesystem::path& file) {
     Database db(h);
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 5000);
-    // Debian's SQLite leaves enforcement off by default.
+    // The engine leaves enforcement off by default.
     with_prefix(prefix, [&] { db.exec("PRAGMA foreign_keys = ON"); });
     // Every command opens a connection of its own, so the engine's page cache
     // starts empty each time and a report over a distributor's file would read

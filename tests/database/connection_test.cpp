@@ -20,6 +20,20 @@ std::string db_error(const std::function<void()>& f) {
     return "<no failure>";
 }
 
+// Releases 3.7.0 to 3.51.2 can corrupt a file, or lose committed writes, when
+// several connections write and checkpoint it at once (the WAL-reset race);
+// the program keeps several connections on one file, and other processes add
+// more. The engine linked must be a later one, and the one whose header the
+// program was compiled against, so that no build falls back to another copy.
+TEST(Connection, TheEngineIsAReleaseWithoutTheWalResetRace) {
+    EXPECT_GE(sqlite3_libversion_number(), 3051003) << sqlite3_libversion();
+    EXPECT_EQ(sqlite3_libversion_number(), SQLITE_VERSION_NUMBER);
+    EXPECT_STREQ(sqlite3_sourceid(), SQLITE_SOURCE_ID);
+    testing::TempDataDir dir;
+    Database db = open_database();
+    EXPECT_EQ(db.prepare("SELECT sqlite_version()").step_row().get_text(0), SQLITE_VERSION);
+}
+
 TEST(Connection, CreatesTheFolderWithItsParentsAndEnforcesForeignKeys) {
     testing::TempDataDir dir;
     const auto nested = dir.root() / "a" / "b";
