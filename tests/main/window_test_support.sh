@@ -4,7 +4,7 @@
 # closing the window. A test may define its own fail() after sourcing this:
 # these functions call whichever is defined.
 #
-# Keys and clicks wait for the page, never for time. Each window started here
+# A key or a click waits for the page, never for time. Each window started here
 # takes probes: short scripts run in the page now shown, answered at once, so
 # a test asks what has the focus or what a field holds before its next key:
 #   page_eval BODY [ARG...]        runs BODY (an async function's body; its
@@ -16,7 +16,9 @@
 #                                  CSS SELECTOR (and its text is TEXT)
 #   press KEY...                   presses the keys (xdotool names) once the
 #                                  page has drawn its last change, and waits
-#                                  until the page has taken them
+#                                  until the page has taken them (a key that
+#                                  loads another page goes by xdotool, followed
+#                                  by wait_page for the new page)
 #   tab_to SELECTOR [TEXT] [KEY]   presses Tab (or KEY) one at a time until the
 #                                  focus is there
 #   type_into SELECTOR TEXT [SHOWN] once SELECTOR has the focus, types TEXT and
@@ -26,7 +28,8 @@
 #                                  box and, once the highlighted entry names
 #                                  OPTION, takes it with Enter
 # Probe bodies may use describe(el) (a short name for an element), norm(text),
-# frames(n) (waits n drawn frames) and keysSeen() (the keys released in the page).
+# frames(n) (waits n drawn frames), keysSeen() (the keys released in the page)
+# and settle(n) (waits until more than n keys were taken and the page has drawn).
 
 # Runs the calling test again inside an Xvfb display of its own. Inside, it
 # returns with "--inside" still first among the arguments: the caller shifts it.
