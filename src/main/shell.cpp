@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,6 +90,7 @@ struct Shell {
     WebKitWebView* view = nullptr;
     CommandWorker worker;
     std::string test_script;  // test-only: run after every finished page load
+    guint probe_watch = 0;    // test-only: the page probes read from standard input
     bool first_load_done = false;
     // What was refused on the page now shown has been logged (once a page).
     bool call_refusal_logged = false;
@@ -363,6 +366,59 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
                                                        nullptr, on_test_script_done, shell);
 }
 
+// ---- test-only page probes ----
+
+// With a test script, a window test can also ask the page now shown about its state (what has the
+// focus, what a field holds) between two keys it sends: each line on standard input, "ID BASE64", is
+// the body of an async function, run in the page like the test script; its value is printed as
+// "ORVANTA_TEST_ANSWER ID JSON", a failure as "ORVANTA_TEST_FAILED ID MESSAGE". Only the process
+// that started the window writes there; no page can.
+void on_probe_done(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::string> id(static_cast<std::string*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (!value) {
+        std::printf("ORVANTA_TEST_FAILED %s %s\n", id->c_str(), error ? error->message : "unknown failure");
+        if (error) g_error_free(error);
+    } else {
+        char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+        std::printf("ORVANTA_TEST_ANSWER %s %s\n", id->c_str(), json ? json : "null");
+        g_free(json);
+        g_object_unref(value);
+    }
+    std::fflush(stdout);
+}
+
+gboolean on_probe_input(GIOChannel* channel, GIOCondition, gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    gchar* raw = nullptr;
+    gsize length = 0;
+    const GIOStatus status = g_io_channel_read_line(channel, &raw, &length, nullptr, nullptr);
+    if (status == G_IO_STATUS_AGAIN) return TRUE;
+    if (status != G_IO_STATUS_NORMAL || !raw) {  // the input has ended: no more probes
+        g_free(raw);
+        shell->probe_watch = 0;
+        return FALSE;
+    }
+    std::string line(raw, length);
+    g_free(raw);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const auto space = line.find(' ');
+    if (space == std::string::npos || space == 0) {
+        std::printf("ORVANTA_TEST_FAILED - a probe line is \"ID BASE64\"\n");
+        std::fflush(stdout);
+        return TRUE;
+    }
+    gsize size = 0;
+    guchar* decoded = g_base64_decode(line.c_str() + space + 1, &size);
+    const std::string body(reinterpret_cast<const char*>(decoded), size);
+    g_free(decoded);
+    webkit_web_view_call_async_javascript_function(shell->view, body.c_str(), static_cast<gssize>(body.size()), nullptr,
+                                                   nullptr, nullptr, nullptr, on_probe_done,
+                                                   new std::string(line.substr(0, space)));
+    return TRUE;
+}
+
 gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) {
     // Ctrl with the wheel would zoom the page; the window keeps one zoom.
     return (event->state & GDK_CONTROL_MASK) ? TRUE : FALSE;
@@ -499,11 +555,19 @@ int run_window(const std::string& profile_folder) {
     webkit_web_view_load_uri(shell->view, std::string(app::kStartUri).c_str());
     gtk_widget_show_all(shell->window);
     gtk_widget_grab_focus(GTK_WIDGET(shell->view));
+    if (!shell->test_script.empty()) {
+        GIOChannel* input = g_io_channel_unix_new(STDIN_FILENO);
+        g_io_channel_set_encoding(input, nullptr, nullptr);
+        shell->probe_watch = g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR | G_IO_NVAL),
+                                            on_probe_input, shell.get());
+        g_io_channel_unref(input);  // the watch holds it
+    }
 
     spdlog::debug("window {} opened", app::kWindowLabel);
     gtk_main();
 
     // The window is gone: let a running command finish, drop the queued ones.
+    if (shell->probe_watch) g_source_remove(shell->probe_watch);
     shell->view = nullptr;
     shell->worker.stop();
     spdlog::debug("window {} closed", app::kWindowLabel);

@@ -27,7 +27,9 @@ const until = async (ok) => {
   return ok();
 };
 if (!(await until(dialog))) return { round, error: 'no dialog' };
-await new Promise((r) => setTimeout(r, 500));
+// The places are read once the dialog's faces are in and it has been drawn.
+await document.fonts.ready;
+await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
 const d = dialog();
 const centre = (el) => {
   if (!el) return null;
@@ -51,13 +53,18 @@ return {
 JS
 
 field() { node -e 'const r = JSON.parse(process.argv[1]); const p = r.at && r.at[process.argv[2]]; if (!p) process.exit(1); console.log(p.join(" "))' "$1" "$2"; }
-click_at() { xdotool mousemove --window "$win" $1 click 1; sleep 0.4; }
+# click_at "X Y" SELECTOR: clicks there and waits until the field SELECTOR has the focus.
+click_at() {
+  xdotool mousemove --window "$win" $1 click 1
+  wait_focus "$2"
+}
 
 start_window "$WORK/steps.js"
 
-# Each round types a batch the way a clerk does: click a field, type, Tab on.
+# Each round types a batch the way a clerk does: click a field, type, Tab on;
+# each key once the field has the focus, and the field checked after typing.
 enter_batch() {
-  local round=$1 batch=$2 date=$3 quantity=$4 price=$5
+  local round=$1 batch=$2 date=$3 shown=$4 quantity=$5 price=$6
   local r
   r=$(result_of "$round")
   node -e '
@@ -70,19 +77,24 @@ if (e.type !== "text" || e.value !== "" || e.placeholder !== "MM/DD/YYYY") { con
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   [ "$round" -eq 1 ] && import -window root "$ARTIFACTS/date-entry-empty.png"
 
-  click_at "$(field "$r" product)"
-  xdotool type --delay 60 'PAN-500'; sleep 0.3; xdotool key Return; sleep 0.3
-  click_at "$(field "$r" batchNumber)"
-  xdotool type --delay 60 "$batch"
-  click_at "$(field "$r" expiryDate)"
-  xdotool type --delay 60 "$date"
-  xdotool key Tab; xdotool type --delay 60 "$quantity"
-  xdotool key Tab; xdotool type --delay 60 "$price"
-  sleep 0.5
+  # A click on the product opens its picker with the focus in the search box.
+  click_at "$(field "$r" product)" '[role="combobox"][aria-label="product"] ~ div input'
+  pick 'PAN-500' 'Panadol 500mg'
+  wait_page "Panadol chosen" '
+const c = document.querySelector(`[role="combobox"][aria-label="product"]`);
+return norm(c?.textContent).includes("Panadol 500mg") || `it shows ${norm(c?.textContent)}`;'
+  click_at "$(field "$r" batchNumber)" '[name="batchNumber"]'
+  type_into '[name="batchNumber"]' "$batch"
+  click_at "$(field "$r" expiryDate)" '[name="expiryDate"]'
+  type_into '[name="expiryDate"]' "$date" "$shown"
+  press Tab
+  type_into '[name="quantity"]' "$quantity"
+  press Tab
+  type_into '[name="purchasePrice"]' "$price"
   [ "$round" -eq 1 ] && import -window root "$ARTIFACTS/date-entry-typed.png"
   # One click saves: the dialog is gone and the batch is stored.
-  click_at "$(field "$r" submit)"
-  for _ in $(seq 1 20); do
+  xdotool mousemove --window "$win" $(field "$r" submit) click 1
+  for _ in $(seq 1 120); do
     "$INVOKE" get_batches '{}' | grep -q "\"batch_number\":\"$batch\"" && return 0
     sleep 0.5
   done
@@ -90,8 +102,9 @@ if (e.type !== "text" || e.value !== "" || e.placeholder !== "MM/DD/YYYY") { con
   fail "round $round: one click on Register Batch stored no batch $batch"
 }
 
-enter_batch 1 B-31 07312029 25 90
-enter_batch 2 B-04 7/4/2031 12 80
+# The date as typed, and as the field shows it then.
+enter_batch 1 B-31 07312029 07/31/2029 25 90
+enter_batch 2 B-04 7/4/2031 07/04/2031 12 80
 
 "$INVOKE" get_batches '{}' >"$WORK/batches.json"
 node -e '

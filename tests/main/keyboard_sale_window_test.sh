@@ -7,23 +7,21 @@
 # database is checked afterwards: the invoice and its lines, the stock taken
 # earliest expiry first and the AML vault row of the large cash sale.
 #
-# The page cannot answer the test directly, so an observer script paints what
-# it sees (the focused control, the number of lines, the chosen customer and
-# product, the preview) as the colour of a small square in the window's
-# corner; the test reads that pixel back before each next key.
+# Before each key the test asks the page (a probe) where the focus is, and
+# after typing that the field holds what was typed: a key never races the
+# page's own moves of the focus (taking a product moves it to Qty).
 #
-#   keyboard_sale_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW X_PIXEL ARTIFACT_DIR
+#   keyboard_sale_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
 begin_window_test "$@"
-PIXEL=$5
 
-# A failure keeps a picture of the window and what the page script printed.
+# A failure keeps a picture of the window and what the window printed.
 fail() {
   echo "FAIL: $*" >&2
   import -window root "$ARTIFACTS/keyboard-sale-failed.png" 2>/dev/null || true
-  [ -f "$WORK/out" ] && cat "$WORK/out" >&2
+  [ -f "$WORK/out" ] && grep -v '^ORVANTA_TEST_ANSWER ' "$WORK/out" >&2
   exit 1
 }
 invoke() { "$INVOKE" "$@" || fail "$1 failed"; }
@@ -39,161 +37,88 @@ invoke add_batch "{\"itemId\":$amoxil,\"batchNumber\":\"AMX-LATE\",\"expiryDate\
 invoke add_batch "{\"itemId\":$amoxil,\"batchNumber\":\"AMX-EARLY\",\"expiryDate\":\"2098-01-31\",\"quantity\":50,\"purchasePrice\":4000}" >/dev/null
 invoke add_batch "{\"itemId\":$panadol,\"batchNumber\":\"PAN-A\",\"expiryDate\":\"2099-01-31\",\"quantity\":500,\"purchasePrice\":800}" >/dev/null
 
-# ---- the observer ----
-# Colour of the 8 × 8 square at the page's top-left corner:
-#   red   = 20 × the focused control (FOCUS below, 1-based; 0 for anything else) + 3
-#   green = 32 × the memo's lines + 4 × (focus moves mod 8) + the chosen product (PRODUCTS below, 1-based)
-#   blue  = 1 (painted) | 2 new memo ready | 4 customer Green Leaf chosen
-#         | 8 print preview open | 16 error banner shown
-# It returns (ending the wait for its result) once the preview has been shown and
-# closed and the focus is back on the customer field.
-cat > "$WORK/observer.js" <<'JS'
-const q = (s) => document.querySelector(s);
-const combo = (label) => q(`[role="combobox"][aria-label="${label}"]`);
-const inPicker = (label, el) => {
-  const c = combo(label);
-  return !!c && el !== c && el.tagName === 'INPUT' && c.parentElement.contains(el);
-};
-const FOCUS = [
-  (el) => el === combo('Customer'),
-  (el) => inPicker('Customer', el),
-  (el) => el === combo('Product'),
-  (el) => inPicker('Product', el),
-  (el) => el === q('input[aria-label="Qty"]'),
-  (el) => el.tagName === 'BUTTON' && el.textContent.trim() === 'Add Line',
-  (el) => el === q('[data-testid="post-invoice"]'),
-  (el) => el.tagName === 'BUTTON' && el.textContent.trim() === 'Close' && !!el.closest('[data-testid="print-preview"]'),
-];
-const PRODUCTS = ['Amoxil 250mg', 'Panadol 500mg'];
-const mark = document.createElement('div');
-mark.style.cssText = 'position:fixed;left:0;top:0;width:8px;height:8px;z-index:2147483647;pointer-events:none';
-document.documentElement.appendChild(mark);
-let previewText = null;
-// Every focus move counts, so the script can tell that the page has handled
-// one Tab before it presses the next (queued presses would run past a control).
-let moves = 0;
-document.addEventListener('focusin', () => { moves += 1; }, true);
-const read = () => {
-  const el = document.activeElement || document.body;
-  const focus = FOCUS.findIndex((f) => f(el)) + 1;
-  const lines = document.querySelectorAll('[data-testid="memo-lines"] tbody tr[data-context-type]').length;
-  const productText = combo('Product')?.textContent ?? '';
-  const product = PRODUCTS.findIndex((p) => productText.includes(p)) + 1;
-  const customerText = combo('Customer')?.textContent ?? '';
-  const customerChosen = !!combo('Customer')?.querySelector('strong');
-  const ready = location.pathname.startsWith('/invoices') && customerChosen && product > 0;
-  const preview = !!q('[data-testid="print-preview"]');
-  const error = !!q('[data-testid="sale-error"]');
-  const blue = 1 | (ready ? 2 : 0)
-    | (customerText.includes('Green Leaf Pharmacy') ? 4 : 0) | (preview ? 8 : 0) | (error ? 16 : 0);
-  mark.style.background = `rgb(${focus * 20 + 3}, ${lines * 32 + (moves % 8) * 4 + product}, ${blue})`;
-  if (preview) previewText = q('[data-testid="print-preview"]').innerText;
-  return { preview, focus };
-};
-const end = Date.now() + 240000;
-while (Date.now() < end) {
-  const s = read();
-  if (previewText !== null && !s.preview && s.focus === 1) break;
-  await new Promise((r) => setTimeout(r, 50));
-}
-return {
-  path: location.pathname + location.search,
-  preview: previewText,
-  error: q('[data-testid="sale-error"]')?.textContent ?? null,
-};
-JS
-
-start_window "$WORK/observer.js"
+# The page script only says which page was loaded; the test asks its probes.
+echo 'return location.pathname;' >"$WORK/page.js"
+start_window "$WORK/page.js"
 wait_for_window
 eval "$(xdotool getwindowgeometry --shell "$win")"
-PX=$((X + 4)) PY=$((Y + 4))
+# The pointer rests over nothing that reacts to it.
 xdotool mousemove $((X + 600)) $((Y + 300))
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
-R=0 G=0 B=0
-read_marker() {
-  read -r R G B < <("$PIXEL" "$PX" "$PY" || echo 0 0 0)
-  # Anything but the square itself (the page not painted yet) reads as nothing.
-  if (( R % 20 != 3 || B >= 32 || !(B & 1) )); then R=0 G=0 B=0; else R=$((R / 20)); fi
+CUSTOMER='[role="combobox"][aria-label="Customer"]'
+PRODUCT='[role="combobox"][aria-label="Product"]'
+QTY='input[aria-label="Qty"]'
+memo_lines() { page_eval 'return document.querySelectorAll(`[data-testid="memo-lines"] tbody tr[data-context-type]`).length;'; }
+# shows COMBOBOX TEXT: waits until the picker COMBOBOX shows TEXT as its choice.
+shows() {
+  wait_page "$2 chosen" '
+const c = document.querySelector(args[0]);
+return (!!c?.querySelector("strong") && norm(c.textContent).includes(args[1])) || `it shows ${c ? norm(c.textContent) : "nothing"}`;' "$1" "$2"
 }
-# wait_until WHAT CONDITION: reads the marker until the arithmetic condition holds (60 s).
-wait_until() {
-  local what=$1 cond=$2
-  for _ in $(seq 1 600); do
-    read_marker
-    (( B & 16 )) && fail "$what: the page shows an error"
-    (( cond )) && return 0
-    kill -0 "$pid" 2>/dev/null || fail "$what: the program ended"
-    sleep 0.1
-  done
-  fail "$what: not reached (marker $R,$G,$B)"
-}
-# tab_to CODE [shift]: presses Tab (or Shift+Tab) until the control CODE has the focus.
-# After each press it waits (up to 5 s) until the page has moved the focus, so a
-# slow machine never has presses queued that would run past the control.
-moves() { echo $(((G / 4) % 8)); }
-tab_to() {
-  local code=$1 key=${2:-Tab} before
-  for _ in $(seq 1 120); do
-    read_marker
-    (( R == code )) && return 0
-    before=$(moves)
-    xdotool key "$key"
-    for _ in $(seq 1 100); do
-      sleep 0.05
-      read_marker
-      (( $(moves) != before )) && break
-    done
-  done
-  fail "focus never reached control $code"
-}
-lines() { echo $((G / 32)); }
 
-wait_until "the dashboard" 'B & 1'
-sleep 1
+# The dashboard takes F2 once it is drawn, with the keyboard in the page.
+wait_page "the dashboard" '
+if (!(document.getElementById("root")?.childElementCount > 0 && document.hasFocus())) return "not drawn or not focused";
+await frames(2);
+return true;'
 xdotool key F2
-wait_until "the new memo after F2" 'B & 2'
+# The new memo is ready once its customer and product have their first choices.
+wait_page "the new memo after F2" '
+return (location.pathname.startsWith("/invoices") && !!document.querySelector(`${args[0]} strong`) && !!document.querySelector(`${args[1]} strong`))
+  || location.pathname;' "$CUSTOMER" "$PRODUCT"
 
 # Customer: open the picker, type part of the name, take the match.
-tab_to 1
-xdotool key Return
-wait_until "the customer search" 'R == 2'
-xdotool type --delay 40 'green leaf'
-xdotool key Return
-wait_until "Green Leaf chosen" 'B & 4'
+tab_to "$CUSTOMER"
+press Return
+pick 'green leaf' 'Green Leaf Pharmacy'
+shows "$CUSTOMER" 'Green Leaf Pharmacy'
+# Taking a customer moves the focus on to the product by itself.
+wait_focus "$PRODUCT"
 
-# add_line NAME PRODUCT_CODE QTY: picks the product by typing, sets the quantity, adds the line.
+# add_line SEARCH PRODUCT QTY [KEY]: picks the product by typing (reaching its
+# field with KEY), sets the quantity, adds the line.
 add_line() {
-  local name=$1 code=$2 qty=$3 before
-  before=$(lines)
-  tab_to 3 "${4:-Tab}"
-  xdotool key Return
-  wait_until "the product search" 'R == 4'
-  xdotool type --delay 40 "$name"
-  xdotool key Return
-  wait_until "$name chosen" "G % 4 == $code"
-  tab_to 5
-  xdotool key ctrl+a
-  xdotool type --delay 40 "$qty"
-  tab_to 6
-  xdotool key Return
-  wait_until "$name added" "G / 32 == $before + 1"
+  local search=$1 name=$2 qty=$3 key=${4:-Tab} before
+  before=$(memo_lines) || fail "the memo lines cannot be read: $before"
+  tab_to "$PRODUCT" '' "$key"
+  press Return
+  pick "$search" "$name"
+  # Taking a product moves the focus to its Qty by itself: no key until it is there.
+  wait_focus "$QTY"
+  shows "$PRODUCT" "$name"
+  press ctrl+a
+  type_into "$QTY" "$qty"
+  press Tab
+  wait_focus 'input[aria-label="Bonus"]'
+  wait_page "Bonus untouched" 'return document.activeElement.value === "0" || describe(document.activeElement);'
+  tab_to button 'Add Line'
+  press Return
+  wait_page "$name added" '
+const n = document.querySelectorAll(`[data-testid="memo-lines"] tbody tr[data-context-type]`).length;
+return n === Number(args[0]) + 1 || `${n} lines`;' "$before"
 }
-add_line amoxil 1 90
-add_line panadol 2 60 shift+Tab
+add_line amoxil 'Amoxil 250mg' 90
+add_line panadol 'Panadol 500mg' 60 shift+Tab
 
 # Post with Enter on the post button; the preview opens with the focus on its
 # Close button, and Enter there closes it and hands the focus to the customer
 # field for the next sale.
-tab_to 7
-xdotool key Return
-wait_until "the print preview" 'B & 8'
-wait_until "the focus in the preview" 'R == 8'
+tab_to '[data-testid="post-invoice"]'
+press Return
+wait_focus '[data-testid="print-preview"] button' 'Close'
+seen=$(page_eval '
+const text = document.querySelector(`[data-testid="print-preview"]`).innerText;
+return {
+  memo: text.match(/SOB-\d{12}/)?.[0] ?? null,
+  customer: text.includes("Green Leaf Pharmacy"),
+  error: document.querySelector(`[data-testid="sale-error"]`)?.textContent ?? null,
+};') || fail "the preview cannot be read: $seen"
 import -window root "$ARTIFACTS/keyboard-sale-preview.png"
-xdotool key Return
-wait_until "the customer field after the preview" 'R == 1 && !(B & 8)'
+press Return
+wait_focus "$CUSTOMER"
+wait_page "the preview closed" 'return !document.querySelector(`[data-testid="print-preview"]`) || "still open";'
 
-result=$(result_of)
 close_window "$win"
 
 # ---- the database afterwards ----
@@ -204,10 +129,10 @@ number=$(node -pe 'JSON.parse(require("fs").readFileSync(process.argv[1]))[0]?.i
 "$INVOKE" get_item_batches "{\"itemId\":$amoxil}" >"$WORK/amoxil.json"
 "$INVOKE" get_item_batches "{\"itemId\":$panadol}" >"$WORK/panadol.json"
 "$INVOKE" get_aml_vault_records '{}' >"$WORK/vault.json"
-node - "$WORK" "$number" "$result" <<'EOF'
+node - "$WORK" "$number" "$seen" <<'EOF'
 const fs = require('fs');
 const assert = require('assert');
-const [dir, number, result] = process.argv.slice(2);
+const [dir, number, seen] = process.argv.slice(2);
 const read = (f) => JSON.parse(fs.readFileSync(`${dir}/${f}`, 'utf8'));
 const invoices = read('invoices.json');
 assert.strictEqual(invoices.length, 1, 'one invoice');
@@ -235,9 +160,9 @@ assert.deepStrictEqual(read('amoxil.json').map((b) => [b.batch_number, b.quantit
 assert.deepStrictEqual(read('panadol.json').map((b) => [b.batch_number, b.quantity]), [['PAN-A', 440]]);
 
 // The preview shows the memo just posted.
-const seen = JSON.parse(result);
-assert.strictEqual(seen.error, null);
-assert.ok(seen.preview && seen.preview.includes(number), 'the preview names the memo');
-assert.ok(seen.preview.includes('Green Leaf Pharmacy'), 'the preview names the customer');
+const shown = JSON.parse(seen);
+assert.strictEqual(shown.error, null);
+assert.strictEqual(shown.memo, number, 'the preview names the memo');
+assert.ok(shown.customer, 'the preview names the customer');
 EOF
 echo "keyboard sale window: ok (screenshot in $ARTIFACTS)"
