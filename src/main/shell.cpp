@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "main/app_config.hpp"
 #include "main/assets.hpp"
 #include "main/command_worker.hpp"
+#include "main/save_destination.hpp"
 
 namespace orvanta::app {
 std::string_view window_icon_png();  // generated from resources/icons/32x32.png
@@ -280,24 +282,41 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 // ---- downloads ----
 
 // The app's pages save their files (the exports, the invoice file) as
-// downloads, which WebKit writes into the Downloads folder (the home folder
-// where none is set). The page that asked learns where each file went, or
-// why it did not, the way the relay answers a call: a window event sent from
-// the bridge world, "orvanta-download" with the blob's address, the file
-// written and the failure text ("" for what does not apply).
+// downloads. The window decides where each goes: a new file in the Downloads
+// folder (the home folder where none is set), under the next free name
+// "name (2).csv"… when the name is taken, so no file there is ever replaced.
+// The page that asked learns where each file went, or why it did not, the
+// way the relay answers a call: a window event sent from the bridge world,
+// "orvanta-download" with the blob's address, the file written and the
+// failure text ("" for what does not apply).
 constexpr const char* kDownloadReport =
     "window.dispatchEvent(new CustomEvent('orvanta-download', { detail: { url, path, failure } }));";
+
+// What the window knows of one download: the folder it was given, the
+// file's size and the file made for it, or why it was refused before a byte
+// was written.
+struct SaveState {
+    std::string folder;
+    std::uint64_t length = 0;
+    std::string path;
+    std::string refusal;
+};
+constexpr const char* kSaveState = "orvanta-save";
 
 void report_download(WebKitDownload* download, const std::string& path, const std::string& failure) {
     WebKitWebView* view = webkit_download_get_web_view(download);
     const char* url = webkit_uri_request_get_uri(webkit_download_get_request(download));
     // Only the app's own page hears where its file went.
     if (!view || !own_blob(url) || !own_page(webkit_web_view_get_uri(view))) return;
+    char* shown_path = g_utf8_make_valid(path.c_str(), -1);
+    char* shown_failure = g_utf8_make_valid(failure.c_str(), -1);
     GVariantDict args;
     g_variant_dict_init(&args, nullptr);
     g_variant_dict_insert(&args, "url", "s", url);
-    g_variant_dict_insert(&args, "path", "s", path.c_str());
-    g_variant_dict_insert(&args, "failure", "s", failure.c_str());
+    g_variant_dict_insert(&args, "path", "s", shown_path);
+    g_variant_dict_insert(&args, "failure", "s", shown_failure);
+    g_free(shown_path);
+    g_free(shown_failure);
     webkit_web_view_call_async_javascript_function(view, kDownloadReport, -1, g_variant_dict_end(&args), kBridgeWorld,
                                                    nullptr, nullptr, nullptr, nullptr);
 }
@@ -316,12 +335,47 @@ std::string destination_text(const char* destination) {
     return text;
 }
 
+// The user's Downloads folder as GLib names it, the home folder where none is set.
+std::string downloads_folder() {
+    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    return folder && *folder ? folder : g_get_home_dir();
+}
+
+// Takes the place of WebKit's own choice, which writes over a file of the
+// same name and, where the folder is missing or full, fails with no reason
+// ("Load request cancelled"). The file is created here, empty and
+// exclusively; WebKit then writes into that file only.
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    auto* state =
+        new SaveState{downloads_folder(), response ? webkit_uri_response_get_content_length(response) : 0, {}, {}};
+    g_object_set_data_full(G_OBJECT(download), kSaveState, state,
+                           [](gpointer p) { delete static_cast<SaveState*>(p); });
+    const SaveTarget target = reserve_file(state->folder, suggested ? suggested : "", state->length);
+    if (target.path.empty()) {
+        state->refusal = target.failure;
+        webkit_download_cancel(download);  // reported by "failed" with the refusal
+        return TRUE;
+    }
+    state->path = target.path;
+    GFile* file = g_file_new_for_path(target.path.c_str());
+    char* uri = g_file_get_uri(file);
+    webkit_download_set_allow_overwrite(download, TRUE);  // the empty file just made for it
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    g_object_unref(file);
+    return TRUE;
+}
+
 void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
     g_object_set_data(G_OBJECT(download), "orvanta-failed", GINT_TO_POINTER(1));
-    char* why = g_utf8_make_valid(error && error->message ? error->message : "unknown failure", -1);
-    const std::string failure = std::string("The file could not be saved: ") + why;
-    g_free(why);
-    spdlog::warn("a download failed: {}", failure);
+    const std::string reported = error && error->message ? error->message : "unknown failure";
+    const auto* state = static_cast<const SaveState*>(g_object_get_data(G_OBJECT(download), kSaveState));
+    const std::string failure = !state                    ? "The file could not be saved: " + reported
+                                : !state->refusal.empty() ? state->refusal
+                                                          : unwritten_reason(state->folder, state->length, reported);
+    if (state && !state->path.empty()) release_reserved(state->path);
+    spdlog::warn("a download failed: {} ({})", failure, reported);
     report_download(download, "", failure);
 }
 
@@ -333,6 +387,7 @@ void on_download_finished(WebKitDownload* download, gpointer) {
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
     g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
     g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
