@@ -2,6 +2,8 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { RouterProvider } from '../../shared/navigation';
 import AuditPage from './index';
 import { installFakeBridge } from '../../testSupport/fakeBridge';
+import { flush } from '../../testSupport/harness';
+import { captureDownloads, reportDownload, saveInWindow } from '../../testSupport/windowScheme';
 import type { AmlVaultRecord } from '../../shared/records';
 import { anticorruptionDossier, money, timeText, velocityPercents } from './model';
 
@@ -251,6 +253,62 @@ describe('AML audit page', () => {
     expect(text).toBe('REPORT');
     expect(created[0].type).toBe('text/csv;charset=utf-8');
     await act(async () => {});
+  });
+
+  // In the window a save says it is saved only once the window has written the file, naming the file;
+  // a failure says why, and no success text shows.
+  it.each([
+    { tab: 'regulatory', button: 'Export CTR Report (CSV)', name: /^AML_CTR_Report_\d{4}-\d\d-\d\d\.csv$/ },
+    { tab: 'regulatory', button: 'Export STR Report (CSV)', name: /^AML_STR_Report_\d{4}-\d\d-\d\d\.csv$/ },
+    {
+      tab: 'anti_corruption',
+      button: 'Export Anti-Corruption Dossier (CSV)',
+      name: /^Anti_Corruption_Audit_Dossier_\d{4}-\d\d-\d\d\.csv$/,
+    },
+  ])('$button waits for the window and shows the file written or why not', async ({ tab, button, name }) => {
+    installBridge([]);
+    const files = captureDownloads();
+    openAt(`/audit/?tab=${tab}`);
+    await screen.findByText(button);
+    const note = () => screen.queryByTestId('audit-save-note');
+    const success = /Successfully|Saved to/;
+
+    const refused = await saveInWindow(files, () => fireEvent.click(screen.getByText(button)));
+    expect(refused.name).toMatch(name);
+    await flush();
+    expect(note()).toBeNull();
+    reportDownload(refused.url, '', 'The file could not be saved: the folder /home/clerk/Downloads does not exist');
+    await waitFor(() =>
+      expect(note()?.textContent).toBe(
+        'Not saved: The file could not be saved: the folder /home/clerk/Downloads does not exist',
+      ),
+    );
+    expect(note()?.getAttribute('role')).toBe('alert');
+    expect(document.body.textContent).not.toMatch(success);
+
+    const written = await saveInWindow(files, () => fireEvent.click(screen.getByText(button)));
+    expect(written.name).toBe(refused.name);
+    // A new save clears the old outcome and says nothing until the window reports.
+    await flush();
+    expect(note()).toBeNull();
+    const path = `/home/clerk/Downloads/${written.name.replace('.csv', ' (2).csv')}`;
+    reportDownload(written.url, path);
+    await waitFor(() => expect(note()?.textContent).toBe(`Saved to ${path}`));
+    expect(note()?.getAttribute('role')).toBe('status');
+  });
+
+  it('a report the system could not prepare is not saved, and says why', async () => {
+    installBridge([]);
+    fail = 'generate_aml_regulatory_report';
+    const files = captureDownloads();
+    openAt('/audit/?tab=regulatory');
+    fireEvent.click(await screen.findByText('Export CTR Report (CSV)'));
+    await waitFor(() =>
+      expect(screen.queryByTestId('audit-save-note')?.textContent).toBe(
+        'Not saved: Command get_dummy_invoices not found',
+      ),
+    );
+    expect(files).toEqual([]);
   });
 });
 

@@ -299,7 +299,8 @@ export default function AuditPage() {
   const [loading, setLoading] = useState(true);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [prepared, setPrepared] = useState(false);
-  const [exportNote, setExportNote] = useState('');
+  // The last save's outcome: what the window wrote, or why nothing was.
+  const [exportNote, setExportNote] = useState<{ text: string; failed: boolean } | null>(null);
   const noteTimer = useRef<ReturnType<typeof setTimeout>>();
 
   useEffect(() => {
@@ -348,17 +349,33 @@ export default function AuditPage() {
 
   useEffect(() => () => clearTimeout(noteTimer.current), []);
 
-  const exportReport = async (type: 'CTR' | 'STR') => {
+  // A note that the file is saved comes only once the window has written it, naming it; a browser
+  // keeps the place to itself (`inBrowser` then, if anything). A failure stays until the next save.
+  const saveFile = async (make: () => Promise<string>, name: string, inBrowser?: string) => {
+    clearTimeout(noteTimer.current);
+    setExportNote(null);
+    let note: { text: string; failed: boolean } | null;
     try {
-      const text = await invokeCommand('generate_aml_regulatory_report', { reportType: type });
-      downloadText(`AML_${type}_Report_${utcDate()}.csv`, text);
-      setExportNote(`Successfully exported official ${type} compliance report.`);
-      clearTimeout(noteTimer.current);
-      noteTimer.current = setTimeout(() => setExportNote(''), 4000);
+      const path = await downloadText(name, await make());
+      note =
+        path !== null
+          ? { text: t('save_saved_to', 'Saved to {path}').replace('{path}', path), failed: false }
+          : inBrowser
+            ? { text: inBrowser, failed: false }
+            : null;
     } catch (err) {
-      console.error(err);
+      note = { text: t('save_not_saved', 'Not saved: {reason}').replace('{reason}', failureText(err)), failed: true };
     }
+    setExportNote(note);
+    if (note && !note.failed) noteTimer.current = setTimeout(() => setExportNote(null), 4000);
   };
+
+  const exportReport = (type: 'CTR' | 'STR') =>
+    saveFile(
+      () => invokeCommand('generate_aml_regulatory_report', { reportType: type }),
+      `AML_${type}_Report_${utcDate()}.csv`,
+      `Successfully exported official ${type} compliance report.`,
+    );
 
   const shown = useMemo(() => searchVault(records, search), [records, search]);
   const series = useMemo(() => analytics?.time_series ?? [], [analytics]);
@@ -457,8 +474,12 @@ export default function AuditPage() {
         ))}
       </nav>
       {exportNote && (
-        <div className={styles.note} role="status">
-          {exportNote}
+        <div
+          className={exportNote.failed ? styles.loadError : styles.note}
+          role={exportNote.failed ? 'alert' : 'status'}
+          data-testid="audit-save-note"
+        >
+          {exportNote.text}
         </div>
       )}
       {loadError !== null && (
@@ -647,7 +668,12 @@ export default function AuditPage() {
             <button
               type="button"
               className={styles.primary}
-              onClick={() => downloadText(`Anti_Corruption_Audit_Dossier_${utcDate()}.csv`, anticorruptionDossier())}
+              onClick={() =>
+                void saveFile(
+                  () => Promise.resolve(anticorruptionDossier()),
+                  `Anti_Corruption_Audit_Dossier_${utcDate()}.csv`,
+                )
+              }
             >
               Export Anti-Corruption Dossier (CSV)
             </button>

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import Dialog, { DialogFooter, DialogHeader } from '../../components/Dialog';
 import CompanyLogo from '../../shared/CompanyLogo';
 import { downloadText } from '../../shared/download';
+import { failureText } from '../../shared/invokeCommand';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import { signatoryName } from '../../shared/settings';
 import styles from './Invoices.module.css';
@@ -430,7 +431,9 @@ export interface PrintPreviewProps {
 export default function PrintPreview({ document: doc, settings, onClose }: PrintPreviewProps) {
   const [layout, setLayout] = useState<Layout>('pharma_memo');
   const [copy, setCopy] = useState<Copy>('customer');
-  const [saved, setSaved] = useState(false);
+  // The outcome of the last "Download HTML/Blob": none yet, waiting for the window, or what it said.
+  const [save, setSave] = useState<{ state: 'saving' | 'saved' | 'failed'; text: string } | null>(null);
+  const saveSeq = useRef(0);
   const area = useRef<HTMLDivElement>(null);
   const closeButton = useRef<HTMLButtonElement>(null);
   const symbol = settings.currency_symbol || 'Rs.';
@@ -440,33 +443,32 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
   useEffect(() => {
     setLayout('pharma_memo');
     setCopy('customer');
+    // Another document's save outcome is not this one's.
+    saveSeq.current += 1;
+    setSave(null);
     closeButton.current?.focus();
   }, [doc]);
 
-  useEffect(() => {
-    if (!saved) return;
-    const t = window.setTimeout(() => setSaved(false), 3000);
-    return () => window.clearTimeout(t);
-  }, [saved]);
-
   if (!doc) return null;
 
-  const download = () => {
+  // Says it is saved only once the window has written the file, naming it; otherwise why not.
+  const download = async () => {
     const markup = area.current?.innerHTML;
     if (!markup) {
       window.print();
       return;
     }
+    const seq = ++saveSeq.current;
+    const name = invoiceFileName(doc.invoice_number, doc.customer_name);
+    setSave({ state: 'saving', text: '' });
+    let outcome: { state: 'saved' | 'failed'; text: string };
     try {
-      downloadText(
-        invoiceFileName(doc.invoice_number, doc.customer_name),
-        standaloneHtml(markup, doc.invoice_number),
-        'text/html;charset=utf-8',
-      );
-      setSaved(true);
-    } catch {
-      window.print();
+      const path = await downloadText(name, standaloneHtml(markup, doc.invoice_number), 'text/html;charset=utf-8');
+      outcome = { state: 'saved', text: path === null ? `Downloaded ${name}` : `Saved to ${path}` };
+    } catch (err) {
+      outcome = { state: 'failed', text: `Not saved: ${failureText(err)}` };
     }
+    if (seq === saveSeq.current) setSave(outcome);
   };
 
   const firm = settings.company_name || 'Distribution';
@@ -518,12 +520,27 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
           </>
         )}
         <span className={styles.muted}>Layout: {LAYOUT_TEXT[layout]}</span>
+        {save?.state === 'saved' && (
+          <span className={styles.muted} role="status" data-testid="print-save-outcome">
+            {save.text}
+          </span>
+        )}
+        {save?.state === 'failed' && (
+          <span className={styles.saveFailed} role="alert" data-testid="print-save-outcome">
+            {save.text}
+          </span>
+        )}
         <span style={{ flex: 1 }} />
         <button type="button" className={styles.btn} onClick={onClose} ref={closeButton}>
           Close
         </button>
-        <button type="button" className={styles.btn} onClick={download}>
-          {saved ? 'Saved!' : 'Download HTML/Blob'}
+        <button
+          type="button"
+          className={styles.btn}
+          onClick={() => void download()}
+          disabled={save?.state === 'saving'}
+        >
+          {save?.state === 'saving' ? 'Saving...' : 'Download HTML/Blob'}
         </button>
         <button type="button" className={styles.btn} onClick={() => window.print()}>
           Export PDF

@@ -29,6 +29,7 @@ import { APP_EVENTS } from '../../shared/events';
 import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shared/navigation';
+import { useToast } from '../../shared/toast/NotificationProvider';
 import type {
   CashBookEntry,
   CompanyReport,
@@ -228,6 +229,7 @@ const PrintButton = ({ label }: { label: string }) => (
 
 export default function ReportsPage() {
   const { t, language } = useTranslation();
+  const toast = useToast();
   const params = useSearchParams();
   // The tab of the address from the first render on, so no other tab's list is asked for first.
   const [tab, setTab] = useState<ReportTab>(() => tabFromQuery(params.get('tab'), 'ledger'));
@@ -377,13 +379,30 @@ export default function ReportsPage() {
   const closing = closingBalance(ledger);
   const now = new Date();
 
+  // Says the file is saved only once the window has written it, naming it, or why it was not (a
+  // browser keeps its downloads to itself).
+  const saveCsv = async (name: string, text: string) => {
+    try {
+      const path = await downloadText(name, text, 'text/csv;charset=utf-8;');
+      if (path !== null)
+        toast.success(
+          t('save_saved_to', 'Saved to {path}').replace('{path}', path),
+          t('save_title_saved', 'FILE SAVED'),
+        );
+    } catch (err) {
+      toast.error(
+        t('save_not_saved', 'Not saved: {reason}').replace('{reason}', failureText(err)),
+        t('save_title_failed', 'FILE NOT SAVED'),
+      );
+    }
+  };
   const exportLedger = () => {
     if (ledger.length === 0) return;
-    downloadText(ledgerFileName(party, now), ledgerCsv(ledger), 'text/csv;charset=utf-8;');
+    void saveCsv(ledgerFileName(party, now), ledgerCsv(ledger));
   };
   const exportDayBook = () => {
     if (lists.cashBook.length === 0) return;
-    downloadText(dayBookFileName(now), dayBookCsv(lists.cashBook), 'text/csv;charset=utf-8;');
+    void saveCsv(dayBookFileName(now), dayBookCsv(lists.cashBook));
   };
 
   const licence = settings.drug_license || settings.drug_license_no;

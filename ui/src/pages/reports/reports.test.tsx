@@ -6,6 +6,8 @@ import { stockRange } from './model';
 import { Harness } from '../../testSupport/harness';
 import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
+import { flush } from '../../testSupport/harness';
+import { blobText, captureDownloads, reportDownload, saveInWindow } from '../../testSupport/windowScheme';
 
 function open(url: string) {
   window.history.replaceState(null, '', url);
@@ -29,6 +31,8 @@ const ledgerRow = (party: string, balance: number) => ({
 
 afterEach(() => {
   vi.useRealTimers();
+  vi.restoreAllMocks();
+  localStorage.clear();
   dropEarlyReads();
 });
 
@@ -268,5 +272,83 @@ describe('reports page', () => {
     fireEvent.click(document.querySelector('[data-tab-id="salesman"]')!);
     expect(callsOf(invoke, 'get_salesman_reports')).toHaveLength(1);
     expect(callsOf(invoke, 'get_party_ledger')).toEqual([]);
+  });
+});
+
+// In the window a CSV says it is saved only once the window has written it, naming the file; a failure
+// says why (in the page's language), and no success text shows.
+describe('the CSV saves', () => {
+  const dayBookRow = {
+    id: 1,
+    date: '2026-03-01 10:00:00',
+    voucher_type: 'CRV',
+    ref_no: 'CRV-1',
+    party_name: 'City',
+    description: 'Cash received',
+    debit: 100,
+    credit: 0,
+    balance: 100,
+  };
+  it.each([
+    {
+      what: 'the ledger',
+      url: '/reports/?tab=ledger&party=City',
+      button: 'Export CSV',
+      row: 'SOB-City',
+      name: /^Khata_Statement_City_\d{4}-\d\d-\d\d\.csv$/,
+      language: 'en',
+      saved: 'FILE SAVEDSaved to ',
+      failed: 'FILE NOT SAVEDNot saved: ',
+    },
+    {
+      what: 'the day book',
+      url: '/reports/?tab=cashbook',
+      button: 'Export Day Book CSV',
+      row: 'CRV-1',
+      name: /^Cash_Day_Book_\d{4}-\d\d-\d\d\.csv$/,
+      language: 'en',
+      saved: 'FILE SAVEDSaved to ',
+      failed: 'FILE NOT SAVEDNot saved: ',
+    },
+    {
+      what: 'the ledger in Roman Urdu',
+      url: '/reports/?tab=ledger&party=City',
+      button: 'Export CSV',
+      row: 'SOB-City',
+      name: /^Khata_Statement_City_\d{4}-\d\d-\d\d\.csv$/,
+      language: 'roman_ur',
+      saved: 'FILE MEHFOOZFile mehfooz ho gayi: ',
+      failed: 'FILE MEHFOOZ NAHI HUIFile mehfooz nahi hui: ',
+    },
+  ])('$what waits for the window and shows the file written or why not', async (c) => {
+    localStorage.setItem('orvanta_language', c.language);
+    installFakeBridge({
+      get_system_settings: {},
+      get_customers: [],
+      get_alerts_summary: {},
+      get_party_ledger: [ledgerRow('City', 100)],
+      get_cash_book: [dayBookRow],
+    });
+    const files = captureDownloads();
+    open(c.url);
+    const button = await screen.findByRole('button', { name: c.button });
+    await waitFor(() => expect(document.querySelector('table')?.textContent).toContain(c.row));
+    const toasts = () => screen.queryAllByRole('alert').map((el) => el.textContent);
+
+    const refused = await saveInWindow(files, () => fireEvent.click(button));
+    expect(refused.name).toMatch(c.name);
+    expect(await blobText(refused.blob)).toContain(c.row);
+    await flush();
+    expect(toasts()).toEqual([]);
+    const reason = 'The file could not be saved: the disk holding the folder /home/clerk/Downloads is full';
+    reportDownload(refused.url, '', reason);
+    await waitFor(() => expect(toasts()).toEqual([c.failed + reason]));
+
+    const written = await saveInWindow(files, () => fireEvent.click(button));
+    await flush();
+    expect(toasts()).toHaveLength(1);
+    const path = `/home/clerk/Downloads/${written.name.replace('.csv', ' (2).csv')}`;
+    reportDownload(written.url, path);
+    await waitFor(() => expect(toasts()).toEqual([c.failed + reason, c.saved + path]));
   });
 });
