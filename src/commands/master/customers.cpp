@@ -90,10 +90,12 @@ Customer add_customer(const NewCustomer& in) {
         st.bind(7, c.credit_limit).bind(8, c.drug_license).bind(9, c.license_expiry).bind(10, c.ntn_strn);
         st.bind(11, c.cnic).bind(12, c.ntc_no).bind(13, c.is_filer);
         st.run();
+        // The id before the sequence row below, whose insert moves the
+        // connection's last rowid to code_sequences.
+        c.id = db.last_insert_rowid();
         for (std::string_view family : {kGeneratedFamily, kProposedFamily})
             detail::note_stored_code(db, "customers", "code", family, c.code);
     });
-    c.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
     db::with_prefix("Failed to create customer: ", [&] { tx.commit(); });

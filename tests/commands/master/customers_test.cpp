@@ -1,3 +1,4 @@
+#include <optional>
 #include <regex>
 
 #include "support/command_test.hpp"
@@ -81,6 +82,37 @@ TEST_F(CustomerTest, SuppliedCodeIsTrimmedBlankCodeIsGeneratedDuplicateRefused) 
     EXPECT_EQ(fail("add_customer", json{{"name", "C"}, {"code", "26-05-0001"}}),
               "Failed to create customer: UNIQUE constraint failed: customers.code");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 2);
+}
+
+// The reply names the customer just stored: the id the list shows for its
+// code, on a file that already holds customers, for the first code of each
+// family too (its sequence row is written in the same step).
+TEST_F(CustomerTest, TheAnsweredIdIsTheStoredCustomers) {
+    for (const char* code : {"1", "X-2", "X-3"}) ok("add_customer", json{{"name", "Earlier"}, {"code", code}});
+    struct Case {
+        const char* family;
+        json sent;
+    };
+    const Case cases[] = {
+        {"generated CUST-", {{"name", "Alpha"}}},
+        {"proposed 26-05-", {{"name", "Gamma"}, {"code", "26-05-0007"}}},
+        {"no family", {{"name", "Beta"}, {"code", "B-9"}}},
+        {"generated CUST- again", {{"name", "Delta"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const json added = ok("add_customer", c.sent);
+        std::optional<json> listed_id;
+        for (const json& row : ok("get_customers"))
+            if (row["code"] == added["code"]) listed_id = row["id"];
+        ASSERT_TRUE(listed_id.has_value()) << added["code"];
+        EXPECT_EQ(added["id"], *listed_id);
+    }
+    // A script deleting by the answered id deletes that customer and no other.
+    const json last = ok("add_customer", json{{"name", "Omega"}, {"code", "26-05-0100"}});
+    ok("delete_customer", json{{"id", last["id"]}});
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers WHERE code = '26-05-0100'"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 7);
 }
 
 // Generated and proposed codes follow the highest number of their own format,
