@@ -146,9 +146,10 @@ std::vector<Case> cases() {
          {kItemSales, kDummyLines,
           "SELECT c.name, COALESCE(v.n, 0), COALESCE(v.billed, 0.0), COALESCE(r.n, 0), COALESCE(r.amount, 0.0), "
           "COALESCE(v.due, 0.0) FROM customers c LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS "
-          "billed, SUM(due_balance) AS due FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name) v "
-          "ON v.customer_name = c.name LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount "
-          "FROM sales_returns GROUP BY customer_name) r ON r.customer_name = c.name ORDER BY 3 DESC, c.id ASC LIMIT 10",
+          "billed, SUM(due_balance) AS due FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name "
+          "COLLATE NOCASE) v ON v.customer_name = c.name COLLATE NOCASE LEFT JOIN (SELECT customer_name, COUNT(*) AS "
+          "n, SUM(total_amount) AS amount FROM sales_returns GROUP BY customer_name COLLATE NOCASE) r ON "
+          "r.customer_name = c.name COLLATE NOCASE ORDER BY 3 DESC, c.id ASC LIMIT 10",
           "SELECT date(created_at) AS d, COALESCE(SUM(net_amount), 0.0) FROM invoices WHERE COALESCE(is_dummy, 0) = 0 "
           "GROUP BY d ORDER BY d DESC LIMIT 7",
           "SELECT id FROM items"}},

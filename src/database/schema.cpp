@@ -1,5 +1,6 @@
 #include "database/schema.hpp"
 
+#include "database/code_sequences.hpp"
 #include "database/connection.hpp"
 #include "database/paths.hpp"
 #include "security/password.hpp"
@@ -523,7 +524,12 @@ namespace {
 
 // Tables, columns, indexes and seed rows on an open connection.
 std::optional<std::string> init_on(Database& db) {
+    // A file from a build before code_sequences gets the table seeded once,
+    // from the codes it has recorded, in the transaction that makes it.
+    bool had_sequences = false;
     try {
+        had_sequences =
+            db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'code_sequences'").step();
         db.exec(kSchemaScript);
     } catch (const DbError& e) {
         return prefixed("Failed to initialize database tables: ", e);
@@ -537,6 +543,14 @@ std::optional<std::string> init_on(Database& db) {
         if (auto err = add_column(db, sql)) return err;
 
     ensure_indexes(db);
+
+    if (!had_sequences) {
+        try {
+            seed_code_sequences(db);
+        } catch (const DbError& e) {
+            return prefixed("Failed to initialize database tables: ", e);
+        }
+    }
 
     if (table_is_empty(db, "SELECT COUNT(*) FROM users")) {
         Statement st =

@@ -130,21 +130,31 @@ void require_optional_field(const std::optional<std::string>& s, Field kind, std
     if (s) require_field(std::string_view(*s), kind, code, label, max_bytes);
 }
 
+namespace {
+
+// What a trim strips: Unicode white space, and the invisible zero width
+// space, word joiner and byte order mark, which a pasted name can carry at
+// its ends unseen. The zero width (non-)joiners are not among them: Urdu
+// writes them inside words.
+bool trimmed_away(UChar32 c) { return u_isUWhiteSpace(c) || c == 0x200B || c == 0x2060 || c == 0xFEFF; }
+
+}  // namespace
+
 std::string trim_ws(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {
         std::size_t next = 0;
         UChar32 c = code_point_at(s, begin, next);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        if (c < 0 || !trimmed_away(c)) break;
         begin = next;
     }
-    // Walk forward once more, remembering where the last non-blank ends.
+    // Walk forward once more, remembering where the last kept character ends.
     std::size_t end = begin;
     std::size_t i = begin;
     while (i < s.size()) {
         std::size_t next = 0;
         UChar32 c = code_point_at(s, i, next);
-        if (c < 0 || !u_isUWhiteSpace(c)) end = next;
+        if (c < 0 || !trimmed_away(c)) end = next;
         i = next;
     }
     return std::string(s.substr(begin, end - begin));

@@ -9,7 +9,10 @@
 namespace orvanta::text {
 
 // Strips leading and trailing characters with the Unicode White_Space
-// property (blanks, tabs, line breaks, NBSP, U+3000 ...). Inner ones stay.
+// property (blanks, tabs, line breaks, NBSP, U+3000 ...) and the invisible
+// U+200B ZERO WIDTH SPACE, U+2060 WORD JOINER and U+FEFF BYTE ORDER MARK.
+// Inner ones stay; U+200C and U+200D (joiners inside Urdu words) are kept
+// at the ends too.
 std::string trim_ws(std::string_view s);
 
 // Full Unicode case mapping, independent of the process locale

@@ -17,7 +17,18 @@ TEST(Text, TrimRemovesUnicodeWhiteSpaceAtBothEndsOnly) {
         {"\t\r\n abc\n", "abc"},
         {"\u00a0\u2003abc\u3000\u2029", "abc"},  // NBSP, EM SPACE, IDEOGRAPHIC SPACE, PARAGRAPH SEPARATOR
         {"a b\u00a0c", "a b\u00a0c"},
-        {"\u200babc\u200b", "\u200babc\u200b"},  // ZERO WIDTH SPACE is not White_Space
+        // ZERO WIDTH SPACE, WORD JOINER and BYTE ORDER MARK are invisible: trimmed
+        // at the ends, with white space between them, and kept inside.
+        {"\u200babc\u200b", "abc"},
+        {"\u2060abc", "abc"},
+        {"abc\ufeff", "abc"},
+        {"\ufeff \u200b\u00a0Care Plus\u2060 \u200b", "Care Plus"},
+        {"a\u200bb\u2060c\ufeffd", "a\u200bb\u2060c\ufeffd"},
+        {"\u200b\u2060\ufeff", ""},
+        // ZERO WIDTH NON-JOINER and JOINER are written inside Urdu words: kept
+        // everywhere.
+        {"\u200cabc\u200d", "\u200cabc\u200d"},
+        {"\u0645\u06cc\u200c\u06a9\u200b", "\u0645\u06cc\u200c\u06a9"},
         {"   ", ""},
         {"", ""},
         {"\x85x\x85", "\x85x\x85"},  // invalid UTF-8 stays as it is

@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "database/code_sequences.hpp"
 #include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -11,10 +12,8 @@ namespace {
 
 constexpr const char* kNameError = "INVALID_NAME: Customer name must be 1\u2013120 characters.";
 
-// The code families the host issues: CUST- when a customer is saved without
-// a code, 26-05- as the proposal the form offers.
-constexpr std::string_view kGeneratedFamily = "CUST-";
-constexpr std::string_view kProposedFamily = "26-05-";
+constexpr std::string_view kGeneratedFamily = db::kGeneratedCustomerCodes;
+constexpr std::string_view kProposedFamily = db::kProposedCustomerCodes;
 
 // Next number of a customer code family. A read failure falls back to 1, as
 // the proposal is only a suggestion.
@@ -81,6 +80,17 @@ Customer add_customer(const NewCustomer& in) {
     c.ntc_no = in.ntc_no;
     c.is_filer = in.is_filer.value_or(1);
 
+    // A code another customer holds is refused by name (two windows may be
+    // offered the same proposal); the page then proposes a fresh one.
+    const bool taken = db::with_prefix("Failed to create customer: ", [&] {
+        auto st = db.prepare("SELECT 1 FROM customers WHERE code = ?1");
+        st.bind(1, code);
+        return st.step();
+    });
+    if (taken)
+        throw CommandError("CODE_TAKEN: Another customer already has the code \"" + code +
+                           "\". Choose another code; nothing was saved.");
+
     db::with_prefix("Failed to create customer: ", [&] {
         auto st = db.prepare(
             "INSERT INTO customers (code, name, phone, address, town, route, credit_limit, drug_license, "
@@ -90,10 +100,12 @@ Customer add_customer(const NewCustomer& in) {
         st.bind(7, c.credit_limit).bind(8, c.drug_license).bind(9, c.license_expiry).bind(10, c.ntn_strn);
         st.bind(11, c.cnic).bind(12, c.ntc_no).bind(13, c.is_filer);
         st.run();
+        // The id before the sequence row below, whose insert moves the
+        // connection's last rowid to code_sequences.
+        c.id = db.last_insert_rowid();
         for (std::string_view family : {kGeneratedFamily, kProposedFamily})
             detail::note_stored_code(db, "customers", "code", family, c.code);
     });
-    c.id = db.last_insert_rowid();
 
     detail::write_create_audit(db, "CUSTOMER", c.code, c.name, "Created Customer Profile");
     db::with_prefix("Failed to create customer: ", [&] { tx.commit(); });

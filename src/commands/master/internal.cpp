@@ -8,6 +8,7 @@
 
 #include "commands/audit/audit.hpp"
 #include "commands/master/master.hpp"
+#include "database/code_sequences.hpp"
 #include "util/errors.hpp"
 
 namespace orvanta::master {
@@ -99,18 +100,6 @@ void require_expiry_date(const std::string& value, std::string_view field) {
 
 namespace {
 
-// The number of a code of the family `prefix` (digits only after it,
-// fitting in 64 bits), or nothing.
-std::optional<std::int64_t> code_number(std::string_view code, std::string_view prefix) {
-    if (code.size() <= prefix.size() || code.substr(0, prefix.size()) != prefix) return std::nullopt;
-    const std::string_view digits = code.substr(prefix.size());
-    std::int64_t n = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.front() == '-' || digits.front() == '+')
-        return std::nullopt;
-    return n;
-}
-
 // Calls `use` with the number of every code of the family.
 template <class Use>
 void each_code_number(db::Database& db, std::string_view table, std::string_view column, std::string_view prefix,
@@ -126,18 +115,8 @@ void each_code_number(db::Database& db, std::string_view table, std::string_view
     std::string text;
     while (st.step()) {
         if (!st.read(0, text)) continue;
-        if (const auto n = code_number(text, prefix)) use(*n);
+        if (const auto n = db::code_number(text, prefix)) use(*n);
     }
-}
-
-// The row of code_sequences that keeps a family's highest stored number.
-std::string sequence_family(std::string_view table, std::string_view column, std::string_view prefix) {
-    std::string family(table);
-    family += '.';
-    family += column;
-    family += ' ';
-    family += prefix;
-    return family;
 }
 
 }  // namespace
@@ -148,7 +127,7 @@ std::int64_t next_code_number(db::Database& db, std::string_view table, std::str
     std::int64_t best = 0;
     {
         auto st = db.prepare("SELECT last_number FROM code_sequences WHERE family = ?1");
-        st.bind(1, sequence_family(table, column, prefix));
+        st.bind(1, db::sequence_family(table, column, prefix));
         std::int64_t stored = 0;
         if (st.step() && st.read(0, stored)) best = std::max(best, stored);
     }
@@ -165,12 +144,12 @@ std::int64_t next_code_number(db::Database& db, std::string_view table, std::str
 
 void note_stored_code(db::Database& db, std::string_view table, std::string_view column, std::string_view prefix,
                       std::string_view code) {
-    const auto n = code_number(code, prefix);
+    const auto n = db::code_number(code, prefix);
     if (!n) return;
     db.prepare(
           "INSERT INTO code_sequences (family, last_number) VALUES (?1, ?2) "
           "ON CONFLICT (family) DO UPDATE SET last_number = max(last_number, excluded.last_number)")
-        .bind(1, sequence_family(table, column, prefix))
+        .bind(1, db::sequence_family(table, column, prefix))
         .bind(2, *n)
         .run();
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "commands/counted_returns.hpp"
+#include "commands/party_names.hpp"
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports.hpp"
 #include "util/time.hpp"
@@ -46,16 +47,19 @@ std::vector<TopSellingItem> top_sellers(db::Database& db,
 }
 
 std::vector<CustomerRiskProfile> customer_risks(db::Database& db) {
-    // Invoices and returns are summed per name first; every customer of that
-    // name shows them. A due below half a paisa is rounding, not a debt.
+    // Invoices and returns are summed per party first, the name read as the
+    // ledger reads it; every customer of that name shows them. A due below
+    // half a paisa is rounding, not a debt.
     db::Statement st = db.prepare(
         "SELECT c.name, COALESCE(v.n, 0), COALESCE(v.billed, 0.0), COALESCE(r.n, 0), COALESCE(r.amount, 0.0), "
         "COALESCE(v.due, 0.0) FROM customers c "
         "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(net_amount) AS billed, "
         "SUM(CASE WHEN due_balance >= 0.005 THEN due_balance ELSE 0.0 END) AS due "
-        "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name) v ON v.customer_name = c.name "
+        "FROM invoices WHERE COALESCE(is_dummy, 0) = 0 GROUP BY customer_name COLLATE NOCASE) v "
+        "ON " ORVANTA_SAME_PARTY("v.customer_name", "c.name") " "
         "LEFT JOIN (SELECT customer_name, COUNT(*) AS n, SUM(total_amount) AS amount FROM sales_returns sr "
-        "WHERE " ORVANTA_COUNTED_RETURN("sr") " GROUP BY customer_name) r ON r.customer_name = c.name "
+        "WHERE " ORVANTA_COUNTED_RETURN("sr") " GROUP BY customer_name COLLATE NOCASE) r "
+        "ON " ORVANTA_SAME_PARTY("r.customer_name", "c.name") " "
         "ORDER BY 3 DESC, c.id ASC LIMIT 10");
     return db::collect_rows<CustomerRiskProfile>(st, [](const db::Statement& s, CustomerRiskProfile& p) {
         if (!s.read(0, p.customer_name) || !s.read(1, p.total_invoices) || !s.read(2, p.total_amount_billed) ||

@@ -1,3 +1,4 @@
+#include <optional>
 #include <regex>
 
 #include "support/command_test.hpp"
@@ -79,8 +80,118 @@ TEST_F(CustomerTest, SuppliedCodeIsTrimmedBlankCodeIsGeneratedDuplicateRefused) 
     EXPECT_EQ(ok("add_customer", json{{"name", "A"}, {"code", "  26-05-0001 "}})["code"], "26-05-0001");
     EXPECT_EQ(ok("add_customer", json{{"name", "B"}, {"code", "   "}})["code"], "CUST-001");
     EXPECT_EQ(fail("add_customer", json{{"name", "C"}, {"code", "26-05-0001"}}),
-              "Failed to create customer: UNIQUE constraint failed: customers.code");
+              "CODE_TAKEN: Another customer already has the code \"26-05-0001\". Choose another code; nothing was "
+              "saved.");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 2);
+}
+
+// A code another customer holds is refused by name, whatever its family and
+// however it was sent; nothing is stored, and the next proposal is free.
+TEST_F(CustomerTest, ATakenCodeIsRefusedByName) {
+    ok("add_customer", json{{"name", "A"}, {"code", "26-05-0007"}});
+    ok("add_customer", json{{"name", "B"}});  // CUST-001
+    ok("add_customer", json{{"name", "C"}, {"code", "C-1"}});
+    struct Case {
+        const char* sent;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"26-05-0007", "26-05-0007"},     // a proposal two windows were offered
+        {" CUST-001\u00a0", "CUST-001"},  // trimmed before the check
+        {"C-1", "C-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        EXPECT_EQ(fail("add_customer", json{{"name", "Second"}, {"code", c.sent}}),
+                  std::string("CODE_TAKEN: Another customer already has the code \"") + c.named +
+                      "\". Choose another code; nothing was saved.");
+    }
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 3);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs"), 3);
+    EXPECT_EQ(ok("get_next_customer_code"), "26-05-0008");
+}
+
+// The reply names the customer just stored: the id the list shows for its
+// code, on a file that already holds customers, for the first code of each
+// family too (its sequence row is written in the same step).
+TEST_F(CustomerTest, TheAnsweredIdIsTheStoredCustomers) {
+    for (const char* code : {"1", "X-2", "X-3"}) ok("add_customer", json{{"name", "Earlier"}, {"code", code}});
+    struct Case {
+        const char* family;
+        json sent;
+    };
+    const Case cases[] = {
+        {"generated CUST-", {{"name", "Alpha"}}},
+        {"proposed 26-05-", {{"name", "Gamma"}, {"code", "26-05-0007"}}},
+        {"no family", {{"name", "Beta"}, {"code", "B-9"}}},
+        {"generated CUST- again", {{"name", "Delta"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const json added = ok("add_customer", c.sent);
+        std::optional<json> listed_id;
+        for (const json& row : ok("get_customers"))
+            if (row["code"] == added["code"]) listed_id = row["id"];
+        ASSERT_TRUE(listed_id.has_value()) << added["code"];
+        EXPECT_EQ(added["id"], *listed_id);
+    }
+    // A script deleting by the answered id deletes that customer and no other.
+    const json last = ok("add_customer", json{{"name", "Omega"}, {"code", "26-05-0100"}});
+    ok("delete_customer", json{{"id", last["id"]}});
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers WHERE code = '26-05-0100'"), 0);
+    EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM customers"), 7);
+}
+
+// A file from a build that kept no code_sequences: the table is seeded once,
+// as it is made, from every customer code the file has recorded (stored
+// customers and the audit rows of deleted ones), so no code returns.
+TEST_F(CustomerTest, AFileWithoutSequencesIsSeededFromItsCodesAndAudit) {
+    struct Case {
+        const char* what;
+        const char* setup;  // SQL on a file with no customer yet
+        const char* next_generated;
+        const char* next_proposed;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "CUST-001", "26-05-0001"},
+        {"a deleted, flagged customer above the stored ones",
+         "INSERT INTO customers (code, name) VALUES ('CUST-002', 'Kept');"
+         "INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('CUSTOMER', 'CUST-002', 'CREATE'),"
+         " ('CUSTOMER', 'CUST-003', 'CREATE'), ('CUSTOMER', 'CUST-003', 'FLAGGED_SUSPICIOUS')",
+         "CUST-004", "26-05-0001"},
+        {"a proposal once stored, deleted since",
+         "INSERT INTO customers (code, name) VALUES ('26-05-0004', 'Kept');"
+         "INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('CUSTOMER', '26-05-0009', 'CREATE')",
+         "CUST-001", "26-05-0010"},
+        {"audit rows of other records and other texts do not count",
+         "INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('INVOICE', 'CUST-050', 'CREATE'),"
+         " ('SALESMAN', '26-05-0050', 'CREATE'), ('CUSTOMER', 'CUST-05x', 'CREATE'),"
+         " ('CUSTOMER', 'CUST-99999999999999999999', 'CREATE'), ('CUSTOMER', 7, 'CREATE')",
+         "CUST-001", "26-05-0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM customers; DELETE FROM audit_logs; DROP TABLE code_sequences");
+        if (*c.setup) sql(c.setup);
+        const auto err = db::init_database();
+        ASSERT_FALSE(err.has_value()) << *err;
+        EXPECT_EQ(ok("get_next_customer_code"), c.next_proposed);
+        const json added = ok("add_customer", json{{"name", "New"}});
+        EXPECT_EQ(added["code"], c.next_generated);
+        // The new customer's history is its own creation alone.
+        const json history = ok("get_audit_history", json{{"entityType", "CUSTOMER"}, {"entityId", added["code"]}});
+        EXPECT_EQ(history.size(), 1u);
+    }
+}
+
+// The seed is taken once: a later start keeps the marks the table holds and
+// adds none from audit rows written since.
+TEST_F(CustomerTest, SequencesAreSeededOnlyWhenTheTableIsMade) {
+    ok("add_customer", json{{"name", "A"}});  // CUST-001
+    sql("INSERT INTO audit_logs (entity_type, entity_id, action) VALUES ('CUSTOMER', 'CUST-040', 'NOTE')");
+    const auto err = db::init_database();
+    ASSERT_FALSE(err.has_value()) << *err;
+    EXPECT_EQ(ok("add_customer", json{{"name", "B"}})["code"], "CUST-002");
 }
 
 // Generated and proposed codes follow the highest number of their own format,

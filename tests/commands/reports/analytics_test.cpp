@@ -105,6 +105,59 @@ TEST_F(AnalyticsTest, CustomerRowsByBillingTopTen) {
                                                "Shop 4", "Shop 3", "Shop 3"}));
 }
 
+// A customer's row reads the party as the ledger does: sales picked by its
+// code and a sale typed in other capitals with a blank are one party, and a
+// return written in other capitals is its return. Its figures are the
+// ledger's and its judgement the risk profile's.
+TEST_F(AnalyticsTest, CustomerRowsReadThePartyAsTheLedgerDoes) {
+    sql("INSERT INTO customers (code, name, drug_license) VALUES ('CP-1', 'Care Plus', 'DSL-1')");
+    const auto tab = item("Tab", "SKU-1");
+    batch(tab, 100);
+    struct Sale {
+        const char* code;  // null: a walk-in name typed
+        const char* name;
+        double price;
+    };
+    const Sale sales[] = {{"CP-1", "Care Plus", 10000}, {"CP-1", "Care Plus", 10000}, {nullptr, "care plus ", 50000}};
+    for (const Sale& s : sales) {
+        json args = {
+            {"customerName", s.name},
+            {"storeId", 1},
+            {"items", {{{"item_id", tab}, {"quantity", 1}, {"unit_price", s.price}, {"total_price", s.price}}}},
+            {"taxAmount", 0},
+            {"discountAmount", 0},
+            {"userId", 1},
+            {"paymentMethod", "CASH"},
+            {"paidAmount", s.price}};
+        if (s.code) args["customerCode"] = s.code;
+        const Reply r = call("create_invoice_atomic", args);
+        ASSERT_TRUE(r.ok) << r.text;
+    }
+    sales_return("SR-1", "CARE PLUS", 5000);
+
+    std::int64_t ledger_count = 0;
+    double ledger_billed = 0.0;
+    for (const json& row : ok("get_party_ledger", {{"partyName", "Care Plus"}}))
+        if (row["type"] == "SALE_INVOICE") {
+            ++ledger_count;
+            ledger_billed += row["debit"].get<double>();
+        }
+    EXPECT_EQ(ledger_count, 3);
+    EXPECT_EQ(ledger_billed, 70000.0);
+    const json profile = ok("get_customer_risk_profile", {{"customerName", "Care Plus"}});
+    EXPECT_EQ(profile["is_high_return_risk"], false);
+
+    const json rows = ok("get_analytics_summary")["customer_returns_analysis"];
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["customer_name"], "Care Plus");
+    EXPECT_EQ(rows[0]["total_invoices"], ledger_count);
+    EXPECT_EQ(rows[0]["total_amount_billed"], ledger_billed);
+    EXPECT_EQ(rows[0]["total_returns_count"], profile["total_returns_count"]);
+    EXPECT_EQ(rows[0]["total_returns_amount"], 5000.0);
+    EXPECT_EQ(rows[0]["is_high_return_risk"], false);
+    EXPECT_EQ(rows[0]["risk_alert_message"], "LOW RISK");
+}
+
 TEST_F(AnalyticsTest, RevenueTrendIsTheLastSevenInvoiceDaysOldestFirst) {
     const char* days[] = {"2026-01-05 09:30:00", "2026-01-05 23:59:59", "2026-01-07 01:00:00",
                           "2026-02-01 12:00:00", "2026-02-02 12:00:00", "2026-03-03 12:00:00",

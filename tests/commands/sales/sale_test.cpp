@@ -413,7 +413,10 @@ TEST_F(Sale, ACustomerCodeThatNamesNoCustomerIsRefusedAndNothingIsStored) {
 TEST_F(Sale, ThePartyNameIsStoredTrimmedAndThePartysBooksCountTheSale) {
     const auto a = item("A1");
     batch(a, "2026-12-31", 100);
-    for (const char* typed : {"Other Chemist ", "\u00a0Other Chemist", " \u2003Other Chemist\u3000"}) {
+    // Pasted names may carry an invisible zero width space, word joiner or
+    // byte order mark at an end; it is trimmed as a blank is.
+    for (const char* typed : {"Other Chemist ", "\u00a0Other Chemist", " \u2003Other Chemist\u3000",
+                              "\u200bOther Chemist", "Other Chemist\u2060", "\ufeffOther Chemist \u200b"}) {
         SCOPED_TRACE(typed);
         sql("DELETE FROM invoice_items; DELETE FROM aml_audit_vault; DELETE FROM audit_logs; DELETE FROM invoices");
         SaleRequest r = request({line(a, 1, 3555.0)}, typed);
@@ -463,6 +466,10 @@ TEST_F(Sale, TheRepeatSaleTotalReadsThePartyAsTheLedgerDoes) {
         {"blanks around the names",
          {" Walkin Party", "Walkin Party\u00a0", "\u2003walkin party"},
          "Walkin Party ",
+         true},
+        {"invisible characters around the names",
+         {"\u200bWalkin Party", "Walkin Party\ufeff", "\u2060walkin party"},
+         "Walkin Party\u200b",
          true},
         {"another party", three, "Walkin Party Two", false},
         {"only two before", {"Walkin Party", "WALKIN PARTY"}, "Walkin Party", false},

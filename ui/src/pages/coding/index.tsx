@@ -235,10 +235,10 @@ export default function CodingPage() {
     try {
       await invokeCommand('add_customer', customerArgs(customerForm));
     } catch (err) {
-      toast.error(
-        t('cod_customer_error', 'Error saving customer: ') + failureText(err),
-        t('cod_save_error', 'SAVE ERROR'),
-      );
+      const text = failureText(err);
+      toast.error(t('cod_customer_error', 'Error saving customer: ') + text, t('cod_save_error', 'SAVE ERROR'));
+      // Another window saved this code first: the form keeps what was typed and takes a fresh code.
+      if (text.startsWith('CODE_TAKEN:')) await proposeCustomerCode(customers.length);
       return;
     }
     const lists = await loadLists();
