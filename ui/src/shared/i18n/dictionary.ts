@@ -188,6 +188,9 @@ export const ENGLISH = {
   v_bpv_title: "Bank Payment Voucher (BPV)",
   v_brv_title: "Bank Receipt Voucher (BRV)",
   v_jv_title: "Journal Voucher (JV)",
+  num_not_a_number: "Not a number (e.g. 1,250.50)",
+  num_not_whole: "Whole number only",
+  num_mend_first: "A number field holds no number: mend the field marked before going on.",
 } as const;
 
 export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
@@ -373,6 +376,9 @@ export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
     v_bpv_title: "بینک ادائیگی واؤچر (BPV)",
     v_brv_title: "بینک وصولی واؤچر (BRV)",
     v_jv_title: "جرنل واؤچر (JV)",
+    num_not_a_number: "درست عدد نہیں (مثلاً 1,250.50)",
+    num_not_whole: "صرف پورا عدد",
+    num_mend_first: "کسی خانے میں درست عدد نہیں: آگے بڑھنے سے پہلے نشان زدہ خانہ درست کریں۔",
   },
   roman_ur: {
     app_title: "Orvanta",
@@ -555,5 +561,8 @@ export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
     v_bpv_title: "Bank Adaigi Voucher (BPV)",
     v_brv_title: "Bank Wasooli Voucher (BRV)",
     v_jv_title: "Journal Voucher (JV)",
+    num_not_a_number: "Durust adad nahi (maslan 1,250.50)",
+    num_not_whole: "Sirf poora adad",
+    num_mend_first: "Kisi khane mein durust adad nahi: aage barhne se pehle nishan zada khana durust karein.",
   },
 };
