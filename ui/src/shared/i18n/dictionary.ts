@@ -376,7 +376,7 @@ export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
     v_bpv_title: "بینک ادائیگی واؤچر (BPV)",
     v_brv_title: "بینک وصولی واؤچر (BRV)",
     v_jv_title: "جرنل واؤچر (JV)",
-    num_not_a_number: "درست عدد نہیں (مثلاً 1,250.50)",
+    num_not_a_number: "درست عدد نہیں، مثلاً 1,250.50",
     num_not_whole: "صرف پورا عدد",
     num_mend_first: "کسی خانے میں درست عدد نہیں: آگے بڑھنے سے پہلے نشان زدہ خانہ درست کریں۔",
   },
