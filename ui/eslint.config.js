@@ -21,6 +21,12 @@ export default tseslint.config(
           selector: "JSXAttribute[name.name='type'][value.value=/^(date|datetime-local|month|week)$/]",
           message: 'Use the shared DateInput (components/DateInput) for dates.',
         },
+        // The engine's number control reads the text by the web view's locale and is empty while it is
+        // no number there: numbers go through NumberInput, which reads them by the pages' one rule.
+        {
+          selector: "JSXAttribute[name.name='type'][value.value='number']",
+          message: 'Use the shared NumberInput (components/NumberInput) or NumberField for numbers.',
+        },
       ],
     },
   },

@@ -51,14 +51,16 @@ test('a voucher recorded on the page is listed posted, toggles, and prints in wo
   await dialog.locator('[name="amount"]').fill('0');
   await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();
   assert.match(await toast(page, 'VOUCHER FAILED'), /Error creating voucher: INVALID_AMOUNT: /);
-  // The field's minimum is a hint: a negative amount is sent and the host's refusal shown.
-  const failed = page.locator('[role="alert"]').filter({ hasText: 'VOUCHER FAILED' });
-  await failed.evaluateAll((cards) => cards.forEach((card) => card.setAttribute('data-seen', '')));
-  await dialog.locator('[name="amount"]').fill('-5');
-  await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();
-  const refusal = page.locator('[role="alert"]:not([data-seen])').filter({ hasText: 'VOUCHER FAILED' });
-  await refusal.waitFor();
-  assert.match(await refusal.textContent(), /Error creating voucher: INVALID_AMOUNT: /);
+  // A text that is no number (a sign, a decimal comma) stays as typed, is said so beside the field,
+  // and the voucher cannot be saved: nothing is sent.
+  for (const typed of ['-5', '727,25', '1.2.3']) {
+    await dialog.locator('[name="amount"]').fill(typed);
+    assert.equal(await dialog.getByTestId('number-refusal').textContent(), 'Not a number (e.g. 1,250.50)');
+    assert.equal(await dialog.getByRole('button', { name: 'Post & Save Voucher' }).isDisabled(), true);
+    await dialog.locator('[name="amount"]').press('Enter');
+    assert.equal(await dialog.locator('[name="amount"]').inputValue(), typed);
+  }
+  assert.equal(value(await app.invoke('get_vouchers')).length, 1);
   // A click beside the dialog closes it; opened again, it keeps what was typed.
   const backdrop = dialog.locator('..');
   const box = await backdrop.boundingBox();
@@ -67,9 +69,11 @@ test('a voucher recorded on the page is listed posted, toggles, and prints in wo
   await page.getByRole('button', { name: 'Create Voucher Entry' }).click();
   assert.equal(await dialog.locator('[name="partyName"]').inputValue(), 'Petty Cash');
   await dialog.locator('[name="voucherType"]').selectOption('BPV');
-  await dialog.locator('[name="amount"]').fill('120.5');
+  await dialog.locator('[name="amount"]').fill('1,120.50');
+  assert.equal(await dialog.getByTestId('number-refusal').count(), 0);
   await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();
   await toast(page, 'VOUCHER CREATED');
+  assert.equal(value(await app.invoke('get_vouchers')).find((v) => v.voucher_type === 'BPV')?.amount, 1120.5);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
+import { useState } from 'react';
 import { Harness } from '../testSupport/harness';
 import { LineEntry, useDocumentPost } from './DocumentForm';
 
@@ -44,6 +45,54 @@ describe('LineEntry', () => {
     expect(screen.getByTestId('lines').textContent).toContain('No lines yet.');
     fireEvent.click(screen.getByRole('button', { name: 'Add Line' }));
     expect(onAdd).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('LineEntry number fields', () => {
+  // The page keeps the texts; the entry reads them by the pages' one rule.
+  function TypedEntry({ onAdd }: { onAdd: () => void }) {
+    const [quantity, setQuantity] = useState('1');
+    const [cost, setCost] = useState('0');
+    return (
+      <LineEntry<Line>
+        addLabel="Add Line"
+        product={{ label: 'Product', options: [], value: '', onChange: () => {}, placeholder: 'Pick' }}
+        quantity={quantity}
+        onQuantity={setQuantity}
+        price={{ label: 'Cost', name: 'cost', value: cost, onChange: setCost }}
+        onAdd={onAdd}
+        columns={[{ key: 'name', header: 'Name', cell: (l) => l.name }]}
+        lines={[]}
+        removeLabel="Remove Line"
+        onRemove={() => {}}
+        emptyText="No lines yet."
+        testId="lines"
+      />
+    );
+  }
+
+  it.each([
+    ['quantity', '1,200', null],
+    ['quantity', '12.5', 'Whole number only'],
+    ['cost', '1,250.00', null],
+    ['cost', '727,25', 'Not a number (e.g. 1,250.50)'],
+    ['cost', '12a', 'Not a number (e.g. 1,250.50)'],
+  ])('%s typed key by key as %j stays as typed; a refused text holds the line back', (name, typed, note) => {
+    const onAdd = vi.fn();
+    render(
+      <Harness>
+        <TypedEntry onAdd={onAdd} />
+      </Harness>,
+    );
+    const field = document.querySelector(`input[name="${name}"]`) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '' } });
+    for (let n = 1; n <= typed.length; n++) {
+      fireEvent.change(field, { target: { value: typed.slice(0, n) } });
+      expect(field.value).toBe(typed.slice(0, n));
+    }
+    expect(screen.queryByTestId('number-refusal')?.textContent ?? null).toBe(note);
+    fireEvent.click(screen.getByRole('button', { name: 'Add Line' }));
+    expect(onAdd).toHaveBeenCalledTimes(note === null ? 1 : 0);
   });
 });
 

@@ -2,10 +2,13 @@ import { useCallback, useState, type ReactNode } from 'react';
 import { FilePlus2, Printer, Trash2 } from 'lucide-react';
 import { formatDateTime } from '../shared/format';
 import { failureText } from '../shared/invokeCommand';
+import { anyRefused } from '../shared/typedNumber';
 import { useToast } from '../shared/toast/NotificationProvider';
 import Button from './Button';
 import DataTable, { type Column } from './DataTable';
-import Field, { Input, PickerField } from './Field';
+import Field, { PickerField } from './Field';
+import fieldStyles from './Field.module.css';
+import NumberInput from './NumberInput';
 import { LoadingRestNote, Panel, PanelBody, SearchBox, Spacer, TableWrap } from './Panel';
 import type { SelectOption } from './SearchableSelect';
 import styles from './DocumentForm.module.css';
@@ -187,9 +190,10 @@ export interface LineEntryProps<L> {
   };
   /** The document's own fields of a line, between the product and its quantity (batch, expiry …). */
   children?: ReactNode;
+  /** The quantity as typed (a whole number). */
   quantity: string;
   onQuantity: (value: string) => void;
-  /** The unit figure of a line: its caption and its input's name ("cost", "rate"). */
+  /** The unit figure of a line, as typed: its caption and its input's name ("cost", "rate"). */
   price: { label: string; name: string; value: string; onChange: (value: string) => void };
   onAdd: () => void;
   /** The lines' own columns; the line number stands before them and the remove button after. */
@@ -218,6 +222,11 @@ export function LineEntry<L>({
   emptyText,
   testId,
 }: LineEntryProps<L>) {
+  // A quantity or price that is no number is said so beside its field; the line waits until it is mended.
+  const refused = anyRefused([
+    [quantity, true],
+    [price.value, false],
+  ]);
   const allColumns: Column<L>[] = [
     { key: 'n', header: '#', cell: (_l, i) => i + 1, kind: 'mono' },
     ...columns,
@@ -247,24 +256,17 @@ export function LineEntry<L>({
           </div>
           {children}
           <Field label="Quantity">
-            <Input
-              name="quantity"
-              type="number"
-              min={1}
-              value={quantity}
-              onChange={(e) => onQuantity(e.target.value)}
-            />
+            <NumberInput className={fieldStyles.input} name="quantity" whole value={quantity} onChange={onQuantity} />
           </Field>
           <Field label={price.label}>
-            <Input
+            <NumberInput
+              className={fieldStyles.input}
               name={price.name}
-              type="number"
-              step="0.01"
               value={price.value}
-              onChange={(e) => price.onChange(e.target.value)}
+              onChange={price.onChange}
             />
           </Field>
-          <Button variant="primary" onClick={onAdd}>
+          <Button variant="primary" disabled={refused} onClick={onAdd}>
             <FilePlus2 size={14} /> {addLabel}
           </Button>
         </div>

@@ -1,5 +1,6 @@
 import type { InputHTMLAttributes, ReactNode, SelectHTMLAttributes } from 'react';
 import DateInput from './DateInput';
+import NumberInput, { type NumberInputProps } from './NumberInput';
 import SearchableSelect, { type SearchableSelectProps } from './SearchableSelect';
 import styles from './Field.module.css';
 
@@ -34,7 +35,7 @@ export function PickerField({ label, wide, ...picker }: { label: string; wide?: 
   );
 }
 
-/** A text (or number, date …) input in the form look. */
+/** A text input in the form look. */
 export function Input(props: InputHTMLAttributes<HTMLInputElement>) {
   return <input className={styles.input} {...props} />;
 }
@@ -87,6 +88,28 @@ export function TextField<F extends TextForm<F>>({
         name={name}
         value={form[name]}
         onChange={(e) => onChange({ [name]: e.target.value } as Partial<F>)}
+        {...input}
+      />
+    </Field>
+  );
+}
+
+/** A labelled number field bound to one key of a text form (the key keeps the text as typed). */
+export function NumberField<F extends TextForm<F>>({
+  label,
+  wide,
+  form,
+  name,
+  onChange,
+  ...input
+}: BoundProps<F> & Omit<NumberInputProps, 'name' | 'value' | 'onChange' | 'form'>) {
+  return (
+    <Field label={label} wide={wide}>
+      <NumberInput
+        className={styles.input}
+        name={name}
+        value={form[name]}
+        onChange={(text) => onChange({ [name]: text } as Partial<F>)}
         {...input}
       />
     </Field>

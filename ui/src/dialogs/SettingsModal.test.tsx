@@ -30,25 +30,42 @@ async function openOnNetworkTab() {
   return { invoke, saved };
 }
 
+const portField = () => screen.getByLabelText(/^LAN Communication Port/) as HTMLInputElement;
+
 describe('the settings dialog port', () => {
-  it.each(['99999', '', '0', '80.5', '-1'])('%j is refused before anything is saved', async (typed) => {
+  // [typed, what the field says beside it (nothing for a number out of range)]
+  it.each([
+    ['99999', null],
+    ['', null],
+    ['0', null],
+    ['80.5', 'Whole number only'],
+    ['-1', 'Not a number (e.g. 1,250.50)'],
+    ['80,5', 'Not a number (e.g. 1,250.50)'],
+    ['80a', 'Not a number (e.g. 1,250.50)'],
+  ])('%j is refused before anything is saved, kept as typed', async (typed, note) => {
     const { invoke, saved } = await openOnNetworkTab();
-    fireEvent.change(screen.getByRole('spinbutton'), { target: { value: typed } });
+    fireEvent.change(portField(), { target: { value: typed } });
+    expect(screen.queryByTestId('number-refusal')?.textContent ?? null).toBe(note);
     fireEvent.click(screen.getByText('Save Settings'));
     await screen.findByText('The LAN port must be a whole number from 1 to 65535.');
     await flush();
+    expect(portField().value).toBe(typed);
     expect(callsOf(invoke, 'save_system_settings')).toEqual([]);
     expect(callsOf(invoke, 'save_network_config')).toEqual([]);
     expect(saved).not.toHaveBeenCalled();
   });
 
-  it('saves a port in range with the settings', async () => {
+  it.each([
+    ['65535', 65535],
+    ['7,861', 7861],
+  ])('saves the port %j as %i with the settings', async (typed, port) => {
     const { invoke, saved } = await openOnNetworkTab();
-    fireEvent.change(screen.getByRole('spinbutton'), { target: { value: '65535' } });
+    expect(portField().value).toBe('7860');
+    fireEvent.change(portField(), { target: { value: typed } });
     fireEvent.click(screen.getByText('Save Settings'));
     await waitFor(() => expect(saved).toHaveBeenCalled());
     expect(callsOf(invoke, 'save_system_settings')).toHaveLength(1);
-    expect(callsOf(invoke, 'save_network_config')).toEqual([{ config: { ...NETWORK, port: 65535 } }]);
+    expect(callsOf(invoke, 'save_network_config')).toEqual([{ config: { ...NETWORK, port } }]);
   });
 });
 

@@ -1,5 +1,6 @@
 import { Copy, Database, Network } from 'lucide-react';
 import { dialogStyles as dialog } from '../../components/Dialog';
+import NumberInput from '../../components/NumberInput';
 import { keptSampleRows } from '../../shared/demoPurge';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
@@ -10,7 +11,7 @@ import type { SettingsForm } from './useSettingsForm';
 
 /** The machine's part on the network: the server's listener and sample data, or the terminal's connection. */
 export default function NetworkTab({
-  form: { network, setNetwork, testing, testResult, testConnection },
+  form: { network, setNetwork, portText, setPortText, testing, testResult, testConnection },
 }: {
   form: SettingsForm;
 }) {
@@ -96,11 +97,7 @@ export default function NetworkTab({
               />
             </Row>
             <Row label={t('net_port', 'LAN Communication Port')}>
-              <input
-                type="number"
-                value={network.port}
-                onChange={(e) => setNetwork((n) => ({ ...n, port: Number(e.target.value) }))}
-              />
+              <NumberInput whole value={portText} onChange={setPortText} />
             </Row>
             <div className={`${styles.field} ${styles.wide}`}>
               <span>{t('net_secret_key', 'Network Authentication Key') + ' (Share with Employee PCs)'}</span>
@@ -136,11 +133,7 @@ export default function NetworkTab({
               />
             </Row>
             <Row label="Port">
-              <input
-                type="number"
-                value={network.port}
-                onChange={(e) => setNetwork((n) => ({ ...n, port: Number(e.target.value) }))}
-              />
+              <NumberInput whole value={portText} onChange={setPortText} />
             </Row>
             <Row label="Network Authentication Key" wide>
               <input

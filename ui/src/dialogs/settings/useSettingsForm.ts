@@ -6,6 +6,7 @@ import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import type { NetworkConfig, SettingsMap } from '../../shared/records';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
+import { numberOr, numberText } from '../../shared/typedNumber';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import {
   NETWORK_DEFAULTS,
@@ -29,6 +30,8 @@ export function useSettingsForm({
   const toast = useToast();
   const [settings, setSettings] = useState<SettingsMap>({ ...WORKING_DEFAULTS });
   const [network, setNetwork] = useState<NetworkConfig>({ ...NETWORK_DEFAULTS });
+  // The port as typed; the record's port is read from it when it is saved or tried.
+  const [portText, setPortText] = useState(numberText(NETWORK_DEFAULTS.port));
   // Only a record the host gave is ever saved back: the dialog never invents a network key.
   const [networkFromHost, setNetworkFromHost] = useState(false);
   const [busy, setBusy] = useState(false);
@@ -50,6 +53,7 @@ export function useSettingsForm({
       .then((reply) => {
         if (!live || !reply || typeof reply !== 'object') return;
         setNetwork(reply);
+        setPortText(numberText(reply.port));
         setNetworkFromHost(true);
       })
       .catch(() => {});
@@ -67,8 +71,9 @@ export function useSettingsForm({
 
   const save = async () => {
     // Checked before anything is written: the host refuses a port out of range only after the
-    // settings are saved, and an emptied field reads as 0.
-    const badPort = networkFromHost ? portProblem(network.port) : '';
+    // settings are saved. An emptied field reads as 0; a text that is no whole number is refused.
+    const port = numberOr(portText, 0, true) ?? Number.NaN;
+    const badPort = networkFromHost ? portProblem(port) : '';
     if (badPort) {
       toast.error(badPort, 'SAVE FAILED');
       return;
@@ -76,7 +81,7 @@ export function useSettingsForm({
     setBusy(true);
     try {
       await invokeCommand('save_system_settings', { settings });
-      if (networkFromHost) await invokeCommand('save_network_config', { config: network });
+      if (networkFromHost) await invokeCommand('save_network_config', { config: { ...network, port } });
       onSettingsSaved(settings);
       toast.success('System configuration and network parameters saved successfully!', 'SETTINGS SAVED');
       onClose();
@@ -88,12 +93,17 @@ export function useSettingsForm({
   };
 
   const testConnection = async () => {
+    const port = numberOr(portText, 0, true);
+    if (port === null) {
+      setTestResult({ success: false, message: portProblem(Number.NaN) });
+      return;
+    }
     setTesting(true);
     setTestResult(null);
     try {
       await invokeCommand('test_admin_connection', {
         hostIp: network.host_ip,
-        port: network.port,
+        port,
         secretToken: network.secret_token,
       });
       setTestResult({ success: true, message: t('net_connection_success', 'Reached the admin terminal.') });
@@ -132,6 +142,8 @@ export function useSettingsForm({
     bind,
     network,
     setNetwork,
+    portText,
+    setPortText,
     busy,
     save,
     testing,

@@ -1,8 +1,11 @@
 import {
+  EMPTY_BATCH,
   EMPTY_SALESMAN,
   EMPTY_STORE,
   batchArgs,
+  batchRefused,
   customerArgs,
+  customerRefused,
   emptyCustomer,
   emptyProduct,
   isExpired,
@@ -11,7 +14,9 @@ import {
   localVendorCode,
   localVendorSku,
   productArgs,
+  productRefused,
   salesmanArgs,
+  salesmanRefused,
   storeArgs,
   vendorArgs,
   type BatchForm,
@@ -144,6 +149,65 @@ describe('opening batches', () => {
     expect(batchArgs({ ...form, quantity: '' }, 9)).toMatchObject({ quantity: 0 });
     expect(batchArgs({ ...form, purchasePrice: '' }, 9)).toBeNull();
     expect(batchArgs({ ...form, purchasePrice: '0' }, 9)).toMatchObject({ purchasePrice: 0 });
+  });
+});
+
+describe('number fields read the text as typed', () => {
+  const customer = { ...emptyCustomer('Central'), name: 'City Pharmacy' };
+  const product = { ...emptyProduct('1', 'INJ'), sku: 'X', name: 'Y' };
+  const salesman = { ...EMPTY_SALESMAN, name: 'Ali' };
+  const batch: BatchForm = {
+    ...EMPTY_BATCH,
+    batchNumber: 'L-1',
+    expiryDate: '2028-12-31',
+    quantity: '5',
+    purchasePrice: '1',
+  };
+  // [case, the arguments made (null: the form is not sent), what they hold, whether the form is refused]
+  it.each<[string, () => object | null, object | null, boolean]>([
+    [
+      'credit limit 1,250.00',
+      () => customerArgs({ ...customer, creditLimit: '1,250.00' }),
+      { creditLimit: 1250 },
+      false,
+    ],
+    ['credit limit 1250,00', () => customerArgs({ ...customer, creditLimit: '1250,00' }), null, true],
+    ['base price 1e3', () => productArgs({ ...product, basePrice: '1e3' }), null, true],
+    ['trade price 12,5', () => productArgs({ ...product, tradePrice: '12,5' }), null, true],
+    ['retail price 1,250.5', () => productArgs({ ...product, retailPrice: '1,250.5' }), { retailPrice: 1250.5 }, false],
+    ['commission 2,5', () => salesmanArgs({ ...salesman, commissionRate: '2,5' }), null, true],
+    ['commission 2.5', () => salesmanArgs({ ...salesman, commissionRate: '2.5' }), { commissionRate: 2.5 }, false],
+    ['opening quantity 1,000', () => batchArgs({ ...batch, quantity: '1,000' }, 9), { quantity: 1000 }, false],
+    ['opening quantity 12.5', () => batchArgs({ ...batch, quantity: '12.5' }, 9), null, true],
+    [
+      'purchase price 1,250.50',
+      () => batchArgs({ ...batch, purchasePrice: '1,250.50' }, 9),
+      { purchasePrice: 1250.5 },
+      false,
+    ],
+    ['sale price 31,87', () => batchArgs({ ...batch, salePrice: '31,87' }, 9), null, true],
+  ])('%s', (_case, make, sent) => {
+    const args = make();
+    if (sent === null) expect(args).toBeNull();
+    else expect(args).toMatchObject(sent);
+  });
+
+  it.each<[string, boolean]>([
+    ['customer', customerRefused({ ...customer, creditLimit: '12a' })],
+    ['product', productRefused({ ...product, basePrice: '727,25' })],
+    ['salesman', salesmanRefused({ ...salesman, commissionRate: '-1' })],
+    ['batch', batchRefused({ ...batch, quantity: '2.5' })],
+  ])('the %s form is refused for a number field that is no number', (_form, refused) => {
+    expect(refused).toBe(true);
+  });
+
+  it('a blank optional number is not refused', () => {
+    expect([
+      customerRefused({ ...customer, creditLimit: '' }),
+      productRefused({ ...product, tradePrice: '', retailPrice: '' }),
+      salesmanRefused({ ...salesman, commissionRate: '' }),
+      batchRefused({ ...batch, salePrice: '' }),
+    ]).toEqual([false, false, false, false]);
   });
 });
 

@@ -3,6 +3,7 @@
 // licence stays empty. An optional field left empty is sent as null, so the command's own
 // default applies.
 import type { CommandArgs } from '../../shared/commands';
+import { anyRefused, readTypedNumber } from '../../shared/typedNumber';
 
 export interface CustomerForm {
   name: string;
@@ -141,14 +142,32 @@ function typedOrNull(text: string): string | null {
   return text === '' ? null : text;
 }
 
-/** A typed number; null for an empty field or a text that is no number. */
-export function numberOrNull(text: string): number | null {
-  if (text.trim() === '') return null;
-  const n = Number(text);
-  return Number.isFinite(n) ? n : null;
+/** A typed number; null for an empty field (a text that is no number is turned away before). */
+function numberOrNull(text: string, whole = false): number | null {
+  const read = readTypedNumber(text, whole);
+  return read.kind === 'number' ? read.value : null;
 }
 
-export function customerArgs(f: CustomerForm): CommandArgs<'add_customer'> {
+// Whether a form's number field holds a text that is no number (the field says so beside it): the
+// form is then not sent, and its arguments are null. A blank field is not refused here.
+export const customerRefused = (f: CustomerForm) => anyRefused([[f.creditLimit, false]]);
+export const productRefused = (f: ProductForm) =>
+  anyRefused([
+    [f.basePrice, false],
+    [f.tradePrice, false],
+    [f.retailPrice, false],
+  ]);
+export const salesmanRefused = (f: SalesmanForm) => anyRefused([[f.commissionRate, false]]);
+export const batchRefused = (f: BatchForm) =>
+  anyRefused([
+    [f.quantity, true],
+    [f.purchasePrice, false],
+    [f.salePrice, false],
+  ]);
+
+/** `add_customer` arguments; null while the credit limit is no number. */
+export function customerArgs(f: CustomerForm): CommandArgs<'add_customer'> | null {
+  if (customerRefused(f)) return null;
   return {
     name: f.name.trim(),
     code: trimmedOrNull(f.code),
@@ -166,8 +185,9 @@ export function customerArgs(f: CustomerForm): CommandArgs<'add_customer'> {
   };
 }
 
-/** `add_item` arguments; null when the base price is not a number (the form then refuses). */
+/** `add_item` arguments; null while a price is no number or the base price is blank (the form then refuses). */
 export function productArgs(f: ProductForm): CommandArgs<'add_item'> | null {
+  if (productRefused(f)) return null;
   const basePrice = numberOrNull(f.basePrice);
   if (basePrice === null) return null;
   return {
@@ -190,7 +210,9 @@ export function vendorArgs(f: VendorForm): CommandArgs<'add_supplier'> {
   };
 }
 
-export function salesmanArgs(f: SalesmanForm): CommandArgs<'add_salesman'> {
+/** `add_salesman` arguments; null while the commission is no number. */
+export function salesmanArgs(f: SalesmanForm): CommandArgs<'add_salesman'> | null {
+  if (salesmanRefused(f)) return null;
   return {
     name: f.name.trim(),
     phone: typedOrNull(f.phone),
@@ -215,19 +237,23 @@ export function itemForSku<T extends { sku: string }>(items: T[], sku: string): 
   return items.find((i) => i.sku.toUpperCase() === wanted);
 }
 
-/** `add_batch` arguments for a found item; null when the purchase price is not a number. */
+/**
+ * `add_batch` arguments for a found item; null while a number field is no number (a fraction of a
+ * quantity included) or the purchase price is blank.
+ */
 export function batchArgs(f: BatchForm, itemId: number): CommandArgs<'add_batch'> | null {
+  if (batchRefused(f)) return null;
   const purchasePrice = numberOrNull(f.purchasePrice);
   if (purchasePrice === null) return null;
-  const quantity = numberOrNull(f.quantity);
+  const quantity = numberOrNull(f.quantity, true);
   const storeId = numberOrNull(f.storeId);
   return {
     itemId,
     storeId: storeId === null ? null : Math.trunc(storeId),
     batchNumber: f.batchNumber.trim(),
     expiryDate: f.expiryDate,
-    // An empty or broken quantity goes as 0, which the command refuses with its own text.
-    quantity: quantity === null ? 0 : Math.trunc(quantity),
+    // An empty quantity goes as 0, which the command refuses with its own text.
+    quantity: quantity === null ? 0 : quantity,
     purchasePrice,
   };
 }

@@ -16,6 +16,7 @@ import {
   EMPTY_STORE,
   EMPTY_VENDOR,
   batchArgs,
+  batchRefused,
   customerArgs,
   emptyCustomer,
   emptyProduct,
@@ -24,6 +25,7 @@ import {
   localVendorCode,
   localVendorSku,
   productArgs,
+  productRefused,
   salesmanArgs,
   storeArgs,
   todayUtc,
@@ -232,8 +234,16 @@ export default function CodingPage() {
       );
       return;
     }
+    const customer = customerArgs(customerForm);
+    if (!customer) {
+      toast.warning(
+        t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
+      );
+      return;
+    }
     try {
-      await invokeCommand('add_customer', customerArgs(customerForm));
+      await invokeCommand('add_customer', customer);
     } catch (err) {
       const text = failureText(err);
       toast.error(t('cod_customer_error', 'Error saving customer: ') + text, t('cod_save_error', 'SAVE ERROR'));
@@ -254,6 +264,13 @@ export default function CodingPage() {
     if (productForm.sku.trim() === '' || productForm.name.trim() === '') {
       toast.warning(
         t('cod_product_required', 'Please enter Product SKU code and Title.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
+      );
+      return;
+    }
+    if (productRefused(productForm)) {
+      toast.warning(
+        t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'),
         t('cod_required_fields', 'REQUIRED FIELDS'),
       );
       return;
@@ -312,8 +329,16 @@ export default function CodingPage() {
 
   async function saveSalesman() {
     if (salesmanForm.name.trim() === '') return;
+    const salesman = salesmanArgs(salesmanForm);
+    if (!salesman) {
+      toast.warning(
+        t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
+      );
+      return;
+    }
     try {
-      await invokeCommand('add_salesman', salesmanArgs(salesmanForm));
+      await invokeCommand('add_salesman', salesman);
     } catch (err) {
       toast.error(
         t('cod_salesman_error', 'Error saving salesman: ') + failureText(err),
@@ -360,6 +385,13 @@ export default function CodingPage() {
       toast.warning(
         t('cod_batch_sku_invalid', 'Invalid SKU selected for Opening Batch.'),
         t('cod_sku_required', 'SKU REQUIRED'),
+      );
+      return;
+    }
+    if (batchRefused(batchForm)) {
+      toast.warning(
+        t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'),
+        t('cod_required_fields', 'REQUIRED FIELDS'),
       );
       return;
     }

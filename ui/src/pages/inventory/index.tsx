@@ -4,6 +4,8 @@ import Button from '../../components/Button';
 import DataTable, { type Column } from '../../components/DataTable';
 import Field, { Input, Select, TextOptions } from '../../components/Field';
 import DateInput from '../../components/DateInput';
+import fieldStyles from '../../components/Field.module.css';
+import NumberInput from '../../components/NumberInput';
 import FormDialog from '../../components/FormDialog';
 import { Page, PageHeader, TabBar } from '../../components/Page';
 import { Counter, LoadingRestNote, Panel, SearchBox, Spacer, TableWrap } from '../../components/Panel';
@@ -231,9 +233,14 @@ export default function InventoryPage() {
   async function saveProduct(e: FormEvent) {
     e.preventDefault();
     if (product.name === '' || product.sku === '' || product.basePrice === '') return;
+    const args = productArgs(product);
+    if (!args) {
+      setError(t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'));
+      return;
+    }
     setSaving(true);
     try {
-      const saved = await invokeCommand('add_item', productArgs(product));
+      const saved = await invokeCommand('add_item', args);
       setProductOpen(false);
       setError('');
       setProduct((p) => ({ ...p, name: '', sku: '', basePrice: '' }));
@@ -255,9 +262,14 @@ export default function InventoryPage() {
       setError(t('inv_pick_product', 'Please choose the product of this batch.'));
       return;
     }
+    const args = batchArgs(batch);
+    if (!args) {
+      setError(t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'));
+      return;
+    }
     setSaving(true);
     try {
-      const saved = await invokeCommand('add_batch', batchArgs(batch));
+      const saved = await invokeCommand('add_batch', args);
       setBatchOpen(false);
       setError('');
       setBatch((b) => ({ ...b, batchNumber: '', quantity: '', purchasePrice: '' }));
@@ -454,13 +466,12 @@ export default function InventoryPage() {
             />
           </Field>
           <Field label={t('inv_f_base_price', 'Base Price *')}>
-            <Input
+            <NumberInput
+              className={fieldStyles.input}
               name="basePrice"
-              type="number"
-              step="0.01"
               required
               value={product.basePrice}
-              onChange={(e) => setProduct({ ...product, basePrice: e.target.value })}
+              onChange={(basePrice) => setProduct({ ...product, basePrice })}
             />
           </Field>
         </FormDialog>
@@ -503,24 +514,22 @@ export default function InventoryPage() {
             />
           </Field>
           <Field label={t('inv_f_qty', 'Quantity *')}>
-            <Input
+            <NumberInput
+              className={fieldStyles.input}
               name="quantity"
-              type="number"
-              min="1"
-              step="1"
+              whole
               required
               value={batch.quantity}
-              onChange={(e) => setBatch({ ...batch, quantity: e.target.value })}
+              onChange={(quantity) => setBatch({ ...batch, quantity })}
             />
           </Field>
           <Field label={t('inv_f_purchase_price', 'Purchase Price *')}>
-            <Input
+            <NumberInput
+              className={fieldStyles.input}
               name="purchasePrice"
-              type="number"
-              step="0.01"
               required
               value={batch.purchasePrice}
-              onChange={(e) => setBatch({ ...batch, purchasePrice: e.target.value })}
+              onChange={(purchasePrice) => setBatch({ ...batch, purchasePrice })}
             />
           </Field>
         </FormDialog>

@@ -91,6 +91,30 @@ describe('save arguments', () => {
       purchasePrice: '9.5',
     });
     expect(args).toEqual({ itemId: 7, batchNumber: 'b1', expiryDate: '2027-06-30', quantity: 120, purchasePrice: 9.5 });
-    expect('storeId' in args).toBe(false);
+    expect(args && 'storeId' in args).toBe(false);
+  });
+
+  // A text that is no number was sent as NaN, or as its leading digits (a fraction cut off).
+  it.each<[Partial<{ basePrice: string; quantity: string; purchasePrice: string }>, object | null, object | null]>([
+    [
+      { basePrice: '1,250.50', quantity: '1,200', purchasePrice: '727.25' },
+      { basePrice: 1250.5 },
+      { quantity: 1200, purchasePrice: 727.25 },
+    ],
+    [{ basePrice: '727,25', quantity: '12.5', purchasePrice: '9.5' }, null, null],
+    [{ basePrice: '12a', quantity: '120', purchasePrice: '1.2.3' }, null, null],
+  ])('typed %o: the product sends %o, the batch %o', (typed, product, batch) => {
+    const p = productArgs({ name: 'X', sku: 'y', unit: 'Box', supplierId: '', basePrice: typed.basePrice ?? '' });
+    const b = batchArgs({
+      itemId: '7',
+      batchNumber: 'b1',
+      expiryDate: '2027-06-30',
+      quantity: typed.quantity ?? '',
+      purchasePrice: typed.purchasePrice ?? '',
+    });
+    if (product === null) expect(p).toBeNull();
+    else expect(p).toMatchObject(product);
+    if (batch === null) expect(b).toBeNull();
+    else expect(b).toMatchObject(batch);
   });
 });

@@ -1,6 +1,7 @@
 // Pure helpers of the inventory page: filters, expiry status and the save arguments.
 import type { CommandArgs } from '../../shared/commands';
 import type { Item, StockRow } from '../../shared/records';
+import { numberOr } from '../../shared/typedNumber';
 
 export type ExpiryStatus = 'EXPIRED' | 'NEAR EXPIRY' | 'OK';
 
@@ -66,25 +67,37 @@ export interface BatchForm {
   purchasePrice: string;
 }
 
-/** `add_item` arguments from the product form: what was entered, the supplier or null. */
-export function productArgs(f: ProductForm): CommandArgs<'add_item'> {
+/**
+ * `add_item` arguments from the product form: what was entered, the supplier or null; null while the
+ * base price is no number (its field says so).
+ */
+export function productArgs(f: ProductForm): CommandArgs<'add_item'> | null {
+  const basePrice = numberOr(f.basePrice, 0);
+  if (basePrice === null) return null;
   return {
     name: f.name,
     sku: f.sku,
     unit: f.unit,
     supplierId: f.supplierId === '' ? null : Number(f.supplierId),
-    basePrice: Number(f.basePrice),
+    basePrice,
   };
 }
 
-/** `add_batch` arguments from the batch form; no store, so the batch goes to store 1. */
-export function batchArgs(f: BatchForm): CommandArgs<'add_batch'> {
+/**
+ * `add_batch` arguments from the batch form; no store, so the batch goes to store 1. Null while the
+ * quantity is no whole number or the price no number (their fields say so); a blank one goes as 0,
+ * which the host answers for.
+ */
+export function batchArgs(f: BatchForm): CommandArgs<'add_batch'> | null {
+  const quantity = numberOr(f.quantity, 0, true);
+  const purchasePrice = numberOr(f.purchasePrice, 0);
+  if (quantity === null || purchasePrice === null) return null;
   return {
     itemId: Number(f.itemId),
     batchNumber: f.batchNumber,
     expiryDate: f.expiryDate,
-    quantity: Math.trunc(Number(f.quantity)),
-    purchasePrice: Number(f.purchasePrice),
+    quantity,
+    purchasePrice,
   };
 }
 

@@ -1,12 +1,13 @@
 import { useMemo } from 'react';
 import { Search } from 'lucide-react';
 import { Ltr } from '../../components/BidiText';
+import NumberInput from '../../components/NumberInput';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
 import { customerOptions, salesmanOptions } from '../../components/pickerOptions';
 import styles from './Invoices.module.css';
 import MemoLinesTable from './MemoLinesTable';
 import { GST_ONLY, NOT_SET, ZERO_TAX, autoTax, customerLicenceExpired, itemPrice, storeExpired } from './model';
-import { DEFAULT_TOWN, productField, readInt, readNum, type ComposerFields } from './pageParts';
+import { DEFAULT_TOWN, productField, readInt, type ComposerFields } from './pageParts';
 import type { InvoiceComposer } from './useInvoiceComposer';
 
 /**
@@ -49,20 +50,22 @@ export default function Composer({
     setStoreId,
     lines,
     rates,
-    setRates,
+    gstText,
+    typeGst,
     identity,
     setIdentity,
     adderItem,
-    qty,
-    setQty,
-    bonus,
-    setBonus,
-    price,
-    setPrice,
-    d1,
-    setD1,
-    d2,
-    setD2,
+    qtyText,
+    setQtyText,
+    bonusText,
+    setBonusText,
+    priceText,
+    setPriceText,
+    d1Text,
+    setD1Text,
+    d2Text,
+    setD2Text,
+    lineRefused,
     batches,
     batchNo,
     setBatchNo,
@@ -265,12 +268,7 @@ export default function Composer({
             <label>
               <Ltr>GST / Sales Tax (%)</Ltr>
             </label>
-            <input
-              aria-label="GST / Sales Tax (%)"
-              type="number"
-              value={rates.gst}
-              onChange={(e) => setRates({ ...rates, gst: readNum(e.target.value), mode: 'MANUAL' })}
-            />
+            <NumberInput aria-label="GST / Sales Tax (%)" placeholder="0" value={gstText} onChange={typeGst} />
           </div>
         </div>
         <div className={styles.row}>
@@ -341,40 +339,36 @@ export default function Composer({
           </div>
           <div className={styles.field}>
             <label>Qty</label>
-            <input
+            <NumberInput
               aria-label="Qty"
-              type="number"
+              whole
+              placeholder="1"
               ref={fields.qty}
-              value={qty}
-              onChange={(e) => setQty(readInt(e.target.value, 1))}
+              value={qtyText}
+              onChange={setQtyText}
             />
           </div>
           <div className={styles.field}>
             <label>
               <Ltr>Bonus (بونس)</Ltr>
             </label>
-            <input
-              aria-label="Bonus"
-              type="number"
-              value={bonus}
-              onChange={(e) => setBonus(readInt(e.target.value, 0))}
-            />
+            <NumberInput aria-label="Bonus" whole placeholder="0" value={bonusText} onChange={setBonusText} />
           </div>
           <div className={styles.field}>
             <label>Price</label>
-            <input aria-label="Price" type="number" value={price} onChange={(e) => setPrice(readNum(e.target.value))} />
+            <NumberInput aria-label="Price" placeholder="0" value={priceText} onChange={setPriceText} />
           </div>
           <div className={styles.field}>
             <label>
               <Ltr>D1 %</Ltr>
             </label>
-            <input aria-label="D1 %" type="number" value={d1} onChange={(e) => setD1(readNum(e.target.value))} />
+            <NumberInput aria-label="D1 %" placeholder="0" value={d1Text} onChange={setD1Text} />
           </div>
           <div className={styles.field}>
             <label>
               <Ltr>D2 %</Ltr>
             </label>
-            <input aria-label="D2 %" type="number" value={d2} onChange={(e) => setD2(readNum(e.target.value))} />
+            <NumberInput aria-label="D2 %" placeholder="0" value={d2Text} onChange={setD2Text} />
           </div>
           <button type="button" className={styles.btnSmall} onClick={onOpenCatalog}>
             Catalog Lookup
@@ -383,7 +377,7 @@ export default function Composer({
             type="button"
             className={styles.btnPrimary}
             onClick={addLine}
-            disabled={!items.some((i) => i.id === adderItem)}
+            disabled={lineRefused || !items.some((i) => i.id === adderItem)}
           >
             Add Line
           </button>

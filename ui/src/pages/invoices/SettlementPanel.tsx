@@ -1,9 +1,9 @@
 import { Printer } from 'lucide-react';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { Ltr } from '../../components/BidiText';
+import NumberInput from '../../components/NumberInput';
 import styles from './Invoices.module.css';
 import type { PaymentMethod, PrintDocument } from './model';
-import { readNum } from './pageParts';
 import type { InvoiceComposer } from './useInvoiceComposer';
 
 /** The memo's settlement: the payment method and its details, the dummy switch, the figures and posting. */
@@ -20,13 +20,14 @@ export default function SettlementPanel({
     figures,
     rates,
     identity,
-    discount,
-    setDiscount,
+    discountText,
+    setDiscountText,
+    settlementRefused,
     lines,
     method,
     setMethod,
-    paid,
-    setPaid,
+    paidText,
+    setPaidText,
     chequeNo,
     setChequeNo,
     bankName,
@@ -69,7 +70,7 @@ export default function SettlementPanel({
         {method === 'SPLIT' && (
           <div className={styles.field}>
             <label>Cash Received Amount:</label>
-            <input type="number" value={paid} onChange={(e) => setPaid(readNum(e.target.value))} />
+            <NumberInput aria-label="Cash Received Amount" placeholder="0" value={paidText} onChange={setPaidText} />
           </div>
         )}
         <label className={styles.check}>
@@ -115,12 +116,7 @@ export default function SettlementPanel({
         )}
         <div>
           <span>Special Discount:</span>
-          <input
-            aria-label="Special Discount"
-            type="number"
-            value={discount}
-            onChange={(e) => setDiscount(readNum(e.target.value))}
-          />
+          <NumberInput aria-label="Special Discount" placeholder="0" value={discountText} onChange={setDiscountText} />
         </div>
         <div className={styles.net}>
           <span>
@@ -135,7 +131,7 @@ export default function SettlementPanel({
         <button
           type="button"
           className={styles.btnPrimary}
-          disabled={saving || lines.length === 0}
+          disabled={saving || lines.length === 0 || settlementRefused}
           onClick={() => void post()}
           data-testid="post-invoice"
         >

@@ -476,3 +476,75 @@ describe('the pickers pick what was typed', () => {
     expect((sent.items as { item_id: number }[]).map((l) => l.item_id)).toEqual([2]);
   });
 });
+
+describe('a number field reads the text as typed', () => {
+  /** Types `text` one key at a time (one change event per key); after each key the field holds what was typed. */
+  function typeKeys(label: string, text: string) {
+    const field = screen.getByLabelText(label, { selector: 'input' }) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '' } });
+    for (let n = 1; n <= text.length; n++) {
+      fireEvent.change(field, { target: { value: text.slice(0, n) } });
+      expect([label, field.value]).toEqual([label, text.slice(0, n)]);
+    }
+    return field;
+  }
+
+  const NOT_A_NUMBER = 'Not a number (e.g. 1,250.50)';
+  // [field, typed, method, what the sale is sent with, or what the field says when the text is refused]
+  it.each<[string, string, string, object | string]>([
+    ['Price', '727.25', 'CASH', { items: [expect.objectContaining({ unit_price: 727.25, total_price: 727.25 })] }],
+    ['Price', '1,250.00', 'CASH', { items: [expect.objectContaining({ unit_price: 1250 })] }],
+    ['Price', '727,25', 'CASH', NOT_A_NUMBER],
+    ['Price', '1.2.3', 'CASH', NOT_A_NUMBER],
+    ['D1 %', '2.5', 'CASH', { items: [expect.objectContaining({ disc1_rate: 2.5, total_price: 97.5 })] }],
+    ['D2 %', '12a', 'CASH', NOT_A_NUMBER],
+    ['Qty', '1,200', 'CASH', { items: [expect.objectContaining({ quantity: 1200 })] }],
+    ['Qty', '2.5', 'CASH', 'Whole number only'],
+    ['Bonus', '1.5', 'CASH', 'Whole number only'],
+    ['GST / Sales Tax (%)', '17.5', 'CASH', { taxAmount: 17.5 }],
+    ['GST / Sales Tax (%)', '17,5', 'CASH', NOT_A_NUMBER],
+    ['Special Discount', '12.5', 'CASH', { discountAmount: 12.5 }],
+    ['Special Discount', '12,5', 'CASH', NOT_A_NUMBER],
+    ['Cash Received Amount', '1,000.50', 'SPLIT', { paymentMethod: 'SPLIT', paidAmount: 1000.5 }],
+    ['Cash Received Amount', '1000,50', 'SPLIT', NOT_A_NUMBER],
+  ])('%s typed as %j (%s)', async (label, typed, method, outcome) => {
+    const invoke = installPage();
+    await openPage();
+    fireEvent.change(screen.getByLabelText('Settlement Method'), { target: { value: method } });
+    await flush();
+    const field = typeKeys(label, typed);
+    await flush();
+    fireEvent.click(screen.getByText('Add Line'));
+    await flush();
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await flush();
+    const note = field.parentElement?.querySelector('[data-testid="number-refusal"]')?.textContent ?? null;
+    if (typeof outcome === 'string') {
+      // The text stays as typed with the refusal beside it, and nothing is sent.
+      expect(field.value).toBe(typed);
+      expect(note).toBe(outcome);
+      expect(callsOf(invoke, 'create_invoice_atomic')).toEqual([]);
+      return;
+    }
+    expect(note).toBeNull();
+    await waitFor(() => expect(callsOf(invoke, 'create_invoice_atomic')).toHaveLength(1));
+    expect(callsOf(invoke, 'create_invoice_atomic')[0]).toMatchObject(outcome);
+  });
+
+  it('a price typed over the one the page filled in stays; picking another product fills in its own', async () => {
+    const other = { id: 8, name: 'Brufen', sku: 'BRU-1', unit: 'PCS', trade_price: 55.5, total_stock: 9 };
+    installPage(CUSTOMERS, [ITEM, other]);
+    await openPage();
+    const price = screen.getByLabelText('Price', { selector: 'input' }) as HTMLInputElement;
+    expect(price.value).toBe('100');
+    typeKeys('Price', '1,250.');
+    await flush();
+    expect(price.value).toBe('1,250.');
+    fireEvent.click(screen.getByRole('combobox', { name: 'Product' }));
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'Brufen' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    await flush();
+    expect(price.value).toBe('55.5');
+  });
+});

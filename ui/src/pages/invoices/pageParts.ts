@@ -1,5 +1,5 @@
-// Small pieces the invoices page's parts share: number inputs read leniently, the town shown for a
-// customer without one, an invoice row's context-menu marker, and the composer's fields that the
+// Small pieces the invoices page's parts share: a picked entry's id, the town shown for a customer
+// without one, an invoice row's context-menu marker, and the composer's fields that the
 // focus goes to after a pick.
 import type { RefObject } from 'react';
 import type { ContextMarker } from '../../shared/contextMarkers';
@@ -7,16 +7,10 @@ import type { Invoice } from './model';
 
 export const DEFAULT_TOWN = 'Town on file';
 
-/** An integer input's value; the fallback while the box holds no number. */
+/** The id a picker's entry carries (its value); the fallback for an entry without one. */
 export const readInt = (v: string, fallback: number) => {
   const n = parseInt(v, 10);
   return Number.isNaN(n) ? fallback : n;
-};
-
-/** A decimal input's value; 0 while the box holds no number. */
-export const readNum = (v: string) => {
-  const n = parseFloat(v);
-  return Number.isNaN(n) ? 0 : n;
 };
 
 /** An invoice row opens the menu's invoice section; its numeric id lets the posting toggle reach the record. */

@@ -4,7 +4,9 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { DEFAULT_LOGO_ID } from '../../shared/logos';
+import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
+import { numberOr, numberText, textFor } from '../../shared/typedNumber';
 import {
   NOT_SET,
   ZERO_TAX,
@@ -65,6 +67,7 @@ export type TaxChoice = 'auto' | 'gst' | 'zero';
  */
 export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument: (doc: PrintDocument) => void) {
   const toast = useToast();
+  const { t } = useTranslation();
 
   const [items, setItems] = useState<Item[]>([]);
   const [salesmen, setSalesmen] = useState<Salesman[]>([]);
@@ -76,20 +79,21 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const [customerName, setCustomerName] = useState('');
   const [salesmanId, setSalesmanId] = useState(1);
   const [storeId, setStoreId] = useState(1);
-  const [discount, setDiscount] = useState(0);
+  const [discountText, setDiscountText] = useState('0');
   const [lines, setLines] = useState<MemoLine[]>([]);
   const [rates, setRates] = useState<TaxRates>(autoTax(true));
   const [identity, setIdentity] = useState<Identity>(EMPTY_IDENTITY);
   const [method, setMethod] = useState<PaymentMethod>('CASH');
-  const [paid, setPaid] = useState(0);
+  const [paidText, setPaidText] = useState('0');
   const [chequeNo, setChequeNo] = useState('');
   const [bankName, setBankName] = useState(DEFAULT_BANK);
   const [adderItem, setAdderItem] = useState(1);
-  const [qty, setQty] = useState(1);
-  const [bonus, setBonus] = useState(0);
-  const [price, setPrice] = useState(0);
-  const [d1, setD1] = useState(0);
-  const [d2, setD2] = useState(0);
+  const [qtyText, setQtyText] = useState('1');
+  const [bonusText, setBonusText] = useState('0');
+  const [priceText, setPriceText] = useState('0');
+  const [d1Text, setD1Text] = useState('0');
+  const [d2Text, setD2Text] = useState('0');
+  const [gstText, setGstText] = useState(() => numberText(autoTax(true).gst));
   const [batches, setBatches] = useState<StockRow[]>([]);
   const [batchNo, setBatchNo] = useState('');
   const [risk, setRisk] = useState<CustomerRiskProfile | null>(null);
@@ -102,6 +106,22 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   // The opening loads have ended (in success or not): customers and settings are as complete as they get.
   const [loaded, setLoaded] = useState(false);
 
+  // The number fields hold the text as typed (shared/typedNumber reads it). A blank one keeps its
+  // old meaning (Qty 1, the others 0); a text that is no number is null here and holds back the line
+  // (Qty, Bonus, Price, D1, D2) or the sale (GST, Special Discount, the cash received of a split).
+  const qty = numberOr(qtyText, 1, true);
+  const bonus = numberOr(bonusText, 0, true);
+  const price = numberOr(priceText, 0);
+  const d1 = numberOr(d1Text, 0);
+  const d2 = numberOr(d2Text, 0);
+  const lineRefused = qty === null || bonus === null || price === null || d1 === null || d2 === null;
+  const typedDiscount = numberOr(discountText, 0);
+  const typedPaid = numberOr(paidText, 0);
+  // Only a split shows the cash received; the other methods never ask for it.
+  const settlementRefused =
+    typedDiscount === null || numberOr(gstText, 0) === null || (method === 'SPLIT' && typedPaid === null);
+  const discount = typedDiscount ?? 0;
+  const paid = typedPaid ?? 0;
   const symbol = settings.currency_symbol || 'Rs.';
   const today = localToday();
   const customer = useMemo(
@@ -136,7 +156,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
         setItems(its);
         if (its[0]) {
           setAdderItem(its[0].id);
-          setPrice(itemPrice(its[0]));
+          setPriceText(numberText(itemPrice(its[0])));
           void loadBatches(its[0].id);
         }
         const sm = await invokeCommand('get_salesmen');
@@ -221,9 +241,24 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     };
   }, [customerName]);
 
+  // Cash pays the net and credit nothing; the other methods keep the amount as typed, even one that
+  // is no number yet.
   useEffect(() => {
-    setPaid((prev) => paidFor(method, figures.net, prev));
+    setPaidText((typed) => {
+      const kept = numberOr(typed, 0);
+      const next = paidFor(method, figures.net, kept ?? Number.NaN);
+      return Number.isNaN(next) ? typed : textFor(typed, next);
+    });
   }, [method, figures.net]);
+
+  // A rate the page sets (a preset, the party's filer status) is written into the GST field; a rate
+  // typed there is the field's own text and stays as typed.
+  useEffect(() => setGstText((typed) => textFor(typed, rates.gst)), [rates.gst]);
+  const typeGst = (text: string) => {
+    setGstText(text);
+    const gst = numberOr(text, 0);
+    setRates((r) => ({ ...r, gst: gst ?? r.gst, mode: 'MANUAL' }));
+  };
 
   const applyTax = (next: TaxRates, kind: TaxChoice, filer = identity.filer) => {
     setRates(next);
@@ -290,13 +325,13 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const chooseItem = (id: number) => {
     const it = items.find((i) => i.id === id);
     setAdderItem(id);
-    setPrice(itemPrice(it));
+    setPriceText(numberText(itemPrice(it)));
     void loadBatches(id);
   };
 
   const addLine = () => {
     const it = items.find((i) => i.id === adderItem);
-    if (!it) return;
+    if (!it || qty === null || bonus === null || price === null || d1 === null || d2 === null) return;
     const b = batches.find((x) => x.batch_number === batchNo);
     setLines((ls) => [
       ...ls,
@@ -316,8 +351,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
         vendor_name: it.company_name ?? '',
       },
     ]);
-    setQty(1);
-    setBonus(0);
+    setQtyText('1');
+    setBonusText('0');
   };
 
   const removeLine = useCallback((index: number) => setLines((ls) => ls.filter((_, j) => j !== index)), []);
@@ -341,6 +376,10 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const post = async () => {
     if (lines.length === 0) {
       setError('Please add at least one product line item to create a sale invoice.');
+      return;
+    }
+    if (settlementRefused) {
+      setError(t('num_mend_first', 'A number field holds no number: mend the field marked before going on.'));
       return;
     }
     if (customerName.trim() === '') {
@@ -393,7 +432,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       setLastDoc(doc);
       showDocument(doc);
       setLines([]);
-      setDiscount(0);
+      setDiscountText('0');
       void loadMemos();
       void rereadStock();
       emit(APP_EVENTS.refreshAlerts);
@@ -428,32 +467,35 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     setSalesmanId,
     storeId,
     setStoreId,
-    discount,
-    setDiscount,
+    discountText,
+    setDiscountText,
+    settlementRefused,
     lines,
     rates,
-    setRates,
+    gstText,
+    typeGst,
     identity,
     setIdentity,
     method,
     setMethod,
-    paid,
-    setPaid,
+    paidText,
+    setPaidText,
     chequeNo,
     setChequeNo,
     bankName,
     setBankName,
     adderItem,
-    qty,
-    setQty,
-    bonus,
-    setBonus,
-    price,
-    setPrice,
-    d1,
-    setD1,
-    d2,
-    setD2,
+    qtyText,
+    setQtyText,
+    bonusText,
+    setBonusText,
+    priceText,
+    setPriceText,
+    d1Text,
+    setD1Text,
+    d2Text,
+    setD2Text,
+    lineRefused,
     batches,
     batchNo,
     setBatchNo,

@@ -3,6 +3,7 @@ import { FileText, History, Plus, ShoppingCart, Trash2 } from 'lucide-react';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { formatAmount } from '../../shared/format';
+import { numberOr, numberText } from '../../shared/typedNumber';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { useLatestLoad } from '../../shared/useLatestLoad';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -78,7 +79,7 @@ export default function PurchasesPage() {
         setItems(itemList);
         if (itemList.length > 0) {
           setItemId(String(itemList[0].id));
-          setCost(String(proposedCost(itemList[0].base_price)));
+          setCost(numberText(proposedCost(itemList[0].base_price)));
         }
         const settings = await read(readSystemSettings());
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
@@ -101,11 +102,14 @@ export default function PurchasesPage() {
   function chooseProduct(value: string) {
     setItemId(value);
     const item = items.find((i) => String(i.id) === value);
-    if (item) setCost(String(proposedCost(item.base_price)));
+    if (item) setCost(numberText(proposedCost(item.base_price)));
   }
 
   function addLine() {
-    const qty = Number(quantity);
+    // A blank quantity is none and a blank cost 0; a text that is no number stops the line (its field says so).
+    const qty = numberOr(quantity, 0, true);
+    const unitCost = numberOr(cost, 0);
+    if (qty === null || unitCost === null) return;
     const item = items.find((i) => String(i.id) === itemId);
     if (!item || !lineComplete(itemId, batchNumber, expiryDate, qty)) {
       toast.warning('Please enter valid product, batch #, expiry date and quantity.', 'INCOMPLETE LINE ITEM');
@@ -120,7 +124,7 @@ export default function PurchasesPage() {
         batchNumber,
         expiryDate,
         quantity: qty,
-        cost: Number(cost) || 0,
+        cost: unitCost,
       },
     ]);
     setBatchNumber(nextBatchNumber());

@@ -311,14 +311,14 @@ describe('the CSV saves', () => {
       failed: 'FILE NOT SAVEDNot saved: ',
     },
     {
-      what: 'the ledger in Roman Urdu',
+      what: 'the ledger in Roman Urdu (these texts have no translation: English)',
       url: '/reports/?tab=ledger&party=City',
       button: 'Export CSV',
       row: 'SOB-City',
       name: /^Khata_Statement_City_\d{4}-\d\d-\d\d\.csv$/,
       language: 'roman_ur',
-      saved: 'FILE MEHFOOZFile mehfooz ho gayi: ',
-      failed: 'FILE MEHFOOZ NAHI HUIFile mehfooz nahi hui: ',
+      saved: 'FILE SAVEDSaved to ',
+      failed: 'FILE NOT SAVEDNot saved: ',
     },
   ])('$what waits for the window and shows the file written or why not', async (c) => {
     localStorage.setItem('orvanta_language', c.language);

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Plus, Undo2 } from 'lucide-react';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { formatAmount } from '../../shared/format';
+import { numberOr, numberText } from '../../shared/typedNumber';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { useLatestLoad } from '../../shared/useLatestLoad';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -126,7 +127,7 @@ export default function ReturnsPage() {
         setItems(itemList);
         if (itemList.length > 0) {
           setItemId(String(itemList[0].id));
-          setRate(String(itemList[0].base_price));
+          setRate(numberText(itemList[0].base_price));
         }
         const settings = await read(readSystemSettings());
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
@@ -188,11 +189,14 @@ export default function ReturnsPage() {
   function chooseProduct(value: string) {
     setItemId(value);
     const item = items.find((i) => String(i.id) === value);
-    if (item) setRate(String(item.base_price));
+    if (item) setRate(numberText(item.base_price));
   }
 
   function addItem() {
-    const qty = Number(quantity);
+    // A blank quantity is none and a blank rate 0; a text that is no number stops the line (its field says so).
+    const qty = numberOr(quantity, 0, true);
+    const unitRate = numberOr(rate, 0);
+    if (qty === null || unitRate === null) return;
     const item = items.find((i) => String(i.id) === itemId);
     if (!item || !(qty > 0)) {
       toast.warning('Please select item and enter valid quantity.', 'INCOMPLETE RETURN LINE');
@@ -212,7 +216,7 @@ export default function ReturnsPage() {
         batchId: batch.id,
         batchNumber: batch.batch_number,
         quantity: qty,
-        rate: Number(rate) || 0,
+        rate: unitRate,
       },
     ]);
     setQuantity('1');

@@ -14,6 +14,8 @@ import { Page, PageHeader } from '../../components/Page';
 import { LoadingRestNote, Panel, SearchBox, TableWrap } from '../../components/Panel';
 import Button from '../../components/Button';
 import Field, { Input, Select } from '../../components/Field';
+import fieldStyles from '../../components/Field.module.css';
+import NumberInput from '../../components/NumberInput';
 import FormDialog from '../../components/FormDialog';
 import DataTable, { CellNote, type Column } from '../../components/DataTable';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
@@ -133,10 +135,11 @@ export default function VouchersPage() {
 
   async function save(e: FormEvent) {
     e.preventDefault();
-    if (!canSave(draft, saving)) return;
+    const args = voucherArgs(draft);
+    if (!args || !canSave(draft, saving)) return;
     setSaving(true);
     try {
-      const v = await invokeCommand('add_voucher', voucherArgs(draft));
+      const v = await invokeCommand('add_voucher', args);
       // A list still being read keeps the new voucher on top as its later windows come in.
       keepChanged(v, 'prepend');
       setVouchers((rows) => withVoucher(rows, v, 'prepend'));
@@ -321,7 +324,7 @@ export default function VouchersPage() {
           onClose={() => setDialogOpen(false)}
           submitLabel={saving ? 'Posting...' : 'Post & Save Voucher'}
           busy={!canSave(draft, saving)}
-          // The amount's minimum and step are hints: a value outside them is sent and the host answers.
+          // The host answers for the amount's range; the page only refuses a text that is no number.
           noValidate
           closeOnBackdrop
         >
@@ -366,14 +369,12 @@ export default function VouchersPage() {
             )}
           </div>
           <Field label={`Amount (${currency}) *`}>
-            <Input
+            <NumberInput
+              className={fieldStyles.input}
               name="amount"
-              type="number"
-              min={0}
-              step="0.01"
               placeholder="0.00"
               value={draft.amount}
-              onChange={(e) => setDraft({ ...draft, amount: e.target.value })}
+              onChange={(amount) => setDraft({ ...draft, amount })}
             />
           </Field>
           <Field label="Narration / Khata Details">

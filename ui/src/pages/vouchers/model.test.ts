@@ -56,12 +56,18 @@ describe('create dialog', () => {
       partyName: 'North Depot',
       amount: 1500,
     });
-    expect(voucherArgs({ type: 'JV', party: 'X', amount: 'abc', narration: ' ref 7 ' })).toEqual({
+    expect(voucherArgs({ type: 'JV', party: 'X', amount: '1,250.50', narration: ' ref 7 ' })).toEqual({
       voucherType: 'JV',
       partyName: 'X',
-      amount: 0,
+      amount: 1250.5,
       description: 'ref 7',
     });
+  });
+
+  // An amount that is no number is never sent as another number (it was sent as 0).
+  it.each(['abc', '727,25', '-5', '1.2.3'])('sends nothing for the amount %j', (amount) => {
+    expect(voucherArgs({ type: 'JV', party: 'X', amount, narration: '' })).toBeNull();
+    expect(canSave({ type: 'JV', party: 'X', amount, narration: '' }, false)).toBe(false);
   });
 
   it('saves only with a party and an amount, and not twice at once', () => {
@@ -69,6 +75,7 @@ describe('create dialog', () => {
     expect(canSave({ type: 'CRV', party: 'A', amount: '', narration: '' }, false)).toBe(false);
     expect(canSave({ type: 'CRV', party: 'A', amount: '5', narration: '' }, true)).toBe(false);
     expect(canSave({ type: 'CRV', party: 'A', amount: '0', narration: '' }, false)).toBe(true);
+    expect(canSave({ type: 'CRV', party: 'A', amount: '1,250.00', narration: '' }, false)).toBe(true);
   });
 
   it('lists customers then suppliers with their badges', () => {

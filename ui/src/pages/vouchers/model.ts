@@ -2,6 +2,7 @@
 // party picker's entries.
 import type { SelectOption } from '../../components/SearchableSelect';
 import type { Customer, Supplier, Voucher } from '../../shared/records';
+import { readTypedNumber } from '../../shared/typedNumber';
 
 export const VOUCHER_TYPES = ['CRV', 'CPV', 'BPV', 'BRV', 'JV'] as const;
 export type VoucherType = (typeof VOUCHER_TYPES)[number];
@@ -29,26 +30,31 @@ export interface VoucherDraft {
   narration: string;
 }
 
-/** The add_voucher arguments of a draft: the party trimmed, the amount read as a number (0 when it is none), a blank narration left out. */
+/**
+ * The add_voucher arguments of a draft: the party trimmed, the amount as typed read as a number, a
+ * blank narration left out; null while the amount is no number (its field says so).
+ */
 export function voucherArgs(d: VoucherDraft): {
   voucherType: string;
   partyName: string;
   amount: number;
   description?: string;
-} {
-  const parsed = parseFloat(d.amount);
+} | null {
+  const amount = readTypedNumber(d.amount);
+  if (amount.kind !== 'number') return null;
   const args: { voucherType: string; partyName: string; amount: number; description?: string } = {
     voucherType: d.type,
     partyName: d.party.trim(),
-    amount: Number.isNaN(parsed) ? 0 : parsed,
+    amount: amount.value,
   };
   const narration = d.narration.trim();
   if (narration !== '') args.description = narration;
   return args;
 }
 
+/** A draft is saved with a party and an amount that reads as a number, and not twice at once. */
 export function canSave(d: VoucherDraft, saving: boolean): boolean {
-  return !saving && d.party.trim() !== '' && d.amount !== '';
+  return !saving && d.party.trim() !== '' && readTypedNumber(d.amount).kind === 'number';
 }
 
 /**

@@ -22,9 +22,9 @@ beforeEach(() => {
 });
 
 describe('translation table', () => {
-  it('has 187 English keys and 184 Urdu and Roman Urdu keys in the same order, none empty', () => {
+  it('has 183 English keys and 180 Urdu and Roman Urdu keys in the same order, none empty', () => {
     const en = Object.keys(DICTIONARY.en);
-    expect(en).toHaveLength(187);
+    expect(en).toHaveLength(183);
     const lacking = ['credit_limit_label', 'max_days_label', 'curr_balance_label'];
     for (const lang of ['ur', 'roman_ur'] as const) {
       expect(Object.keys(DICTIONARY[lang])).toEqual(en.filter((k) => !lacking.includes(k)));

@@ -188,10 +188,6 @@ export const ENGLISH = {
   v_bpv_title: "Bank Payment Voucher (BPV)",
   v_brv_title: "Bank Receipt Voucher (BRV)",
   v_jv_title: "Journal Voucher (JV)",
-  save_saved_to: "Saved to {path}",
-  save_not_saved: "Not saved: {reason}",
-  save_title_saved: "FILE SAVED",
-  save_title_failed: "FILE NOT SAVED",
 } as const;
 
 export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
@@ -377,10 +373,6 @@ export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
     v_bpv_title: "بینک ادائیگی واؤچر (BPV)",
     v_brv_title: "بینک وصولی واؤچر (BRV)",
     v_jv_title: "جرنل واؤچر (JV)",
-    save_saved_to: "فائل محفوظ ہو گئی: {path}",
-    save_not_saved: "فائل محفوظ نہیں ہوئی: {reason}",
-    save_title_saved: "فائل محفوظ",
-    save_title_failed: "فائل محفوظ نہیں ہوئی",
   },
   roman_ur: {
     app_title: "Orvanta",
@@ -563,9 +555,5 @@ export const DICTIONARY: Record<LanguageCode, Record<string, string>> = {
     v_bpv_title: "Bank Adaigi Voucher (BPV)",
     v_brv_title: "Bank Wasooli Voucher (BRV)",
     v_jv_title: "Journal Voucher (JV)",
-    save_saved_to: "File mehfooz ho gayi: {path}",
-    save_not_saved: "File mehfooz nahi hui: {reason}",
-    save_title_saved: "FILE MEHFOOZ",
-    save_title_failed: "FILE MEHFOOZ NAHI HUI",
   },
 };

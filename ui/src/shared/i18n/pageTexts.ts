@@ -199,6 +199,13 @@ export interface PageTexts {
   inv_save_sku: 'Save SKU Item';
   inv_search_ph: 'Search by product name, SKU or batch...';
   list_loading_rest: 'Loading the rest… search and totals cover the rows shown so far.';
+  num_mend_first: 'A number field holds no number: mend the field marked before going on.';
+  num_not_a_number: 'Not a number (e.g. 1,250.50)';
+  num_not_whole: 'Whole number only';
+  save_not_saved: 'Not saved: {reason}';
+  save_saved_to: 'Saved to {path}';
+  save_title_failed: 'FILE NOT SAVED';
+  save_title_saved: 'FILE SAVED';
   ss_clear_filter: 'Clear search filter';
   ss_keys_hint: 'Use ↑↓ to navigate, Enter to select';
   ss_matching_option: 'matching option';

@@ -1,5 +1,5 @@
 import DataTable, { type Column } from '../../../components/DataTable';
-import Field, { DateField, Select, TextField } from '../../../components/Field';
+import Field, { DateField, NumberField, Select, TextField } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import SearchableSelect, { type SelectOption } from '../../../components/SearchableSelect';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
@@ -78,21 +78,9 @@ export function BatchTab(props: {
         </Field>
         <TextField label={t('cod_batch_number', 'Batch Number *')} {...bound} name="batchNumber" />
         <DateField label={t('cod_expiry_date', 'Expiry Date *')} {...bound} name="expiryDate" />
-        <TextField
-          label={t('cod_opening_qty', 'Opening Quantity *')}
-          {...bound}
-          name="quantity"
-          type="number"
-          step="1"
-        />
-        <TextField
-          label={t('cod_purchase_price', 'Purchase Price *')}
-          {...bound}
-          name="purchasePrice"
-          type="number"
-          step="0.01"
-        />
-        <TextField label={t('cod_sale_price', 'Sale Price')} {...bound} name="salePrice" type="number" step="0.01" />
+        <NumberField label={t('cod_opening_qty', 'Opening Quantity *')} {...bound} name="quantity" whole />
+        <NumberField label={t('cod_purchase_price', 'Purchase Price *')} {...bound} name="purchasePrice" />
+        <NumberField label={t('cod_sale_price', 'Sale Price')} {...bound} name="salePrice" />
       </FormPanel>
       <ListPanel
         title={t('cod_batch_list', 'Live Catalog Batch Balances')}

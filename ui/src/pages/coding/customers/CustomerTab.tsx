@@ -1,6 +1,6 @@
 import DataTable, { CellNote, type Column } from '../../../components/DataTable';
 import DeleteButton from '../../../components/DeleteButton';
-import { DateField, SelectField, TextField } from '../../../components/Field';
+import { DateField, NumberField, SelectField, TextField } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import { SuspicionChip } from '../../../components/StatusChip';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
@@ -90,13 +90,7 @@ export function CustomerTab(props: {
             </option>
           ))}
         </SelectField>
-        <TextField
-          label={t('cod_credit_limit', 'Credit Limit')}
-          {...bound}
-          name="creditLimit"
-          type="number"
-          step="0.01"
-        />
+        <NumberField label={t('cod_credit_limit', 'Credit Limit')} {...bound} name="creditLimit" />
         <TextField label={t('cod_drug_license', 'Drug Sale Licence (DSL)')} {...bound} name="drugLicense" />
         <DateField label={t('cod_license_expiry', 'Licence Expiry')} {...bound} name="licenseExpiry" />
         <TextField label={t('cod_ntn', 'NTN / STRN')} {...bound} name="ntnStrn" />

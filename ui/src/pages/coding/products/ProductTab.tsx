@@ -1,6 +1,6 @@
 import DataTable, { type Column } from '../../../components/DataTable';
 import DeleteButton from '../../../components/DeleteButton';
-import Field, { SelectField, TextField, TextOptions } from '../../../components/Field';
+import Field, { NumberField, SelectField, TextField, TextOptions } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import SearchableSelect, { type SelectOption } from '../../../components/SearchableSelect';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
@@ -84,21 +84,17 @@ export function ProductTab(props: {
           <TextOptions values={props.groups} />
         </SelectField>
         <TextField label={t('cod_packing', 'Packing')} {...bound} name="packing" />
-        <TextField label={t('cod_base_price', 'Base Price *')} {...bound} name="basePrice" type="number" step="0.01" />
-        <TextField
+        <NumberField label={t('cod_base_price', 'Base Price *')} {...bound} name="basePrice" />
+        <NumberField
           label={t('cod_trade_price', 'Trade Price')}
           {...bound}
           name="tradePrice"
-          type="number"
-          step="0.01"
           placeholder={t('cod_trade_price_ph', 'Base price when empty')}
         />
-        <TextField
+        <NumberField
           label={t('cod_retail_price', 'Retail Price')}
           {...bound}
           name="retailPrice"
-          type="number"
-          step="0.01"
           placeholder={t('cod_retail_price_ph', 'Base price + 15% when empty')}
         />
       </FormPanel>

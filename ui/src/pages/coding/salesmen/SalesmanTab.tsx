@@ -1,5 +1,5 @@
 import DataTable, { type Column } from '../../../components/DataTable';
-import { SelectField, TextField, TextOptions } from '../../../components/Field';
+import { NumberField, SelectField, TextField, TextOptions } from '../../../components/Field';
 import { FormPanel, ListPanel } from '../../../components/Panel';
 import { SuspicionChip } from '../../../components/StatusChip';
 import { useTranslation } from '../../../shared/i18n/LanguageProvider';
@@ -38,13 +38,7 @@ export function SalesmanTab(props: {
       >
         <TextField label={t('cod_salesman_name', 'Salesman Name *')} wide {...bound} name="name" />
         <TextField label={t('cod_phone', 'Phone')} {...bound} name="phone" />
-        <TextField
-          label={t('cod_commission', 'Commission Rate %')}
-          {...bound}
-          name="commissionRate"
-          type="number"
-          step="0.01"
-        />
+        <NumberField label={t('cod_commission', 'Commission Rate %')} {...bound} name="commissionRate" />
         <TextField label={t('cod_cnic', 'CNIC')} {...bound} name="cnic" />
         <SelectField label={t('cod_route', 'Route')} {...bound} name="route">
           <option value="">—</option>
