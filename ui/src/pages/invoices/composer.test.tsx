@@ -433,7 +433,7 @@ describe('a print request left by another page', () => {
         <InvoicesPage />
       </Harness>,
     );
-    await waitFor(() => expect(callsOf(invoke, 'get_invoice_details')).toContainEqual({ invoiceQuery: '9' }));
+    await waitFor(() => expect(callsOf(invoke, 'get_invoice_details')).toContainEqual({ invoiceQuery: 'SOB-9' }));
     await flush();
     expect(document.querySelector('[data-layout]')).toBeNull();
     customersIn(CUSTOMERS);

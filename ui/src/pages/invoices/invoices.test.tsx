@@ -505,3 +505,60 @@ describe('after a sale', () => {
     expect(screen.queryByText(/Stock 195 PCS/)).toBeNull();
   });
 });
+
+describe('a memo reads its own lines by its number, never by an id another invoice is numbered as', () => {
+  it("at posting it prints the sale's own batches", async () => {
+    // Invoice "31" was stored before; the sale is stored as id 31 with its own number.
+    const lines = {
+      '31': [storedRow({ id: 90, batch_number: 'OLD-31', expiry_date: '2026-08-31' })],
+      'SOB-31': [storedRow({ id: 91, batch_number: 'B-4', expiry_date: '2027-01-31' })],
+    } as Record<string, InvoiceItemRow[]>;
+    const invoke = host({
+      get_items: [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: 50 }],
+      get_item_batches: [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: 50 }],
+      create_invoice_atomic: memo({ id: 31, invoice_number: 'SOB-31' }),
+      get_invoice_details: (a: Record<string, unknown>) => {
+        const query = String(a.invoiceQuery);
+        const items = lines[query];
+        if (!items) return Promise.reject(`Invoice "${query}" not found`);
+        return { invoice: memo({ id: query === '31' ? 5 : 31, invoice_number: query }), items };
+      },
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('option', { name: /B-4/ })).toBeTruthy());
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')?.textContent).toContain('SOB-31'));
+    await flush();
+    const row = [...document.querySelectorAll('[data-layout="pharma_memo"] tbody tr')[0].children].map(
+      (td) => td.textContent,
+    );
+    expect([row[4], row[5]]).toEqual(['B-4', '2027-01-31']);
+    expect(callsOf(invoke, 'get_invoice_details').map((a) => a.invoiceQuery)).toEqual(['SOB-31']);
+  });
+
+  it('the duplicate asked for from the context menu prints that memo', async () => {
+    const invoke = host({
+      get_invoice_details: (a: Record<string, unknown>) => {
+        const query = String(a.invoiceQuery);
+        if (query === '9')
+          return {
+            invoice: memo({ id: 2, invoice_number: '9', customer_name: 'Other Party' }),
+            items: [storedRow({ batch_number: 'OLD-9' })],
+          };
+        if (query === 'SOB-9')
+          return { invoice: memo({ id: 9, invoice_number: 'SOB-9' }), items: [storedRow({ batch_number: 'B-4' })] };
+        return Promise.reject(`Invoice "${query}" not found`);
+      },
+    });
+    openPage('/invoices?tab=search');
+    await flush();
+    emit(APP_EVENTS.printInvoicePreview, { invoiceNumber: 'SOB-9', invoiceId: 9 });
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    const paper = document.querySelector('[data-layout="pharma_memo"]')!.textContent;
+    expect(paper).toContain('SOB-9');
+    expect(paper).toContain('B-4');
+    expect(paper).not.toContain('Other Party');
+    expect(callsOf(invoke, 'get_invoice_details').map((a) => a.invoiceQuery)).toEqual(['SOB-9']);
+  });
+});

@@ -370,7 +370,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       const reply = await invokeCommand('create_invoice_atomic', args);
       let rows = null;
       try {
-        rows = (await invokeCommand('get_invoice_details', { invoiceQuery: String(reply.id) })).items;
+        // By its number: an id is answered only where no invoice is numbered as that id.
+        rows = (await invokeCommand('get_invoice_details', { invoiceQuery: reply.invoice_number })).items;
       } catch {
         rows = null;
       }
