@@ -25,6 +25,7 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
 ];
 
 const itemKey = (i: Item) => i.id;
+const itemSku = (i: Item) => i.sku;
 
 /** The matches in the shared virtual table; renders again only when the matches or the highlight move. */
 const CatalogRows = memo(function CatalogRows({ matches, active }: { matches: readonly Item[]; active: number }) {
@@ -66,7 +67,8 @@ export default function CatalogDialog({
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
-  const matches = useSearchFilter(items, query, catalogFields, trimmedNeedle);
+  // A SKU typed whole comes first, as in the pickers: "20" and Enter picks the item of SKU 20.
+  const matches = useSearchFilter(items, query, catalogFields, trimmedNeedle, true, itemSku);
   const pick = (picked: Item) => {
     onPick(picked.id);
     onClose();

@@ -12,6 +12,7 @@ import { useActiveRowInView, usePickKeys } from './usePickKeys';
 const customerFields: SearchFields<Customer> = (c) => [c.name, c.code, c.address, c.town, c.phone, c.drug_license];
 
 const customerKey = (c: Customer) => c.id;
+const customerCode = (c: Customer) => c.code;
 
 /** The matches in the shared virtual table; renders again only when the matches or the highlight move. */
 const CustomerRows = memo(function CustomerRows({
@@ -82,7 +83,8 @@ export default function CustomerSearchDialog({
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
-  const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle);
+  // A code typed whole comes first, as in the pickers: "2" and Enter picks the party coded 2.
+  const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle, true, customerCode);
   const pick = (c: Customer) => {
     onPick(c);
     onClose();
