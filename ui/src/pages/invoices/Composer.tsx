@@ -167,7 +167,7 @@ export default function Composer({
                 onChange={(v) => {
                   const c = customers.find((x) => x.code === v);
                   if (c) {
-                    chooseCustomer(c, false);
+                    void chooseCustomer(c, false);
                     productField(fields)?.focus();
                   } else {
                     setCustomerCode(v);

@@ -76,7 +76,8 @@ export default function CustomerSearchDialog({
   open: boolean;
   customers: readonly Customer[];
   today: string;
-  onPick: (c: Customer) => void;
+  /** Takes the customer; answers whether it was taken (its row may be gone from the file by now). */
+  onPick: (c: Customer) => Promise<boolean>;
   onClose: () => void;
   /** The field focused once a customer is picked and the dialog has closed. */
   afterPick?: () => HTMLElement | null;
@@ -86,9 +87,11 @@ export default function CustomerSearchDialog({
   // A code typed whole comes first, as in the pickers: "2" and Enter picks the party coded 2.
   const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle, true, customerCode);
   const pick = (c: Customer) => {
-    onPick(c);
+    const taken = onPick(c);
     onClose();
-    toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+    void taken.then((ok) => {
+      if (ok) toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+    });
   };
   const keys = usePickKeys(open, matches, pick, onClose, afterPick);
   const { inputRef, active } = keys;

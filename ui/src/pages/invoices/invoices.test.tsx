@@ -6,6 +6,7 @@ import InvoicesPage from './index';
 import MemoLinesTable from './MemoLinesTable';
 import type { Invoice, InvoiceItemRow, MemoLine } from './model';
 import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
+import HotkeyBar from '../../shell/HotkeyBar';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge, type FakeReplies } from '../../testSupport/fakeBridge';
@@ -406,6 +407,8 @@ describe('namesakes', () => {
     await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Other'));
     fireEvent.click(screen.getByRole('button', { name: /Search \[F3\]/ }));
     fireEvent.click(document.querySelector('[data-testid="customer-search-table"] tr[data-customer-id="3"]')!);
+    // The pick reads the customer's row as stored now before it takes it.
+    await screen.findByText('Selected customer: Green Leaf Pharmacy (GL-9)');
     fireEvent.click(screen.getByText('Khata'));
     const dialog = await screen.findByRole('dialog', { name: 'Party Ledger' });
     await waitFor(() => expect(dialog.textContent).toContain('Total Billed Volume'));
@@ -560,5 +563,148 @@ describe('a memo reads its own lines by its number, never by an id another invoi
     expect(paper).toContain('B-4');
     expect(paper).not.toContain('Other Party');
     expect(callsOf(invoke, 'get_invoice_details').map((a) => a.invoiceQuery)).toEqual(['SOB-9']);
+  });
+});
+
+describe('what another window changed', () => {
+  // The file as another window leaves it: `flag` marks GL-9 suspicious with an expired licence,
+  // `remove` deletes the customer DEL-1, `sell` takes stock. Reads answer as stored now, windows too.
+  function otherWindow() {
+    let customers = [
+      { id: 1, code: 'DEL-1', name: 'Gone Chemist', license_expiry: '2030-01-01', is_filer: 1 },
+      {
+        id: 7,
+        code: 'GL-9',
+        name: 'Green Leaf Pharmacy',
+        license_expiry: '2030-12-31',
+        credit_limit: 5000,
+        is_filer: 1,
+      },
+    ];
+    let stock = 95;
+    const refuse = (text: string) => Promise.reject(text);
+    const invoke = host({
+      get_customers: (a: Record<string, unknown>) => {
+        const after = typeof a.afterId === 'number' ? a.afterId : 0;
+        const rows = customers.filter((c) => c.id > after);
+        return typeof a.limit === 'number' ? rows.slice(0, a.limit) : rows;
+      },
+      get_items: () => [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: stock }],
+      get_item_batches: () => [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: stock }],
+      create_invoice_atomic: (a: Record<string, unknown>) => {
+        if (!customers.some((c) => c.code === a.customerCode))
+          return refuse(
+            `INVALID_CUSTOMER: No customer has the code "${String(a.customerCode)}". Choose the customer again; nothing was saved.`,
+          );
+        return refuse('INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.');
+      },
+    });
+    return {
+      invoke,
+      flag: () =>
+        (customers = customers.map((c) =>
+          c.code === 'GL-9'
+            ? { ...c, is_suspicious: 1, suspicious_reason: 'Cheques returned twice', license_expiry: '2020-01-31' }
+            : c,
+        )),
+      remove: () => (customers = customers.filter((c) => c.code !== 'DEL-1')),
+      sell: () => (stock = 0),
+    };
+  }
+
+  async function openSale() {
+    window.history.replaceState(null, '', '/invoices?action=new');
+    render(
+      <Shell>
+        <InvoicesPage />
+        <HotkeyBar />
+      </Shell>,
+    );
+    await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 95/ })).toBeTruthy());
+    await flush();
+  }
+
+  const customerPicker = () => screen.getByRole('combobox', { name: 'Customer' });
+  /** The customers the picker offers. */
+  function offered(): string[] {
+    fireEvent.click(customerPicker());
+    const names = within(screen.getByRole('listbox'))
+      .queryAllByRole('option')
+      .map((o) => o.textContent ?? '');
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Escape' });
+    return names;
+  }
+
+  it.each([
+    [
+      'the picker',
+      () => {
+        fireEvent.click(customerPicker());
+        const search = screen.getByPlaceholderText(/Type to search/);
+        fireEvent.change(search, { target: { value: 'GL-9' } });
+        fireEvent.keyDown(search, { key: 'Enter' });
+      },
+    ],
+    [
+      'the customer search',
+      () => {
+        fireEvent.click(screen.getByRole('button', { name: 'Search [F3]' }));
+        fireEvent.click(document.querySelector('[data-testid="customer-search-table"] tr[data-customer-id="7"]')!);
+      },
+    ],
+  ])('a customer picked through %s shows the flag and licence stored now', async (_case, pick) => {
+    const file = otherWindow();
+    await openSale();
+    file.flag();
+    pick();
+    await waitFor(() => expect(screen.getByText(/RISK \/ SPAM ALERT/)).toBeTruthy());
+    expect(screen.getByText(/Cheques returned twice/)).toBeTruthy();
+    expect(screen.getByText(/DRAP STATUTORY WARNING/).parentElement!.textContent).toContain('expired on 2020-01-31');
+    expect(screen.getByText(/Validity: 2020-01-31/).textContent).toContain('[EXPIRED]');
+  });
+
+  it('a customer deleted since is refused at the pick and no longer offered', async () => {
+    const file = otherWindow();
+    await openSale();
+    fireEvent.click(screen.getByRole('combobox', { name: 'Customer' }));
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'GL-9' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    await waitFor(() => expect(customerPicker().textContent).toContain('Green Leaf'));
+    file.remove();
+    fireEvent.click(customerPicker());
+    fireEvent.change(screen.getByPlaceholderText(/Type to search/), { target: { value: 'DEL-1' } });
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Enter' });
+    await waitFor(() => expect(screen.getByTestId('sale-error').textContent).toContain('DEL-1'));
+    expect(screen.getByTestId('sale-error').textContent).toContain('no longer on file');
+    expect(customerPicker().textContent).toContain('Green Leaf');
+    expect(offered().join('|')).not.toContain('Gone Chemist');
+  });
+
+  it.each([
+    ['a sale refused for its party', false, () => fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'))],
+    ['a sale refused for its stock', true, () => fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'))],
+    ['"New Bill" (F2) at the sale page', false, () => fireEvent.keyDown(window, { key: 'F2' })],
+  ])('after %s the customers and the stock are those stored now', async (_case, pickGl9, act) => {
+    const file = otherWindow();
+    await openSale();
+    if (pickGl9) {
+      fireEvent.click(customerPicker());
+      const search = screen.getByPlaceholderText(/Type to search/);
+      fireEvent.change(search, { target: { value: 'GL-9' } });
+      fireEvent.keyDown(search, { key: 'Enter' });
+      await waitFor(() => expect(customerPicker().textContent).toContain('Green Leaf'));
+    }
+    fireEvent.click(screen.getByText('Add Line'));
+    file.remove();
+    file.sell();
+    act();
+    await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 0/ })).toBeTruthy());
+    await flush();
+    expect(offered().join('|')).not.toContain('Gone Chemist');
+    // The party chosen at opening is gone from the file: the page shows none and sells to none.
+    expect(customerPicker().textContent).toContain(pickGl9 ? 'Green Leaf' : 'Select customer');
+    fireEvent.click(screen.getByText('Catalog Lookup'));
+    expect(screen.getByText('0 PCS')).toBeTruthy();
   });
 });

@@ -253,6 +253,14 @@ export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
   };
 }
 
+/**
+ * Whether the host refused a sale for its party (no customer of the chosen code) or its stock (a line
+ * the batches cannot cover): the page's customers and items are then older than the file.
+ */
+export function refusedForPartyOrStock(failure: string): boolean {
+  return /\b(INVALID_CUSTOMER|INSUFFICIENT STOCK):/.test(failure);
+}
+
 // ---- which customer a party is ----
 
 // The engine's NOCASE: ASCII capitals lowered, every other letter as written.
