@@ -1,6 +1,7 @@
 import { memo, useMemo, useRef, useState } from 'react';
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogHeader } from '../../components/Dialog';
+import { plainMoneyText } from '../../shared/format';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchFilter } from '../../shared/useSearchFilter';
 import styles from './Invoices.module.css';
@@ -20,7 +21,7 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   },
   { key: 'generic', header: 'Generic Formula', cell: (i) => i.generic_name || '—' },
   { key: 'packing', header: 'Packing', cell: (i) => i.packing || i.unit || "1's" },
-  { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${itemPrice(i).toFixed(2)}` },
+  { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${plainMoneyText(itemPrice(i))}` },
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
 ];
 

@@ -2,6 +2,7 @@ import { useMemo } from 'react';
 import { Search } from 'lucide-react';
 import { Ltr } from '../../components/BidiText';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import { moneyText } from '../../shared/format';
 import { customerOptions, salesmanOptions } from '../../components/pickerOptions';
 import styles from './Invoices.module.css';
 import MemoLinesTable from './MemoLinesTable';
@@ -200,7 +201,7 @@ export default function Composer({
               Validity: {customer.license_expiry || NOT_SET}{' '}
               {customer.license_expiry ? (customerLicenceExpired(customer, today) ? '⚠️ [EXPIRED]' : '✓ [VALID]') : ''}
             </span>
-            <span>Credit Limit: Rs. {(customer.credit_limit ?? 0).toLocaleString('en-US')}</span>
+            <span>Credit Limit: Rs. {moneyText(customer.credit_limit ?? 0)}</span>
           </div>
         )}
         {customer && customerLicenceExpired(customer, today) && (

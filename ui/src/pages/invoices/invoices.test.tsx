@@ -278,6 +278,116 @@ describe('one memo, one set of figures on both prints', () => {
   });
 });
 
+describe('the money of a memo adds up on paper, at posting and on the reprint', () => {
+  /** The money printed on each layout of the preview shown: gross, tax and net as each line prints them. */
+  function printedMoney() {
+    const paper = (layout: string) => document.querySelector<HTMLElement>(`[data-layout="${layout}"]`)!;
+    const labelled = (el: HTMLElement, label: string) =>
+      within(el)
+        .getAllByText(label)
+        .map((l) => l.parentElement!.textContent!.slice(l.textContent!.length).trim());
+    const line = (el: HTMLElement, head: string) =>
+      [...el.querySelectorAll('div')]
+        .map((d) => d.textContent!.trim())
+        .filter((t) => t.startsWith(head) && !t.slice(head.length).includes(':'))
+        .map((t) => t.slice(head.length).trim());
+    const memo = paper('pharma_memo');
+    const rows = memo.querySelectorAll('tbody tr');
+    const closing = rows[rows.length - 1].children;
+    const [net, words] = labelled(memo, 'Net Amount:');
+    const figures = {
+      memo: {
+        closing: [closing[1], closing[4], closing[5]].map((td) => td.textContent),
+        gross: labelled(memo, 'Gross Amount:')[0],
+        tax: labelled(memo, 'Sales Tax:')[0],
+        less: labelled(memo, 'Less:')[0],
+        net,
+        total: labelled(memo, 'Total:')[0],
+        words,
+      },
+      a4: {},
+      thermal: {},
+    };
+    fireEvent.click(screen.getByText('A4 Commercial Dual-Copy'));
+    const a4 = paper('a4');
+    figures.a4 = {
+      gross: line(a4, 'Gross Subtotal:'),
+      tax: line(a4, 'Sales Tax (GST): +'),
+      net: line(a4, 'TOTAL AMOUNT DUE:'),
+    };
+    fireEvent.click(screen.getByText('80mm Thermal POS'));
+    const thermal = paper('80mm');
+    figures.thermal = {
+      gross: line(thermal, 'SUBTOTAL:'),
+      tax: line(thermal, 'TAX / GST: +'),
+      net: line(thermal, 'NET PAYABLE:'),
+    };
+    return figures;
+  }
+
+  // One line of the price at 18% GST, 3% further and 2.5% advance tax (a non-filer), as the host adds
+  // them. Rounded one by one, 10.2375's gross and taxes (10.24 + 2.41) overshoot its net of 12.64.
+  it.each([
+    [241, '241.00', '56.63', '297.63', 'Rupees two hundred and ninety-seven and sixty-three paisas Only'],
+    [10.2375, '10.24', '2.40', '12.64', 'Rupees twelve and sixty-four paisas Only'],
+  ])('a sale at %d prints %s + %s = %s', async (price, gross, tax, net, words) => {
+    let stored: Invoice | null = null;
+    host({
+      get_items: [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'Strip', trade_price: price, total_stock: 50 }],
+      get_item_batches: [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: 50 }],
+      create_invoice_atomic: (a: Record<string, unknown>) => {
+        const n = (k: string) => a[k] as number;
+        const subtotal = (a.items as { total_price: number }[])[0].total_price;
+        let sum = subtotal + n('taxAmount');
+        sum += n('furtherTaxAmount');
+        sum += n('advanceTaxAmount');
+        sum -= n('discountAmount');
+        stored = memo({
+          id: 31,
+          invoice_number: 'SOB-31',
+          total_amount: subtotal,
+          tax_amount: n('taxAmount'),
+          further_tax_amount: n('furtherTaxAmount'),
+          advance_tax_amount: n('advanceTaxAmount'),
+          net_amount: sum,
+          payment_method: 'CREDIT',
+          paid_amount: 0,
+          is_filer: 0,
+        });
+        return stored;
+      },
+      get_invoice_details: () =>
+        stored
+          ? { invoice: stored, items: [storedRow({ unit_price: price, total_price: price })] }
+          : Promise.reject('none'),
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('option', { name: /B-4/ })).toBeTruthy());
+    // The customer read last fills in its filer status: the choice below comes after it.
+    await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Green Leaf'));
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: /^Non-Filer Buyer/ }));
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')?.textContent).toContain('SOB-31'));
+    const atPosting = printedMoney();
+    const grouped = (t: string) => t.replace(/\B(?=(\d{3})+\.)/g, ',');
+    expect(atPosting).toEqual({
+      memo: { closing: [gross, tax, net], gross, tax, less: '0.00', net: grouped(net), total: grouped(net), words },
+      a4: { gross: [`Rs. ${gross}`], tax: [`Rs. ${tax}`], net: [`Rs. ${net}`] },
+      thermal: { gross: [gross], tax: [tax], net: [net] },
+    });
+    expect(Math.round(Number(gross) * 100) + Math.round(Number(tax) * 100)).toBe(Math.round(Number(net) * 100));
+
+    fireEvent.click(screen.getByText('Close'));
+    await waitFor(() => expect(document.querySelector('[data-layout]')).toBeNull());
+    emit(APP_EVENTS.inspectInvoice, { invoiceNumber: 'SOB-31' });
+    fireEvent.click(await screen.findByText('Print / Spool Memo'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    expect(printedMoney()).toEqual(atPosting);
+  });
+});
+
 describe('the party statement (Khata)', () => {
   const STATEMENT = [
     memo({ id: 4, invoice_number: 'SOB-4', net_amount: 400, total_amount: 400 }),
@@ -413,7 +523,7 @@ describe('namesakes', () => {
     const dialog = await screen.findByRole('dialog', { name: 'Party Ledger' });
     await waitFor(() => expect(dialog.textContent).toContain('Total Billed Volume'));
     expect(dialog.textContent).toContain('Green Leaf Pharmacy [GL-9]');
-    expect(dialog.textContent).toContain('Credit Limit: Rs. 900,000');
+    expect(dialog.textContent).toContain('Credit Limit: Rs. 900,000.00');
 
     fireEvent.click(within(dialog).getByText('Print Party Statement'));
     await waitFor(() => expect(paperText()).toContain('Saddar'));
@@ -621,6 +731,9 @@ describe('what another window changed', () => {
       </Shell>,
     );
     await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 95/ })).toBeTruthy());
+    await waitFor(() =>
+      expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Gone Chemist'),
+    );
     await flush();
   }
 
