@@ -197,3 +197,31 @@ test("the memo at posting prints the sale's own batches, not those of an invoice
   assert.ok(!paper.includes('DECOY-B'), paper);
   assert.deepEqual(page.pageErrors, []);
 });
+
+test('the sale page shows what another window changed: a flag at the pick, a deletion after New Bill', async () => {
+  value(await app.invoke('add_customer', { name: 'Karachi Chemists', code: 'KC-9', drugLicense: 'DL-KC-9', licenseExpiry: '2099-12-31' }));
+  const gone = value(await app.invoke('add_customer', { name: 'Gone Chemist', code: 'GC-1' }));
+  const page = await app.open('/invoices/?action=new');
+  await page.getByRole('combobox', { name: 'Customer' }).filter({ hasText: 'Green Leaf Pharmacy' }).waitFor();
+  await page.getByRole('combobox', { name: 'Customer' }).click();
+  await page.getByRole('option', { name: /Gone Chemist/ }).waitFor();
+  await page.keyboard.press('Escape');
+
+  // Another window flags one customer and deletes the other, after this page read them.
+  value(await app.invoke('toggle_suspicious_status', {
+    entityType: 'CUSTOMER', entityId: 'KC-9', isSuspicious: true, reason: 'Cheques returned twice',
+  }));
+  value(await app.invoke('delete_customer', { id: gone.id }));
+
+  await pick(page, 'Customer', 'KC-9');
+  await page.getByText(/RISK \/ SPAM ALERT/).waitFor();
+  assert.ok((await page.locator('[data-page="invoices"]').textContent()).includes('Cheques returned twice'));
+
+  await page.keyboard.press('F2');
+  await page.getByRole('combobox', { name: 'Customer' }).click();
+  const box = page.getByPlaceholder(/Type to search/);
+  await box.fill('Chemist');
+  await page.getByRole('option', { name: /Karachi Chemists/ }).waitFor();
+  await page.waitForFunction(() => ![...document.querySelectorAll('[role="option"]')].some((o) => o.textContent.includes('Gone Chemist')));
+  assert.deepEqual(page.pageErrors, []);
+});
