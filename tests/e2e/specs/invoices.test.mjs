@@ -2,8 +2,9 @@
 // on the page, stock taken earliest expiry first, the print preview in its
 // three layouts, the memo search and the posting toggle of the context menu.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
@@ -162,5 +163,65 @@ test('the context menu of another page leaves a print request that the invoices 
   const preview = page.getByTestId('print-preview');
   await preview.waitFor();
   assert.ok((await preview.textContent()).includes(`[INV #${inv.invoice_number}]`));
+  assert.deepEqual(page.pageErrors, []);
+});
+
+test("the memo at posting prints the sale's own batches, not those of an invoice numbered as the sale's id", async () => {
+  const own = value(await app.invoke('add_item', { name: 'Ventolin Inhaler', sku: 'VNT-1', unit: 'Pcs', basePrice: 300, tradePrice: 300 }));
+  value(await app.invoke('add_batch', { itemId: own.id, batchNumber: 'VNT-OWN', expiryDate: '2099-03-31', quantity: 20, purchasePrice: 200 }));
+  const other = value(await app.invoke('add_item', { name: 'Decoy Syrup', sku: 'DCY-1', unit: 'Btl', basePrice: 50, tradePrice: 50 }));
+  const decoyBatch = value(await app.invoke('add_batch', { itemId: other.id, batchNumber: 'DECOY-B', expiryDate: '2099-01-31', quantity: 5, purchasePrice: 40 }));
+  // An invoice another tool stored, numbered as the id the next sale is stored under (ids count on
+  // from the last one given).
+  execFileSync('sqlite3', [join(app.dataDir, 'Orvanta', 'orvanta.db'), `
+    INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, net_amount,
+      paid_amount, created_by)
+      SELECT CAST(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'invoices'), 0) + 2 AS TEXT),
+             'Other Party', 50, 0, 0, 50, 50, 1;
+    INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price)
+      VALUES ((SELECT MAX(id) FROM invoices), ${other.id}, ${decoyBatch.id}, 1, 50, 50);
+  `]);
+  const decoy = value(await app.invoke('get_invoices')).find((i) => i.customer_name === 'Other Party');
+
+  const page = await app.open('/invoices/?action=new');
+  await page.getByRole('combobox', { name: 'Customer' }).filter({ hasText: 'Green Leaf Pharmacy' }).waitFor();
+  await addLine(page, 'ventolin', 1);
+  await page.getByTestId('post-invoice').click();
+  const preview = page.getByTestId('print-preview');
+  await preview.locator('[data-layout="pharma_memo"]').waitFor({ timeout: 15000 });
+  const sale = value(await app.invoke('get_invoices')).find((i) => i.customer_name === 'Green Leaf Pharmacy' && i.total_amount === 300);
+  assert.equal(String(sale.id), decoy.invoice_number);
+  const paper = await preview.locator('[data-layout="pharma_memo"]').textContent();
+  assert.ok(paper.includes(sale.invoice_number));
+  assert.ok(paper.includes('VNT-OWN'), paper);
+  assert.ok(!paper.includes('DECOY-B'), paper);
+  assert.deepEqual(page.pageErrors, []);
+});
+
+test('the sale page shows what another window changed: a flag at the pick, a deletion after New Bill', async () => {
+  value(await app.invoke('add_customer', { name: 'Karachi Chemists', code: 'KC-9', drugLicense: 'DL-KC-9', licenseExpiry: '2099-12-31' }));
+  const gone = value(await app.invoke('add_customer', { name: 'Gone Chemist', code: 'GC-1' }));
+  const page = await app.open('/invoices/?action=new');
+  await page.getByRole('combobox', { name: 'Customer' }).filter({ hasText: 'Green Leaf Pharmacy' }).waitFor();
+  await page.getByRole('combobox', { name: 'Customer' }).click();
+  await page.getByRole('option', { name: /Gone Chemist/ }).waitFor();
+  await page.keyboard.press('Escape');
+
+  // Another window flags one customer and deletes the other, after this page read them.
+  value(await app.invoke('toggle_suspicious_status', {
+    entityType: 'CUSTOMER', entityId: 'KC-9', isSuspicious: true, reason: 'Cheques returned twice',
+  }));
+  value(await app.invoke('delete_customer', { id: gone.id }));
+
+  await pick(page, 'Customer', 'KC-9');
+  await page.getByText(/RISK \/ SPAM ALERT/).waitFor();
+  assert.ok((await page.locator('[data-page="invoices"]').textContent()).includes('Cheques returned twice'));
+
+  await page.keyboard.press('F2');
+  await page.getByRole('combobox', { name: 'Customer' }).click();
+  const box = page.getByPlaceholder(/Type to search/);
+  await box.fill('Chemist');
+  await page.getByRole('option', { name: /Karachi Chemists/ }).waitFor();
+  await page.waitForFunction(() => ![...document.querySelectorAll('[role="option"]')].some((o) => o.textContent.includes('Gone Chemist')));
   assert.deepEqual(page.pageErrors, []);
 });

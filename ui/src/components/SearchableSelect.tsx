@@ -2,6 +2,7 @@ import { Fragment, useEffect, useMemo, useRef, useState, type KeyboardEvent, typ
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { ChevronDown, Search, X } from 'lucide-react';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
+import { exactCodeFirst } from '../shared/useSearchFilter';
 import styles from './SearchableSelect.module.css';
 
 export interface SelectOption {
@@ -46,6 +47,8 @@ export function optionHaystack(o: SelectOption): string {
     .toLowerCase();
 }
 
+const optionCode = (o: SelectOption) => o.code;
+
 // Each option's haystack is built once, not once per keystroke (a picker may hold 20,000 items).
 const haystacks = new WeakMap<SelectOption, string>();
 function cachedHaystack(o: SelectOption): string {
@@ -65,16 +68,11 @@ function cachedHaystack(o: SelectOption): string {
 export function filterOptions(options: SelectOption[], search: string): SelectOption[] {
   const words = searchWords(search);
   if (words.length === 0) return options;
-  const typed = search.trim().toLowerCase();
-  const coded: SelectOption[] = [];
-  const others: SelectOption[] = [];
-  for (const o of options) {
+  const found = options.filter((o) => {
     const hay = cachedHaystack(o);
-    if (!words.every((w) => hay.includes(w))) continue;
-    if (o.code !== undefined && o.code.toLowerCase() === typed) coded.push(o);
-    else others.push(o);
-  }
-  return coded.length === 0 ? others : coded.concat(others);
+    return words.every((w) => hay.includes(w));
+  });
+  return exactCodeFirst(found, search.trim().toLowerCase(), optionCode);
 }
 
 /** An option's height before it is measured; the rows in view (and a few more) are in the document. */

@@ -1,5 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from './format';
+import {
+  formatAmount,
+  formatBalance,
+  formatDateTime,
+  formatTransactionType,
+  hundredths,
+  moneyText,
+  plainMoneyText,
+} from './format';
+import { localeMoney } from './numberFormat';
 import { numberToWordsEnglish } from './numberToWords';
 
 describe('formatAmount', () => {
@@ -16,10 +25,51 @@ describe('formatAmount', () => {
     [-0.5, '-0.50'],
     [-1500, '-1,500.00'],
     [1234567.891, '1,234,567.89'],
-    [1.005, '1.01'],
+    // Rounded as the host rounds: 1.005 is stored just below its decimal text, -2.345 just above.
+    [1.005, '1.00'],
     [-2.345, '-2.35'],
+    [297.635, '297.63'],
+    [0.125, '0.12'],
   ])('%j gives %s', (value, text) => {
     expect(formatAmount(value)).toBe(text);
+  });
+});
+
+describe('money rounds by the host rule', () => {
+  // The host's text of each amount with two decimals: the nearest hundredth of the stored binary value,
+  // an exact tie (an odd number of eighths) to the even hundredth.
+  it.each([
+    [297.635, 29763, '297.63', '297.63'],
+    [241 + 43.38 + 7.23 + 6.025, 29763, '297.63', '297.63'],
+    [56.635, 5663, '56.63', '56.63'],
+    [1.005, 100, '1.00', '1.00'],
+    [2.675, 267, '2.67', '2.67'],
+    [0.005, 1, '0.01', '0.01'],
+    [0.125, 12, '0.12', '0.12'],
+    [0.375, 38, '0.38', '0.38'],
+    [1.625, 162, '1.62', '1.62'],
+    [-0.125, -12, '-0.12', '-0.12'],
+    [-2.345, -235, '-2.35', '-2.35'],
+    [-0.004, 0, '0.00', '0.00'],
+    [4409.681, 440968, '4409.68', '4,409.68'],
+    [-1234567.891, -123456789, '-1234567.89', '-1,234,567.89'],
+    [1e12, 100000000000000, '1000000000000.00', '1,000,000,000,000.00'],
+    [Number.NaN, 0, '0.00', '0.00'],
+    [Infinity, 0, '0.00', '0.00'],
+  ])('%d is %d paisas, written %s and %s', (value, paisas, plain, grouped) => {
+    expect(hundredths(value)).toBe(paisas);
+    expect(plainMoneyText(value)).toBe(plain);
+    expect(moneyText(value)).toBe(grouped);
+  });
+
+  it.each([
+    [4409.681, 'en-US', '4,409.68'],
+    [14824.981, 'en-US', '14,824.98'],
+    [0.125, 'en-US', '0.12'],
+    [1234.5678, 'de-DE', '1.234,57'],
+    [-297.635, 'en-US', '-297.63'],
+  ])('%d in %s is %s', (value, locale, text) => {
+    expect(localeMoney(value, locale)).toBe(text);
   });
 });
 
@@ -116,7 +166,9 @@ describe('numberToWordsEnglish', () => {
     [0.0000001, 'Zero Rupees Only'],
     [-0.004, 'Zero Rupees Only'],
     [0.005, 'Rupees and one paisas Only'],
-    [1.005, 'Rupees one and one paisas Only'],
+    // The paisas of the figure printed beside the words (1.005 is stored just below its decimal text).
+    [1.005, 'Rupees one Only'],
+    [297.635, 'Rupees two hundred and ninety-seven and sixty-three paisas Only'],
     [1e-300, 'Zero Rupees Only'],
     [
       123456789012,

@@ -9,16 +9,42 @@ function readNumber(value: unknown): number | null {
   return Number.isNaN(n) ? null : n;
 }
 
-/** Two decimals rounded half away from zero, grouped in threes with ",", US style whatever the language. */
-function twoDecimals(value: number): string {
-  const negative = value < 0;
+/**
+ * An amount in whole hundredths (paisas), rounded as the host writes money with two decimals: to the
+ * hundredth nearest the stored binary value, an exact tie to the even hundredth. 297.635 is stored a
+ * little below its decimal text and gives 29763; 0.125 is stored exactly, a tie, and gives 12. Every
+ * money figure the pages show is rounded by this one rule, so figures that add up in the host add up
+ * on screen and on paper. Not a finite number: 0.
+ */
+export function hundredths(value: number): number {
+  if (!Number.isFinite(value)) return 0;
   const abs = Math.abs(value);
-  // Round on the decimal text so that 1.005 and the like round up as written.
-  const cents = Math.round(Number(`${abs}e2`));
-  const rounded = Number.isFinite(cents) ? cents / 100 : abs;
-  const [whole, frac] = rounded.toFixed(2).split('.');
-  const grouped = whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-  return `${negative && rounded !== 0 ? '-' : ''}${grouped}.${frac}`;
+  // toFixed rounds the exact binary value too, but takes a tie upward (and from 10^21 on writes an
+  // exponent, where no double has a fraction left).
+  let n = abs < 1e21 ? Number(abs.toFixed(2).replace('.', '')) : abs * 100;
+  // A tie lies exactly halfway between two hundredths: an odd number of eighths (0.125, 0.375, ...).
+  const eighths = abs * 8;
+  if (n % 2 === 1 && Number.isInteger(eighths) && eighths % 2 === 1) n -= 1;
+  return value < 0 && n !== 0 ? -n : n;
+}
+
+/** Money with two decimals (`hundredths`): "1,234.50" grouped in threes with ",", US style whatever the language. */
+export function moneyText(value: number | null | undefined): string {
+  return twoDecimals(value, true);
+}
+
+/** Money with two decimals (`hundredths`) and no grouping: "1234.50". */
+export function plainMoneyText(value: number | null | undefined): string {
+  return twoDecimals(value, false);
+}
+
+/** An absent or unreadable amount as 0.00; a sign only before a figure that is not 0.00. */
+function twoDecimals(value: number | null | undefined, grouped: boolean): string {
+  const n = typeof value === 'number' ? hundredths(value) : 0;
+  const abs = Math.abs(n);
+  const whole = String(Math.floor(abs / 100));
+  const cents = String(abs % 100).padStart(2, '0');
+  return `${n < 0 ? '-' : ''}${grouped ? whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',') : whole}.${cents}`;
 }
 
 /** An amount cell: "-" for nothing, zero or an unreadable value; else 1,234.50 with its sign. */
@@ -26,7 +52,7 @@ export function formatAmount(value?: unknown): string {
   if (value === undefined || value === null || value === '') return '-';
   const n = readNumber(value);
   if (n === null || n === 0 || !Number.isFinite(n)) return '-';
-  return twoDecimals(n);
+  return moneyText(n);
 }
 
 /** A running balance with its side: "Rs. 1,234.50 DR" (zero or more) or "Rs. 80.00 CR" (below zero). */
@@ -34,7 +60,7 @@ export function formatBalance(value?: unknown, currency = 'Rs.'): string {
   if (value === undefined || value === null || value === '') return `${currency} 0.00`;
   const n = readNumber(value);
   if (n === null || !Number.isFinite(n)) return `${currency} 0.00`;
-  return `${currency} ${twoDecimals(Math.abs(n))} ${n < 0 ? 'CR' : 'DR'}`;
+  return `${currency} ${moneyText(Math.abs(n))} ${n < 0 ? 'CR' : 'DR'}`;
 }
 
 const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];

@@ -43,6 +43,8 @@ interface Location {
 
 interface RouterValue extends Location {
   navigate: (to: string) => void;
+  /** Counts the in-window navigations, going again to the address shown included. */
+  visits: number;
 }
 
 const RouterContext = createContext<RouterValue | null>(null);
@@ -52,10 +54,10 @@ function readLocation(): Location {
 }
 
 export function RouterProvider({ children }: { children: ReactNode }) {
-  const [loc, setLoc] = useState<Location>(readLocation);
+  const [loc, setLoc] = useState<Location & { visits: number }>(() => ({ ...readLocation(), visits: 0 }));
 
   useEffect(() => {
-    const onPop = () => setLoc(readLocation());
+    const onPop = () => setLoc((l) => ({ ...readLocation(), visits: l.visits + 1 }));
     window.addEventListener('popstate', onPop);
     return () => window.removeEventListener('popstate', onPop);
   }, []);
@@ -68,7 +70,7 @@ export function RouterProvider({ children }: { children: ReactNode }) {
       return;
     }
     window.history.pushState(null, '', url.pathname + url.search + url.hash);
-    setLoc(readLocation());
+    setLoc((l) => ({ ...readLocation(), visits: l.visits + 1 }));
   }, []);
 
   const value = useMemo(() => ({ ...loc, navigate }), [loc, navigate]);
@@ -93,6 +95,14 @@ export function useSearchParams(): URLSearchParams {
 
 export function useNavigate(): (to: string) => void {
   return useRouterValue().navigate;
+}
+
+/**
+ * The count of in-window navigations so far. Going to the address already shown changes neither path
+ * nor search; a page that acts on every arrival (a "New Bill" at the sale page) watches this too.
+ */
+export function useNavigationCount(): number {
+  return useRouterValue().visits;
 }
 
 type LinkProps = Omit<AnchorHTMLAttributes<HTMLAnchorElement>, 'href'> & { href: string };

@@ -1,3 +1,5 @@
+import { hundredths } from './format';
+
 // Number.prototype.toLocaleString with options builds a new formatter on every call, which costs
 // far more than the formatting itself: figure cards and table cells that format many numbers in one
 // render take the kept formatter of their locale and options instead (same text).
@@ -23,4 +25,13 @@ export function localeNumber(n: number, locale: string | undefined, options: Int
     formatters.set(key, format);
   }
   return format.format(n);
+}
+
+/**
+ * Money with two decimals in the locale's grouping (the environment's when `locale` is absent),
+ * rounded by the one rule of every money figure (`hundredths`): the formatter is handed the amount
+ * already rounded, whose decimal text it keeps.
+ */
+export function localeMoney(n: number, locale?: string): string {
+  return localeNumber(hundredths(n) / 100, locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 }

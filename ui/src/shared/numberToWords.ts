@@ -1,6 +1,8 @@
 // A rupee amount in English words with the crore, lakh and thousand grouping,
 // for the amount-in-words line of printed vouchers and memos.
 
+import { hundredths } from './format';
+
 const UNITS = [
   '',
   'one',
@@ -43,11 +45,8 @@ function wholeWords(n: number): string {
 }
 
 export function numberToWordsEnglish(amount: number): string {
-  const abs = Math.abs(Number.isFinite(amount) ? amount : 0);
-  // Shifted by its decimal text (1.005 gives 100.5 paisas, not 100.49999…); an amount written in
-  // exponent form (0.0000001 is "1e-7") has no such text and is shifted by multiplying.
-  const shifted = Number(`${abs}e2`);
-  const totalPaisas = Math.round(Number.isFinite(shifted) ? shifted : abs * 100);
+  // Rounded to paisas as every money figure is shown, so the words say the figure printed beside them.
+  const totalPaisas = Math.abs(hundredths(amount));
   const rupees = Math.floor(totalPaisas / 100);
   const paisas = totalPaisas % 100;
   if (rupees === 0 && paisas === 0) return 'Zero Rupees Only';

@@ -29,6 +29,19 @@ export function filterByTexts<R>(rows: readonly R[], texts: readonly string[], n
   return out;
 }
 
+/**
+ * The matches with every row whose code is the whole typed text (`typed`: trimmed and lowered; the code
+ * compared lowered) first, each part in its own order: "2" and Enter picks the party coded 2, not an
+ * earlier one whose phone holds a 2. The same list when no code is typed whole.
+ */
+export function exactCodeFirst<R>(matches: R[], typed: string, code: (row: R) => string | null | undefined): R[] {
+  if (typed === '') return matches;
+  const coded: R[] = [];
+  const others: R[] = [];
+  for (const row of matches) ((code(row) ?? '').toLowerCase() === typed ? coded : others).push(row);
+  return coded.length === 0 ? matches : coded.concat(others);
+}
+
 /** The positions of the texts that hold a non-empty needle. */
 export interface Narrowed {
   texts: readonly string[];
@@ -66,8 +79,9 @@ export const lowerNeedle = (search: string) => search.toLowerCase();
 
 /**
  * `rows` filtered by `search` (a row stays when one of its `fields` contains the needle that
- * `needle` makes of the text). `fields` and `needle` must be stable (module-level) functions. A list
- * that is not `shown` is left as it is (nothing is filtered for a hidden tab).
+ * `needle` makes of the text). `fields`, `needle` and `code` must be stable (module-level) functions.
+ * A list that is not `shown` is left as it is (nothing is filtered for a hidden tab). Given `code`, a
+ * row whose code is the whole needle comes first (`exactCodeFirst`).
  */
 export function useSearchFilter<R>(
   rows: readonly R[],
@@ -75,6 +89,7 @@ export function useSearchFilter<R>(
   fields: SearchFields<R>,
   needle: (search: string) => string = lowerNeedle,
   shown = true,
+  code?: (row: R) => string | null | undefined,
 ): readonly R[] {
   const deferred = useDeferredValue(search);
   const last = useRef<Narrowed | null>(null);
@@ -89,6 +104,7 @@ export function useSearchFilter<R>(
     if (n === '') return rows;
     const result = narrow(textsOf(rows, fields), n, last.current);
     last.current = result;
-    return result.kept.map((i) => rows[i]);
-  }, [rows, fields, needle, deferred, shown]);
+    const found = result.kept.map((i) => rows[i]);
+    return code ? exactCodeFirst(found, n, code) : found;
+  }, [rows, fields, needle, deferred, shown, code]);
 }

@@ -57,6 +57,19 @@ describe('RightAlertBar', () => {
     expect(here()).toBe(target);
   });
 
+  it('shows the cash and bank balances with two decimals, rounded as the host rounds', async () => {
+    invoke.mockResolvedValue({ cash_balance: 14824.981, bank_balance: 297.635 });
+    render(
+      <Harness>
+        <RightAlertBar />
+      </Harness>,
+    );
+    await flush();
+    // Grouped in the display locale's way; 297.635 is stored just below its decimal text.
+    expect(value('Cash In Hand')).toMatch(/^Rs\. 14\D?824[.,]98$/);
+    expect(value('Bank Current Balances')).toMatch(/^Rs\. 297[.,]63$/);
+  });
+
   it('shows the flagged cards with their suffixes only while above zero', async () => {
     invoke.mockResolvedValue({ suspicious_entities_count: 2, aml_alerts_count: 1, dummy_memos_count: 4 });
     render(

@@ -194,14 +194,16 @@ describe('frame helpers', () => {
     expect(hotkeyFor(key) !== undefined).toBe(handled);
   });
 
-  it('merges only the keys a reply carries and formats money with two to three decimals', () => {
+  it('merges only the keys a reply carries and formats money with two decimals', () => {
     const zero = Object.fromEntries(ALERT_KEYS.map((k) => [k, 0])) as never;
     const merged = mergeCounters(mergeCounters(zero, { unprinted_invoices: 4, cash_balance: 10 }), {
       cash_balance: 'x',
     });
     expect(merged).toMatchObject({ unprinted_invoices: 4, cash_balance: 10, bank_balance: 0 });
     expect(formatMoney(1234.5, 'en-US')).toBe('Rs. 1,234.50');
-    expect(formatMoney(1234.5678, 'en-US')).toBe('Rs. 1,234.568');
+    expect(formatMoney(1234.5678, 'en-US')).toBe('Rs. 1,234.57');
+    expect(formatMoney(14824.981, 'en-US')).toBe('Rs. 14,824.98');
+    expect(formatMoney(297.635, 'en-US')).toBe('Rs. 297.63');
     expect(formatMoney(0, 'en-US')).toBe('Rs. 0.00');
     expect(formatCount(1234, 'en-US')).toBe('1,234');
   });

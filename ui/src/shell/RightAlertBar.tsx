@@ -16,7 +16,7 @@ import {
 import type { LucideIcon } from 'lucide-react';
 import { invokeCommand } from '../shared/invokeCommand';
 import { readEarly } from '../shared/earlyReads';
-import { localeNumber } from '../shared/numberFormat';
+import { localeMoney, localeNumber } from '../shared/numberFormat';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useNavigate } from '../shared/navigation';
 import styles from './RightAlertBar.module.css';
@@ -57,9 +57,9 @@ export function formatCount(n: number, locale?: string): string {
   return localeNumber(n, locale, { maximumFractionDigits: 0 });
 }
 
-/** "Rs. " and an amount with two to three decimals in the display locale's grouping. */
+/** "Rs. " and an amount with two decimals in the display locale's grouping. */
 export function formatMoney(n: number, locale?: string): string {
-  return `Rs. ${localeNumber(n, locale, { minimumFractionDigits: 2, maximumFractionDigits: 3 })}`;
+  return `Rs. ${localeMoney(n, locale)}`;
 }
 
 interface CardProps {

@@ -1,14 +1,13 @@
 import { useEffect, useState } from 'react';
 import { AlertTriangle, CheckCircle2, Package, ShieldAlert, TrendingUp } from 'lucide-react';
 import { askEarly, readEarly } from '../../shared/earlyReads';
-import { localeNumber } from '../../shared/numberFormat';
+import { localeMoney } from '../../shared/numberFormat';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import type { AnalyticsSummary, CustomerRiskProfile, TopSellingItem } from '../../shared/records';
 import styles from './Analytics.module.css';
 
-/** Revenue and pending amounts: the browser's own format, two or three decimals. */
-const figure = (n: unknown) =>
-  localeNumber(Number(n || 0), undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+/** Revenue and pending amounts: the browser's own format, two decimals. */
+const figure = (n: unknown) => localeMoney(Number(n || 0));
 
 /** The parts of a reply the page shows; a reply without the summary's fields shows zeros. */
 export function summaryFigures(summary: Partial<AnalyticsSummary> | null) {

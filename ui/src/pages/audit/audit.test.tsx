@@ -315,7 +315,8 @@ describe('AML audit page', () => {
 describe('page rules', () => {
   it('formats money and time texts', () => {
     expect(money(1234567.5)).toBe('Rs. 1,234,567.50');
-    expect(money(0.1234)).toBe('Rs. 0.123');
+    expect(money(0.1234)).toBe('Rs. 0.12');
+    expect(money(4409.681)).toBe('Rs. 4,409.68');
     expect(timeText('2026-03-01T09:00:00+05:00')).toBe('2026-03-01 09:00');
     expect(timeText('')).toBe('N/A');
   });

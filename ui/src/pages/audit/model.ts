@@ -1,5 +1,6 @@
 // Records, formats and pure rules of the AML audit page.
 import type { ContextMarker } from '../../shared/contextMarkers';
+import { localeMoney } from '../../shared/numberFormat';
 import type { AmlVaultRecord, TemporalPoint } from '../../shared/records';
 
 /** The fields of an `Invoice` this page reads. */
@@ -45,10 +46,9 @@ export function vaultArgs(risk: string, type: string): Record<string, string> {
   return args;
 }
 
-const MONEY = new Intl.NumberFormat('en-PK', { minimumFractionDigits: 2, maximumFractionDigits: 3 });
-
+/** "Rs. " and the amount with two decimals in the en-PK grouping. */
 export function money(value: number | null | undefined): string {
-  return 'Rs. ' + MONEY.format(typeof value === 'number' && Number.isFinite(value) ? value : 0);
+  return 'Rs. ' + localeMoney(typeof value === 'number' ? value : 0, 'en-PK');
 }
 
 /** First 16 characters with the "T" of an RFC 3339 text as a blank; "N/A" when empty. */

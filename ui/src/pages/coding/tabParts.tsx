@@ -4,6 +4,7 @@ import { Wand2 } from 'lucide-react';
 import Button from '../../components/Button';
 import Field, { Input, InputRow } from '../../components/Field';
 import StatusChip from '../../components/StatusChip';
+import { moneyText } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { isExpired } from './forms';
 
@@ -18,10 +19,7 @@ export function contains(fields: (string | null | undefined)[], search: string):
 }
 
 /** Two decimals with digit grouping; a dash for no value. */
-export const money = (n: number | null | undefined) =>
-  n === null || n === undefined
-    ? '—'
-    : n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+export const money = (n: number | null | undefined) => (n === null || n === undefined ? '—' : moneyText(n));
 
 /** A code input with the "Auto" button that proposes the next code. */
 export function CodeField<F extends { [K in keyof F]: string }>({

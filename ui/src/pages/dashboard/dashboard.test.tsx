@@ -65,6 +65,29 @@ describe('dashboard page', () => {
     expect(rows[1].textContent).toContain('09-Mar-2026');
   });
 
+  it('shows every money figure with two decimals, rounded as the host rounds', async () => {
+    installFakeBridge({
+      get_dashboard_stats: {
+        ...STATS,
+        total_revenue: 4409.681,
+        total_purchases: 14824.981,
+        total_sales_returns: 297.635,
+      },
+      get_latest_invoices: [HEAD(8, 1, 4409.681), HEAD(7, 1, 297.635)],
+      get_system_settings: { currency_symbol: 'Rs.' },
+    });
+    open();
+    await waitFor(() => expect(document.querySelectorAll('tr[data-context-type="invoice"]')).toHaveLength(2));
+    // The cards group digits as the display locale does.
+    expect(screen.getByTestId('kpi-revenue').textContent).toMatch(/^Rs\. 4\D?409[.,]68$/);
+    expect(screen.getByTestId('kpi-purchases').textContent).toMatch(/^Rs\. 14\D?824[.,]98$/);
+    expect(screen.getByTestId('kpi-returns').textContent).toMatch(/^Rs\. 297[.,]63$/);
+    const nets = [...document.querySelectorAll('tr[data-context-type="invoice"] [data-col="net"]')].map(
+      (td) => td.textContent,
+    );
+    expect(nets).toEqual(['Rs. 4,409.68', 'Rs. 297.63']);
+  });
+
   it('falls back to zeros when a read fails, and keeps the defaults', async () => {
     installFakeBridge((name) => {
       if (name === 'get_dashboard_stats') return STATS;

@@ -14,7 +14,7 @@ import {
 import { contextAttributes } from '../../shared/contextMarkers';
 import { askEarly, readEarly } from '../../shared/earlyReads';
 import { APP_EVENTS } from '../../shared/events';
-import { localeNumber } from '../../shared/numberFormat';
+import { localeMoney } from '../../shared/numberFormat';
 import { formatAmount, formatDateTime } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { Link, useNavigate } from '../../shared/navigation';
@@ -22,9 +22,8 @@ import { EMPTY_DASHBOARD_STATS, type DashboardStats, type InvoiceHead } from '..
 import styles from './Dashboard.module.css';
 import { Ltr } from '../../components/BidiText';
 
-/** The money figures of the cards, in the user's own number format. */
-const money = (n: number) =>
-  localeNumber(Number(n || 0), undefined, { minimumFractionDigits: 2, maximumFractionDigits: 3 });
+/** The money figures of the cards, in the user's own number format, with two decimals. */
+const money = (n: number) => localeMoney(Number(n || 0));
 
 /** Where the party-ledger lookup leads. */
 export function ledgerTarget(text: string): string {

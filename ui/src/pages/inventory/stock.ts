@@ -1,5 +1,6 @@
 // Pure helpers of the inventory page: filters, expiry status and the save arguments.
 import type { CommandArgs } from '../../shared/commands';
+import { moneyText } from '../../shared/format';
 import type { Item, StockRow } from '../../shared/records';
 import { numberOr } from '../../shared/typedNumber';
 
@@ -103,8 +104,5 @@ export function batchArgs(f: BatchForm): CommandArgs<'add_batch'> | null {
 
 /** Money with two decimals and digit grouping. */
 export function money(value: number): string {
-  return (Number.isFinite(value) ? value : 0).toLocaleString('en-US', {
-    minimumFractionDigits: 2,
-    maximumFractionDigits: 2,
-  });
+  return moneyText(value);
 }

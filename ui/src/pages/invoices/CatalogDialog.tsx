@@ -1,6 +1,7 @@
 import { memo, useMemo, useRef, useState } from 'react';
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogHeader } from '../../components/Dialog';
+import { plainMoneyText } from '../../shared/format';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchFilter } from '../../shared/useSearchFilter';
 import styles from './Invoices.module.css';
@@ -20,11 +21,12 @@ const CATALOG_COLUMNS: readonly Column<Item>[] = [
   },
   { key: 'generic', header: 'Generic Formula', cell: (i) => i.generic_name || '—' },
   { key: 'packing', header: 'Packing', cell: (i) => i.packing || i.unit || "1's" },
-  { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${itemPrice(i).toFixed(2)}` },
+  { key: 'tp', header: 'Trade Price (TP)', cell: (i) => `Rs. ${plainMoneyText(itemPrice(i))}` },
   { key: 'stock', header: 'Available Stock', cell: (i) => `${i.total_stock} ${i.unit}` },
 ];
 
 const itemKey = (i: Item) => i.id;
+const itemSku = (i: Item) => i.sku;
 
 /** The matches in the shared virtual table; renders again only when the matches or the highlight move. */
 const CatalogRows = memo(function CatalogRows({ matches, active }: { matches: readonly Item[]; active: number }) {
@@ -66,7 +68,8 @@ export default function CatalogDialog({
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
-  const matches = useSearchFilter(items, query, catalogFields, trimmedNeedle);
+  // A SKU typed whole comes first, as in the pickers: "20" and Enter picks the item of SKU 20.
+  const matches = useSearchFilter(items, query, catalogFields, trimmedNeedle, true, itemSku);
   const pick = (picked: Item) => {
     onPick(picked.id);
     onClose();

@@ -3,6 +3,7 @@ import { Search } from 'lucide-react';
 import { Ltr } from '../../components/BidiText';
 import NumberInput from '../../components/NumberInput';
 import SearchableSelect, { type SelectOption } from '../../components/SearchableSelect';
+import { moneyText } from '../../shared/format';
 import { customerOptions, salesmanOptions } from '../../components/pickerOptions';
 import styles from './Invoices.module.css';
 import MemoLinesTable from './MemoLinesTable';
@@ -170,7 +171,7 @@ export default function Composer({
                 onChange={(v) => {
                   const c = customers.find((x) => x.code === v);
                   if (c) {
-                    chooseCustomer(c, false);
+                    void chooseCustomer(c, false);
                     productField(fields)?.focus();
                   } else {
                     setCustomerCode(v);
@@ -203,7 +204,7 @@ export default function Composer({
               Validity: {customer.license_expiry || NOT_SET}{' '}
               {customer.license_expiry ? (customerLicenceExpired(customer, today) ? '⚠️ [EXPIRED]' : '✓ [VALID]') : ''}
             </span>
-            <span>Credit Limit: Rs. {(customer.credit_limit ?? 0).toLocaleString('en-US')}</span>
+            <span>Credit Limit: Rs. {moneyText(customer.credit_limit ?? 0)}</span>
           </div>
         )}
         {customer && customerLicenceExpired(customer, today) && (

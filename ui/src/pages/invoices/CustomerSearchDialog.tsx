@@ -12,6 +12,7 @@ import { useActiveRowInView, usePickKeys } from './usePickKeys';
 const customerFields: SearchFields<Customer> = (c) => [c.name, c.code, c.address, c.town, c.phone, c.drug_license];
 
 const customerKey = (c: Customer) => c.id;
+const customerCode = (c: Customer) => c.code;
 
 /** The matches in the shared virtual table; renders again only when the matches or the highlight move. */
 const CustomerRows = memo(function CustomerRows({
@@ -75,18 +76,22 @@ export default function CustomerSearchDialog({
   open: boolean;
   customers: readonly Customer[];
   today: string;
-  onPick: (c: Customer) => void;
+  /** Takes the customer; answers whether it was taken (its row may be gone from the file by now). */
+  onPick: (c: Customer) => Promise<boolean>;
   onClose: () => void;
   /** The field focused once a customer is picked and the dialog has closed. */
   afterPick?: () => HTMLElement | null;
 }) {
   const toast = useToast();
   const [query, setQuery] = useState('');
-  const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle);
+  // A code typed whole comes first, as in the pickers: "2" and Enter picks the party coded 2.
+  const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle, true, customerCode);
   const pick = (c: Customer) => {
-    onPick(c);
+    const taken = onPick(c);
     onClose();
-    toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+    void taken.then((ok) => {
+      if (ok) toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
+    });
   };
   const keys = usePickKeys(open, matches, pick, onClose, afterPick);
   const { inputRef, active } = keys;

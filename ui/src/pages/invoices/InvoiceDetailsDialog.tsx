@@ -1,16 +1,9 @@
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
 import { APP_EVENTS, emit } from '../../shared/events';
-import { formatDateTime } from '../../shared/format';
+import { formatDateTime, moneyText, plainMoneyText } from '../../shared/format';
 import styles from './Invoices.module.css';
-import {
-  documentFromDetails,
-  money,
-  type InvoiceItemRow,
-  type MemoLists,
-  type PrintDocument,
-  type Settings,
-} from './model';
+import { documentFromDetails, type InvoiceItemRow, type MemoLists, type PrintDocument, type Settings } from './model';
 import type { InspectedMemo } from './useMemoInspection';
 import { useCloseOnEscape } from './usePickKeys';
 
@@ -21,8 +14,8 @@ const DETAIL_COLUMNS: readonly Column<InvoiceItemRow>[] = [
   { key: 'batch', header: 'Batch', cell: (l) => l.batch_number },
   { key: 'expiry', header: 'Expiry', cell: (l) => l.expiry_date },
   { key: 'qty', header: 'Qty', cell: (l) => l.quantity },
-  { key: 'rate', header: 'Rate', cell: (l) => l.unit_price.toFixed(2) },
-  { key: 'total', header: 'Total', cell: (l) => l.total_price.toFixed(2) },
+  { key: 'rate', header: 'Rate', cell: (l) => plainMoneyText(l.unit_price) },
+  { key: 'total', header: 'Total', cell: (l) => plainMoneyText(l.total_price) },
 ];
 
 /** A stored memo's head and rows, with its audit history and its print. */
@@ -51,7 +44,7 @@ export default function InvoiceDetailsDialog({
         <div>Date: {formatDateTime(inspected.invoice.created_at).full}</div>
         <div>Payment: {inspected.invoice.payment_method || 'CASH'}</div>
         <div>
-          Net Total: {symbol} {money(inspected.invoice.net_amount)}
+          Net Total: {symbol} {moneyText(inspected.invoice.net_amount)}
         </div>
         {inspected.items && (
           <DataTable

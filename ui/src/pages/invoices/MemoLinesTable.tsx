@@ -2,6 +2,7 @@ import { memo, useMemo } from 'react';
 import { Trash2 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import type { ContextMarker } from '../../shared/contextMarkers';
+import { plainMoneyText } from '../../shared/format';
 import styles from './Invoices.module.css';
 import type { MemoLine } from './model';
 
@@ -43,10 +44,10 @@ const MemoLinesTable = memo(function MemoLinesTable({
       { key: 'qty', header: 'Qty', cell: (l) => l.quantity },
       { key: 'bonus', header: 'Bonus', cell: (l) => l.bonus_quantity },
       { key: 'pack', header: 'Pack', cell: (l) => l.packing },
-      { key: 'rate', header: 'Rate', cell: (l) => l.unit_price.toFixed(2) },
+      { key: 'rate', header: 'Rate', cell: (l) => plainMoneyText(l.unit_price) },
       { key: 'd1', header: 'D1%', cell: (l) => l.disc1_rate },
       { key: 'd2', header: 'D2%', cell: (l) => l.disc2_rate },
-      { key: 'net', header: 'Net Total', kind: 'num', cell: (l) => `${symbol} ${l.total_price.toFixed(2)}` },
+      { key: 'net', header: 'Net Total', kind: 'num', cell: (l) => `${symbol} ${plainMoneyText(l.total_price)}` },
       {
         key: 'action',
         header: 'Action',

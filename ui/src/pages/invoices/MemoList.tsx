@@ -1,9 +1,9 @@
 import { memo, useMemo } from 'react';
 import { RefreshCw } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
-import { formatDateTime } from '../../shared/format';
+import { formatDateTime, moneyText } from '../../shared/format';
 import styles from './Invoices.module.css';
-import { money, type Invoice, type PostingFilter } from './model';
+import type { Invoice, PostingFilter } from './model';
 import { invoiceContext } from './pageParts';
 import type { MemoList as MemoListState } from './useMemoList';
 
@@ -55,7 +55,7 @@ const MemoTable = memo(function MemoTable({
         key: 'net',
         header: 'Net Amount',
         kind: 'num',
-        cell: (inv) => (inv.net_amount ? `${symbol} ${money(inv.net_amount)}` : '-'),
+        cell: (inv) => (inv.net_amount ? `${symbol} ${moneyText(inv.net_amount)}` : '-'),
       },
       {
         key: 'actions',

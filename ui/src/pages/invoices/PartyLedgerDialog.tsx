@@ -1,5 +1,6 @@
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
+import { moneyText } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import styles from './Invoices.module.css';
 import {
@@ -7,7 +8,6 @@ import {
   collectedOf,
   localStamp,
   memoDue,
-  money,
   partyCustomer,
   statementDocument,
   type Customer,
@@ -24,13 +24,13 @@ const LEDGER_COLUMNS: readonly Column<Invoice>[] = [
   { key: 'date', header: 'Date & Time', cell: (inv) => localStamp(inv.created_at).slice(0, 16) },
   { key: 'method', header: 'Payment Mode', cell: (inv) => inv.payment_method || 'CASH' },
   { key: 'posting', header: 'Filing Status', cell: (inv) => (inv.is_posted === 0 ? 'UN-POSTED' : 'POSTED') },
-  { key: 'total', header: 'Total Amount', kind: 'num', cell: (inv) => money(inv.net_amount) },
-  { key: 'paid', header: 'Paid Amount', kind: 'num', cell: (inv) => money(collectedOf(inv)) },
+  { key: 'total', header: 'Total Amount', kind: 'num', cell: (inv) => moneyText(inv.net_amount) },
+  { key: 'paid', header: 'Paid Amount', kind: 'num', cell: (inv) => moneyText(collectedOf(inv)) },
   {
     key: 'due',
     header: 'Balance Due',
     kind: 'num',
-    cell: (inv) => money(memoDue(inv)),
+    cell: (inv) => moneyText(memoDue(inv)),
   },
 ];
 
@@ -73,17 +73,17 @@ export default function PartyLedgerDialog({
           {ledger && (
             <>
               <span>
-                Total Billed Volume: {symbol} {money(ledger.billed)} ({ledger.invoices.length})
+                Total Billed Volume: {symbol} {moneyText(ledger.billed)} ({ledger.invoices.length})
               </span>
               <span>
-                Payments Recovered: {symbol} {money(ledger.collected)}
+                Payments Recovered: {symbol} {moneyText(ledger.collected)}
               </span>
               <span>
-                Net Balance Receivable (بقایا): {symbol} {money(ledger.balance)}
+                Net Balance Receivable (بقایا): {symbol} {moneyText(ledger.balance)}
               </span>
             </>
           )}
-          <span>Credit Limit: Rs. {(customer?.credit_limit ?? 0).toLocaleString('en-US')}</span>
+          <span>Credit Limit: Rs. {moneyText(customer?.credit_limit ?? 0)}</span>
         </div>
         {reading.state === 'failed' && (
           <div className={styles.bannerDanger} role="alert">

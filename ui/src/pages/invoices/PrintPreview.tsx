@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import Dialog, { DialogFooter, DialogHeader } from '../../components/Dialog';
 import CompanyLogo from '../../shared/CompanyLogo';
 import { downloadText } from '../../shared/download';
+import { moneyText, plainMoneyText } from '../../shared/format';
 import { failureText } from '../../shared/invokeCommand';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import { signatoryName } from '../../shared/settings';
@@ -9,9 +10,8 @@ import styles from './Invoices.module.css';
 import {
   NOT_SET,
   dateParts,
-  fixed2,
   invoiceFileName,
-  money,
+  paperFigures,
   type PrintDocument,
   type PrintLine,
   type Settings,
@@ -28,6 +28,8 @@ const NBSP = '\u00a0\u00a0\u00a0';
 
 const set = (v: string | undefined | null) => (v ?? '').trim() !== '';
 const notData = (v: string | undefined | null) => (set(v) && !(v as string).startsWith('data:') ? (v as string) : '');
+/** A rate in percent with two decimals, rounded as money is. */
+const ratePercent = plainMoneyText;
 
 /** The Form 2-A warranty paragraph. */
 export function warrantyText(s: Settings): string {
@@ -126,7 +128,7 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
     set(settings.company_strn) ? `STRN: ${settings.company_strn}` : '',
     set(settings.company_drug_license) ? `DSL: ${settings.company_drug_license}` : '',
   ].filter(Boolean);
-  const half = doc.discount_amount ? fixed2(doc.discount_amount / 2) : '0.00';
+  const f = paperFigures(doc);
   const closingVendor = doc.items[0]?.vendor_name || settings.company_name || 'MANUFACTURING PHARMA PRINCIPAL';
   const signature = settings.custom_signature_base64 || settings.signature_base64;
   return (
@@ -185,47 +187,47 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
           l.packing || '2*10S',
           l.batch_number,
           l.expiry_date,
-          fixed2(l.unit_price),
-          fixed2(l.quantity * l.unit_price),
-          l.disc1_rate ? fixed2(l.disc1_rate) : '',
-          l.disc2_rate ? fixed2(l.disc2_rate) : '',
-          l.sales_tax ? fixed2(l.sales_tax) : '',
-          fixed2(l.total_price),
+          plainMoneyText(l.unit_price),
+          plainMoneyText(l.quantity * l.unit_price),
+          l.disc1_rate ? ratePercent(l.disc1_rate) : '',
+          l.disc2_rate ? ratePercent(l.disc2_rate) : '',
+          l.sales_tax ? plainMoneyText(l.sales_tax) : '',
+          plainMoneyText(l.total_price),
         ]}
         closing={
           <tr className={styles.paperStrong}>
             <td colSpan={7}>{closingVendor}</td>
-            <td>{fixed2(doc.subtotal)}</td>
+            <td>{plainMoneyText(f.subtotal)}</td>
             <td>0.00</td>
             <td>0.00</td>
-            <td>{fixed2(doc.tax_amount)}</td>
-            <td>{fixed2(doc.net_amount)}</td>
+            <td>{plainMoneyText(f.tax)}</td>
+            <td>{plainMoneyText(f.net)}</td>
           </tr>
         }
       />
       <div className={styles.paperBlocks}>
         <div>
           <Line label="Total Items :">{doc.items.length}</Line>
-          <Line label="Gross Amount:">{fixed2(doc.subtotal)}</Line>
-          <Line label="Disc1:">{half}</Line>
-          <Line label="Disc2:">{half}</Line>
-          <Line label="Sales Tax:">{fixed2(doc.tax_amount)}</Line>
-          <Line label="Net Amount:">{money(doc.net_amount)}</Line>
+          <Line label="Gross Amount:">{plainMoneyText(f.subtotal)}</Line>
+          <Line label="Disc1:">{plainMoneyText(f.disc1)}</Line>
+          <Line label="Disc2:">{plainMoneyText(f.disc2)}</Line>
+          <Line label="Sales Tax:">{plainMoneyText(f.tax)}</Line>
+          <Line label="Net Amount:">{moneyText(f.net)}</Line>
         </div>
         <div>
-          <Line label="Total Amount:">{fixed2(doc.subtotal)}</Line>
-          <Line label="Less:">{fixed2(doc.discount_amount)}</Line>
-          <Line label="A/Tax 236H:">{fixed2(doc.advance_tax_amount)}</Line>
-          <Line label="Cr.Note (1):">{fixed2(doc.credit_note_amount)}</Line>
-          <Line label="Previous:">{fixed2(doc.previous_balance)}</Line>
+          <Line label="Total Amount:">{plainMoneyText(f.subtotal)}</Line>
+          <Line label="Less:">{plainMoneyText(f.discount)}</Line>
+          <Line label="A/Tax 236H:">{plainMoneyText(f.advance)}</Line>
+          <Line label="Cr.Note (1):">{plainMoneyText(doc.credit_note_amount)}</Line>
+          <Line label="Previous:">{plainMoneyText(doc.previous_balance)}</Line>
         </div>
       </div>
       <div className={styles.paperTotals}>
         <Line label="Net Amount:">
-          <em>{numberToWordsEnglish(doc.net_amount)}</em>
+          <em>{numberToWordsEnglish(f.net)}</em>
         </Line>
         <Line label="Total:" className={styles.paperStrong}>
-          {money(doc.net_amount)}
+          {moneyText(f.net)}
         </Line>
       </div>
       {set(settings.invoice_terms) && <Line label="Remarks:">{settings.invoice_terms}</Line>}
@@ -277,6 +279,7 @@ function A4Layout({
   symbol: string;
 }) {
   const d = dateParts(doc.date);
+  const f = paperFigures(doc);
   return (
     <div className={styles.paper} data-layout="a4">
       <div className={styles.paperHead}>
@@ -322,8 +325,8 @@ function A4Layout({
           l.batch_number,
           l.expiry_date,
           l.quantity,
-          fixed2(l.unit_price),
-          fixed2(l.total_price),
+          plainMoneyText(l.unit_price),
+          plainMoneyText(l.total_price),
         ]}
       />
       <div className={styles.paperBlocks}>
@@ -337,20 +340,20 @@ function A4Layout({
         </div>
         <div>
           <div>
-            Gross Subtotal: {symbol} {money(doc.subtotal)}
+            Gross Subtotal: {symbol} {moneyText(f.subtotal)}
           </div>
           {doc.discount_amount > 0 && (
             <div>
-              Trade Discount: - {symbol} {money(doc.discount_amount)}
+              Trade Discount: - {symbol} {moneyText(f.discount)}
             </div>
           )}
           {doc.tax_amount > 0 && (
             <div>
-              Sales Tax (GST): + {symbol} {money(doc.tax_amount)}
+              Sales Tax (GST): + {symbol} {moneyText(f.tax)}
             </div>
           )}
           <div className={styles.paperStrong}>
-            TOTAL AMOUNT DUE: {symbol} {money(doc.net_amount)}
+            TOTAL AMOUNT DUE: {symbol} {moneyText(f.net)}
           </div>
         </div>
       </div>
@@ -365,6 +368,7 @@ function A4Layout({
 
 function ThermalLayout({ doc, settings }: { doc: PrintDocument; settings: Settings }) {
   const d = dateParts(doc.date);
+  const f = paperFigures(doc);
   return (
     <div className={`${styles.paper} ${styles.thermal}`} data-layout="80mm">
       <Logo settings={settings} />
@@ -389,14 +393,14 @@ function ThermalLayout({ doc, settings }: { doc: PrintDocument; settings: Settin
             B:{l.batch_number} Exp:{l.expiry_date}
           </>,
           l.quantity,
-          fixed2(l.unit_price),
-          fixed2(l.total_price),
+          plainMoneyText(l.unit_price),
+          plainMoneyText(l.total_price),
         ]}
       />
-      <div>SUBTOTAL: {fixed2(doc.subtotal)}</div>
-      {doc.discount_amount > 0 && <div>DISCOUNT: - {fixed2(doc.discount_amount)}</div>}
-      {doc.tax_amount > 0 && <div>TAX / GST: + {fixed2(doc.tax_amount)}</div>}
-      <div className={styles.paperStrong}>NET PAYABLE: {fixed2(doc.net_amount)}</div>
+      <div>SUBTOTAL: {plainMoneyText(f.subtotal)}</div>
+      {doc.discount_amount > 0 && <div>DISCOUNT: - {plainMoneyText(f.discount)}</div>}
+      {doc.tax_amount > 0 && <div>TAX / GST: + {plainMoneyText(f.tax)}</div>}
+      <div className={styles.paperStrong}>NET PAYABLE: {plainMoneyText(f.net)}</div>
       <div>{settings.invoice_terms || 'Thank you for your business.'}</div>
       <div>*** RECORDED ***</div>
     </div>

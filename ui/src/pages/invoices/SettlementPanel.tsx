@@ -1,4 +1,5 @@
 import { Printer } from 'lucide-react';
+import { plainMoneyText } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { Ltr } from '../../components/BidiText';
 import NumberInput from '../../components/NumberInput';
@@ -87,20 +88,20 @@ export default function SettlementPanel({
         <div>
           <span>Gross Subtotal:</span>
           <span>
-            {symbol} {figures.subtotal.toFixed(2)}
+            {symbol} {plainMoneyText(figures.subtotal)}
           </span>
         </div>
         <div>
           <span>Sales Tax / GST ({rates.gst}%):</span>
           <span>
-            + {symbol} {figures.gst.toFixed(2)}
+            + {symbol} {plainMoneyText(figures.gst)}
           </span>
         </div>
         {rates.further > 0 && (
           <div>
             <span>Further Tax Sec 3(1A) ({rates.further}%):</span>
             <span>
-              + {symbol} {figures.further.toFixed(2)}
+              + {symbol} {plainMoneyText(figures.further)}
             </span>
           </div>
         )}
@@ -110,7 +111,7 @@ export default function SettlementPanel({
               Advance WHT Sec 236{identity.filer ? 'G' : 'H'} ({rates.advance}%):
             </span>
             <span>
-              + {symbol} {figures.advance.toFixed(2)}
+              + {symbol} {plainMoneyText(figures.advance)}
             </span>
           </div>
         )}
@@ -123,7 +124,7 @@ export default function SettlementPanel({
             <Ltr>Net Payable (کل رقم):</Ltr>
           </span>
           <span data-testid="net-payable">
-            {symbol} {figures.net.toFixed(2)}
+            {symbol} {plainMoneyText(figures.net)}
           </span>
         </div>
       </div>

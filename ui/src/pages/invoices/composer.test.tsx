@@ -433,7 +433,7 @@ describe('a print request left by another page', () => {
         <InvoicesPage />
       </Harness>,
     );
-    await waitFor(() => expect(callsOf(invoke, 'get_invoice_details')).toContainEqual({ invoiceQuery: '9' }));
+    await waitFor(() => expect(callsOf(invoke, 'get_invoice_details')).toContainEqual({ invoiceQuery: 'SOB-9' }));
     await flush();
     expect(document.querySelector('[data-layout]')).toBeNull();
     customersIn(CUSTOMERS);
@@ -474,6 +474,38 @@ describe('the pickers pick what was typed', () => {
     expect(product.textContent).not.toContain('Alpha Syrup');
     const sent = await post(invoke);
     expect((sent.items as { item_id: number }[]).map((l) => l.item_id)).toEqual([2]);
+  });
+
+  // A code or SKU typed whole, in either case and with blanks around it, comes first; without one the
+  // matches keep their own order.
+  const numbered = [
+    { id: 1, code: '1', name: 'Numeric One', phone: '0300-2222', is_filer: 1 },
+    { id: 2, code: 'C-70', name: 'Seventy Stores', is_filer: 1 },
+    { id: 3, code: '2', name: 'Numeric Two', is_filer: 1 },
+    { id: 4, code: 'C-7', name: 'Seven Stores', is_filer: 1 },
+  ];
+  const skus = [
+    { ...ITEM, id: 1, name: 'Aamox 20mg', sku: 'AMX-20' },
+    { ...ITEM, id: 2, name: 'Twenty Plus', sku: '20' },
+    { ...ITEM, id: 3, name: 'Panadol', sku: 'PAN-1' },
+    { ...ITEM, id: 4, name: 'Sinopan', sku: 'SNP-2' },
+  ];
+  it.each([
+    ['2', 'Search [F3]', 'Search customers', { customerCode: '2', customerName: 'Numeric Two' }],
+    [' c-7 ', 'Search [F3]', 'Search customers', { customerCode: 'C-7', customerName: 'Seven Stores' }],
+    ['stores', 'Search [F3]', 'Search customers', { customerCode: 'C-70', customerName: 'Seventy Stores' }],
+    ['20', 'Catalog Lookup', 'Search catalog', { items: [expect.objectContaining({ item_id: 2 })] }],
+    ['amx-20', 'Catalog Lookup', 'Search catalog', { items: [expect.objectContaining({ item_id: 1 })] }],
+    ['pan', 'Catalog Lookup', 'Search catalog', { items: [expect.objectContaining({ item_id: 3 })] }],
+  ])('%j and Enter in "%s" (%s) sells as %o', async (typed, button, box, sold) => {
+    const invoke = installPage(numbered, skus);
+    await openPage('Numeric One');
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    fireEvent.change(screen.getByRole('textbox', { name: box }), { target: { value: typed } });
+    await flush();
+    fireEvent.keyDown(screen.getByRole('textbox', { name: box }), { key: 'Enter' });
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: box })).toBeNull());
+    expect(await post(invoke)).toMatchObject(sold);
   });
 });
 

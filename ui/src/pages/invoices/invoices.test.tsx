@@ -6,6 +6,7 @@ import InvoicesPage from './index';
 import MemoLinesTable from './MemoLinesTable';
 import type { Invoice, InvoiceItemRow, MemoLine } from './model';
 import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
+import HotkeyBar from '../../shell/HotkeyBar';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge, type FakeReplies } from '../../testSupport/fakeBridge';
@@ -277,6 +278,116 @@ describe('one memo, one set of figures on both prints', () => {
   });
 });
 
+describe('the money of a memo adds up on paper, at posting and on the reprint', () => {
+  /** The money printed on each layout of the preview shown: gross, tax and net as each line prints them. */
+  function printedMoney() {
+    const paper = (layout: string) => document.querySelector<HTMLElement>(`[data-layout="${layout}"]`)!;
+    const labelled = (el: HTMLElement, label: string) =>
+      within(el)
+        .getAllByText(label)
+        .map((l) => l.parentElement!.textContent!.slice(l.textContent!.length).trim());
+    const line = (el: HTMLElement, head: string) =>
+      [...el.querySelectorAll('div')]
+        .map((d) => d.textContent!.trim())
+        .filter((t) => t.startsWith(head) && !t.slice(head.length).includes(':'))
+        .map((t) => t.slice(head.length).trim());
+    const memo = paper('pharma_memo');
+    const rows = memo.querySelectorAll('tbody tr');
+    const closing = rows[rows.length - 1].children;
+    const [net, words] = labelled(memo, 'Net Amount:');
+    const figures = {
+      memo: {
+        closing: [closing[1], closing[4], closing[5]].map((td) => td.textContent),
+        gross: labelled(memo, 'Gross Amount:')[0],
+        tax: labelled(memo, 'Sales Tax:')[0],
+        less: labelled(memo, 'Less:')[0],
+        net,
+        total: labelled(memo, 'Total:')[0],
+        words,
+      },
+      a4: {},
+      thermal: {},
+    };
+    fireEvent.click(screen.getByText('A4 Commercial Dual-Copy'));
+    const a4 = paper('a4');
+    figures.a4 = {
+      gross: line(a4, 'Gross Subtotal:'),
+      tax: line(a4, 'Sales Tax (GST): +'),
+      net: line(a4, 'TOTAL AMOUNT DUE:'),
+    };
+    fireEvent.click(screen.getByText('80mm Thermal POS'));
+    const thermal = paper('80mm');
+    figures.thermal = {
+      gross: line(thermal, 'SUBTOTAL:'),
+      tax: line(thermal, 'TAX / GST: +'),
+      net: line(thermal, 'NET PAYABLE:'),
+    };
+    return figures;
+  }
+
+  // One line of the price at 18% GST, 3% further and 2.5% advance tax (a non-filer), as the host adds
+  // them. Rounded one by one, 10.2375's gross and taxes (10.24 + 2.41) overshoot its net of 12.64.
+  it.each([
+    [241, '241.00', '56.63', '297.63', 'Rupees two hundred and ninety-seven and sixty-three paisas Only'],
+    [10.2375, '10.24', '2.40', '12.64', 'Rupees twelve and sixty-four paisas Only'],
+  ])('a sale at %d prints %s + %s = %s', async (price, gross, tax, net, words) => {
+    let stored: Invoice | null = null;
+    host({
+      get_items: [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'Strip', trade_price: price, total_stock: 50 }],
+      get_item_batches: [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: 50 }],
+      create_invoice_atomic: (a: Record<string, unknown>) => {
+        const n = (k: string) => a[k] as number;
+        const subtotal = (a.items as { total_price: number }[])[0].total_price;
+        let sum = subtotal + n('taxAmount');
+        sum += n('furtherTaxAmount');
+        sum += n('advanceTaxAmount');
+        sum -= n('discountAmount');
+        stored = memo({
+          id: 31,
+          invoice_number: 'SOB-31',
+          total_amount: subtotal,
+          tax_amount: n('taxAmount'),
+          further_tax_amount: n('furtherTaxAmount'),
+          advance_tax_amount: n('advanceTaxAmount'),
+          net_amount: sum,
+          payment_method: 'CREDIT',
+          paid_amount: 0,
+          is_filer: 0,
+        });
+        return stored;
+      },
+      get_invoice_details: () =>
+        stored
+          ? { invoice: stored, items: [storedRow({ unit_price: price, total_price: price })] }
+          : Promise.reject('none'),
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('option', { name: /B-4/ })).toBeTruthy());
+    // The customer read last fills in its filer status: the choice below comes after it.
+    await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Green Leaf'));
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: /^Non-Filer Buyer/ }));
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')?.textContent).toContain('SOB-31'));
+    const atPosting = printedMoney();
+    const grouped = (t: string) => t.replace(/\B(?=(\d{3})+\.)/g, ',');
+    expect(atPosting).toEqual({
+      memo: { closing: [gross, tax, net], gross, tax, less: '0.00', net: grouped(net), total: grouped(net), words },
+      a4: { gross: [`Rs. ${gross}`], tax: [`Rs. ${tax}`], net: [`Rs. ${net}`] },
+      thermal: { gross: [gross], tax: [tax], net: [net] },
+    });
+    expect(Math.round(Number(gross) * 100) + Math.round(Number(tax) * 100)).toBe(Math.round(Number(net) * 100));
+
+    fireEvent.click(screen.getByText('Close'));
+    await waitFor(() => expect(document.querySelector('[data-layout]')).toBeNull());
+    emit(APP_EVENTS.inspectInvoice, { invoiceNumber: 'SOB-31' });
+    fireEvent.click(await screen.findByText('Print / Spool Memo'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    expect(printedMoney()).toEqual(atPosting);
+  });
+});
+
 describe('the party statement (Khata)', () => {
   const STATEMENT = [
     memo({ id: 4, invoice_number: 'SOB-4', net_amount: 400, total_amount: 400 }),
@@ -406,11 +517,13 @@ describe('namesakes', () => {
     await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Other'));
     fireEvent.click(screen.getByRole('button', { name: /Search \[F3\]/ }));
     fireEvent.click(document.querySelector('[data-testid="customer-search-table"] tr[data-customer-id="3"]')!);
+    // The pick reads the customer's row as stored now before it takes it.
+    await screen.findByText('Selected customer: Green Leaf Pharmacy (GL-9)');
     fireEvent.click(screen.getByText('Khata'));
     const dialog = await screen.findByRole('dialog', { name: 'Party Ledger' });
     await waitFor(() => expect(dialog.textContent).toContain('Total Billed Volume'));
     expect(dialog.textContent).toContain('Green Leaf Pharmacy [GL-9]');
-    expect(dialog.textContent).toContain('Credit Limit: Rs. 900,000');
+    expect(dialog.textContent).toContain('Credit Limit: Rs. 900,000.00');
 
     fireEvent.click(within(dialog).getByText('Print Party Statement'));
     await waitFor(() => expect(paperText()).toContain('Saddar'));
@@ -503,5 +616,208 @@ describe('after a sale', () => {
     fireEvent.click(screen.getByRole('combobox', { name: 'Product' }));
     expect(screen.getByText(/Stock 194 PCS/)).toBeTruthy();
     expect(screen.queryByText(/Stock 195 PCS/)).toBeNull();
+  });
+});
+
+describe('a memo reads its own lines by its number, never by an id another invoice is numbered as', () => {
+  it("at posting it prints the sale's own batches", async () => {
+    // Invoice "31" was stored before; the sale is stored as id 31 with its own number.
+    const lines = {
+      '31': [storedRow({ id: 90, batch_number: 'OLD-31', expiry_date: '2026-08-31' })],
+      'SOB-31': [storedRow({ id: 91, batch_number: 'B-4', expiry_date: '2027-01-31' })],
+    } as Record<string, InvoiceItemRow[]>;
+    const invoke = host({
+      get_items: [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: 50 }],
+      get_item_batches: [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: 50 }],
+      create_invoice_atomic: memo({ id: 31, invoice_number: 'SOB-31' }),
+      get_invoice_details: (a: Record<string, unknown>) => {
+        const query = String(a.invoiceQuery);
+        const items = lines[query];
+        if (!items) return Promise.reject(`Invoice "${query}" not found`);
+        return { invoice: memo({ id: query === '31' ? 5 : 31, invoice_number: query }), items };
+      },
+    });
+    openPage('/invoices?action=new');
+    await waitFor(() => expect(screen.getByRole('option', { name: /B-4/ })).toBeTruthy());
+    fireEvent.click(screen.getByText('Add Line'));
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')?.textContent).toContain('SOB-31'));
+    await flush();
+    const row = [...document.querySelectorAll('[data-layout="pharma_memo"] tbody tr')[0].children].map(
+      (td) => td.textContent,
+    );
+    expect([row[4], row[5]]).toEqual(['B-4', '2027-01-31']);
+    expect(callsOf(invoke, 'get_invoice_details').map((a) => a.invoiceQuery)).toEqual(['SOB-31']);
+  });
+
+  it('the duplicate asked for from the context menu prints that memo', async () => {
+    const invoke = host({
+      get_invoice_details: (a: Record<string, unknown>) => {
+        const query = String(a.invoiceQuery);
+        if (query === '9')
+          return {
+            invoice: memo({ id: 2, invoice_number: '9', customer_name: 'Other Party' }),
+            items: [storedRow({ batch_number: 'OLD-9' })],
+          };
+        if (query === 'SOB-9')
+          return { invoice: memo({ id: 9, invoice_number: 'SOB-9' }), items: [storedRow({ batch_number: 'B-4' })] };
+        return Promise.reject(`Invoice "${query}" not found`);
+      },
+    });
+    openPage('/invoices?tab=search');
+    await flush();
+    emit(APP_EVENTS.printInvoicePreview, { invoiceNumber: 'SOB-9', invoiceId: 9 });
+    await waitFor(() => expect(document.querySelector('[data-layout="pharma_memo"]')).not.toBeNull());
+    const paper = document.querySelector('[data-layout="pharma_memo"]')!.textContent;
+    expect(paper).toContain('SOB-9');
+    expect(paper).toContain('B-4');
+    expect(paper).not.toContain('Other Party');
+    expect(callsOf(invoke, 'get_invoice_details').map((a) => a.invoiceQuery)).toEqual(['SOB-9']);
+  });
+});
+
+describe('what another window changed', () => {
+  // The file as another window leaves it: `flag` marks GL-9 suspicious with an expired licence,
+  // `remove` deletes the customer DEL-1, `sell` takes stock. Reads answer as stored now, windows too.
+  function otherWindow() {
+    let customers = [
+      { id: 1, code: 'DEL-1', name: 'Gone Chemist', license_expiry: '2030-01-01', is_filer: 1 },
+      {
+        id: 7,
+        code: 'GL-9',
+        name: 'Green Leaf Pharmacy',
+        license_expiry: '2030-12-31',
+        credit_limit: 5000,
+        is_filer: 1,
+      },
+    ];
+    let stock = 95;
+    const refuse = (text: string) => Promise.reject(text);
+    const invoke = host({
+      get_customers: (a: Record<string, unknown>) => {
+        const after = typeof a.afterId === 'number' ? a.afterId : 0;
+        const rows = customers.filter((c) => c.id > after);
+        return typeof a.limit === 'number' ? rows.slice(0, a.limit) : rows;
+      },
+      get_items: () => [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: stock }],
+      get_item_batches: () => [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: stock }],
+      create_invoice_atomic: (a: Record<string, unknown>) => {
+        if (!customers.some((c) => c.code === a.customerCode))
+          return refuse(
+            `INVALID_CUSTOMER: No customer has the code "${String(a.customerCode)}". Choose the customer again; nothing was saved.`,
+          );
+        return refuse('INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.');
+      },
+    });
+    return {
+      invoke,
+      flag: () =>
+        (customers = customers.map((c) =>
+          c.code === 'GL-9'
+            ? { ...c, is_suspicious: 1, suspicious_reason: 'Cheques returned twice', license_expiry: '2020-01-31' }
+            : c,
+        )),
+      remove: () => (customers = customers.filter((c) => c.code !== 'DEL-1')),
+      sell: () => (stock = 0),
+    };
+  }
+
+  async function openSale() {
+    window.history.replaceState(null, '', '/invoices?action=new');
+    render(
+      <Shell>
+        <InvoicesPage />
+        <HotkeyBar />
+      </Shell>,
+    );
+    await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 95/ })).toBeTruthy());
+    await waitFor(() =>
+      expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain('Gone Chemist'),
+    );
+    await flush();
+  }
+
+  const customerPicker = () => screen.getByRole('combobox', { name: 'Customer' });
+  /** The customers the picker offers. */
+  function offered(): string[] {
+    fireEvent.click(customerPicker());
+    const names = within(screen.getByRole('listbox'))
+      .queryAllByRole('option')
+      .map((o) => o.textContent ?? '');
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Escape' });
+    return names;
+  }
+
+  it.each([
+    [
+      'the picker',
+      () => {
+        fireEvent.click(customerPicker());
+        const search = screen.getByPlaceholderText(/Type to search/);
+        fireEvent.change(search, { target: { value: 'GL-9' } });
+        fireEvent.keyDown(search, { key: 'Enter' });
+      },
+    ],
+    [
+      'the customer search',
+      () => {
+        fireEvent.click(screen.getByRole('button', { name: 'Search [F3]' }));
+        fireEvent.click(document.querySelector('[data-testid="customer-search-table"] tr[data-customer-id="7"]')!);
+      },
+    ],
+  ])('a customer picked through %s shows the flag and licence stored now', async (_case, pick) => {
+    const file = otherWindow();
+    await openSale();
+    file.flag();
+    pick();
+    await waitFor(() => expect(screen.getByText(/RISK \/ SPAM ALERT/)).toBeTruthy());
+    expect(screen.getByText(/Cheques returned twice/)).toBeTruthy();
+    expect(screen.getByText(/DRAP STATUTORY WARNING/).parentElement!.textContent).toContain('expired on 2020-01-31');
+    expect(screen.getByText(/Validity: 2020-01-31/).textContent).toContain('[EXPIRED]');
+  });
+
+  it('a customer deleted since is refused at the pick and no longer offered', async () => {
+    const file = otherWindow();
+    await openSale();
+    fireEvent.click(screen.getByRole('combobox', { name: 'Customer' }));
+    const search = screen.getByPlaceholderText(/Type to search/);
+    fireEvent.change(search, { target: { value: 'GL-9' } });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    await waitFor(() => expect(customerPicker().textContent).toContain('Green Leaf'));
+    file.remove();
+    fireEvent.click(customerPicker());
+    fireEvent.change(screen.getByPlaceholderText(/Type to search/), { target: { value: 'DEL-1' } });
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Enter' });
+    await waitFor(() => expect(screen.getByTestId('sale-error').textContent).toContain('DEL-1'));
+    expect(screen.getByTestId('sale-error').textContent).toContain('no longer on file');
+    expect(customerPicker().textContent).toContain('Green Leaf');
+    expect(offered().join('|')).not.toContain('Gone Chemist');
+  });
+
+  it.each([
+    ['a sale refused for its party', false, () => fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'))],
+    ['a sale refused for its stock', true, () => fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'))],
+    ['"New Bill" (F2) at the sale page', false, () => fireEvent.keyDown(window, { key: 'F2' })],
+  ])('after %s the customers and the stock are those stored now', async (_case, pickGl9, act) => {
+    const file = otherWindow();
+    await openSale();
+    if (pickGl9) {
+      fireEvent.click(customerPicker());
+      const search = screen.getByPlaceholderText(/Type to search/);
+      fireEvent.change(search, { target: { value: 'GL-9' } });
+      fireEvent.keyDown(search, { key: 'Enter' });
+      await waitFor(() => expect(customerPicker().textContent).toContain('Green Leaf'));
+    }
+    fireEvent.click(screen.getByText('Add Line'));
+    file.remove();
+    file.sell();
+    act();
+    await waitFor(() => expect(screen.getByRole('option', { name: /Qty: 0/ })).toBeTruthy());
+    await flush();
+    expect(offered().join('|')).not.toContain('Gone Chemist');
+    // The party chosen at opening is gone from the file: the page shows none and sells to none.
+    expect(customerPicker().textContent).toContain(pickGl9 ? 'Green Leaf' : 'Select customer');
+    fireEvent.click(screen.getByText('Catalog Lookup'));
+    expect(screen.getByText('0 PCS')).toBeTruthy();
   });
 });

@@ -28,6 +28,7 @@ import {
   memoDue,
   memoFigures,
   paidFor,
+  paperFigures,
   saleArgs,
   storeExpired,
   type Customer,
@@ -234,6 +235,53 @@ describe('memo figures and tax presets', () => {
       disc2_rate: 0,
       total_price: 1000,
     });
+  });
+});
+
+describe("a memo paper's money", () => {
+  const stored = (subtotal: number, gst: number, further: number, advance: number, discount: number, net?: number) => {
+    let sum = subtotal + gst;
+    sum += further;
+    sum += advance;
+    sum -= discount;
+    return documentAfterSave({
+      reply: invoice({
+        total_amount: subtotal,
+        tax_amount: gst,
+        further_tax_amount: further,
+        advance_tax_amount: advance,
+        discount_amount: discount,
+        net_amount: net ?? Math.max(0, sum),
+      }),
+      lines: [],
+      figures: { subtotal, gst, further, advance, taxes: gst + further + advance, net: sum },
+      customer: undefined,
+      customerName: 'Green Leaf',
+      identity: { cnic: '', ntn: '', ntc: '', dsl: '', filer: false },
+      salesman: undefined,
+      store: undefined,
+      method: 'CREDIT',
+      paid: 0,
+      discount,
+      settings: {},
+      rows: null,
+    });
+  };
+  const nonFiler = (subtotal: number, discount = 0) =>
+    stored(subtotal, (subtotal * 18) / 100, (subtotal * 3) / 100, (subtotal * 2.5) / 100, discount);
+
+  it.each([
+    ['241 for a non-filer', nonFiler(241), [241, 0, 0, 0, 56.63, 6.03, 297.63]],
+    // Rounded alone the taxes are 2.41: the net leaves them 2.40.
+    ['10.2375 for a non-filer', nonFiler(10.2375), [10.24, 0, 0, 0, 2.4, 0.26, 12.64]],
+    // The discount's halves add up to it, the odd paisa in the first.
+    ['100 less 0.05 for a non-filer', nonFiler(100, 0.05), [100, 0.05, 0.03, 0.02, 23.5, 2.5, 123.45]],
+    // A net held at 0 under a larger discount, and a net another tool stored: the taxes as stored.
+    ['10 with 1.80 GST less 50', stored(10, 1.8, 0, 0, 50), [10, 50, 25, 25, 1.8, 0, 0]],
+    ['10 with 1.80 GST stored with a net of 20', stored(10, 1.8, 0, 0, 0, 20), [10, 0, 0, 0, 1.8, 0, 20]],
+  ])('%s prints gross, less, Disc1, Disc2, Sales Tax, A/Tax and net as %j', (_case, doc, figures) => {
+    const f = paperFigures(doc);
+    expect([f.subtotal, f.discount, f.disc1, f.disc2, f.tax, f.advance, f.net]).toEqual(figures);
   });
 });
 

@@ -2,6 +2,7 @@
 // the sale's arguments, the print documents and the memo search.
 import type { CommandArgs } from '../../shared/commands';
 import { fileNamePart } from '../../shared/download';
+import { hundredths } from '../../shared/format';
 import type {
   Customer as SharedCustomer,
   Invoice,
@@ -251,6 +252,14 @@ export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
     isFiler: f.identity.filer ? 1 : 0,
     isDummy: f.dummy ? 1 : 0,
   };
+}
+
+/**
+ * Whether the host refused a sale for its party (no customer of the chosen code) or its stock (a line
+ * the batches cannot cover): the page's customers and items are then older than the file.
+ */
+export function refusedForPartyOrStock(failure: string): boolean {
+  return /\b(INVALID_CUSTOMER|INSUFFICIENT STOCK):/.test(failure);
 }
 
 // ---- which customer a party is ----
@@ -541,6 +550,47 @@ function memoDocument(m: MemoPaper): PrintDocument {
     paid_amount: collectedOf(stored),
     due_balance: memoDue(stored),
     due_date: 'On Supply',
+  };
+}
+
+/** The money a memo's paper prints, each in rupees rounded to paisas as the host writes money. */
+export interface PaperFigures {
+  subtotal: number;
+  discount: number;
+  /** The discount's halves ("Disc1", "Disc2"): they add up to it, an odd paisa going to the first. */
+  disc1: number;
+  disc2: number;
+  /** "Sales Tax": the GST, further and advance tax. */
+  tax: number;
+  advance: number;
+  net: number;
+}
+
+/**
+ * The money of a memo's paper, at posting and on a reprint alike. The net is the host's; rounded one
+ * by one, the gross, the discount and the taxes need not add up to it (1 × 10.2375 at 18% + 3% +
+ * 2.5% gives 10.24 + 2.41 against a net of 12.64), so the Sales Tax prints as what the net leaves it
+ * (net − gross + discount), which lies within a paisa of the taxes' own rounding, and the paper adds
+ * up. A remainder further off (a net held at 0 under a larger discount, a row another tool stored)
+ * prints the taxes as stored.
+ */
+export function paperFigures(doc: PrintDocument): PaperFigures {
+  const subtotal = hundredths(doc.subtotal);
+  const discount = hundredths(doc.discount_amount);
+  const net = hundredths(doc.net_amount);
+  const taxes = hundredths(doc.tax_amount);
+  const left = net - subtotal + discount;
+  const tax = Math.abs(left - taxes) <= 1 ? left : taxes;
+  const disc2 = Math.floor(discount / 2);
+  const rupees = (paisas: number) => paisas / 100;
+  return {
+    subtotal: rupees(subtotal),
+    discount: rupees(discount),
+    disc1: rupees(discount - disc2),
+    disc2: rupees(disc2),
+    tax: rupees(tax),
+    advance: rupees(hundredths(doc.advance_tax_amount)),
+    net: rupees(net),
   };
 }
 
@@ -835,18 +885,4 @@ export function invoiceFileName(invoiceNumber: string, customerName: string): st
   const number = fileNamePart(invoiceNumber) || 'Doc';
   const customer = fileNamePart(customerName.trim().replace(/\s+/g, '_')) || 'Client';
   return `Invoice_${number}_${customer}.html`;
-}
-
-const MONEY = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
-
-/** Money with two decimals and digit grouping (one kept formatter: the memo list formats a column of it). */
-export function money(n: number | null | undefined): string {
-  const v = typeof n === 'number' && Number.isFinite(n) ? n : 0;
-  return MONEY.format(v);
-}
-
-/** Money with two decimals, no grouping. */
-export function fixed2(n: number | null | undefined): string {
-  const v = typeof n === 'number' && Number.isFinite(n) ? n : 0;
-  return v.toFixed(2);
 }

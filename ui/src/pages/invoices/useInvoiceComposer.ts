@@ -5,6 +5,7 @@ import { APP_EVENTS, emit } from '../../shared/events';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { DEFAULT_LOGO_ID } from '../../shared/logos';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
+import { useNavigationCount, useSearchParams } from '../../shared/navigation';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { numberOr, numberText, textFor } from '../../shared/typedNumber';
 import {
@@ -23,6 +24,7 @@ import {
   memoFigures,
   paidFor,
   partyCustomer,
+  refusedForPartyOrStock,
   saleArgs,
   storeExpired,
   type Customer,
@@ -313,12 +315,40 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   };
 
   // A pick is that customer by its code, with its own identity whole, even where it shares its name.
-  const chooseCustomer = (c: Customer, viaSearch: boolean) => {
-    setCustomerCode(c.code);
-    setCustomerName(c.name);
-    fillFrom(c);
-    if (viaSearch && c.is_filer !== null && c.is_filer !== undefined)
-      applyTax(autoTax(c.is_filer !== 0), 'auto', c.is_filer !== 0);
+  // Its row is read as stored now, before its panel shows: another window may have flagged it, changed
+  // its licence or limit, or deleted it since the list was read. The newest pick wins.
+  const pickCount = useRef(0);
+  const pickError = useRef('');
+  const chooseCustomer = async (picked: Customer, viaSearch: boolean): Promise<boolean> => {
+    const pick = ++pickCount.current;
+    const refuse = (text: string) => {
+      pickError.current = text;
+      setError(text);
+    };
+    let c: Customer | undefined;
+    try {
+      const rows = await invokeCommand('get_customers', { afterId: picked.id - 1, limit: 1 }, { ttlMs: 0 });
+      if (pick !== pickCount.current) return false;
+      c = rows.find((r) => r.id === picked.id);
+    } catch (err) {
+      if (pick === pickCount.current)
+        refuse(`Customer ${picked.name} (${picked.code}) could not be read: ${failureText(err)}`);
+      return false;
+    }
+    if (!c) {
+      setCustomers((list) => list.filter((x) => x.id !== picked.id));
+      refuse(`Customer ${picked.name} (${picked.code}) is no longer on file. Choose the customer again.`);
+      return false;
+    }
+    const current = c;
+    setCustomers((list) => list.map((x) => (x.id === current.id ? current : x)));
+    setError((shown) => (shown !== '' && shown === pickError.current ? '' : shown));
+    setCustomerCode(current.code);
+    setCustomerName(current.name);
+    fillFrom(current);
+    if (viaSearch && current.is_filer !== null && current.is_filer !== undefined)
+      applyTax(autoTax(current.is_filer !== 0), 'auto', current.is_filer !== 0);
+    return true;
   };
 
   // ---- lines ----
@@ -372,6 +402,44 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     await loadBatches(adderItemNow.current);
   }, [loadBatches]);
 
+  // ---- customers and stock as another window left them ----
+  // "New Bill" and a sale refused for its party or its stock read the customers and items again, past
+  // the reply cache. A chosen customer no longer on file is dropped with its name: the picker shows
+  // none, and a sale never goes to a party the page no longer shows.
+  const partyNow = useRef({ customerCode, customName });
+  partyNow.current = { customerCode, customName };
+  const rereadMasters = useCallback(async () => {
+    try {
+      const list = await invokeCommand('get_customers', {}, { bypassCache: true });
+      const cus = Array.isArray(list) ? list : [];
+      setCustomers(cus);
+      const { customerCode: code, customName: typed } = partyNow.current;
+      if (!typed && code !== '' && !cus.some((c) => c.code === code)) {
+        setCustomerCode('');
+        setCustomerName('');
+      }
+    } catch {
+      // The list shown stays; a pick still reads its customer's row.
+    }
+    try {
+      const list = await invokeCommand('get_items', {}, { bypassCache: true });
+      setItems(Array.isArray(list) ? list : []);
+    } catch {
+      // The list shown stays.
+    }
+    await loadBatches(adderItemNow.current);
+  }, [loadBatches]);
+
+  const params = useSearchParams();
+  const visits = useNavigationCount();
+  const openedAt = useRef(visits);
+  const newBill = params.get('action') === 'new';
+  useEffect(() => {
+    // Every "New Bill" (F2, the menus) goes to ?action=new, also while the page stands there already;
+    // the page's opening reads cover the first.
+    if (newBill && visits !== openedAt.current) void rereadMasters();
+  }, [newBill, visits, rereadMasters]);
+
   // ---- posting ----
   const post = async () => {
     if (lines.length === 0) {
@@ -409,7 +477,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       const reply = await invokeCommand('create_invoice_atomic', args);
       let rows = null;
       try {
-        rows = (await invokeCommand('get_invoice_details', { invoiceQuery: String(reply.id) })).items;
+        // By its number: an id is answered only where no invoice is numbered as that id.
+        rows = (await invokeCommand('get_invoice_details', { invoiceQuery: reply.invoice_number })).items;
       } catch {
         rows = null;
       }
@@ -438,7 +507,9 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       emit(APP_EVENTS.refreshAlerts);
       toast.success(`Cash Memo #${reply.invoice_number} posted successfully.`, 'INVOICE CREATED');
     } catch (err) {
-      setError(failureText(err));
+      const text = failureText(err);
+      setError(text);
+      if (refusedForPartyOrStock(text)) void rereadMasters();
     } finally {
       setSaving(false);
     }

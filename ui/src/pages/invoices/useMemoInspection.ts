@@ -105,8 +105,8 @@ export function useMemoInspection({
   const previewStored = useCallback(
     async (detail: PrintInvoicePreviewDetail) => {
       try {
-        const query = detail.invoiceId !== undefined ? String(detail.invoiceId) : detail.invoiceNumber;
-        const d = await invokeCommand('get_invoice_details', { invoiceQuery: query });
+        // By its number: the host answers an invoice numbered as the query before the one of that id.
+        const d = await invokeCommand('get_invoice_details', { invoiceQuery: detail.invoiceNumber });
         setInspected(null);
         setToPrint(d);
       } catch (err) {

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { FileText, History, Plus, ShoppingCart, Trash2 } from 'lucide-react';
 import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { APP_EVENTS, emit } from '../../shared/events';
-import { formatAmount } from '../../shared/format';
+import { formatAmount, plainMoneyText } from '../../shared/format';
 import { numberOr, numberText } from '../../shared/typedNumber';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { useLatestLoad } from '../../shared/useLatestLoad';
@@ -180,8 +180,8 @@ export default function PurchasesPage() {
     { key: 'batch', header: 'Batch #', cell: (l) => l.batchNumber, kind: 'mono' },
     { key: 'expiry', header: 'Expiry Date', cell: (l) => l.expiryDate, kind: 'mono' },
     { key: 'qty', header: 'Quantity', cell: (l) => l.quantity, kind: 'num' },
-    { key: 'cost', header: 'Cost', cell: (l) => l.cost.toFixed(2), kind: 'num' },
-    { key: 'total', header: 'Total', cell: (l) => (l.quantity * l.cost).toFixed(2), kind: 'num' },
+    { key: 'cost', header: 'Cost', cell: (l) => plainMoneyText(l.cost), kind: 'num' },
+    { key: 'total', header: 'Total', cell: (l) => plainMoneyText(l.quantity * l.cost), kind: 'num' },
   ];
 
   const registerColumns: Column<PurchaseView>[] = [
@@ -299,7 +299,7 @@ export default function PurchasesPage() {
               header="Purchase Valuation"
               figures={[
                 { label: 'Total Units:', testId: 'total-units', value: totals.units },
-                { label: 'Total Cost:', testId: 'total-cost', value: `${currency} ${totals.total.toFixed(2)}` },
+                { label: 'Total Cost:', testId: 'total-cost', value: `${currency} ${plainMoneyText(totals.total)}` },
               ]}
               actionLabel="Post Inward Stock"
               disabled={lines.length === 0 || posting}

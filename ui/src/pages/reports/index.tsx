@@ -26,7 +26,13 @@ import {
 import { LoadingRestNote } from '../../components/Panel';
 import { downloadText } from '../../shared/download';
 import { APP_EVENTS } from '../../shared/events';
-import { formatAmount, formatBalance, formatDateTime, formatTransactionType } from '../../shared/format';
+import {
+  formatAmount,
+  formatBalance,
+  formatDateTime,
+  formatTransactionType,
+  plainMoneyText,
+} from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shared/navigation';
 import { useToast } from '../../shared/toast/NotificationProvider';
@@ -125,7 +131,7 @@ export function askOpeningReads(search: string, now: Date): void {
   }
 }
 
-const money2 = (n: unknown) => (Number(n) || 0).toFixed(2);
+const money2 = (n: unknown) => plainMoneyText(Number(n) || 0);
 const print = () => window.print();
 
 // Every list goes through the shared table, which puts only the rows in view into the document.

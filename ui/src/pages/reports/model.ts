@@ -1,6 +1,7 @@
 // What the reports page computes itself: its tab from the address, the two CSV exports and their
 // file names, the closing balances and the stock-position range.
 import { fileNamePart } from '../../shared/download';
+import { plainMoneyText } from '../../shared/format';
 import type { CashBookEntry, ExpiryRow, LedgerEntry } from '../../shared/records';
 
 export const REPORT_TABS = ['ledger', 'cashbook', 'salesman', 'company', 'ssr', 'dsp', 'expiry'] as const;
@@ -24,8 +25,7 @@ export function csvCell(value: unknown): string {
 
 /** A money figure of the exports: two decimals, no grouping, "-" when negative. */
 export function csvMoney(value: unknown): string {
-  const n = typeof value === 'number' ? value : Number(value);
-  return (Number.isFinite(n) ? n : 0).toFixed(2);
+  return plainMoneyText(typeof value === 'number' ? value : Number(value));
 }
 
 /** A CSV text: the header line, then one line per row of its texts (quoted) and money figures. */

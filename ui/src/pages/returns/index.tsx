@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { FileText, Plus, Undo2 } from 'lucide-react';
 import { invokeCommand } from '../../shared/invokeCommand';
-import { formatAmount } from '../../shared/format';
+import { formatAmount, plainMoneyText } from '../../shared/format';
 import { numberOr, numberText } from '../../shared/typedNumber';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { useLatestLoad } from '../../shared/useLatestLoad';
@@ -259,8 +259,8 @@ export default function ReturnsPage() {
     { key: 'sku', header: 'SKU Code', cell: (l) => l.sku, kind: 'mono' },
     { key: 'batch', header: 'Batch #', cell: (l) => l.batchNumber, kind: 'mono', dataCol: 'batch' },
     { key: 'qty', header: 'Quantity', cell: (l) => l.quantity, kind: 'num' },
-    { key: 'rate', header: 'Rate', cell: (l) => l.rate.toFixed(2), kind: 'num' },
-    { key: 'total', header: 'Total Credit', cell: (l) => (l.quantity * l.rate).toFixed(2), kind: 'num' },
+    { key: 'rate', header: 'Rate', cell: (l) => plainMoneyText(l.rate), kind: 'num' },
+    { key: 'total', header: 'Total Credit', cell: (l) => plainMoneyText(l.quantity * l.rate), kind: 'num' },
   ];
 
   const salesColumns = registerColumns<SalesReturnView>('Customer / Pharmacy', (r) => r.customer_name, currency);
@@ -429,7 +429,11 @@ export default function ReturnsPage() {
               header="Return Credit Value"
               figures={[
                 { label: 'Claim Units:', testId: 'claim-units', value: totals.units },
-                { label: 'Total Net Credit:', testId: 'total-credit', value: `${currency} ${totals.total.toFixed(2)}` },
+                {
+                  label: 'Total Net Credit:',
+                  testId: 'total-credit',
+                  value: `${currency} ${plainMoneyText(totals.total)}`,
+                },
               ]}
               actionLabel="Post Return Note"
               disabled={lines.length === 0 || posting}

@@ -1,6 +1,6 @@
 import { Printer } from 'lucide-react';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
-import { localeNumber } from '../../shared/numberFormat';
+import { localeMoney } from '../../shared/numberFormat';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import type { SettingsMap, Voucher } from '../../shared/records';
 import Button from '../../components/Button';
@@ -39,7 +39,7 @@ export default function VoucherSlip({
     (settings.company_phone ? ` | Phone: ${settings.company_phone}` : '') +
     (settings.company_ntn ? ` | NTN: ${settings.company_ntn}` : '') +
     (licence ? ` | D.L: ${licence}` : '');
-  const amount = localeNumber(voucher.amount, undefined, { minimumFractionDigits: 2 });
+  const amount = localeMoney(voucher.amount);
 
   return (
     <Dialog
