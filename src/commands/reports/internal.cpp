@@ -235,9 +235,8 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
     const std::size_t cores = std::max(2u, usable_cores());
     const std::size_t wanted = std::clamp<std::size_t>(width, 1, std::min(cores, kWidest));
     Lanes& l = *lanes_;
-    // Every reader is opened and has read the schema before the gate is
-    // taken, so that the gate is held only while each read begins; the gate
-    // reads nothing.
+    // Every reader is opened and has read the schema before the state is
+    // taken, so that taking it is only each read beginning.
     l.dbs.resize(wanted - 1);
     try {
         for (std::size_t i = 0; i + 1 < wanted; ++i) l.threads.emplace_back([&l, file, i] { l.lane(file, i); });
@@ -247,7 +246,6 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
     try {
         own_.exec("SELECT 1 FROM sqlite_schema LIMIT 0");
         l.here = open_reader(file);
-        db::Database gate = db::open_database_at(file);
         {
             std::unique_lock lock(l.m);
             l.cv.wait(lock, [&] { return l.opened == l.threads.size(); });
@@ -255,7 +253,7 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
         }
         std::vector<db::Database*> readers{&own_, &l.here};
         for (std::size_t i = 0; i < l.threads.size(); ++i) readers.push_back(&l.dbs[i]);
-        db::begin_reads_of_one_state(gate, readers);
+        db::begin_reads_of_one_state(readers);
     } catch (...) {
         l.end(Lanes::Phase::Stop);
         throw;

@@ -54,8 +54,9 @@ using Task = std::function<void(db::Database&)>;
 
 // The connections of one reply that reads on several at once: the command's
 // own and a few more, all reading one committed state of the file, whatever
-// is saved meanwhile (each began its read while no write could commit). Every
-// read of the reply goes through them, so the reply is of one state.
+// is saved meanwhile (the state the command's own begins on, handed to the
+// others). Every read of the reply goes through them, so the reply is of one
+// state.
 class OneState {
 public:
     // The most connections a reply reads on at once.
@@ -64,9 +65,9 @@ public:
     // `own` and up to `width` connections more (no more than the cores the
     // process may run on allow, each opened on the thread that reads on it),
     // each in a read transaction, until the end of this object (`own`) or of
-    // run_together (the others). Fails with the engine's text when no write
-    // lock can be had within the busy timeout, and never reads a mixed state
-    // instead.
+    // run_together (the others). Waits for no write, of this process or
+    // another; fails with the engine's text when a reader cannot begin, and
+    // never reads a mixed state instead.
     OneState(db::Database& own, std::size_t width);
     ~OneState();
     OneState(const OneState&) = delete;
