@@ -155,6 +155,7 @@ ItemUnits item_units(db::Database& db, const char* sql) {
 
 namespace {
 TaskSeam task_seam;
+StateSeam state_seam;
 
 void run_task(const Task& task, db::Database& db) {
     if (task_seam) task_seam([&] { task(db); });
@@ -171,6 +172,7 @@ db::Database open_reader(const std::filesystem::path& file) {
 }  // namespace
 
 void set_task_seam(TaskSeam seam) { task_seam = std::move(seam); }
+void set_state_seam(StateSeam seam) { state_seam = std::move(seam); }
 
 // Each lane's thread opens its connection, waits while the state is taken on
 // it, runs tasks on it and closes it. One thread from start to end: the
@@ -254,6 +256,7 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
         std::vector<db::Database*> readers{&own_, &l.here};
         for (std::size_t i = 0; i < l.threads.size(); ++i) readers.push_back(&l.dbs[i]);
         db::begin_reads_of_one_state(readers);
+        if (state_seam) state_seam(readers);
     } catch (...) {
         l.end(Lanes::Phase::Stop);
         throw;

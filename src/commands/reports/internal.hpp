@@ -93,6 +93,13 @@ private:
 using TaskSeam = std::function<void(const std::function<void()>& run)>;
 void set_task_seam(TaskSeam seam);
 
+// Tests only: when set, it is called once each reply's state is taken, on the
+// command's thread before any read of the reply, with every connection the
+// reply reads on (the command's own first), so that a test can read what
+// each of them sees. Called from every thread that runs such a reply.
+using StateSeam = std::function<void(const std::vector<db::Database*>& readers)>;
+void set_state_seam(StateSeam seam);
+
 // Every item that has lines on real invoices, keyed by item id, summed over
 // those lines alone (an item sold only on dummy memos is not in it).
 // Summed over every invoice line, this is the one figure that cannot come
