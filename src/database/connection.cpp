@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "database/paths.hpp"
 #include "util/text.hpp"
@@ -246,19 +247,92 @@ void Savepoint::release() {
 
 // ---- one state on several connections ----
 
-void begin_reads_of_one_state(Database& gate, const std::vector<Database*>& readers) {
-    Transaction lock(gate, Begin::Immediate);  // let go (rolled back) on leaving
+namespace {
+
+class Snapshot {
+public:
+    Snapshot() = default;
+    ~Snapshot() {
+        if (p_) sqlite3_snapshot_free(p_);
+    }
+    Snapshot(Snapshot&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    Snapshot& operator=(Snapshot&&) = delete;
+    sqlite3_snapshot* get() const { return p_; }
+    sqlite3_snapshot** out() { return &p_; }
+
+private:
+    sqlite3_snapshot* p_ = nullptr;
+};
+
+// The engine's snapshot calls set no message on the connection.
+void check(int rc) {
+    if (rc != SQLITE_OK) throw DbError(sqlite3_errstr(rc));
+}
+
+// The state a connection in a read transaction reads. It fails with
+// SQLITE_ERROR (and is empty) while no transaction has been written to the
+// log since the log was made, when every connection to the file had closed:
+// the file alone is read then.
+Snapshot state_of(Database& db) {
+    Snapshot s;
+    const int rc = sqlite3_snapshot_get(db.handle(), "main", s.out());
+    if (rc != SQLITE_ERROR) check(rc);
+    return s;
+}
+
+}  // namespace
+
+void begin_reads_of_one_state(const std::vector<Database*>& readers) {
+    if (readers.empty()) return;
+    Database& first = *readers.front();
     std::size_t begun = 0;
-    try {
-        for (Database* reader : readers) {
-            reader->exec("BEGIN DEFERRED");
-            ++begun;
-            // A deferred BEGIN reads nothing yet: the first read takes the state.
-            reader->prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
-        }
-    } catch (...) {
+    auto end_begun = [&] {
         for (std::size_t i = 0; i < begun; ++i)
             sqlite3_exec(readers[i]->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        begun = 0;
+    };
+    try {
+        for (;;) {
+            first.exec("BEGIN DEFERRED");
+            begun = 1;
+            // Begun by the engine for the snapshot, the read keeps its state
+            // there for the others as long as it lasts: no write or checkpoint
+            // can take it away.
+            const Snapshot state = state_of(first);
+            // A deferred BEGIN reads nothing: the first read fixes the state.
+            first.prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
+            bool moved = false;
+            for (std::size_t i = 1; i < readers.size() && !moved; ++i) {
+                Database& reader = *readers[i];
+                reader.exec("BEGIN DEFERRED");
+                ++begun;
+                reader.prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
+                const Snapshot seen = state_of(reader);
+                if (!state.get()) {
+                    // The log held no transaction when `first` began, and
+                    // the file it reads alone cannot change while it does:
+                    // a reader that sees none in the log reads that state.
+                    moved = seen.get() != nullptr;
+                    continue;
+                }
+                if (seen.get() && sqlite3_snapshot_cmp(seen.get(), state.get()) == 0) continue;
+                // A save committed since `first` began: the reader goes back
+                // to the state of `first`. Opening it takes the checkpoint
+                // lock for a moment, which a checkpoint holds while it copies
+                // pages (the busy timeout covers that), so it is asked for
+                // only here.
+                reader.exec("ROLLBACK");
+                reader.exec("BEGIN DEFERRED");
+                check(sqlite3_snapshot_open(reader.handle(), "main", state.get()));
+            }
+            if (!moved) return;
+            // A save committed while the readers began on the file alone: the
+            // log now holds a transaction (and keeps one while `first` is
+            // open), so the state is taken again from the log.
+            end_begun();
+        }
+    } catch (...) {
+        end_begun();
         throw;
     }
 }

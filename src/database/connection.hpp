@@ -187,13 +187,12 @@ private:
 };
 
 // Begins a read transaction on each of `readers`, all on one committed state
-// of the file. The write lock is taken on `gate` (BEGIN IMMEDIATE, which waits
-// for a running write under the busy timeout) while each reader begins and
-// makes its first read, which fixes what it sees, and is let go at once: no
-// write waits longer than that. Each reader keeps that state until its
-// transaction ends. When the lock cannot be had the engine's text is thrown
-// and no reader is left in a transaction.
-void begin_reads_of_one_state(Database& gate, const std::vector<Database*>& readers);
+// of the file: the one the first reads, handed to the others (the engine's
+// snapshots). It takes no lock a write takes, so it never waits for a write,
+// of this process or another, and no write waits for it. Each reader keeps
+// that state until its transaction ends. On a failure the engine's text is
+// thrown and no reader is left in a transaction.
+void begin_reads_of_one_state(const std::vector<Database*>& readers);
 
 // Path of orvanta.db in the data folder.
 std::filesystem::path database_path();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
 
 #include "database/connection.hpp"
 #include "database/paths.hpp"
@@ -177,44 +182,185 @@ TEST(Connection, ImmediateTransactionTakesTheWriteLockAtBegin) {
     other.commit();
 }
 
-// Reads begun together keep the state they began on while a write commits
-// beside them (which does not wait for them); while another write holds the
-// lock they fail whole with the engine's text.
-TEST(Connection, ReadsBegunTogetherKeepOneStateAndFailWholeWhileAWriteHoldsTheLock) {
+// Holds the write lock as a terminal in the middle of a save does (a row
+// written, not committed), and commits that save at the moment `reader`
+// begins its transaction, taking the lock again at once with a new save.
+class TerminalSaving {
+public:
+    explicit TerminalSaving(Database& terminal) : terminal_(terminal) { begin(); }
+    ~TerminalSaving() {
+        if (reader_) sqlite3_trace_v2(reader_, 0, nullptr, nullptr);
+        sqlite3_exec(terminal_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    TerminalSaving(const TerminalSaving&) = delete;
+    TerminalSaving& operator=(const TerminalSaving&) = delete;
+
+    void commit_as_it_begins(Database& reader) {
+        reader_ = reader.handle();
+        sqlite3_trace_v2(reader_, SQLITE_TRACE_STMT, &TerminalSaving::on_statement, this);
+    }
+    int commits() const { return commits_; }
+    // What failed inside the engine's callback, where nothing may throw.
+    const std::string& failure() const { return failure_; }
+
+private:
+    void begin() {
+        terminal_.exec("BEGIN IMMEDIATE");
+        terminal_.exec("INSERT INTO bookers (name) VALUES ('uncommitted')");
+    }
+    static int on_statement(unsigned, void* self_ptr, void*, void* sql) {
+        auto& self = *static_cast<TerminalSaving*>(self_ptr);
+        if (std::string_view(static_cast<const char*>(sql)) != "BEGIN DEFERRED" || self.commits_ > 0) return 0;
+        try {
+            self.terminal_.exec("UPDATE bookers SET name = 'saved' WHERE name = 'uncommitted'");
+            self.terminal_.exec("COMMIT");
+            ++self.commits_;
+            self.begin();
+        } catch (const DbError& e) {
+            self.failure_ = e.what();
+        }
+        return 0;
+    }
+
+    Database& terminal_;
+    sqlite3* reader_ = nullptr;
+    int commits_ = 0;
+    std::string failure_;
+};
+
+std::int64_t count_of(Database& db, const char* where = "1") {
+    return db.prepare(std::string("SELECT COUNT(*) FROM bookers WHERE ") + where).step_row().get_i64(0);
+}
+bool in_transaction(Database& db) { return sqlite3_get_autocommit(db.handle()) == 0; }
+// Whether a transaction has been written to the log since it was made.
+bool log_holds_a_transaction(Database& db) {
+    db.exec("BEGIN");
+    sqlite3_snapshot* s = nullptr;
+    const int rc = sqlite3_snapshot_get(db.handle(), "main", &s);
+    sqlite3_snapshot_free(s);
+    db.exec("ROLLBACK");
+    return rc == SQLITE_OK;
+}
+
+// Reads begun together read one committed state while another connection
+// holds the write lock (they never wait for it: with the busy timeout left
+// at its 5 s, a wait would end in "database is locked"), even when a save
+// commits between two of their begins. A log that holds no transaction yet
+// (every connection to the file had closed) has no state to hand over: the
+// readers then begin on the file, and begin again where a save came between.
+TEST(Connection, ReadsBegunTogetherReadOneStateWhileAnotherConnectionWrites) {
+    struct Case {
+        const char* name;
+        bool log_holds_a_transaction;
+        int save_as_it_begins;  // the reader at whose begin a save commits; 0: none
+    };
+    const Case cases[] = {
+        {"log in use, no save between", true, 0},           {"log in use, save as the second begins", true, 1},
+        {"log in use, save as the last begins", true, 2},   {"fresh log, no save between", false, 0},
+        {"fresh log, save as the second begins", false, 1}, {"fresh log, save as the last begins", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDataDir dir;
+        ASSERT_EQ(init_database(), std::nullopt);  // its connection closed: the log is made anew
+        Database a = open_database();
+        Database b = open_database();
+        Database d = open_database();
+        Database terminal = open_database();
+        if (c.log_holds_a_transaction) terminal.exec("INSERT INTO bookers (name) VALUES ('earlier')");
+        ASSERT_EQ(log_holds_a_transaction(a), c.log_holds_a_transaction);
+        const std::int64_t before = count_of(a);
+        Database* readers[] = {&a, &b, &d};
+        {
+            TerminalSaving saving(terminal);
+            if (c.save_as_it_begins > 0) saving.commit_as_it_begins(*readers[c.save_as_it_begins]);
+
+            begin_reads_of_one_state({&a, &b, &d});
+            ASSERT_EQ(saving.failure(), "");
+            ASSERT_EQ(saving.commits(), c.save_as_it_begins > 0 ? 1 : 0);
+            const std::int64_t seen = count_of(a);
+            // The state before the save, or (where the readers began again)
+            // the one after it; never one of each.
+            EXPECT_TRUE(seen == before || (seen == before + 1 && !c.log_holds_a_transaction)) << seen;
+            for (Database* r : readers) {
+                EXPECT_TRUE(in_transaction(*r));
+                EXPECT_EQ(count_of(*r), seen);
+                EXPECT_EQ(count_of(*r, "name = 'uncommitted'"), 0);
+            }
+            // A save committed now shows in none of them.
+            terminal.exec("COMMIT");
+            for (Database* r : readers) EXPECT_EQ(count_of(*r), seen);
+        }
+        for (Database* r : readers) r->exec("ROLLBACK");
+        EXPECT_EQ(count_of(a), before + 1 + (c.save_as_it_begins > 0 ? 1 : 0));
+    }
+}
+
+// A reader that cannot begin fails the whole with the engine's text and
+// leaves none begun: one already in a transaction, or one that must go back
+// to the first's state (a save came between) while a checkpoint that waits
+// for the write lock holds the checkpoint lock.
+TEST(Connection, ReadsBegunTogetherFailWholeWithTheEnginesText) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);
-    Database gate = open_database();
     Database a = open_database();
     Database b = open_database();
-    Database writer = open_database();
-    sqlite3_busy_timeout(writer.handle(), 0);  // the lock was let go: no wait
-    auto count = [](Database& db) { return db.prepare("SELECT COUNT(*) FROM bookers").step_row().get_i64(0); };
-    auto in_transaction = [](Database& db) { return sqlite3_get_autocommit(db.handle()) == 0; };
+    Database terminal = open_database();
+    terminal.exec("INSERT INTO bookers (name) VALUES ('earlier')");
 
-    begin_reads_of_one_state(gate, {&a, &b});
-    writer.exec("INSERT INTO bookers (name) VALUES ('later')");
-    EXPECT_EQ(count(a), 0);
-    EXPECT_EQ(count(b), 0);
-    EXPECT_EQ(count(writer), 1);
-    a.exec("ROLLBACK");
-    b.exec("ROLLBACK");
-    EXPECT_EQ(count(a), 1);
-
-    // A reader that cannot begin leaves none begun.
     b.exec("BEGIN");
-    EXPECT_EQ(db_error([&] {
-                  begin_reads_of_one_state(gate, {&a, &b});
-              }),
-              "cannot start a transaction within a transaction");
+    EXPECT_EQ(db_error([&] { begin_reads_of_one_state({&a, &b}); }), "cannot start a transaction within a transaction");
     EXPECT_FALSE(in_transaction(a));
     b.exec("ROLLBACK");
 
-    Transaction write(writer, Begin::Immediate);
-    sqlite3_busy_timeout(gate.handle(), 0);
-    EXPECT_EQ(db_error([&] { begin_reads_of_one_state(gate, {&a, &b}); }), "database is locked");
-    EXPECT_FALSE(in_transaction(a));
-    EXPECT_FALSE(in_transaction(b));
-    EXPECT_FALSE(in_transaction(gate));
+    // The checkpoint waits in its busy handler, holding the checkpoint lock,
+    // until the test lets it give up.
+    struct Waiting {
+        std::mutex m;
+        std::condition_variable cv;
+        bool waiting = false, released = false;
+    } w;
+    Database checkpointer = open_database();
+    count_of(checkpointer);  // it knows the file is in WAL mode, so the checkpoint runs
+    sqlite3_busy_handler(
+        checkpointer.handle(),
+        [](void* p, int) {
+            auto& w = *static_cast<Waiting*>(p);
+            std::unique_lock lock(w.m);
+            w.waiting = true;
+            w.cv.notify_all();
+            w.cv.wait(lock, [&] { return w.released; });
+            return 0;
+        },
+        &w);
+    {
+        TerminalSaving saving(terminal);
+        std::thread checkpoint([&] {
+            try {
+                checkpointer.exec("PRAGMA wal_checkpoint(FULL)");
+            } catch (const DbError&) {
+            }
+        });
+        {
+            std::unique_lock lock(w.m);
+            w.cv.wait(lock, [&] { return w.waiting; });
+        }
+        saving.commit_as_it_begins(b);
+        sqlite3_busy_timeout(b.handle(), 0);
+        EXPECT_EQ(db_error([&] { begin_reads_of_one_state({&a, &b}); }), "database is locked");
+        EXPECT_EQ(saving.commits(), 1);
+        EXPECT_FALSE(in_transaction(a));
+        EXPECT_FALSE(in_transaction(b));
+        {
+            std::lock_guard lock(w.m);
+            w.released = true;
+        }
+        w.cv.notify_all();
+        checkpoint.join();
+    }
+    // Once the checkpoint has gone, they begin.
+    begin_reads_of_one_state({&a, &b});
+    EXPECT_EQ(count_of(a), count_of(b));
 }
 
 TEST(Connection, SavepointUndoesOnlyItsOwnStepUnlessReleased) {

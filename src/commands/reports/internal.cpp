@@ -155,6 +155,7 @@ ItemUnits item_units(db::Database& db, const char* sql) {
 
 namespace {
 TaskSeam task_seam;
+StateSeam state_seam;
 
 void run_task(const Task& task, db::Database& db) {
     if (task_seam) task_seam([&] { task(db); });
@@ -171,6 +172,7 @@ db::Database open_reader(const std::filesystem::path& file) {
 }  // namespace
 
 void set_task_seam(TaskSeam seam) { task_seam = std::move(seam); }
+void set_state_seam(StateSeam seam) { state_seam = std::move(seam); }
 
 // Each lane's thread opens its connection, waits while the state is taken on
 // it, runs tasks on it and closes it. One thread from start to end: the
@@ -235,9 +237,8 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
     const std::size_t cores = std::max(2u, usable_cores());
     const std::size_t wanted = std::clamp<std::size_t>(width, 1, std::min(cores, kWidest));
     Lanes& l = *lanes_;
-    // Every reader is opened and has read the schema before the gate is
-    // taken, so that the gate is held only while each read begins; the gate
-    // reads nothing.
+    // Every reader is opened and has read the schema before the state is
+    // taken, so that taking it is only each read beginning.
     l.dbs.resize(wanted - 1);
     try {
         for (std::size_t i = 0; i + 1 < wanted; ++i) l.threads.emplace_back([&l, file, i] { l.lane(file, i); });
@@ -247,7 +248,6 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
     try {
         own_.exec("SELECT 1 FROM sqlite_schema LIMIT 0");
         l.here = open_reader(file);
-        db::Database gate = db::open_database_at(file);
         {
             std::unique_lock lock(l.m);
             l.cv.wait(lock, [&] { return l.opened == l.threads.size(); });
@@ -255,7 +255,8 @@ OneState::OneState(db::Database& own, std::size_t width) : own_(own), lanes_(std
         }
         std::vector<db::Database*> readers{&own_, &l.here};
         for (std::size_t i = 0; i < l.threads.size(); ++i) readers.push_back(&l.dbs[i]);
-        db::begin_reads_of_one_state(gate, readers);
+        db::begin_reads_of_one_state(readers);
+        if (state_seam) state_seam(readers);
     } catch (...) {
         l.end(Lanes::Phase::Stop);
         throw;

@@ -54,8 +54,9 @@ using Task = std::function<void(db::Database&)>;
 
 // The connections of one reply that reads on several at once: the command's
 // own and a few more, all reading one committed state of the file, whatever
-// is saved meanwhile (each began its read while no write could commit). Every
-// read of the reply goes through them, so the reply is of one state.
+// is saved meanwhile (the state the command's own begins on, handed to the
+// others). Every read of the reply goes through them, so the reply is of one
+// state.
 class OneState {
 public:
     // The most connections a reply reads on at once.
@@ -64,9 +65,9 @@ public:
     // `own` and up to `width` connections more (no more than the cores the
     // process may run on allow, each opened on the thread that reads on it),
     // each in a read transaction, until the end of this object (`own`) or of
-    // run_together (the others). Fails with the engine's text when no write
-    // lock can be had within the busy timeout, and never reads a mixed state
-    // instead.
+    // run_together (the others). Waits for no write, of this process or
+    // another; fails with the engine's text when a reader cannot begin, and
+    // never reads a mixed state instead.
     OneState(db::Database& own, std::size_t width);
     ~OneState();
     OneState(const OneState&) = delete;
@@ -91,6 +92,13 @@ private:
 // reply's reads.
 using TaskSeam = std::function<void(const std::function<void()>& run)>;
 void set_task_seam(TaskSeam seam);
+
+// Tests only: when set, it is called once each reply's state is taken, on the
+// command's thread before any read of the reply, with every connection the
+// reply reads on (the command's own first), so that a test can read what
+// each of them sees. Called from every thread that runs such a reply.
+using StateSeam = std::function<void(const std::vector<db::Database*>& readers)>;
+void set_state_seam(StateSeam seam);
 
 // Every item that has lines on real invoices, keyed by item id, summed over
 // those lines alone (an item sold only on dummy memos is not in it).

@@ -2,7 +2,10 @@
 // committed state of the file, whatever is saved between their reads.
 #include <condition_variable>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "commands/reports/internal.hpp"
 #include "commands/reports/reports_fixture.hpp"
@@ -121,22 +124,24 @@ private:
     ScopedEnv tz_{"TZ", std::string("Asia/Karachi")};
 };
 
+// Every reply that reads on several connections at once.
+const std::pair<const char*, json> kParallelReports[] = {
+    {"get_stock_position", {{"dateFrom", "2000-01-01"}, {"dateTo", "2099-12-31"}}},
+    {"get_product_reports", json::object()},
+    {"get_analytics_summary", json::object()},
+    {"get_dashboard_stats", json::object()},
+    {"get_alerts_summary", json::object()},
+    {"get_temporal_analytics", {{"dimension", "HOUR"}}},
+    {"get_temporal_analytics", {{"dimension", "DAY"}}},
+    {"get_expiry_report", json::object()},
+    {"export_ims_sas_data", {{"exportType", "CSV"}, {"dateFrom", "2000-01-01"}, {"dateTo", "2099-12-31"}}},
+};
+
 // For every k, a sale is committed once k of the report's reads have ended:
 // the reply is the one read just before the sale or just after it, never one
 // that has part of it.
 TEST_F(OneStateTest, AReplyIsOfTheStateBeforeOrAfterASaveCommittedBetweenItsReads) {
-    const std::pair<const char*, json> cases[] = {
-        {"get_stock_position", {{"dateFrom", "2000-01-01"}, {"dateTo", "2099-12-31"}}},
-        {"get_product_reports", json::object()},
-        {"get_analytics_summary", json::object()},
-        {"get_dashboard_stats", json::object()},
-        {"get_alerts_summary", json::object()},
-        {"get_temporal_analytics", {{"dimension", "HOUR"}}},
-        {"get_temporal_analytics", {{"dimension", "DAY"}}},
-        {"get_expiry_report", json::object()},
-        {"export_ims_sas_data", {{"exportType", "CSV"}, {"dateFrom", "2000-01-01"}, {"dateTo", "2099-12-31"}}},
-    };
-    for (const auto& [command, args] : cases) {
+    for (const auto& [command, args] : kParallelReports) {
         SCOPED_TRACE(std::string(command) + " " + args.dump());
         // How many reads the reply makes here, counted on a run without a save.
         std::size_t reads = 0;
@@ -165,6 +170,32 @@ TEST_F(OneStateTest, AReplyIsOfTheStateBeforeOrAfterASaveCommittedBetweenItsRead
             EXPECT_TRUE(during.text == before.text || during.text == after.text)
                 << "before: " << before.text << "\nduring: " << during.text << "\nafter:  " << after.text;
         }
+    }
+}
+
+// Another connection holds the write lock with a sale of its own not yet
+// committed, as a terminal in the middle of a save does: every report answers
+// while the lock is held (one that waited for it would fail with "database is
+// locked" once the busy timeout ran out), with the committed state alone.
+TEST_F(OneStateTest, EveryReportAnswersWhileAnotherConnectionHoldsTheWriteLock) {
+    std::vector<std::string> before;
+    for (const auto& [command, args] : kParallelReports) {
+        const Reply r = call(command, args);
+        ASSERT_TRUE(r.ok) << command << ": " << r.text;
+        before.push_back(r.text);
+    }
+    db::Database terminal = db::open_database();
+    db::Transaction held(terminal, db::Begin::Immediate);
+    terminal.exec(
+        "INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, net_amount) "
+        "VALUES ('SOB-HELD', 'City Pharmacy', 500, 0, 0, 500)");
+    terminal.exec("UPDATE batches SET quantity = quantity - 1");
+    for (std::size_t i = 0; i < std::size(kParallelReports); ++i) {
+        const auto& [command, args] = kParallelReports[i];
+        SCOPED_TRACE(std::string(command) + " " + args.dump());
+        const Reply during = call(command, args);
+        ASSERT_TRUE(during.ok) << during.text;
+        EXPECT_EQ(during.text, before[i]);
     }
 }
 
