@@ -11,10 +11,7 @@
 set -euo pipefail
 . "$(dirname "$0")/window_test_support.sh"
 
-if [ "${1:-}" != "--inside" ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
-  echo "SKIP: the de_DE.UTF-8 locale is not installed (scripts/setup.sh generates it)"
-  exit 77
-fi
+skip_without_de_locale "$@"
 begin_window_test "$@"
 
 fail() {

@@ -39,6 +39,15 @@ run_in_xvfb() {
   fi
 }
 
+# Ends a test that runs the window under de_DE.UTF-8 as skipped (77) where the
+# locale is not installed; checked once, before the test re-runs inside Xvfb.
+skip_without_de_locale() {
+  if [ "${1:-}" != "--inside" ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    echo "SKIP: the de_DE.UTF-8 locale is not installed (scripts/setup.sh generates it)"
+    exit 77
+  fi
+}
+
 # The start of every window test, called with the test's own arguments
 # (ORVANTA INVOKE CLOSE ... ARTIFACTS, the pictures' folder last): inside its
 # own Xvfb display, with a fresh data folder. The test's "$@" then still has
