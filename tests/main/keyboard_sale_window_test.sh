@@ -7,6 +7,10 @@
 # database is checked afterwards: the invoice and its lines, the stock taken
 # earliest expiry first and the AML vault row of the large cash sale.
 #
+# From the preview the memo is saved twice with Enter on "Download HTML/Blob":
+# each time the page names the file written, the second "(2)", and the focus
+# stays on the button throughout, so the keyboard stays in the preview.
+#
 # Before each key the test asks the page (a probe) where the focus is, and
 # after typing that the field holds what was typed: a key never races the
 # page's own moves of the focus (taking a product moves it to Qty).
@@ -25,6 +29,12 @@ fail() {
   exit 1
 }
 invoke() { "$INVOKE" "$@" || fail "$1 failed"; }
+
+# The window's Downloads folder, the test's own.
+DL="$WORK/downloads"
+export XDG_CONFIG_HOME="$WORK/config"
+mkdir -p "$XDG_CONFIG_HOME" "$DL"
+echo "XDG_DOWNLOAD_DIR=\"$DL\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 
 # ---- the shop: one company, two customers, two products in three batches ----
 store_company_profile
@@ -115,6 +125,21 @@ return {
   error: document.querySelector(`[data-testid="sale-error"]`)?.textContent ?? null,
 };') || fail "the preview cannot be read: $seen"
 import -window root "$ARTIFACTS/keyboard-sale-preview.png"
+
+# The memo saved twice from the keyboard. A button disabled while the window
+# writes the file would drop the focus to the page behind the preview.
+SAVE='[data-testid="print-preview"] button'
+tab_to "$SAVE" 'Download HTML/Blob'
+for copy in '' ' (2)'; do
+  press Return
+  wait_page "the memo saved as Invoice_..._Green_Leaf_Pharmacy$copy.html" '
+const note = document.querySelector(`[data-testid="print-save-outcome"]`);
+const quoted = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+const saved = new RegExp(`^Saved to ${quoted(args[0])}/Invoice_SOB-\\d{12}_Green_Leaf_Pharmacy${quoted(args[1])}\\.html$`);
+return saved.test(note?.textContent ?? "") || `the note says ${note?.textContent ?? "nothing"}`;' "$DL" "$copy"
+  wait_focus "$SAVE" 'Download HTML/Blob'
+done
+tab_to "$SAVE" 'Close' shift+Tab
 press Return
 wait_focus "$CUSTOMER"
 wait_page "the preview closed" 'return !document.querySelector(`[data-testid="print-preview"]`) || "still open";'
@@ -125,6 +150,11 @@ close_window "$win"
 "$INVOKE" get_invoices >"$WORK/invoices.json"
 number=$(node -pe 'JSON.parse(require("fs").readFileSync(process.argv[1]))[0]?.invoice_number ?? ""' "$WORK/invoices.json")
 [ -n "$number" ] || fail "no invoice stored"
+# The two files saved from the preview, each the memo.
+for file in "Invoice_${number}_Green_Leaf_Pharmacy.html" "Invoice_${number}_Green_Leaf_Pharmacy (2).html"; do
+  grep -q "Green Leaf Pharmacy" "$DL/$file" && grep -q "$number" "$DL/$file" || fail "$file is not the memo: $(ls "$DL")"
+done
+[ "$(find "$DL" -type f | wc -l)" = 2 ] || fail "other files saved: $(ls "$DL")"
 "$INVOKE" get_invoice_details "{\"invoiceQuery\":\"$number\"}" >"$WORK/details.json"
 "$INVOKE" get_item_batches "{\"itemId\":$amoxil}" >"$WORK/amoxil.json"
 "$INVOKE" get_item_batches "{\"itemId\":$panadol}" >"$WORK/panadol.json"

@@ -2,7 +2,13 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import PrintPreview from './PrintPreview';
 import type { PrintDocument } from './model';
 import { flush } from '../../testSupport/harness';
-import { blobText, captureDownloads, reportDownload, saveInWindow } from '../../testSupport/windowScheme';
+import {
+  blobText,
+  captureDownloads,
+  onWindowScheme,
+  reportDownload,
+  saveInWindow,
+} from '../../testSupport/windowScheme';
 
 const memo: PrintDocument = {
   invoice_number: 'SOB-7',
@@ -66,9 +72,20 @@ describe('the print preview\'s "Download HTML/Blob"', () => {
     expect(file.blob.type).toBe('text/html;charset=utf-8');
     expect(await blobText(file.blob)).toMatch(/^<!DOCTYPE html>.*City Pharmacy/s);
 
-    // Waiting: the button says so and takes no second click; nothing claims the file is saved.
+    // Waiting: the button says so and a second click saves nothing; nothing claims the file is saved. It
+    // stays enabled, so the focus stays on it (a disabled button loses it) and the keyboard stays in the preview.
     await flush();
-    expect(screen.getByRole('button', { name: 'Saving...' }).hasAttribute('disabled')).toBe(true);
+    const waiting = screen.getByRole('button', { name: 'Saving...' });
+    expect(waiting.getAttribute('aria-disabled')).toBe('true');
+    expect(waiting.hasAttribute('disabled')).toBe(false);
+    const back = onWindowScheme();
+    try {
+      fireEvent.click(waiting);
+      await flush();
+    } finally {
+      back();
+    }
+    expect(files).toHaveLength(1);
     expect(outcome()).toBeNull();
     expect(document.body.textContent).not.toMatch(/Saved/);
 
@@ -77,7 +94,7 @@ describe('the print preview\'s "Download HTML/Blob"', () => {
     expect(outcome()?.getAttribute('role')).toBe(role);
     expect(outcome()?.textContent).toBe(shown);
     if (failure) expect(document.body.textContent).not.toMatch(/Saved/);
-    expect(screen.getByRole('button', { name: 'Download HTML/Blob' }).hasAttribute('disabled')).toBe(false);
+    expect(screen.getByRole('button', { name: 'Download HTML/Blob' }).hasAttribute('aria-disabled')).toBe(false);
   });
 
   it('an outcome reported after another document is shown is not shown with it', async () => {

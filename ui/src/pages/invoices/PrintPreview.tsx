@@ -457,6 +457,7 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
 
   // Says it is saved only once the window has written the file, naming it; otherwise why not.
   const download = async () => {
+    if (save?.state === 'saving') return;
     const markup = area.current?.innerHTML;
     if (!markup) {
       window.print();
@@ -538,11 +539,13 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
         <button type="button" className={styles.btn} onClick={onClose} ref={closeButton}>
           Close
         </button>
+        {/* Marked, not disabled, while the window saves: a disabled button drops the focus out of the
+            preview, and Enter, Tab and Escape then reach the page behind it. A click meanwhile does nothing. */}
         <button
           type="button"
           className={styles.btn}
           onClick={() => void download()}
-          disabled={save?.state === 'saving'}
+          aria-disabled={save?.state === 'saving' || undefined}
         >
           {save?.state === 'saving' ? 'Saving...' : 'Download HTML/Blob'}
         </button>
