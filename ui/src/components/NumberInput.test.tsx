@@ -33,7 +33,9 @@ describe('the shared number field', () => {
     ['727,25', false, 'Not a number (e.g. 1,250.50)'],
     ['12', true, null],
     ['12.5', true, 'Whole number only'],
-    ['1.2.3', true, 'Not a number (e.g. 1,250.50)'],
+    ['1.2.3', true, 'Not a number (e.g. 1,250)'],
+    ['1,5', true, 'Not a number (e.g. 1,250)'],
+    ['1,5', false, 'Not a number (e.g. 1,250.50)'],
   ])('%j (whole: %s) stays as typed and says %j; a refused text fails the form', (typed, whole, refusal) => {
     render(<Bound whole={whole} />);
     fireEvent.change(field(), { target: { value: typed } });

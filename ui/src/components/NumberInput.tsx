@@ -30,12 +30,15 @@ const NumberInput = forwardRef<HTMLInputElement, NumberInputProps>(function Numb
   useImperativeHandle(ref, () => field.current as HTMLInputElement);
   const noteId = useId();
   const read = readTypedNumber(value, whole);
+  // A count's example holds no fraction: "1,5" in Qty is not mended by writing "1,250.50".
   const problem =
     read.kind !== 'refused'
       ? ''
       : read.refusal === 'not_whole'
         ? t('num_not_whole', 'Whole number only')
-        : t('num_not_a_number', 'Not a number (e.g. 1,250.50)');
+        : whole
+          ? t('num_not_a_count', 'Not a number (e.g. 1,250)')
+          : t('num_not_a_number', 'Not a number (e.g. 1,250.50)');
 
   useEffect(() => {
     field.current?.setCustomValidity(problem);

@@ -39,9 +39,9 @@ describe('the settings dialog port', () => {
     ['', null],
     ['0', null],
     ['80.5', 'Whole number only'],
-    ['-1', 'Not a number (e.g. 1,250.50)'],
-    ['80,5', 'Not a number (e.g. 1,250.50)'],
-    ['80a', 'Not a number (e.g. 1,250.50)'],
+    ['-1', 'Not a number (e.g. 1,250)'],
+    ['80,5', 'Not a number (e.g. 1,250)'],
+    ['80a', 'Not a number (e.g. 1,250)'],
   ])('%j is refused before anything is saved, kept as typed', async (typed, note) => {
     const { invoke, saved } = await openOnNetworkTab();
     fireEvent.change(portField(), { target: { value: typed } });

@@ -200,6 +200,7 @@ export interface PageTexts {
   inv_search_ph: 'Search by product name, SKU or batch...';
   list_loading_rest: 'Loading the rest… search and totals cover the rows shown so far.';
   num_mend_first: 'A number field holds no number: mend the field marked before going on.';
+  num_not_a_count: 'Not a number (e.g. 1,250)';
   num_not_a_number: 'Not a number (e.g. 1,250.50)';
   num_not_whole: 'Whole number only';
   save_not_saved: 'Not saved: {reason}';
