@@ -287,7 +287,8 @@ test('screenshots of the dashboard frame: classic, dark and Urdu', async () => {
 
   await chooseLanguage(page, 1);
   await page.mouse.click(700, 400); // away from the menus
-  await page.waitForTimeout(5000); // let the language toast go
+  // The language toast goes by itself; the picture is taken once no notification is shown.
+  await page.waitForFunction(() => !document.querySelector('[data-toast-type]'));
   await page.evaluate(() => document.fonts.ready);
   await page.screenshot({ path: resolve(ARTIFACTS, 'shell-dashboard-urdu.png') });
   await chooseLanguage(page, 0);
