@@ -54,8 +54,13 @@ test('a sales return and a purchase return move the batch the line names', async
   const batchShows = (text) => page.locator('select[name="batch"] option', { hasText: text }).waitFor({ state: 'attached' });
   await batchShows('35 in stock');
 
-  // The purchase return leaves the same batch.
+  // The purchase return leaves the same batch. Choosing the nature reads the product's batches
+  // again (a purchase return lists only those holding stock); a line is added once that list has
+  // come and names the batch, never against the list emptied meanwhile.
+  const batchesRead = page.waitForResponse((r) => r.url().endsWith('/__invoke/get_item_batches'));
   await page.locator('[name="nature"]').selectOption('purchase');
+  await batchesRead;
+  await page.waitForFunction(() => document.querySelector('select[name="batch"]')?.selectedOptions[0]?.textContent.includes('R-1'));
   await page.locator('[name="quantity"]').fill('12');
   await page.getByRole('button', { name: 'Add Item' }).click();
   assert.match(await page.locator('[data-testid="return-lines"] [data-col="batch"]').textContent(), /R-1/);
