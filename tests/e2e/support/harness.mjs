@@ -156,6 +156,7 @@ export async function startApp({ bridge = true, env = {}, freshInstall = false, 
     await host.stop();
     throw e;
   }
+  if (process.env.ZZ_DELAY) await browser.context.route('**/__invoke/**', async (route) => { await new Promise((r) => setTimeout(r, Math.random() * Number(process.env.ZZ_DELAY))); await route.continue(); });
   if (bridge) await browser.context.addInitScript(BRIDGE_INIT_SCRIPT);
   await browser.context.addInitScript(TOAST_RECORDER);
   return {
