@@ -3,11 +3,11 @@
 # quick when everything is present.
 set -euo pipefail
 
-# sqlite3 is the command line the browser tests arrange rows with; the program
-# compiles its own engine in (deps/sqlite).
+# No SQLite package: the program compiles its own engine in (deps/sqlite), and the
+# browser tests arrange rows with a tool built on it (tests/e2e/arrange_rows.cpp).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-dev
-  sqlite3 nlohmann-json3-dev libssl-dev libicu-dev libbrotli-dev libspdlog-dev
+  nlohmann-json3-dev libssl-dev libicu-dev libbrotli-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcpp-httplib-dev
   nodejs npm

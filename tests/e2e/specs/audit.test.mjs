@@ -1,9 +1,7 @@
 // The /audit page in Chromium against the real commands: tabs from the query,
 // vault filters, and the two regulatory exports.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
 
@@ -13,7 +11,6 @@ let standIns = {};
 // Vault rows written with plain SQL: no command writes them yet except the
 // dummy lock, which needs a sale.
 function seedVault() {
-  const db = join(app.dataDir, 'Orvanta', 'orvanta.db');
   const row = (ref, type, party, amount, level, score, codes) =>
     `('${ref}', '${type}', '${party}', ${amount}, '${level}', ${score}, '${codes}', 'narrative of ${ref}', 'ADMIN', ` +
     `10, 1, 9, 3, 1, 2026, 0, 1, '${'A'.repeat(64)}')`;
@@ -26,7 +23,7 @@ function seedVault() {
       row('CRV-E2E-2', 'VOUCHER', 'Shah "Best", Medico', 600000, 'CRITICAL', 70, 'CTR_HIGH_CASH_THRESHOLD,OFF_HOURS_MIDNIGHT_TRADE'),
       row('SOB-E2E-3', 'INVOICE', 'Karachi Traders', 395000, 'MEDIUM', 35, 'SUSPECTED_SMURFING_STRUCTURING'),
     ].join(', ') + ';';
-  execFileSync('sqlite3', [db, sql]);
+  app.sql(sql);
 }
 
 before(async () => {

@@ -41,8 +41,14 @@ test('in Urdu, codes, figures and English runs read left to right', async () => 
   const inventory = await openIn('ur', '/inventory/');
   cases.push([inventory, 'span', '[03] STOCK']);
   const users = await openIn('ur', '/users/');
-  await users.locator('tbody tr').first().waitFor();
-  const stamp = await users.evaluate(() => document.querySelector('tbody tr td bdi[dir="ltr"]')?.closest('tr')?.textContent ?? '');
+  // Until the accounts have come, the table's one row says there are none (in an English run of its
+  // own): wait for an account's row, one with a created time.
+  const stamp = await (
+    await users.waitForFunction(() => {
+      const rows = [...document.querySelectorAll('tbody tr')].filter((tr) => tr.querySelector('td bdi[dir="ltr"]'));
+      return rows.find((tr) => /\d{4}-\d\d-\d\d \d\d:\d\d/.test(tr.textContent))?.textContent ?? false;
+    })
+  ).jsonValue();
   const time = /\d{4}-\d\d-\d\d \d\d:\d\d(:\d\d)?/.exec(stamp)?.[0];
   assert.ok(time, `a created time on /users: ${stamp}`);
   cases.push([users, 'tbody td', time], [users, 'tbody td', '10/10 Privileges (Full Control)']);

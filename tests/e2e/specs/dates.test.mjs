@@ -21,6 +21,9 @@ test('the batch dialog stores a date typed as digits, and holds back a half-type
 
   await dialog.getByRole('combobox', { name: 'product' }).click();
   await page.keyboard.type('PAN-500');
+  // The products come from the host: Enter takes the match once the list holds it and has it
+  // highlighted (before that, Enter takes nothing and the open list covers the fields below).
+  await dialog.getByRole('option', { name: /Panadol 500mg/, selected: true }).waitFor();
   await page.keyboard.press('Enter');
   await dialog.locator('[name="batchNumber"]').click();
   await page.keyboard.type('B-31');

@@ -2,9 +2,8 @@
 // on the page, stock taken earliest expiry first, the print preview in its
 // three layouts, the memo search and the posting toggle of the context menu.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
@@ -173,14 +172,14 @@ test("the memo at posting prints the sale's own batches, not those of an invoice
   const decoyBatch = value(await app.invoke('add_batch', { itemId: other.id, batchNumber: 'DECOY-B', expiryDate: '2099-01-31', quantity: 5, purchasePrice: 40 }));
   // An invoice another tool stored, numbered as the id the next sale is stored under (ids count on
   // from the last one given).
-  execFileSync('sqlite3', [join(app.dataDir, 'Orvanta', 'orvanta.db'), `
+  app.sql(`
     INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, net_amount,
       paid_amount, created_by)
       SELECT CAST(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'invoices'), 0) + 2 AS TEXT),
              'Other Party', 50, 0, 0, 50, 50, 1;
     INSERT INTO invoice_items (invoice_id, item_id, batch_id, quantity, unit_price, total_price)
       VALUES ((SELECT MAX(id) FROM invoices), ${other.id}, ${decoyBatch.id}, 1, 50, 50);
-  `]);
+  `);
   const decoy = value(await app.invoke('get_invoices')).find((i) => i.customer_name === 'Other Party');
 
   const page = await app.open('/invoices/?action=new');

@@ -1,9 +1,8 @@
 // The dashboard, reports and analytics pages in Chromium against a seeded database: the figures the
 // pages show are those the commands answer. Screenshots go to build/artifacts.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
@@ -15,7 +14,6 @@ let app;
 // A small distributor written with plain SQL: two items, batches, sales (one a dummy memo), a
 // purchase, a return and vouchers.
 function seed() {
-  const db = join(app.dataDir, 'Orvanta', 'orvanta.db');
   const sql = `
     INSERT INTO suppliers (id, name) VALUES (1, 'Getz Pharma');
     INSERT INTO salesmen (id, name, commission_rate) VALUES (1, 'Imran', 2.5);
@@ -38,7 +36,7 @@ function seed() {
     INSERT INTO vouchers (voucher_number, voucher_type, party_name, amount, status) VALUES
       ('CRV-1', 'CRV', 'City Pharmacy', 500, 'POSTED');
   `;
-  execFileSync('sqlite3', [db, sql]);
+  app.sql(sql);
 }
 
 before(async () => {

@@ -14,6 +14,22 @@ async function pick(page, combobox, option) {
   await page.getByRole('option', { name: option }).click();
 }
 
+// Resolves once the page has had the reply to `command` and, after it, the reply to `read`: a post
+// whose success makes the page read its lists again, `read` the last of them.
+function readAgainAfter(page, command, read) {
+  return new Promise((resolve) => {
+    let answered = false;
+    const onResponse = (r) => {
+      if (r.url().endsWith(`/__invoke/${command}`)) answered = true;
+      else if (answered && r.url().endsWith(`/__invoke/${read}`)) {
+        page.off('response', onResponse);
+        resolve();
+      }
+    };
+    page.on('response', onResponse);
+  });
+}
+
 const quantityOf = async (batchNumber) =>
   value(await app.invoke('get_batches')).find((b) => b.batch_number === batchNumber)?.quantity;
 
@@ -54,8 +70,13 @@ test('a sales return and a purchase return move the batch the line names', async
   const batchShows = (text) => page.locator('select[name="batch"] option', { hasText: text }).waitFor({ state: 'attached' });
   await batchShows('35 in stock');
 
-  // The purchase return leaves the same batch.
+  // The purchase return leaves the same batch. Choosing the nature reads the product's batches
+  // again (a purchase return lists only those holding stock); a line is added once that list has
+  // come and names the batch, never against the list emptied meanwhile.
+  const batchesRead = page.waitForResponse((r) => r.url().endsWith('/__invoke/get_item_batches'));
   await page.locator('[name="nature"]').selectOption('purchase');
+  await batchesRead;
+  await page.waitForFunction(() => document.querySelector('select[name="batch"]')?.selectedOptions[0]?.textContent.includes('R-1'));
   await page.locator('[name="quantity"]').fill('12');
   await page.getByRole('button', { name: 'Add Item' }).click();
   assert.match(await page.locator('[data-testid="return-lines"] [data-col="batch"]').textContent(), /R-1/);
@@ -107,10 +128,13 @@ test('a sales return goes back into a sold-out batch; a store without a batch na
   await pick(page, 'salesman', /Imran/);
   await page.locator('[name="quantity"]').fill('3');
   await page.getByRole('button', { name: 'Add Item' }).click();
+  // The page reads its lists again after a post, the purchase register last, and the product and
+  // store start over as the lists come: they are picked again once that reading has ended.
+  const reread = readAgainAfter(page, 'create_sales_return_atomic', 'get_purchase_returns');
   await page.getByRole('button', { name: 'Post Return Note' }).click();
   await toast(page, 'RETURN RECORDED');
   assert.equal(await quantityOf('SOLD-1'), 3);
-  // The page reads its lists again after a post (the product and store start over).
+  await reread;
   await page.getByRole('tab', { name: /Customer Claims \(2\)/ }).waitFor();
   await pick(page, 'product', /Amoxil 250mg/);
   await page.locator('select[name="batch"] option', { hasText: 'SOLD-1 · exp 2030-06-30 · 3 in stock' }).waitFor({ state: 'attached' });

@@ -77,7 +77,10 @@ describe('the settings dialog', () => {
 
     // The network tab shows this installation's own key, never a built-in one.
     await dialog.getByRole('tab', { name: 'Network & Multi-Terminal' }).click();
-    const key = await dialog.locator('code').first().textContent();
+    // The key is shown once the network settings have come from the host.
+    const keyCode = dialog.locator('code').first();
+    await keyCode.filter({ hasText: /^NET-/ }).waitFor();
+    const key = await keyCode.textContent();
     assert.match(key, /^NET-[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{8}$/);
 
     await dialog.getByRole('button', { name: 'Save Settings' }).click();

@@ -159,6 +159,9 @@ test('the theme button cycles the four themes, sets their variables and saves ea
     ['classic', 'CLASSIC AMBER', '#eef2f6', '#d97706', 'IBM Plex Mono, Cascadia Mono, Consolas, monospace'],
   ];
   for (const [theme, label, bgWindow, accent, mono] of expected) {
+    // The click's own save: each theme is stored before the next click, and none is still on its way
+    // when the page closes.
+    const saved = settingsBuilt ? page.waitForResponse((r) => r.url().endsWith('/__invoke/save_system_settings')) : null;
     await page.click('button[title="Switch ERP Color Theme"]');
     await page.waitForFunction((t) => document.documentElement.dataset.theme === t, theme);
     assert.equal(await rootVar(page, '--bg-window'), bgWindow, theme);
@@ -167,11 +170,10 @@ test('the theme button cycles the four themes, sets their variables and saves ea
     assert.equal((await page.locator('button[title="Switch ERP Color Theme"]').innerText()).trim(), label);
     const frameBg = await page.evaluate(() => getComputedStyle(document.querySelector('#root > div')).backgroundColor);
     assert.equal(frameBg, theme === 'contrast' ? 'rgb(13, 17, 23)' : 'rgba(0, 0, 0, 0)', theme);
-    if (settingsBuilt) {
-      await page.waitForFunction(
-        async (t) => (await window.__ORVANTA__.invoke('get_system_settings', {})).theme === t,
-        theme,
-      );
+    if (saved) {
+      const reply = await (await saved).json();
+      assert.equal(reply.ok, true, `${theme}: ${reply.error}`);
+      assert.equal((await app.invoke('get_system_settings', {})).value.theme, theme);
     }
   }
   // "light" has no palette of its own.
@@ -287,7 +289,8 @@ test('screenshots of the dashboard frame: classic, dark and Urdu', async () => {
 
   await chooseLanguage(page, 1);
   await page.mouse.click(700, 400); // away from the menus
-  await page.waitForTimeout(5000); // let the language toast go
+  // The language toast goes by itself; the picture is taken once no notification is shown.
+  await page.waitForFunction(() => !document.querySelector('[data-toast-type]'));
   await page.evaluate(() => document.fonts.ready);
   await page.screenshot({ path: resolve(ARTIFACTS, 'shell-dashboard-urdu.png') });
   await chooseLanguage(page, 0);

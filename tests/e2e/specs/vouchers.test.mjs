@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startApp } from '../support/harness.mjs';
-import { toast, value } from '../support/checks.mjs';
+import { shownToast, toast, value } from '../support/checks.mjs';
 
 let app;
 before(async () => { app = await startApp(); });
@@ -72,7 +72,9 @@ test('a voucher recorded on the page is listed posted, toggles, and prints in wo
   await dialog.locator('[name="amount"]').fill('1,120.50');
   assert.equal(await dialog.getByTestId('number-refusal').count(), 0);
   await dialog.getByRole('button', { name: 'Post & Save Voucher' }).click();
-  await toast(page, 'VOUCHER CREATED');
+  // The first voucher's notification may still be up: this one names its own number, and the next
+  // test lists the voucher it reports.
+  assert.match(await shownToast(page, 'Voucher #BPV-'), /VOUCHER CREATED.*Voucher #BPV-\d{14} recorded successfully\./);
   assert.equal(value(await app.invoke('get_vouchers')).find((v) => v.voucher_type === 'BPV')?.amount, 1120.5);
   assert.deepEqual(page.pageErrors, []);
   await page.close();

@@ -7,7 +7,7 @@
 //   after(() => app.close());
 //   const page = await app.open('/invoices/');   // waits for the load event
 //   await page.evaluate(() => window.__ORVANTA__.invoke('get_users', {}));
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { request } from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -20,6 +20,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 export const TESTHOST = process.env.ORVANTA_TESTHOST ?? resolve(here, '../../../build/orvanta-testhost');
 export const CHROMIUM = process.env.ORVANTA_CHROMIUM ?? '/usr/bin/chromium';
+// Arranges rows in the file a running host serves with the program's own engine (arrange_rows.cpp).
+export const SQL_TOOL = process.env.ORVANTA_E2E_SQL ?? resolve(here, '../../../build/tests/e2e/orvanta-e2e-sql');
 
 // The page side of the bridge, as the desktop window provides it: a promise of
 // the reply that rejects with the failure text itself.
@@ -67,7 +69,7 @@ function postJson(url, body) {
 }
 
 // Starts orvanta-testhost on a free loopback port with LOCALAPPDATA pointing at
-// a fresh temporary folder. Resolves with { url, dataDir, process, stop() }.
+// a fresh temporary folder. Resolves with { url, dataDir, process, log(), invoke(), sql(), stop() }.
 export async function startTestHost({ env = {} } = {}) {
   const dataDir = mkdtempSync(join(tmpdir(), 'orvanta-e2e-'));
   const child = spawn(TESTHOST, ['0'], {
@@ -88,6 +90,19 @@ export async function startTestHost({ env = {} } = {}) {
     dataDir,
     process: child,
     log: () => Buffer.concat(stderr).toString('utf8'),
+    // Calls a command directly, as the bridge would: { ok, value } or { ok, error }.
+    invoke(cmd, args = {}) {
+      return postJson(`${url}/__invoke/${cmd}`, JSON.stringify(args));
+    },
+    // Runs an SQL script on the host's database file while the host runs: in one transaction that
+    // waits for the host's own writes; a failure throws with the engine's text and leaves no row.
+    sql(script) {
+      try {
+        execFileSync(SQL_TOOL, [join(dataDir, 'Orvanta', 'orvanta.db'), script], { stdio: ['ignore', 'ignore', 'pipe'] });
+      } catch (e) {
+        throw new Error(`arranging rows failed: ${e.stderr?.toString().trim() || e.message}`);
+      }
+    },
     async stop() {
       if (child.exitCode === null) {
         const exited = new Promise((r) => child.once('exit', r));
@@ -141,6 +156,7 @@ export async function startApp({ bridge = true, env = {}, freshInstall = false, 
     await host.stop();
     throw e;
   }
+  if (process.env.ZZ_DELAY) await browser.context.route('**/__invoke/**', async (route) => { await new Promise((r) => setTimeout(r, Math.random() * Number(process.env.ZZ_DELAY))); await route.continue(); });
   if (bridge) await browser.context.addInitScript(BRIDGE_INIT_SCRIPT);
   await browser.context.addInitScript(TOAST_RECORDER);
   return {
@@ -159,10 +175,9 @@ export async function startApp({ bridge = true, env = {}, freshInstall = false, 
       page.lastResponse = await page.goto(host.url + path, { waitUntil: 'load' });
       return page;
     },
-    // Calls a command directly, as the bridge would: { ok, value } or { ok, error }.
-    invoke(cmd, args = {}) {
-      return postJson(`${host.url}/__invoke/${cmd}`, JSON.stringify(args));
-    },
+    // The host's: a command called directly, and rows arranged in its file.
+    invoke: (cmd, args) => host.invoke(cmd, args),
+    sql: (script) => host.sql(script),
     async close() {
       await browser.close();
       await host.stop();
