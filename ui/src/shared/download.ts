@@ -1,3 +1,5 @@
+import type { Translate } from './i18n/LanguageProvider';
+
 /**
  * Saves a text as a file through the web view's download. In the desktop window the host writes the file and
  * reports where it went: the promise resolves with the file's path, or rejects with the host's failure text.
@@ -18,6 +20,16 @@ export function downloadText(fileName: string, text: string, type = 'text/csv;ch
   // A caller that does not wait for the outcome leaves no unhandled rejection behind.
   saved.catch(() => undefined);
   return saved;
+}
+
+/** What a page says once the window has written a file: where it went. */
+export function savedToText(t: Translate, path: string): string {
+  return t('save_saved_to', 'Saved to {path}').replace('{path}', path);
+}
+
+/** What a page says when the window wrote no file: why not. */
+export function notSavedText(t: Translate, reason: string): string {
+  return t('save_not_saved', 'Not saved: {reason}').replace('{reason}', reason);
 }
 
 /** The window's host reports every download of the pages it serves from its own scheme. */

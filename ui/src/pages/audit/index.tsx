@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { RefreshCw, ShieldCheck } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
-import { downloadText } from '../../shared/download';
+import { downloadText, notSavedText, savedToText } from '../../shared/download';
 import { invokeCommand } from '../../shared/invokeCommand';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { LoadingRestNote } from '../../components/Panel';
@@ -359,12 +359,12 @@ export default function AuditPage() {
       const path = await downloadText(name, await make());
       note =
         path !== null
-          ? { text: t('save_saved_to', 'Saved to {path}').replace('{path}', path), failed: false }
+          ? { text: savedToText(t, path), failed: false }
           : inBrowser
             ? { text: inBrowser, failed: false }
             : null;
     } catch (err) {
-      note = { text: t('save_not_saved', 'Not saved: {reason}').replace('{reason}', failureText(err)), failed: true };
+      note = { text: notSavedText(t, failureText(err)), failed: true };
     }
     setExportNote(note);
     if (note && !note.failed) noteTimer.current = setTimeout(() => setExportNote(null), 4000);

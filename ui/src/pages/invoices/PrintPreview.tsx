@@ -1,8 +1,9 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import Dialog, { DialogFooter, DialogHeader } from '../../components/Dialog';
 import CompanyLogo from '../../shared/CompanyLogo';
-import { downloadText } from '../../shared/download';
+import { downloadText, notSavedText, savedToText } from '../../shared/download';
 import { moneyText, plainMoneyText } from '../../shared/format';
+import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { failureText } from '../../shared/invokeCommand';
 import { numberToWordsEnglish } from '../../shared/numberToWords';
 import { signatoryName } from '../../shared/settings';
@@ -436,6 +437,7 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
   const [layout, setLayout] = useState<Layout>('pharma_memo');
   const [copy, setCopy] = useState<Copy>('customer');
   // The outcome of the last "Download HTML/Blob": none yet, waiting for the window, or what it said.
+  const { t } = useTranslation();
   const [save, setSave] = useState<{ state: 'saving' | 'saved' | 'failed'; text: string } | null>(null);
   const saveSeq = useRef(0);
   const area = useRef<HTMLDivElement>(null);
@@ -469,9 +471,9 @@ export default function PrintPreview({ document: doc, settings, onClose }: Print
     let outcome: { state: 'saved' | 'failed'; text: string };
     try {
       const path = await downloadText(name, standaloneHtml(markup, doc.invoice_number), 'text/html;charset=utf-8');
-      outcome = { state: 'saved', text: path === null ? `Downloaded ${name}` : `Saved to ${path}` };
+      outcome = { state: 'saved', text: path === null ? `Downloaded ${name}` : savedToText(t, path) };
     } catch (err) {
-      outcome = { state: 'failed', text: `Not saved: ${failureText(err)}` };
+      outcome = { state: 'failed', text: notSavedText(t, failureText(err)) };
     }
     if (seq === saveSeq.current) setSave(outcome);
   };

@@ -389,18 +389,22 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
 
   // ---- stock after a sale ----
   // A sale lowers the stock that the product picker, the catalogue and the batch list show: they are
-  // read again (the sale has dropped the cached item list).
+  // read again (the sale has dropped the cached item list). What another window changed is read past
+  // the cache (`pastCache`).
   const adderItemNow = useRef(adderItem);
   adderItemNow.current = adderItem;
-  const rereadStock = useCallback(async () => {
-    try {
-      const list = await invokeCommand('get_items');
-      setItems(Array.isArray(list) ? list : []);
-    } catch {
-      // The list shown stays; the next sale or visit reads it again.
-    }
-    await loadBatches(adderItemNow.current);
-  }, [loadBatches]);
+  const rereadStock = useCallback(
+    async (pastCache = false) => {
+      try {
+        const list = await invokeCommand('get_items', {}, { bypassCache: pastCache });
+        setItems(Array.isArray(list) ? list : []);
+      } catch {
+        // The list shown stays; the next sale or visit reads it again.
+      }
+      await loadBatches(adderItemNow.current);
+    },
+    [loadBatches],
+  );
 
   // ---- customers and stock as another window left them ----
   // "New Bill" and a sale refused for its party or its stock read the customers and items again, past
@@ -421,14 +425,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     } catch {
       // The list shown stays; a pick still reads its customer's row.
     }
-    try {
-      const list = await invokeCommand('get_items', {}, { bypassCache: true });
-      setItems(Array.isArray(list) ? list : []);
-    } catch {
-      // The list shown stays.
-    }
-    await loadBatches(adderItemNow.current);
-  }, [loadBatches]);
+    await rereadStock(true);
+  }, [rereadStock]);
 
   const params = useSearchParams();
   const visits = useNavigationCount();

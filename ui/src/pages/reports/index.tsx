@@ -24,7 +24,7 @@ import {
   type WindowOptions,
 } from '../../shared/listWindows';
 import { LoadingRestNote } from '../../components/Panel';
-import { downloadText } from '../../shared/download';
+import { downloadText, notSavedText, savedToText } from '../../shared/download';
 import { APP_EVENTS } from '../../shared/events';
 import {
   formatAmount,
@@ -390,16 +390,9 @@ export default function ReportsPage() {
   const saveCsv = async (name: string, text: string) => {
     try {
       const path = await downloadText(name, text, 'text/csv;charset=utf-8;');
-      if (path !== null)
-        toast.success(
-          t('save_saved_to', 'Saved to {path}').replace('{path}', path),
-          t('save_title_saved', 'FILE SAVED'),
-        );
+      if (path !== null) toast.success(savedToText(t, path), t('save_title_saved', 'FILE SAVED'));
     } catch (err) {
-      toast.error(
-        t('save_not_saved', 'Not saved: {reason}').replace('{reason}', failureText(err)),
-        t('save_title_failed', 'FILE NOT SAVED'),
-      );
+      toast.error(notSavedText(t, failureText(err)), t('save_title_failed', 'FILE NOT SAVED'));
     }
   };
   const exportLedger = () => {
