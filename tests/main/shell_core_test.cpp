@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/dispatcher.hpp"
+#include "commands/reports/internal.hpp"
 #include "database/schema.hpp"
 #include "main/command_worker.hpp"
 #include "main/logging.hpp"
@@ -438,6 +440,71 @@ TEST_F(WorkerOnDatabase, ReadsAndWritesSentTogetherAllAnswerCorrectly) {
     worker.submit(call_text("get_suppliers"), last.done());
     ASSERT_TRUE(last.arrives());
     EXPECT_EQ(last.value().size(), static_cast<std::size_t>(kSenders * kEach));
+}
+
+// Holds the first report read on several connections once its state is taken
+// on all of them, before any figure is read, until the test lets it go.
+class HoldFirstReportRead {
+public:
+    HoldFirstReportRead() {
+        orvanta::reports::detail::set_state_seam([this](const std::vector<orvanta::db::Database*>&) {
+            if (held_.exchange(true)) return;
+            reading_.set_value();
+            hold_.wait();
+        });
+    }
+    ~HoldFirstReportRead() { orvanta::reports::detail::set_state_seam({}); }
+    HoldFirstReportRead(const HoldFirstReportRead&) = delete;
+    HoldFirstReportRead& operator=(const HoldFirstReportRead&) = delete;
+
+    bool reading() const { return reading_future_.wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+    Hold& hold() { return hold_; }
+
+private:
+    Hold hold_;
+    std::atomic<bool> held_{false};
+    std::promise<void> reading_;
+    std::shared_future<void> reading_future_ = reading_.get_future().share();
+};
+
+// A save sent while a report is in the middle of its read (its state taken on
+// every connection it reads on) is answered and stored without waiting for
+// it; the report then answers whole from the state before the save: the new
+// item is in neither of the two figures it changes, which two of its
+// connections read.
+TEST_F(WorkerOnDatabase, ASaveSentDuringAReportsReadIsStoredAndTheReportIsOfOneState) {
+    auto figures = [](const nlohmann::json& stats) {
+        return std::pair{stats.at("total_items").get<std::int64_t>(), stats.at("low_stock_count").get<std::int64_t>()};
+    };
+    Answer before, during, save, after, items;
+    std::optional<HoldFirstReportRead> seam;
+    // What the lanes use outlives the worker, which stops first.
+    orvanta::shell::CommandWorker worker;
+    worker.submit(call_text("get_dashboard_stats"), before.done());
+    ASSERT_TRUE(before.arrives());
+    const auto [items_before, low_before] = figures(before.value());
+
+    seam.emplace();
+    const LetGo let_go{seam->hold()};
+    worker.submit(call_text("get_dashboard_stats"), during.done());
+    ASSERT_TRUE(seam->reading());
+    // A new item with no stock: one more item, and one more low on stock.
+    worker.submit(
+        call_text("add_item", {{"name", "Amoxil 250mg"}, {"sku", "AMX-250"}, {"unit", "Box"}, {"basePrice", 120.5}}),
+        save.done());
+    const bool save_arrived = save.arrives();
+    seam->hold().open();
+    ASSERT_TRUE(save_arrived);
+    EXPECT_EQ(save.value().at("sku"), "AMX-250");
+    ASSERT_TRUE(during.arrives());
+    EXPECT_EQ(figures(during.value()), std::pair(items_before, low_before));
+
+    worker.submit(call_text("get_dashboard_stats"), after.done());
+    worker.submit(call_text("get_items"), items.done());
+    ASSERT_TRUE(after.arrives());
+    EXPECT_EQ(figures(after.value()), std::pair(items_before + 1, low_before + 1));
+    ASSERT_TRUE(items.arrives());
+    EXPECT_NE(items.value().dump().find("AMX-250"), std::string::npos) << items.value().dump();
 }
 
 }  // namespace
