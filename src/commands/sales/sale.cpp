@@ -42,20 +42,39 @@ void check_rate(const std::optional<double>& v, std::string_view name) {
 // Blank in the Unicode sense: nothing left once white space is trimmed.
 bool blank(const std::string& s) { return text::trim_ws(s).empty(); }
 
+// Whether two names name one party as the ledger reads them; both come
+// trimmed. The ledger's own comparison is asked for, so that the sale and the
+// books cannot disagree on it.
+bool same_party(db::Database& db, const std::string& a, const std::string& b) {
+    auto st = db.prepare("SELECT " ORVANTA_SAME_PARTY("?1", "?2"));
+    st.bind(1, a).bind(2, b);
+    st.step_row();
+    return st.get_i64(0) != 0;
+}
+
 // The customers row the sale is for. A chosen code is that customer, looked
 // up as it was stored (a code saved before today's text checks still sells),
-// and a code that names none refuses the sale. A walk-in name (no code) finds the
-// one customer of that name, compared as the ledger compares names; a name
-// several customers carry identifies none of them. A failing query fails the
-// sale.
+// and a code that names none refuses the sale; so does a name sent with the
+// code that is not its customer's (another window may have given the code to
+// another customer since the clerk chose it). A name stored with blanks
+// around it by an older build still names its customer. A walk-in name (no
+// code) finds the one customer of that name, compared as the ledger compares
+// names; a name several customers carry identifies none of them. A failing
+// query fails the sale.
 std::optional<std::int64_t> sale_customer(db::Database& db, const SaleRequest& r) {
     if (r.customer_code) {
-        auto st = db.prepare("SELECT id FROM customers WHERE code = ?1");
+        auto st = db.prepare("SELECT id, name FROM customers WHERE code = ?1");
         st.bind(1, *r.customer_code);
         if (!st.step())
             throw CommandError("INVALID_CUSTOMER: No customer has the code \"" + *r.customer_code +
                                "\". Choose the customer again; nothing was saved.");
-        return st.get_i64(0);
+        const std::int64_t id = st.get_i64(0);
+        const std::string on_file = text::trim_ws(st.get_text(1));
+        const std::string sent = text::trim_ws(r.customer_name);
+        if (!same_party(db, on_file, sent))
+            throw CommandError("INVALID_CUSTOMER: The customer with the code \"" + *r.customer_code + "\" is \"" +
+                               on_file + "\", not \"" + sent + "\". Choose the customer again; nothing was saved.");
+        return id;
     }
     auto st = db.prepare("SELECT id FROM customers WHERE " ORVANTA_SAME_PARTY("name", "?1") " LIMIT 2");
     st.bind(1, text::trim_ws(r.customer_name));

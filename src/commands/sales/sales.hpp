@@ -69,7 +69,8 @@ std::optional<std::string> store_licence_refusal(db::Database& db, std::int64_t 
 
 // The sale, saved as one transaction (begun IMMEDIATE); answers the new
 // invoice as stored. `now` is the one clock reading of the sale. A customer
-// code that names no customer refuses it ("INVALID_CUSTOMER: ...").
+// code that names no customer, or sent with a name that is not its
+// customer's, refuses it ("INVALID_CUSTOMER: ...").
 Invoice create_invoice_atomic(const SaleRequest& r);
 Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point now);
 

@@ -1,5 +1,6 @@
 // The atomic sale: what it writes, what it refuses, and that a failure at any
 // step leaves nothing behind.
+#include <array>
 #include <thread>
 
 #include "commands/sales/sales_fixture.hpp"
@@ -405,6 +406,72 @@ TEST_F(Sale, ACustomerCodeThatNamesNoCustomerIsRefusedAndNothingIsStored) {
     EXPECT_EQ(count("aml_audit_vault"), 0);
     EXPECT_EQ(count("audit_logs", "entity_type = 'INVOICE'"), 0);
     EXPECT_EQ(stock_of(b), 10);
+}
+
+// A name sent with a code must be that code's customer's, compared as the
+// ledger compares names (trimmed, ASCII case aside): the sale is that
+// customer's or it is refused whole. A code another window gave to another
+// customer since the clerk chose it refuses the name the clerk saw.
+TEST_F(Sale, ANameSentWithACodeMustBeThatCustomersOrNothingIsStored) {
+    const auto a = item("A1");
+    const auto b = batch(a, "2026-12-31", 100);
+    // No licence on file: each sale of 150,000 on credit also writes a vault row.
+    sql("INSERT INTO customers (code, name) VALUES ('3', 'Care Plus Pharmacy'), ('2', 'Numeric Two Pharmacy'), "
+        "('OB-1', '  Old Build Chemist\t')");
+    sql("DELETE FROM customers WHERE code = '2'");
+    sql("INSERT INTO customers (code, name) VALUES ('2', 'Al-Noor Medicos')");
+    struct Case {
+        const char* what;
+        const char* code;
+        const char* name;
+        const char* stored;  // null: refused with `refusal`
+        const char* refusal = "";
+    };
+    const Case cases[] = {
+        {"the customer's name", "3", "Care Plus Pharmacy", "Care Plus Pharmacy"},
+        {"in other capitals with blanks around it", "3", " CARE plus pharmacy\u00a0", "CARE plus pharmacy"},
+        {"a name stored with blanks by an older build", "OB-1", "old build chemist", "old build chemist"},
+        {"another party's name", "3", "Ghost Pharmacy", nullptr,
+         "INVALID_CUSTOMER: The customer with the code \"3\" is \"Care Plus Pharmacy\", not \"Ghost Pharmacy\". "
+         "Choose the customer again; nothing was saved."},
+        {"part of the customer's name", "3", "Care Plus", nullptr,
+         "INVALID_CUSTOMER: The customer with the code \"3\" is \"Care Plus Pharmacy\", not \"Care Plus\". "
+         "Choose the customer again; nothing was saved."},
+        {"the old name of a code now another customer's", "2", " Numeric Two Pharmacy", nullptr,
+         "INVALID_CUSTOMER: The customer with the code \"2\" is \"Al-Noor Medicos\", not \"Numeric Two "
+         "Pharmacy\". Choose the customer again; nothing was saved."},
+        {"the code's present customer", "2", "Al-Noor Medicos", "Al-Noor Medicos"},
+    };
+    // Invoices, their lines, vault rows, the sale's audit rows, the batch's stock.
+    using Counts = std::array<std::int64_t, 5>;
+    const auto counts = [&] {
+        return Counts{count("invoices"), count("invoice_items"), count("aml_audit_vault"),
+                      count("audit_logs", "entity_type = 'INVOICE'"), stock_of(b)};
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaleRequest r = request({line(a, 1, 150000.0)}, c.name);
+        r.customer_code = c.code;
+        r.payment_method = "CREDIT";
+        const Counts before = counts();
+        const auto at = noon() + std::chrono::seconds(second++);
+        if (!c.stored) {
+            try {
+                sales::create_invoice_atomic(r, at);
+                ADD_FAILURE() << "sale unexpectedly saved";
+            } catch (const std::exception& e) {
+                EXPECT_EQ(std::string(e.what()), c.refusal);
+            }
+            EXPECT_EQ(counts(), before);
+            continue;
+        }
+        const Invoice inv = sales::create_invoice_atomic(r, at);
+        EXPECT_EQ(inv.customer_name, c.stored);
+        EXPECT_EQ(scalar_text("SELECT customer_name FROM invoices WHERE id = " + std::to_string(inv.id)), c.stored);
+        EXPECT_EQ(inv.aml_flags, "UNLICENSED_HIGH_VOLUME_PARTY");
+        EXPECT_EQ(counts(), (Counts{before[0] + 1, before[1] + 1, before[2] + 1, before[3] + 1, before[4] - 1}));
+    }
 }
 
 // The invoice stores the party's name trimmed, by the Unicode rule the ledger
