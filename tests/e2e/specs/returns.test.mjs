@@ -128,8 +128,8 @@ test('a sales return goes back into a sold-out batch; a store without a batch na
   await pick(page, 'salesman', /Imran/);
   await page.locator('[name="quantity"]').fill('3');
   await page.getByRole('button', { name: 'Add Item' }).click();
-  // The page reads its lists again after a post, the purchase register last, and the product and
-  // store start over as the lists come: they are picked again once that reading has ended.
+  // A post starts the next note on the first product and store, and the page reads its lists
+  // again, the purchase register last; the product is picked again once that reading has ended.
   const reread = readAgainAfter(page, 'create_sales_return_atomic', 'get_purchase_returns');
   await page.getByRole('button', { name: 'Post Return Note' }).click();
   await toast(page, 'RETURN RECORDED');

@@ -178,6 +178,48 @@ export function DocumentSummary({
   );
 }
 
+/**
+ * A choice as a reload leaves it: kept while the list read again still holds it, else the list's first
+ * entry ('' for an empty list). A draft's pick is never undone by a read, only by its going.
+ */
+export function keptChoice(chosen: string, list: readonly { id: number }[]): string {
+  if (chosen !== '' && list.some((e) => String(e.id) === chosen)) return chosen;
+  return list.length > 0 ? String(list[0].id) : '';
+}
+
+/** The next line's product and its unit figure as the field holds it; `typed` once the clerk typed over it. */
+export interface PricedProduct {
+  itemId: string;
+  price: string;
+  typed: boolean;
+}
+
+/**
+ * The product after the items are read again (`keptChoice`). A product the read chose itself brings
+ * its proposed figure, unless the clerk has typed one: that stays whatever product it ends up beside.
+ */
+export function reloadedProduct<I extends { id: number }>(
+  pick: PricedProduct,
+  items: readonly I[],
+  propose: (item: I) => string,
+): PricedProduct {
+  const itemId = keptChoice(pick.itemId, items);
+  if (itemId === pick.itemId) return pick;
+  const item = items.find((i) => String(i.id) === itemId);
+  return { itemId, price: item && !pick.typed ? propose(item) : pick.price, typed: pick.typed };
+}
+
+/** The product chosen in the picker, with its proposed figure; clearing the picker leaves the figure. */
+export function chosenProduct<I extends { id: number }>(
+  pick: PricedProduct,
+  value: string,
+  items: readonly I[],
+  propose: (item: I) => string,
+): PricedProduct {
+  const item = items.find((i) => String(i.id) === value);
+  return item ? { itemId: value, price: propose(item), typed: false } : { ...pick, itemId: value };
+}
+
 export interface LineEntryProps<L> {
   /** The panel's caption, also the add button's text ("Add Line"). */
   addLabel: string;

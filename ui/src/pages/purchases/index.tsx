@@ -24,8 +24,12 @@ import {
   DocumentSummary,
   LineEntry,
   RegisterPanel,
+  chosenProduct,
   documentStyles as ds,
+  keptChoice,
+  reloadedProduct,
   useDocumentPost,
+  type PricedProduct,
 } from '../../components/DocumentForm';
 import {
   purchaseSearchFields,
@@ -39,6 +43,8 @@ import {
 
 type View = 'create' | 'history';
 
+const costOf = (item: Item) => numberText(proposedCost(item.base_price));
+
 export default function PurchasesPage() {
   const toast = useToast();
   const [view, setView] = useState<View>('create');
@@ -50,11 +56,13 @@ export default function PurchasesPage() {
 
   const [supplierId, setSupplierId] = useState('');
   const [storeId, setStoreId] = useState('');
-  const [itemId, setItemId] = useState('');
+  // The product and its cost move together: a read that chooses the product proposes its cost, and a
+  // typed cost outlives every read.
+  const [product, setProduct] = useState<PricedProduct>({ itemId: '', price: '0', typed: false });
+  const { itemId, price: cost } = product;
   const [batchNumber, setBatchNumber] = useState('');
   const [expiryDate, setExpiryDate] = useState('');
   const [quantity, setQuantity] = useState('1');
-  const [cost, setCost] = useState('0');
   const [lines, setLines] = useState<PurchaseLine[]>([]);
   const [search, setSearch] = useState('');
   const { posting, status, setStatus, post: postDocument } = useDocumentPost();
@@ -63,7 +71,9 @@ export default function PurchasesPage() {
 
   // Every list in turn; the first failure ends the load and keeps what was read. The register
   // (30,000 purchases) is asked first, in windows: its first rows come at once, and the rest
-  // follows behind the pickers' lists.
+  // follows behind the pickers' lists. The draft's supplier, store and product stay while their
+  // lists still hold them (a delete in the register reloads beside a draft); the first entries
+  // stand in only for none or a vanished one.
   const load = useCallback(
     () =>
       runLoad(async (read) => {
@@ -71,16 +81,13 @@ export default function PurchasesPage() {
         register.catch(() => {}); // taken below, after the pickers
         const supplierList = (await read(invokeCommand('get_suppliers'))) ?? [];
         setSuppliers(supplierList);
-        if (supplierList.length > 0) setSupplierId(String(supplierList[0].id));
+        setSupplierId((chosen) => keptChoice(chosen, supplierList));
         const storeList = (await read(invokeCommand('get_stores'))) ?? [];
         setStores(storeList);
-        if (storeList.length > 0) setStoreId(String(storeList[0].id));
+        setStoreId((chosen) => keptChoice(chosen, storeList));
         const itemList = (await read(invokeCommand('get_items'))) ?? [];
         setItems(itemList);
-        if (itemList.length > 0) {
-          setItemId(String(itemList[0].id));
-          setCost(numberText(proposedCost(itemList[0].base_price)));
-        }
+        setProduct((pick) => reloadedProduct(pick, itemList, costOf));
         const settings = await read(readSystemSettings());
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
         await register;
@@ -100,9 +107,7 @@ export default function PurchasesPage() {
   const shown = useSearchFilter(purchases, search, purchaseSearchFields, lowerNeedle, view === 'history');
 
   function chooseProduct(value: string) {
-    setItemId(value);
-    const item = items.find((i) => String(i.id) === value);
-    if (item) setCost(numberText(proposedCost(item.base_price)));
+    setProduct((pick) => chosenProduct(pick, value, items, costOf));
   }
 
   function addLine() {
@@ -151,7 +156,11 @@ export default function PurchasesPage() {
         failedPrefix: 'Error recording purchase: ',
       },
       () => {
+        // A posted order starts the next one afresh on the first entries, the reload then keeps them.
         setLines([]);
+        setSupplierId(keptChoice('', suppliers));
+        setStoreId(keptChoice('', stores));
+        setProduct((pick) => reloadedProduct({ ...pick, itemId: '', typed: false }, items, costOf));
         void load();
       },
     );
@@ -276,7 +285,12 @@ export default function PurchasesPage() {
                 }}
                 quantity={quantity}
                 onQuantity={setQuantity}
-                price={{ label: `Cost (${currency})`, name: 'cost', value: cost, onChange: setCost }}
+                price={{
+                  label: `Cost (${currency})`,
+                  name: 'cost',
+                  value: cost,
+                  onChange: (text) => setProduct((pick) => ({ ...pick, price: text, typed: true })),
+                }}
                 onAdd={addLine}
                 columns={lineColumns}
                 lines={lines}

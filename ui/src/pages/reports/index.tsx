@@ -83,6 +83,23 @@ const withoutFailure = (failures: Failures, name: keyof Failures): Failures => {
 };
 const list = <T,>(reply: T[] | null | undefined): T[] => (Array.isArray(reply) ? reply : []);
 
+/**
+ * The ledger on screen and the party text it was read for (null before the first reading): the box may
+ * already hold another party, whose reading starts only once typing pauses.
+ */
+interface ShownLedger {
+  party: string | null;
+  rows: LedgerEntry[];
+}
+/** The stock position on screen and the tab and days it was read for. */
+interface ShownStock {
+  tab: 'ssr' | 'dsp';
+  range: { dateFrom: string; dateTo: string };
+  rows: StockPositionRow[];
+}
+/** A party text as a clerk reads it in a note. */
+const partyWords = (party: string) => (party.trim() === '' ? 'every party' : `"${party.trim()}"`);
+
 // A tab reads only its own list: at a distributor's size the ledger of every party and the cash
 // book run to tens of megabytes, and no tab should wait for another's.
 const LIST_OF_TAB: Partial<Record<ReportTab, ListName>> = {
@@ -227,11 +244,19 @@ function Toolbar({ title, count, children }: { title: ReactNode; count: ReactNod
   );
 }
 
-const PrintButton = ({ label }: { label: string }) => (
-  <button type="button" onClick={print}>
+/** A print button; `wait` says why it cannot print yet (the rows on screen are not yet the tab's whole list). */
+const PrintButton = ({ label, wait }: { label: string; wait?: string }) => (
+  <button type="button" onClick={print} disabled={wait !== undefined} title={wait}>
     <Printer size={13} /> {label}
   </button>
 );
+
+const WaitNote = ({ text }: { text: string | undefined }) =>
+  text === undefined ? null : (
+    <span className={styles.waitNote} data-testid="print-wait">
+      {text}
+    </span>
+  );
 
 export default function ReportsPage() {
   const { t, language } = useTranslation();
@@ -241,11 +266,11 @@ export default function ReportsPage() {
   const [tab, setTab] = useState<ReportTab>(() => tabFromQuery(params.get('tab'), 'ledger'));
   const [party, setParty] = useState(() => params.get('party') ?? '');
   const [lists, setLists] = useState<Lists>(EMPTY_LISTS);
-  const [ledger, setLedger] = useState<LedgerEntry[]>([]);
+  const [ledger, setLedger] = useState<ShownLedger>({ party: null, rows: [] });
   const [settings, setSettings] = useState<SettingsMap>({});
   const [currency, setCurrency] = useState('Rs.');
   const [customers, setCustomers] = useState<string[]>([]);
-  const [stock, setStock] = useState<StockPositionRow[]>([]);
+  const [stock, setStock] = useState<ShownStock | null>(null);
   const [failures, setFailures] = useState<Failures>({});
   const ledgerReads = useRef(0);
   // The lists read (or being read) during this visit; a failed one is read again when its tab is next shown.
@@ -324,10 +349,12 @@ export default function ReportsPage() {
       // The ledger is asked first: the host answers in order, and the names for typing need not
       // hold up the figures.
       const current = () => no === ledgerReads.current;
-      const reading = loadLedger('get_party_ledger', ledgerArgs(party), (rows) => current() && setLedger(rows), {
-        invoke: early,
-        read: whileCurrent(current),
-      });
+      const reading = loadLedger(
+        'get_party_ledger',
+        ledgerArgs(party),
+        (rows) => current() && setLedger({ party, rows }),
+        { invoke: early, read: whileCurrent(current) },
+      );
       if (!asked.current.has('customers')) {
         asked.current.add('customers');
         readEarly('get_customers')
@@ -337,7 +364,7 @@ export default function ReportsPage() {
       try {
         await reading;
       } catch (err) {
-        if (err !== SUPERSEDED && current()) setLedger([]);
+        if (err !== SUPERSEDED && current()) setLedger({ party, rows: [] });
       }
     };
     // The opening reading of one party at once (it may be the one the document asked early); that of
@@ -366,15 +393,16 @@ export default function ReportsPage() {
   useEffect(() => {
     if (tab !== 'ssr' && tab !== 'dsp') return;
     let live = true;
-    readEarly('get_stock_position', stockRange(tab, new Date()))
+    const range = stockRange(tab, new Date());
+    readEarly('get_stock_position', range)
       .then((rows) => {
         if (!live) return;
-        setStock(list(rows));
+        setStock({ tab, range, rows: list(rows) });
         setFailures((prev) => withoutFailure(prev, 'stock'));
       })
       .catch((err: unknown) => {
         if (!live) return;
-        setStock([]);
+        setStock({ tab, range, rows: [] });
         setFailures((prev) => ({ ...prev, stock: failureText(err) }));
       });
     return () => {
@@ -382,8 +410,19 @@ export default function ReportsPage() {
     };
   }, [tab, changes]);
 
-  const closing = closingBalance(ledger);
   const now = new Date();
+  // The statement names the party its rows were read for, never merely the text in the box. It is
+  // exported or printed only once the rows on screen are the whole ledger of the party typed.
+  const statementParty = ledger.party ?? party;
+  const closing = closingBalance(ledger.rows);
+  const otherParty = ledger.party !== null && ledger.party.trim() !== party.trim();
+  const statementReady = ledger.party !== null && !otherParty && !ledgerLoading;
+  const statementWait = statementReady
+    ? undefined
+    : (otherParty ? `The rows shown are the ledger of ${partyWords(statementParty)}. ` : '') +
+      `Export and print wait until the whole ledger of ${partyWords(party)} has been read.`;
+  const dayBookWait = cashLoading ? 'Export and print wait until the whole day book has been read.' : undefined;
+  const expiryWait = expiryLoading ? 'Print waits until every flagged batch has been read.' : undefined;
 
   // Says the file is saved only once the window has written it, naming it, or why it was not (a
   // browser keeps its downloads to itself).
@@ -396,11 +435,11 @@ export default function ReportsPage() {
     }
   };
   const exportLedger = () => {
-    if (ledger.length === 0) return;
-    void saveCsv(ledgerFileName(party, now), ledgerCsv(ledger));
+    if (!statementReady || ledger.rows.length === 0) return;
+    void saveCsv(ledgerFileName(statementParty, now), ledgerCsv(ledger.rows));
   };
   const exportDayBook = () => {
-    if (lists.cashBook.length === 0) return;
+    if (dayBookWait !== undefined || lists.cashBook.length === 0) return;
     void saveCsv(dayBookFileName(now), dayBookCsv(lists.cashBook));
   };
 
@@ -535,8 +574,8 @@ export default function ReportsPage() {
               title={t('rep_statement_title', 'CUSTOMER ACCOUNT / PARTY LEDGER STATEMENT')}
               right={language === 'ur' ? 'کھاتہ لیجر' : 'PARTY LEDGER STATEMENT'}
               summary={[
-                ['Account / Party:', party || 'ALL CONSOLIDATED ACCOUNTS'],
-                ['Total Records:', `${ledger.length} Transactions`],
+                ['Account / Party:', statementParty || 'ALL CONSOLIDATED ACCOUNTS'],
+                ['Total Records:', `${ledger.rows.length} Transactions`],
                 ['Closing Balance:', formatBalance(closing, currency)],
               ]}
             />
@@ -566,23 +605,24 @@ export default function ReportsPage() {
                 </strong>
                 ]
               </Ltr>
-              <button type="button" onClick={exportLedger}>
+              <button type="button" onClick={exportLedger} disabled={!statementReady} title={statementWait}>
                 <Download size={13} /> Export CSV
               </button>
-              <PrintButton label="Print Statement" />
+              <PrintButton label="Print Statement" wait={statementWait} />
               <LoadingRestNote loading={ledgerLoading} />
+              <WaitNote text={statementWait} />
             </div>
             <DataTable
               testId="ledger-table"
               columns={ledgerColumns}
-              rows={ledger}
+              rows={ledger.rows}
               rowKey={(r, i) => `${r.id}-${r.ref_no}-${i}`}
               rowContext={(r) => ({
                 type: r.type === 'SALE_INVOICE' ? 'invoice' : 'voucher',
                 id: r.ref_no,
-                name: party,
+                name: statementParty,
               })}
-              emptyText={`No ledger transactions found for ${party ? `"${party}"` : 'any party'}. Create a sale memo [F5] or record a voucher [F7] to view party khata statements.`}
+              emptyText={`No ledger transactions found for ${statementParty ? `"${statementParty}"` : 'any party'}. Create a sale memo [F5] or record a voucher [F7] to view party khata statements.`}
             />
             <PrintFooter />
           </>
@@ -609,11 +649,12 @@ export default function ReportsPage() {
                 </>
               }
             >
-              <button type="button" onClick={exportDayBook}>
+              <button type="button" onClick={exportDayBook} disabled={dayBookWait !== undefined} title={dayBookWait}>
                 <Download size={13} /> Export Day Book CSV
               </button>
-              <PrintButton label="Print Day Book" />
+              <PrintButton label="Print Day Book" wait={dayBookWait} />
               <LoadingRestNote loading={cashLoading} />
+              <WaitNote text={dayBookWait} />
             </Toolbar>
             <DataTable
               testId="cashbook-table"
@@ -683,17 +724,27 @@ export default function ReportsPage() {
         );
       case 'ssr':
       case 'dsp': {
-        const range = stockRange(tab, now);
-        const period = `${formatDateTime(range.dateFrom).date} to ${formatDateTime(range.dateTo).date}`;
+        // The heading and the print name the tab and days the rows on screen were read for (the other
+        // stock tab's, until this one's come); printing waits for this tab's own.
+        const shown = stock ?? { tab, range: stockRange(tab, now), rows: [] };
+        const periodOf = (range: ShownStock['range']) =>
+          `${formatDateTime(range.dateFrom).date} to ${formatDateTime(range.dateTo).date}`;
+        const period = periodOf(shown.range);
+        const stockWait =
+          stock?.tab === tab
+            ? undefined
+            : `Print waits until the position of ${periodOf(stockRange(tab, now))} has been read.`;
         const heading =
-          tab === 'ssr' ? 'Stock & Sales Report (SSR Summary)' : 'Daily Stock Position (DSP Live Tracking)';
+          shown.tab === 'ssr' ? 'Stock & Sales Report (SSR Summary)' : 'Daily Stock Position (DSP Live Tracking)';
         return (
           <>
             <PrintHeader
-              title={tab === 'ssr' ? 'STOCK & SALES REPORT (SSR SUMMARY)' : 'DAILY STOCK POSITION (DSP LIVE TRACKING)'}
+              title={
+                shown.tab === 'ssr' ? 'STOCK & SALES REPORT (SSR SUMMARY)' : 'DAILY STOCK POSITION (DSP LIVE TRACKING)'
+              }
               right="WAREHOUSE INVENTORY & DISPATCH REGISTER"
               summary={[
-                ['Registered Items:', `${stock.length} Products`],
+                ['Registered Items:', `${shown.rows.length} Products`],
                 ['Period:', period],
               ]}
             />
@@ -705,12 +756,13 @@ export default function ReportsPage() {
                   className={styles.muted}
                 >{`Opening, inward, dispatched and closing units from the documents of ${period}.`}</div>
               </div>
-              <PrintButton label="Print Position" />
+              <WaitNote text={stockWait} />
+              <PrintButton label="Print Position" wait={stockWait} />
             </div>
             <DataTable
               testId="stock-table"
               columns={STOCK_COLUMNS}
-              rows={stock}
+              rows={shown.rows}
               rowKey={(r) => r.item_id}
               emptyText={
                 failedRead('stock') ?? 'No stock inventory data recorded. Register products in Stock & Batches (F9).'
@@ -732,8 +784,9 @@ export default function ReportsPage() {
               ]}
             />
             <Toolbar title="NEAR EXPIRY BATCHES AUDIT" count={`${lists.expiry.length} BATCHES FLAGGED`}>
-              <PrintButton label="Print Audit" />
+              <PrintButton label="Print Audit" wait={expiryWait} />
               <LoadingRestNote loading={expiryLoading} />
+              <WaitNote text={expiryWait} />
             </Toolbar>
             <DataTable
               testId="expiry-table"

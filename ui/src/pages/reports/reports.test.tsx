@@ -7,7 +7,15 @@ import { Harness } from '../../testSupport/harness';
 import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 import { flush } from '../../testSupport/harness';
-import { blobText, captureDownloads, reportDownload, saveInWindow } from '../../testSupport/windowScheme';
+import {
+  blobText,
+  captureDownloads,
+  reportDownload,
+  saveInWindow,
+  type HandedFile,
+} from '../../testSupport/windowScheme';
+import { formatBalance, formatDateTime } from '../../shared/format';
+import type { CashBookEntry, ExpiryRow, LedgerEntry } from '../../shared/records';
 
 function open(url: string) {
   window.history.replaceState(null, '', url);
@@ -28,6 +36,12 @@ const ledgerRow = (party: string, balance: number) => ({
   credit: 0,
   balance,
 });
+
+/** A value of the print header's summary line, by its label. */
+const printed = (label: string) => {
+  const cell = [...document.querySelectorAll('strong')].find((s) => s.textContent === label)?.parentElement;
+  return cell?.textContent?.slice(label.length + 1);
+};
 
 afterEach(() => {
   vi.useRealTimers();
@@ -350,5 +364,274 @@ describe('the CSV saves', () => {
     const path = `/home/clerk/Downloads/${written.name.replace('.csv', ' (2).csv')}`;
     reportDownload(written.url, path);
     await waitFor(() => expect(toasts()).toEqual([c.failed + reason, c.saved + path]));
+  });
+});
+
+// A statement names the party its rows were read for, whatever the box holds meanwhile: typing starts a
+// new reading only once it pauses, and a long ledger comes in windows. An export made at any moment
+// gives no file, or a file named for the party whose whole ledger it holds; the printed header names
+// the party of the rows printed beneath it.
+describe('the statement of a party carries that party rows', () => {
+  // Ann's ledger fits its first window; Bob's and that of every party come in two. The reference
+  // tells the book a row was read from.
+  const book = (key: string, parties: string[], n: number, top: number): LedgerEntry[] =>
+    Array.from({ length: n }, (_, i) => ({
+      id: n - i,
+      date: `2026-03-01 10:00:${String(n - i).padStart(3, '0')}`,
+      type: 'SALE_INVOICE',
+      ref_no: `SOB-${key}-${n - i}`,
+      description: `Sale to ${parties[i % parties.length]}`,
+      debit: 100,
+      credit: 0,
+      balance: top - i,
+      source_table: 'invoices' as const,
+      source_id: n - i,
+    }));
+  const BOOKS: Record<string, LedgerEntry[]> = {
+    '': book('All', ['Ann', 'Bob'], 133, 99_000),
+    Ann: book('Ann', ['Ann'], 3, 300),
+    Bob: book('Bob', ['Bob'], 130, 13_000),
+  };
+  const KEY: Record<string, string> = { '': 'All', Ann: 'Ann', Bob: 'Bob' };
+  const bookOfRef = (ref: string) => Object.keys(KEY).find((p) => ref.startsWith(`SOB-${KEY[p]}-`));
+
+  /** Every ledger reply is held until the test answers it, oldest first. */
+  function heldLedger() {
+    const held: { party: string; answer: () => void }[] = [];
+    installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name !== 'get_party_ledger') return [];
+      const party = String(args.partyName ?? '');
+      const rows = BOOKS[party];
+      const after =
+        args.beforeSourceId === undefined ? 0 : rows.findIndex((r) => r.source_id === args.beforeSourceId) + 1;
+      const reply = rows.slice(after, typeof args.limit === 'number' ? after + args.limit : undefined);
+      return new Promise((resolve) => held.push({ party, answer: () => resolve(reply) }));
+    });
+    return {
+      /** Answers the party's oldest waiting reading. */
+      answer: async (party: string) => {
+        await waitFor(() => expect(held.some((h) => h.party === party)).toBe(true));
+        const at = held.findIndex((h) => h.party === party);
+        await act(async () => held.splice(at, 1)[0].answer());
+        await flush();
+      },
+    };
+  }
+
+  const shownRefs = () =>
+    [...document.querySelectorAll('[data-testid="ledger-table"] tr[data-context-id]')].map(
+      (r) => r.getAttribute('data-context-id') ?? '',
+    );
+  const printedName = (party: string) => party || 'ALL CONSOLIDATED ACCOUNTS';
+
+  /**
+   * Whatever the page offers now names the party of the rows it carries; it prints or exports only the
+   * whole ledger of the party in the box.
+   */
+  async function checkStatement(files: HandedFile[], printing: { mock: { calls: unknown[] } }, step: string) {
+    const typed = (screen.getByTestId('party-search') as HTMLInputElement).value.trim();
+    const refs = shownRefs();
+    if (refs.length > 0) {
+      // The printed header: the party, the count and the closing balance of the rows beneath it.
+      const party = bookOfRef(refs[0]);
+      expect(party, step).toBeDefined();
+      expect(
+        refs.every((r) => bookOfRef(r) === party),
+        step,
+      ).toBe(true);
+      expect(printed('Account / Party:'), step).toBe(printedName(party!));
+      expect(printed('Total Records:'), step).toBe(`${refs.length} Transactions`);
+      expect(printed('Closing Balance:'), step).toBe(formatBalance(BOOKS[party!][0].balance, 'Rs.'));
+      // A printed statement holds the whole ledger of that party.
+      const prints = printing.mock.calls.length;
+      fireEvent.click(screen.getByRole('button', { name: 'Print Statement' }));
+      if (printing.mock.calls.length > prints) expect(refs, step).toEqual(BOOKS[typed].map((r) => r.ref_no));
+    }
+    const before = files.length;
+    fireEvent.click(screen.getByRole('button', { name: 'Export CSV' }));
+    await flush();
+    if (files.length === before) return;
+    const file = files[before];
+    const party = Object.keys(KEY).find((p) => file.name.startsWith(`Khata_Statement_${p || 'All_Parties'}_`));
+    expect(party, `${step}: ${file.name}`).toBe(typed);
+    const lines = (await blobText(file.blob)).trimEnd().split('\n').slice(1);
+    expect(
+      lines.map((l) => l.split(',')[2].replace(/"/g, '')),
+      `${step}: ${file.name}`,
+    ).toEqual(BOOKS[party!].map((r) => r.ref_no));
+  }
+
+  it.each([
+    { from: '', to: 'Bob' },
+    { from: 'Ann', to: 'Bob' },
+    { from: 'Bob', to: 'Ann' },
+    { from: 'Bob', to: '' },
+  ])('from $from to $to', async ({ from, to }) => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const printing = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const files = captureDownloads();
+    const ledger = heldLedger();
+    open(from ? `/reports/?tab=ledger&party=${from}` : '/reports/?tab=ledger');
+    await flush();
+    await checkStatement(files, printing, 'before any reading');
+    const windowed = (party: string) => BOOKS[party].length > 100;
+
+    await ledger.answer(from);
+    await waitFor(() => expect(shownRefs()).toHaveLength(Math.min(BOOKS[from].length, 100)));
+    await checkStatement(files, printing, `the first window of "${from}"`);
+    if (windowed(from)) {
+      await ledger.answer(from);
+      await waitFor(() => expect(shownRefs()).toHaveLength(BOOKS[from].length));
+      await checkStatement(files, printing, `the whole ledger of "${from}"`);
+    }
+
+    fireEvent.change(screen.getByTestId('party-search'), { target: { value: to } });
+    await checkStatement(files, printing, `"${to}" just typed`);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(400);
+    });
+    await checkStatement(files, printing, `"${to}" being read`);
+    await ledger.answer(to);
+    await waitFor(() => expect(shownRefs()).toHaveLength(Math.min(BOOKS[to].length, 100)));
+    await checkStatement(files, printing, `the first window of "${to}"`);
+    if (windowed(to)) {
+      await ledger.answer(to);
+      await waitFor(() => expect(shownRefs()).toHaveLength(BOOKS[to].length));
+    }
+
+    // Once the whole ledger of the typed party is on screen, both act and name it.
+    const made = files.length;
+    const prints = printing.mock.calls.length;
+    await checkStatement(files, printing, `the whole ledger of "${to}"`);
+    expect(files).toHaveLength(made + 1);
+    expect(files[made].name).toMatch(new RegExp(`^Khata_Statement_${to || 'All_Parties'}_\\d{4}-\\d\\d-\\d\\d\\.csv$`));
+    expect(printing).toHaveBeenCalledTimes(prints + 1);
+  });
+});
+
+// The other prints and exports of the page carry what they name too: a list still coming in windows
+// is neither printed nor exported until all of it has come, and a stock position is printed under the
+// tab and days it was read for.
+describe('the other prints and exports wait for their whole list', () => {
+  const dayBookEntry = (i: number): CashBookEntry => ({
+    id: 121 - i,
+    date: `2026-03-01 10:00:${String(121 - i).padStart(3, '0')}`,
+    voucher_type: 'CRV',
+    ref_no: `CRV-${121 - i}`,
+    party_name: 'City',
+    description: 'Cash received',
+    debit: 10,
+    credit: 0,
+    balance: 1210 - 10 * i,
+    source_table: 'vouchers',
+    source_id: 121 - i,
+  });
+  const expiryEntry = (i: number): ExpiryRow => ({
+    id: i + 1,
+    item_name: 'Amoxil',
+    sku: 'SKU-1',
+    batch_number: `AMX-${i + 1}`,
+    expiry_date: '2026-06-30',
+    quantity: 1,
+    trade_price: 10,
+    total_value: 10,
+    days_remaining: 40,
+  });
+  it.each([
+    {
+      tab: 'cashbook',
+      command: 'get_cash_book',
+      table: 'cashbook-table',
+      rows: Array.from({ length: 120 }, (_, i) => dayBookEntry(i)),
+      print: 'Print Day Book',
+      save: 'Export Day Book CSV',
+    },
+    {
+      tab: 'expiry',
+      command: 'get_expiry_report',
+      table: 'expiry-table',
+      rows: Array.from({ length: 120 }, (_, i) => expiryEntry(i)),
+      print: 'Print Audit',
+      save: undefined,
+    },
+  ])('the $tab tab', async (c) => {
+    const printing = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const files = captureDownloads();
+    let answerRest = () => {};
+    installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name !== c.command) return [];
+      if (args.limit === 100) return c.rows.slice(0, 100);
+      return new Promise((resolve) => (answerRest = () => resolve(c.rows.slice(100))));
+    });
+    open(`/reports/?tab=${c.tab}`);
+    await waitFor(() => expect(screen.getByTestId(c.table).getAttribute('data-rows')).toBe('100'));
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: c.print }));
+    if (c.save) fireEvent.click(screen.getByRole('button', { name: c.save }));
+    await flush();
+    expect(printing).not.toHaveBeenCalled();
+    expect(files).toEqual([]);
+
+    await act(async () => answerRest());
+    await waitFor(() => expect(screen.getByTestId(c.table).getAttribute('data-rows')).toBe('120'));
+    fireEvent.click(screen.getByRole('button', { name: c.print }));
+    expect(printing).toHaveBeenCalledTimes(1);
+    if (c.save) {
+      fireEvent.click(screen.getByRole('button', { name: c.save }));
+      await flush();
+      expect(files).toHaveLength(1);
+      expect((await blobText(files[0].blob)).trimEnd().split('\n')).toHaveLength(1 + 120);
+    }
+  });
+
+  it('a stock position names the tab and days of its rows and prints only on its own tab', async () => {
+    // Mid-month, so the month so far and today are different days.
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const now = new Date(2026, 4, 14, 10, 0);
+    vi.setSystemTime(now);
+    const printing = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const position = (sku: string) => [
+      {
+        item_id: 1,
+        sku,
+        item_name: 'Amoxil',
+        unit: 'box',
+        opening_stock: 1,
+        inward_qty: 0,
+        dispatched_qty: 0,
+        closing_stock: 1,
+      },
+    ];
+    let answerDsp = () => {};
+    installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name !== 'get_stock_position') return [];
+      if (args.dateFrom === stockRange('ssr', now).dateFrom) return position('SSR-ROW');
+      return new Promise((resolve) => (answerDsp = () => resolve(position('DSP-ROW'))));
+    });
+    const period = (tab: 'ssr' | 'dsp') => {
+      const range = stockRange(tab, now);
+      return `${formatDateTime(range.dateFrom).date} to ${formatDateTime(range.dateTo).date}`;
+    };
+    open('/reports/?tab=ssr');
+    await waitFor(() => expect(screen.getByTestId('stock-table').textContent).toContain('SSR-ROW'));
+    fireEvent.click(document.querySelector('[data-tab-id="dsp"]')!);
+    await flush();
+    // The month's rows are still on screen: so are their title and days, and they are not printed as
+    // today's position.
+    expect(screen.getByTestId('stock-table').textContent).toContain('SSR-ROW');
+    expect(screen.getByText('STOCK & SALES REPORT (SSR SUMMARY)')).toBeTruthy();
+    expect(printed('Period:')).toBe(period('ssr'));
+    fireEvent.click(screen.getByRole('button', { name: 'Print Position' }));
+    expect(printing).not.toHaveBeenCalled();
+
+    await act(async () => answerDsp());
+    await waitFor(() => expect(screen.getByTestId('stock-table').textContent).toContain('DSP-ROW'));
+    expect(screen.getByText('DAILY STOCK POSITION (DSP LIVE TRACKING)')).toBeTruthy();
+    expect(printed('Period:')).toBe(period('dsp'));
+    fireEvent.click(screen.getByRole('button', { name: 'Print Position' }));
+    expect(printing).toHaveBeenCalledTimes(1);
   });
 });

@@ -35,8 +35,12 @@ import {
   DocumentSummary,
   LineEntry,
   RegisterPanel,
+  chosenProduct,
   documentStyles as ds,
+  keptChoice,
+  reloadedProduct,
   useDocumentPost,
+  type PricedProduct,
 } from '../../components/DocumentForm';
 import {
   batchesInStore,
@@ -51,6 +55,8 @@ import {
 } from './model';
 
 type View = 'create' | 'sales_history' | 'purchase_history';
+
+const rateOf = (item: Item) => numberText(item.base_price);
 
 const POST_TEXTS = {
   posted: 'Return Note posted successfully. Stock returned to warehouse inventory.',
@@ -93,11 +99,13 @@ export default function ReturnsPage() {
   const [supplierId, setSupplierId] = useState('');
   const [storeId, setStoreId] = useState('');
   const [reason, setReason] = useState('');
-  const [itemId, setItemId] = useState('');
+  // The product and its rate move together: a read that chooses the product proposes its rate, and a
+  // typed rate outlives every read.
+  const [product, setProduct] = useState<PricedProduct>({ itemId: '', price: '0', typed: false });
+  const { itemId, price: rate } = product;
   const [itemBatches, setItemBatches] = useState<StockRow[]>([]);
   const [batchId, setBatchId] = useState('');
   const [quantity, setQuantity] = useState('1');
-  const [rate, setRate] = useState('0');
   const [lines, setLines] = useState<ReturnLine[]>([]);
   const [search, setSearch] = useState('');
   const { posting, status, setStatus, post: postDocument } = useDocumentPost();
@@ -107,8 +115,9 @@ export default function ReturnsPage() {
 
   // Every list in turn; the first failure ends the load and keeps what was read. The parties are
   // never chosen for the user: a return names the customer and salesman, or the supplier, it is for.
-  // The registers are asked first, in windows: their first rows come at once, and the rest follows
-  // behind the pickers' lists.
+  // The store and product stay while their lists still hold them; the first entries stand in only
+  // for none or a vanished one. The registers are asked first, in windows: their first rows come at
+  // once, and the rest follows behind the pickers' lists.
   const load = useCallback(
     () =>
       runLoad(async (read) => {
@@ -122,13 +131,10 @@ export default function ReturnsPage() {
         setSuppliers(supplierList);
         const storeList = (await read(invokeCommand('get_stores'))) ?? [];
         setStores(storeList);
-        if (storeList.length > 0) setStoreId(String(storeList[0].id));
+        setStoreId((chosen) => keptChoice(chosen, storeList));
         const itemList = (await read(invokeCommand('get_items'))) ?? [];
         setItems(itemList);
-        if (itemList.length > 0) {
-          setItemId(String(itemList[0].id));
-          setRate(numberText(itemList[0].base_price));
-        }
+        setProduct((pick) => reloadedProduct(pick, itemList, rateOf));
         const settings = await read(readSystemSettings());
         if (settings?.currency_symbol) setCurrency(settings.currency_symbol);
         await sales;
@@ -143,7 +149,8 @@ export default function ReturnsPage() {
 
   // The batches of the chosen product in the chosen store; the line names one of them. A sales
   // return may put units back into a batch the sales emptied, so its list includes those at 0; a
-  // purchase return can only take from a batch holding stock.
+  // purchase return can only take from a batch holding stock. A batch chosen stays while the list read
+  // again (another nature, after a post) still holds it.
   const batchSeq = useRef(0);
   const [batchesVersion, setBatchesVersion] = useState(0);
   const [allBatches, setAllBatches] = useState<StockRow[] | null>(null);
@@ -151,7 +158,6 @@ export default function ReturnsPage() {
     const seq = ++batchSeq.current;
     setItemBatches([]);
     setAllBatches(null);
-    setBatchId('');
     if (itemId === '' || storeId === '') return;
     const ask = nature === 'sales' ? { itemId: Number(itemId), includeEmpty: true } : { itemId: Number(itemId) };
     void invokeCommand('get_item_batches', ask)
@@ -160,7 +166,7 @@ export default function ReturnsPage() {
         const inStore = batchesInStore(rows ?? [], Number(itemId), Number(storeId));
         setAllBatches(rows ?? []);
         setItemBatches(inStore);
-        setBatchId(inStore.length > 0 ? String(inStore[0].id) : '');
+        setBatchId((chosen) => keptChoice(chosen, inStore));
       })
       .catch(() => {
         if (seq === batchSeq.current) setItemBatches([]);
@@ -187,9 +193,7 @@ export default function ReturnsPage() {
   }
 
   function chooseProduct(value: string) {
-    setItemId(value);
-    const item = items.find((i) => String(i.id) === value);
-    if (item) setRate(numberText(item.base_price));
+    setProduct((pick) => chosenProduct(pick, value, items, rateOf));
   }
 
   function addItem() {
@@ -247,7 +251,12 @@ export default function ReturnsPage() {
             }),
       POST_TEXTS,
       () => {
+        // A posted note starts the next one afresh on the first store, product and batch; the
+        // parties stay, as no read chooses them. The reload then keeps these.
         setLines([]);
+        setStoreId(keptChoice('', stores));
+        setProduct((pick) => reloadedProduct({ ...pick, itemId: '', typed: false }, items, rateOf));
+        setBatchId('');
         setBatchesVersion((v) => v + 1);
         void load();
       },
@@ -394,7 +403,12 @@ export default function ReturnsPage() {
                 }}
                 quantity={quantity}
                 onQuantity={setQuantity}
-                price={{ label: `Unit Rate (${currency})`, name: 'rate', value: rate, onChange: setRate }}
+                price={{
+                  label: `Unit Rate (${currency})`,
+                  name: 'rate',
+                  value: rate,
+                  onChange: (text) => setProduct((pick) => ({ ...pick, price: text, typed: true })),
+                }}
                 onAdd={addItem}
                 columns={lineColumns}
                 lines={lines}
