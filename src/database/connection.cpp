@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 #include "database/paths.hpp"
@@ -280,56 +284,123 @@ Snapshot state_of(Database& db) {
     return s;
 }
 
+// How a begin of the readers ended.
+enum class Begun {
+    Whole,
+    // The state of `first` could not be opened on another reader: a
+    // checkpoint came between (the readers begin again at once), or a save
+    // came between the readers' begins on the file alone.
+    Again,
+    // Opening the state of `first` found the checkpoint lock taken.
+    Busy,
+};
+
+// The busy timeout a connection was given (0: none, or a handler of its own).
+int busy_timeout_of(Database& db) { return static_cast<int>(db.prepare("PRAGMA busy_timeout").step_row().get_i64(0)); }
+
+// Opens `state` on `reader` (in a deferred transaction that has read
+// nothing) without waiting. The checkpoint lock it takes for a moment is
+// also held by a checkpoint that waits for the log's readers to leave (FULL,
+// RESTART, TRUNCATE: a backup or maintenance tool's), and the readers' first
+// connection is one of them, holding the state: waiting here would wait for
+// that checkpoint to give up, or fail when this connection's timeout ran out
+// first. The caller lets the state go instead.
+int open_at_once(Database& reader, const Snapshot& state) {
+    const int timeout = busy_timeout_of(reader);
+    if (timeout > 0) sqlite3_busy_timeout(reader.handle(), 0);
+    const int rc = sqlite3_snapshot_open(reader.handle(), "main", state.get());
+    if (timeout > 0) sqlite3_busy_timeout(reader.handle(), timeout);
+    return rc;
+}
+
+// Begins a read on each reader, on the state of the first (see the header).
+// `begun` counts the readers left in a transaction.
+Begun begin_once(const std::vector<Database*>& readers, std::size_t& begun) {
+    Database& first = *readers.front();
+    first.exec("BEGIN DEFERRED");
+    begun = 1;
+    // Begun by the engine for the snapshot, the read keeps its state there
+    // for the others as long as it lasts: no write or checkpoint can take it
+    // away.
+    const Snapshot state = state_of(first);
+    // A deferred BEGIN reads nothing: the first read fixes the state.
+    first.prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
+    for (std::size_t i = 1; i < readers.size(); ++i) {
+        Database& reader = *readers[i];
+        reader.exec("BEGIN DEFERRED");
+        ++begun;
+        reader.prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
+        const Snapshot seen = state_of(reader);
+        if (!state.get()) {
+            // The log held no transaction when `first` began, and the file
+            // it reads alone cannot change while it does: a reader that sees
+            // none in the log reads that state. One that does (a save
+            // committed in between) has moved on; the log now holds a
+            // transaction, and keeps one while `first` is open, so the state
+            // is taken again from the log.
+            if (seen.get()) return Begun::Again;
+            continue;
+        }
+        if (seen.get() && sqlite3_snapshot_cmp(seen.get(), state.get()) == 0) continue;
+        // A save committed since `first` began: the reader goes back to the
+        // state of `first`. Opening it takes the checkpoint lock for a moment,
+        // which a checkpoint holds while it copies pages, so it is asked for
+        // only here.
+        reader.exec("ROLLBACK");
+        reader.exec("BEGIN DEFERRED");
+        const int rc = open_at_once(reader, state);
+        // SQLITE_ERROR_SNAPSHOT: the state is gone from the log. Another
+        // connection's checkpoint had emptied it (RESTART, TRUNCATE), so
+        // `first` read the file alone under the log's old salts, and the save
+        // started the log anew under new ones.
+        if (rc == SQLITE_ERROR_SNAPSHOT) return Begun::Again;
+        if ((rc & 0xFF) == SQLITE_BUSY) return Begun::Busy;
+        check(rc);
+    }
+    return Begun::Whole;
+}
+
+// The engine's own pauses between busy tries, in milliseconds.
+constexpr int kBusyPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+// Begins again after a checkpoint or a save came between, at most this often
+// in a row: each needs another of both within the moment the readers begin.
+constexpr int kAttempts = 100;
+
 }  // namespace
 
 void begin_reads_of_one_state(const std::vector<Database*>& readers) {
     if (readers.empty()) return;
-    Database& first = *readers.front();
     std::size_t begun = 0;
     auto end_begun = [&] {
         for (std::size_t i = 0; i < begun; ++i)
             sqlite3_exec(readers[i]->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         begun = 0;
     };
+    int busy_tries = 0;
+    int paused_ms = 0;
+    std::optional<int> timeout;
     try {
-        for (;;) {
-            first.exec("BEGIN DEFERRED");
-            begun = 1;
-            // Begun by the engine for the snapshot, the read keeps its state
-            // there for the others as long as it lasts: no write or checkpoint
-            // can take it away.
-            const Snapshot state = state_of(first);
-            // A deferred BEGIN reads nothing: the first read fixes the state.
-            first.prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
-            bool moved = false;
-            for (std::size_t i = 1; i < readers.size() && !moved; ++i) {
-                Database& reader = *readers[i];
-                reader.exec("BEGIN DEFERRED");
-                ++begun;
-                reader.prepare("SELECT COUNT(*) FROM sqlite_schema").step_row();
-                const Snapshot seen = state_of(reader);
-                if (!state.get()) {
-                    // The log held no transaction when `first` began, and
-                    // the file it reads alone cannot change while it does:
-                    // a reader that sees none in the log reads that state.
-                    moved = seen.get() != nullptr;
-                    continue;
-                }
-                if (seen.get() && sqlite3_snapshot_cmp(seen.get(), state.get()) == 0) continue;
-                // A save committed since `first` began: the reader goes back
-                // to the state of `first`. Opening it takes the checkpoint
-                // lock for a moment, which a checkpoint holds while it copies
-                // pages (the busy timeout covers that), so it is asked for
-                // only here.
-                reader.exec("ROLLBACK");
-                reader.exec("BEGIN DEFERRED");
-                check(sqlite3_snapshot_open(reader.handle(), "main", state.get()));
-            }
-            if (!moved) return;
-            // A save committed while the readers began on the file alone: the
-            // log now holds a transaction (and keeps one while `first` is
-            // open), so the state is taken again from the log.
+        for (int attempt = 1;; ++attempt) {
+            const Begun result = begin_once(readers, begun);
+            if (result == Begun::Whole) return;
             end_begun();
+            if (result == Begun::Again) {
+                if (attempt < kAttempts) continue;
+                throw DbError(sqlite3_errstr(SQLITE_ERROR_SNAPSHOT));
+            }
+            // The checkpoint lock was taken. The state is let go (the
+            // checkpoint may be waiting for `first` to leave the log) and the
+            // readers begin again: at once the first time, as a state needs
+            // opening only where a save comes between their begins; then
+            // after the engine's own busy pauses, for no longer in all than
+            // the busy timeout of `first`.
+            if (!timeout) timeout = busy_timeout_of(*readers.front());
+            const int tries = busy_tries++;
+            if (tries == 0) continue;
+            const int pause = kBusyPauses[std::min<std::size_t>(tries - 1, std::size(kBusyPauses) - 1)];
+            if (paused_ms + pause > *timeout || attempt >= kAttempts) throw DbError(sqlite3_errstr(SQLITE_BUSY));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            paused_ms += pause;
         }
     } catch (...) {
         end_begun();

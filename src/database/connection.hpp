@@ -189,7 +189,10 @@ private:
 // Begins a read transaction on each of `readers`, all on one committed state
 // of the file: the one the first reads, handed to the others (the engine's
 // snapshots). It takes no lock a write takes, so it never waits for a write,
-// of this process or another, and no write waits for it. Each reader keeps
+// of this process or another, and no write waits for it, nor for a
+// checkpoint: where one took that state away or holds the lock handing it
+// over takes, the readers let it go and begin again (a bounded number of
+// times, pausing within the first reader's busy timeout). Each reader keeps
 // that state until its transaction ends. On a failure the engine's text is
 // thrown and no reader is left in a transaction.
 void begin_reads_of_one_state(const std::vector<Database*>& readers);

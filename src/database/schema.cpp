@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <map>
+#include <set>
 #include <thread>
+#include <utility>
 
 namespace orvanta::db {
 
@@ -407,41 +411,44 @@ std::string migration_sql(const ColumnMigration& m) {
     return sql;
 }
 
-void ensure_indexes(Database& db) {
+namespace {
+
+// The secondary indexes, in the order they are made (idempotent).
+constexpr const char* kIndexStatements[] = {
     // One item's batches in expiry order (entries end with the row id, so ties
     // come out by id): serves the stock of get_items, get_item_batches, the
     // cascade of delete_item and the earliest-expiry picks of a sale, each of
     // which would otherwise scan every batch.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)");
+    "CREATE INDEX IF NOT EXISTS idx_batches_item_expiry ON batches(item_id, expiry_date)",
     // Every item's stock in one pass over the index instead of the batch rows:
     // the item list's sum of batch quantities.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_item_quantity ON batches(item_id, quantity)");
+    "CREATE INDEX IF NOT EXISTS idx_batches_item_quantity ON batches(item_id, quantity)",
     // The lines of one invoice: details, deletion and the dummy lock read
     // them by invoice, which would otherwise scan every line.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)");
+    "CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items(invoice_id)",
     // One customer's invoices: the sale's last-24-hours look-up and the
     // customer's invoice list by exact name.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)");
+    "CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices(customer_name, created_at)",
     // One record's audit trail.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_audit_logs_entity ON audit_logs(entity_type, entity_id)");
+    "CREATE INDEX IF NOT EXISTS idx_audit_logs_entity ON audit_logs(entity_type, entity_id)",
 
     // Purchases and returns: a purchase's lines (the register's line counts,
     // the cascade of a deletion), the lines of one return, the returns of one
     // invoice, and every row that names a batch (whether a batch has moved,
     // and the foreign-key check when a batch is deleted).
-    db.exec("CREATE INDEX IF NOT EXISTS idx_purchase_items_purchase ON purchase_items(purchase_id)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_batch ON invoice_items(batch_id)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items(return_id)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_sales_return_items_batch ON sales_return_items(batch_id)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_purchase_return_items_batch ON purchase_return_items(batch_id)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns(invoice_id)");
+    "CREATE INDEX IF NOT EXISTS idx_purchase_items_purchase ON purchase_items(purchase_id)",
+    "CREATE INDEX IF NOT EXISTS idx_invoice_items_batch ON invoice_items(batch_id)",
+    "CREATE INDEX IF NOT EXISTS idx_sales_return_items_return ON sales_return_items(return_id)",
+    "CREATE INDEX IF NOT EXISTS idx_sales_return_items_batch ON sales_return_items(batch_id)",
+    "CREATE INDEX IF NOT EXISTS idx_purchase_return_items_batch ON purchase_return_items(batch_id)",
+    "CREATE INDEX IF NOT EXISTS idx_sales_returns_invoice ON sales_returns(invoice_id)",
 
     // The cash book's date range, and the party ledger's one party, matched
     // whole without regard to ASCII case.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_created_at ON invoices(created_at)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_created_at ON vouchers(created_at)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_customer_nocase ON invoices(customer_name COLLATE NOCASE)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_party_nocase ON vouchers(party_name COLLATE NOCASE)");
+    "CREATE INDEX IF NOT EXISTS idx_invoices_created_at ON invoices(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_vouchers_created_at ON vouchers(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_customer_nocase ON invoices(customer_name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_vouchers_party_nocase ON vouchers(party_name COLLATE NOCASE)",
 
     // The dashboard, alert, report and analytics figures, read from indexes
     // that hold every column they sum, in a fraction of the pages of their
@@ -449,17 +456,16 @@ void ensure_indexes(Database& db) {
     // position — reads idx_batches_item_quantity above): the voucher sums by
     // status and type; units and takings per item, in item order; the few
     // dummy memos whose lines are taken back out.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_vouchers_status_type ON vouchers(status, voucher_type, amount)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoice_items_item_sales ON invoice_items(item_id, quantity, total_price)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_invoices_dummy ON invoices(id) WHERE COALESCE(is_dummy, 0) <> 0");
+    "CREATE INDEX IF NOT EXISTS idx_vouchers_status_type ON vouchers(status, voucher_type, amount)",
+    "CREATE INDEX IF NOT EXISTS idx_invoice_items_item_sales ON invoice_items(item_id, quantity, total_price)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_dummy ON invoices(id) WHERE COALESCE(is_dummy, 0) <> 0",
     // Billed and due per party (the customer risk profile) and a party's
     // last 24 hours (the sale's repeat-sale total), the name matched as the
     // ledger matches it, without a look-up of every invoice. It replaces the
     // same index on the exact name, which nothing reads any more.
-    db.exec("DROP INDEX IF EXISTS idx_invoices_customer_totals");
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_invoices_party_totals ON invoices(customer_name COLLATE NOCASE, is_dummy, "
-        "net_amount, due_balance, created_at)");
+    "DROP INDEX IF EXISTS idx_invoices_customer_totals",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_party_totals ON invoices(customer_name COLLATE NOCASE, is_dummy, "
+    "net_amount, due_balance, created_at)",
 
     // The figures of the dashboard, the alert bar and the reports at a
     // distributor's size, each from a partial index holding every column its
@@ -480,33 +486,34 @@ void ensure_indexes(Database& db) {
     // - purchase totals by supplier: the purchase total of the dashboard and
     //   of the analytics, the supplier report;
     // - the audit vault's rows by hour: the hourly series and the vault count.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_held_item ON batches(item_id, quantity) WHERE quantity <> 0");
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_batches_held_expiry ON batches(expiry_date, id, item_id, batch_number, "
-        "quantity) WHERE quantity > 0");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_held_expiry_day ON batches(date(expiry_date)) WHERE quantity > 0");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_store ON batches(store_id, quantity, purchase_price)");
+    "CREATE INDEX IF NOT EXISTS idx_batches_held_item ON batches(item_id, quantity) WHERE quantity <> 0",
+    "CREATE INDEX IF NOT EXISTS idx_batches_held_expiry ON batches(expiry_date, id, item_id, batch_number, "
+    "quantity) WHERE quantity > 0",
+    "CREATE INDEX IF NOT EXISTS idx_batches_held_expiry_day ON batches(date(expiry_date)) WHERE quantity > 0",
+    "CREATE INDEX IF NOT EXISTS idx_batches_store ON batches(store_id, quantity, purchase_price)",
     // Every batch in expiry order, ties by id: a window of the batch list
     // starts at its cursor instead of sorting every batch again.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_batches_expiry ON batches(expiry_date)");
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_invoices_real_days ON invoices(date(created_at), created_hour, created_week, "
-        "created_month, created_quarter, created_year, net_amount, paid_amount, is_dummy, created_at) "
-        "WHERE COALESCE(is_dummy, 0) = 0");
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_invoices_real_salesman ON invoices(salesman_id, net_amount, is_dummy) "
-        "WHERE COALESCE(is_dummy, 0) = 0");
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_invoices_attention ON invoices(is_printed, is_posted, is_suspicious, is_dummy) "
-        "WHERE COALESCE(is_printed, 0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR is_dummy = 1");
-    db.exec(
-        "CREATE INDEX IF NOT EXISTS idx_invoices_cash_taken ON invoices(paid_amount, is_posted, payment_method, "
-        "is_dummy) WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_purchases_supplier_total ON purchases(supplier_id, total_amount)");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_aml_audit_vault_hour ON aml_audit_vault(hour)");
+    "CREATE INDEX IF NOT EXISTS idx_batches_expiry ON batches(expiry_date)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_real_days ON invoices(date(created_at), created_hour, created_week, "
+    "created_month, created_quarter, created_year, net_amount, paid_amount, is_dummy, created_at) "
+    "WHERE COALESCE(is_dummy, 0) = 0",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_real_salesman ON invoices(salesman_id, net_amount, is_dummy) "
+    "WHERE COALESCE(is_dummy, 0) = 0",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_attention ON invoices(is_printed, is_posted, is_suspicious, is_dummy) "
+    "WHERE COALESCE(is_printed, 0) = 0 OR COALESCE(is_posted, 1) = 0 OR is_suspicious = 1 OR is_dummy = 1",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_cash_taken ON invoices(paid_amount, is_posted, payment_method, "
+    "is_dummy) WHERE is_posted = 1 AND payment_method = 'CASH' AND COALESCE(is_dummy, 0) = 0",
+    "CREATE INDEX IF NOT EXISTS idx_purchases_supplier_total ON purchases(supplier_id, total_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_aml_audit_vault_hour ON aml_audit_vault(hour)",
     // Every item by name (ties by id) without a sort: the product report and
     // the stock position.
-    db.exec("CREATE INDEX IF NOT EXISTS idx_items_name ON items(name)");
+    "CREATE INDEX IF NOT EXISTS idx_items_name ON items(name)",
+};
+
+}  // namespace
+
+void ensure_indexes(Database& db) {
+    for (const char* sql : kIndexStatements) db.exec(sql);
 }
 
 namespace {
@@ -514,15 +521,16 @@ namespace {
 // Columns of our own beyond the inherited layout: a purchase line keeps the
 // batch it created, so that deleting the purchase can take back exactly that
 // batch. Older lines have none.
-constexpr const char* kLinkColumns[] = {
-    "ALTER TABLE purchase_items ADD COLUMN batch_id INTEGER",
+const ColumnMigration kLinkColumns[] = {
+    {"purchase_items", "batch_id", "INTEGER", nullptr},
 };
 
 }  // namespace
 
 namespace {
 
-// Tables, columns, indexes and seed rows on an open connection.
+// Tables, columns, indexes and seed rows on an open connection. A step added
+// here is a step `already_whole` must see is not needed.
 std::optional<std::string> init_on(Database& db) {
     // A file from a build before code_sequences gets the table seeded once,
     // from the codes it has recorded, in the transaction that makes it.
@@ -539,8 +547,8 @@ std::optional<std::string> init_on(Database& db) {
     // any other failure means the file is not what the commands expect.
     for (const auto& sql : migration_statements())
         if (auto err = add_column(db, sql)) return err;
-    for (const char* sql : kLinkColumns)
-        if (auto err = add_column(db, sql)) return err;
+    for (const ColumnMigration& m : kLinkColumns)
+        if (auto err = add_column(db, migration_sql(m))) return err;
 
     ensure_indexes(db);
 
@@ -571,6 +579,61 @@ std::optional<std::string> init_on(Database& db) {
         for (const char* sql : kStores) db.prepare(sql).run();
     }
     return std::nullopt;
+}
+
+// The name following each `lead` in `sql`.
+std::vector<std::string> names_after(std::string_view sql, std::string_view lead) {
+    std::vector<std::string> names;
+    for (auto at = sql.find(lead); at != std::string_view::npos; at = sql.find(lead, at)) {
+        at += lead.size();
+        const auto end = sql.find_first_of(" (\n", at);
+        names.emplace_back(sql.substr(at, end - at));
+    }
+    return names;
+}
+
+// Whether a start would change nothing in the file: it is in WAL mode, holds
+// every table, column addition and index (and not the index replaced), and
+// the seed rows the start would add. Read in one read transaction, which
+// takes no lock a write takes: a start on a whole file waits for no other
+// process's write, and sees all of another start's work or none of it.
+// Anything that cannot be read counts as not whole.
+bool already_whole(Database& db) {
+    try {
+        ReadState state(db);
+        std::set<std::pair<std::string, std::string>> objects;  // (type, name)
+        Statement schema = db.prepare("SELECT type, name FROM sqlite_schema");
+        while (schema.step()) objects.emplace(schema.get_text(0), schema.get_text(1));
+        // Asked only now: before its first read the connection takes the file
+        // for a rollback journal's, and setting WAL would take the write lock.
+        if (db.prepare("PRAGMA journal_mode").step_row().get_text(0) != "wal") return false;
+        for (const std::string& table : names_after(kSchemaScript, "CREATE TABLE IF NOT EXISTS "))
+            if (!objects.contains({"table", table})) return false;
+        for (const char* sql : kIndexStatements) {
+            for (const std::string& index : names_after(sql, "CREATE INDEX IF NOT EXISTS "))
+                if (!objects.contains({"index", index})) return false;
+            for (const std::string& index : names_after(sql, "DROP INDEX IF EXISTS "))
+                if (objects.contains({"index", index})) return false;
+        }
+        std::map<std::string, std::set<std::string>> columns;
+        auto has_column = [&](const ColumnMigration& m) {
+            auto [at, added] = columns.try_emplace(m.table);
+            if (added) {
+                Statement st = db.prepare("SELECT name FROM pragma_table_info(?1)");
+                st.bind(1, m.table);
+                while (st.step()) at->second.insert(st.get_text(0));
+            }
+            return at->second.contains(m.column);
+        };
+        if (!std::all_of(kMigrations.begin(), kMigrations.end(), has_column) ||
+            !std::all_of(std::begin(kLinkColumns), std::end(kLinkColumns), has_column))
+            return false;
+        return db.prepare("SELECT EXISTS (SELECT 1 FROM users) AND EXISTS (SELECT 1 FROM stores)")
+                   .step_row()
+                   .get_i64(0) == 1;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 bool refused_as_busy(const Database& db) {
@@ -604,6 +667,9 @@ template <class Open>
 std::optional<std::string> init_with(Open open) {
     try {
         Database db = open();
+        // Most starts find the file whole; they only read it, so a start
+        // beside another process's long write answers at once.
+        if (already_whole(db)) return std::nullopt;
         // The journal mode cannot change inside a transaction (the script's
         // own pragma is then a no-op): set it first.
         try {

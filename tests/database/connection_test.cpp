@@ -2,7 +2,10 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -195,7 +198,9 @@ public:
     TerminalSaving(const TerminalSaving&) = delete;
     TerminalSaving& operator=(const TerminalSaving&) = delete;
 
-    void commit_as_it_begins(Database& reader) {
+    // At most `times` begins of `reader`, each one's save committed.
+    void commit_as_it_begins(Database& reader, int times = 1) {
+        times_ = times;
         reader_ = reader.handle();
         sqlite3_trace_v2(reader_, SQLITE_TRACE_STMT, &TerminalSaving::on_statement, this);
     }
@@ -210,7 +215,8 @@ private:
     }
     static int on_statement(unsigned, void* self_ptr, void*, void* sql) {
         auto& self = *static_cast<TerminalSaving*>(self_ptr);
-        if (std::string_view(static_cast<const char*>(sql)) != "BEGIN DEFERRED" || self.commits_ > 0) return 0;
+        if (std::string_view(static_cast<const char*>(sql)) != "BEGIN DEFERRED" || self.commits_ >= self.times_)
+            return 0;
         try {
             self.terminal_.exec("UPDATE bookers SET name = 'saved' WHERE name = 'uncommitted'");
             self.terminal_.exec("COMMIT");
@@ -225,6 +231,7 @@ private:
     Database& terminal_;
     sqlite3* reader_ = nullptr;
     int commits_ = 0;
+    int times_ = 0;
     std::string failure_;
 };
 
@@ -232,6 +239,86 @@ std::int64_t count_of(Database& db, const char* where = "1") {
     return db.prepare(std::string("SELECT COUNT(*) FROM bookers WHERE ") + where).step_row().get_i64(0);
 }
 bool in_transaction(Database& db) { return sqlite3_get_autocommit(db.handle()) == 0; }
+
+// Runs `step` once, as `reader` next begins a transaction.
+class OnBegin {
+public:
+    OnBegin(Database& reader, std::function<void()> step) : reader_(reader.handle()), step_(std::move(step)) {
+        sqlite3_trace_v2(reader_, SQLITE_TRACE_STMT, &OnBegin::on_statement, this);
+    }
+    ~OnBegin() { sqlite3_trace_v2(reader_, 0, nullptr, nullptr); }
+    OnBegin(const OnBegin&) = delete;
+    OnBegin& operator=(const OnBegin&) = delete;
+    bool ran() const { return ran_; }
+    // What failed inside the engine's callback, where nothing may throw.
+    const std::string& failure() const { return failure_; }
+
+private:
+    static int on_statement(unsigned, void* self_ptr, void*, void* sql) {
+        auto& self = *static_cast<OnBegin*>(self_ptr);
+        if (std::string_view(static_cast<const char*>(sql)) != "BEGIN DEFERRED" || self.ran_) return 0;
+        self.ran_ = true;
+        try {
+            self.step_();
+        } catch (const std::exception& e) {
+            self.failure_ = e.what();
+        }
+        return 0;
+    }
+
+    sqlite3* reader_;
+    std::function<void()> step_;
+    bool ran_ = false;
+    std::string failure_;
+};
+
+// A checkpoint on another connection and thread (as another process's)
+// that waits in its busy handler, holding the checkpoint lock, until
+// released: for the write lock, which FULL and above take, or for the log's
+// readers to leave.
+class WaitingCheckpoint {
+public:
+    WaitingCheckpoint(Database& checkpointer, const std::string& mode) : db_(checkpointer) {
+        count_of(db_);  // it knows the file is in WAL mode, so the checkpoint runs
+        sqlite3_busy_handler(db_.handle(), &WaitingCheckpoint::on_busy, this);
+        thread_ = std::thread([this, mode] {
+            try {
+                db_.exec("PRAGMA wal_checkpoint(" + mode + ")");
+            } catch (const DbError&) {
+            }
+        });
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return waiting_; });
+    }
+    ~WaitingCheckpoint() { release(); }
+    WaitingCheckpoint(const WaitingCheckpoint&) = delete;
+    WaitingCheckpoint& operator=(const WaitingCheckpoint&) = delete;
+    // The checkpoint gives up waiting.
+    void release() {
+        {
+            std::lock_guard lock(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    static int on_busy(void* self_ptr, int) {
+        auto& self = *static_cast<WaitingCheckpoint*>(self_ptr);
+        std::unique_lock lock(self.m_);
+        self.waiting_ = true;
+        self.cv_.notify_all();
+        self.cv_.wait(lock, [&] { return self.released_; });
+        return 0;
+    }
+
+    Database& db_;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool waiting_ = false, released_ = false;
+};
 // Whether a transaction has been written to the log since it was made.
 bool log_holds_a_transaction(Database& db) {
     db.exec("BEGIN");
@@ -248,16 +335,27 @@ bool log_holds_a_transaction(Database& db) {
 // commits between two of their begins. A log that holds no transaction yet
 // (every connection to the file had closed) has no state to hand over: the
 // readers then begin on the file, and begin again where a save came between.
+// A log another process's checkpoint has emptied (TRUNCATE, as a backup tool
+// runs) still hands over its state, but the save's connection starts the log
+// anew under other salts, so that state can no longer be opened: the readers
+// begin again.
 TEST(Connection, ReadsBegunTogetherReadOneStateWhileAnotherConnectionWrites) {
     struct Case {
         const char* name;
         bool log_holds_a_transaction;
         int save_as_it_begins;  // the reader at whose begin a save commits; 0: none
+        bool emptied = false;   // another connection's TRUNCATE checkpoint ran first
     };
     const Case cases[] = {
-        {"log in use, no save between", true, 0},           {"log in use, save as the second begins", true, 1},
-        {"log in use, save as the last begins", true, 2},   {"fresh log, no save between", false, 0},
-        {"fresh log, save as the second begins", false, 1}, {"fresh log, save as the last begins", false, 2},
+        {"log in use, no save between", true, 0},
+        {"log in use, save as the second begins", true, 1},
+        {"log in use, save as the last begins", true, 2},
+        {"fresh log, no save between", false, 0},
+        {"fresh log, save as the second begins", false, 1},
+        {"fresh log, save as the last begins", false, 2},
+        {"log emptied by a checkpoint, no save between", true, 0, true},
+        {"log emptied by a checkpoint, save as the second begins", true, 1, true},
+        {"log emptied by a checkpoint, save as the last begins", true, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +366,13 @@ TEST(Connection, ReadsBegunTogetherReadOneStateWhileAnotherConnectionWrites) {
         Database d = open_database();
         Database terminal = open_database();
         if (c.log_holds_a_transaction) terminal.exec("INSERT INTO bookers (name) VALUES ('earlier')");
+        if (c.emptied) {
+            Database checkpointer = open_database();
+            auto st = checkpointer.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+            st.step_row();
+            ASSERT_EQ(st.get_i64(0), 0);  // not busy: every frame copied and the log emptied
+            ASSERT_EQ(st.get_i64(1), 0);
+        }
         ASSERT_EQ(log_holds_a_transaction(a), c.log_holds_a_transaction);
         const std::int64_t before = count_of(a);
         Database* readers[] = {&a, &b, &d};
@@ -275,13 +380,15 @@ TEST(Connection, ReadsBegunTogetherReadOneStateWhileAnotherConnectionWrites) {
             TerminalSaving saving(terminal);
             if (c.save_as_it_begins > 0) saving.commit_as_it_begins(*readers[c.save_as_it_begins]);
 
-            begin_reads_of_one_state({&a, &b, &d});
+            const std::string begun = db_error([&] { begin_reads_of_one_state({&a, &b, &d}); });
+            EXPECT_EQ(begun, "<no failure>");
+            if (begun != "<no failure>") continue;
             ASSERT_EQ(saving.failure(), "");
             ASSERT_EQ(saving.commits(), c.save_as_it_begins > 0 ? 1 : 0);
             const std::int64_t seen = count_of(a);
             // The state before the save, or (where the readers began again)
             // the one after it; never one of each.
-            EXPECT_TRUE(seen == before || (seen == before + 1 && !c.log_holds_a_transaction)) << seen;
+            EXPECT_TRUE(seen == before || (seen == before + 1 && (!c.log_holds_a_transaction || c.emptied))) << seen;
             for (Database* r : readers) {
                 EXPECT_TRUE(in_transaction(*r));
                 EXPECT_EQ(count_of(*r), seen);
@@ -296,10 +403,72 @@ TEST(Connection, ReadsBegunTogetherReadOneStateWhileAnotherConnectionWrites) {
     }
 }
 
+// A checkpoint that waits holds the checkpoint lock meanwhile, which opening
+// the first reader's state takes for a moment: one waiting for the write lock
+// (FULL and above take it), or one waiting for the log's readers to leave
+// (TRUNCATE, as a backup tool runs it), among them the first reader, which
+// holds the state. A reader that must open that state (a save came between)
+// does not wait: the readers let the state go and begin again. The
+// checkpoint here waits until they have begun, so a wait would end, after
+// the busy timeout left at its 5 s, in "database is locked".
+TEST(Connection, ReadsBegunTogetherBeginAgainBesideAWaitingCheckpoint) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool terminal_holds_the_write_lock;  // before the save and after it
+    };
+    const Case cases[] = {
+        {"checkpoint waiting for the write lock", "FULL", true},
+        {"checkpoint waiting for the first reader to leave the log", "TRUNCATE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDataDir dir;
+        ASSERT_EQ(init_database(), std::nullopt);
+        Database a = open_database();
+        Database b = open_database();
+        Database terminal = open_database();
+        Database checkpointer = open_database();
+        terminal.exec("INSERT INTO bookers (name) VALUES ('earlier')");
+        const std::int64_t before = count_of(a);
+        if (c.terminal_holds_the_write_lock) {
+            terminal.exec("BEGIN IMMEDIATE");
+            terminal.exec("INSERT INTO bookers (name) VALUES ('saved')");
+        }
+        std::optional<WaitingCheckpoint> checkpoint;
+        std::string begun;
+        {
+            // Once `a` holds its state: a save, then the checkpoint.
+            OnBegin between(b, [&] {
+                if (c.terminal_holds_the_write_lock) {
+                    terminal.exec("COMMIT");
+                    terminal.exec("BEGIN IMMEDIATE");
+                } else {
+                    terminal.exec("INSERT INTO bookers (name) VALUES ('saved')");
+                }
+                checkpoint.emplace(checkpointer, c.mode);
+            });
+            begun = db_error([&] { begin_reads_of_one_state({&a, &b}); });
+            EXPECT_TRUE(between.ran());
+            EXPECT_EQ(between.failure(), "");
+        }
+        ASSERT_TRUE(checkpoint.has_value());
+        EXPECT_EQ(begun, "<no failure>");
+        if (begun != "<no failure>") continue;
+        // Begun again after the save, both read the state with it.
+        for (Database* r : {&a, &b}) {
+            ASSERT_TRUE(in_transaction(*r));
+            EXPECT_EQ(count_of(*r), before + 1);
+        }
+        checkpoint->release();
+        for (Database* r : {&terminal, &a, &b}) sqlite3_exec(r->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 // A reader that cannot begin fails the whole with the engine's text and
 // leaves none begun: one already in a transaction, or one that must go back
-// to the first's state (a save came between) while a checkpoint that waits
-// for the write lock holds the checkpoint lock.
+// to the first's state while a checkpoint holds the checkpoint lock past the
+// readers' busy timeout (a save coming between their begins every time).
 TEST(Connection, ReadsBegunTogetherFailWholeWithTheEnginesText) {
     testing::TempDataDir dir;
     ASSERT_EQ(init_database(), std::nullopt);
@@ -313,50 +482,18 @@ TEST(Connection, ReadsBegunTogetherFailWholeWithTheEnginesText) {
     EXPECT_FALSE(in_transaction(a));
     b.exec("ROLLBACK");
 
-    // The checkpoint waits in its busy handler, holding the checkpoint lock,
-    // until the test lets it give up.
-    struct Waiting {
-        std::mutex m;
-        std::condition_variable cv;
-        bool waiting = false, released = false;
-    } w;
     Database checkpointer = open_database();
-    count_of(checkpointer);  // it knows the file is in WAL mode, so the checkpoint runs
-    sqlite3_busy_handler(
-        checkpointer.handle(),
-        [](void* p, int) {
-            auto& w = *static_cast<Waiting*>(p);
-            std::unique_lock lock(w.m);
-            w.waiting = true;
-            w.cv.notify_all();
-            w.cv.wait(lock, [&] { return w.released; });
-            return 0;
-        },
-        &w);
     {
         TerminalSaving saving(terminal);
-        std::thread checkpoint([&] {
-            try {
-                checkpointer.exec("PRAGMA wal_checkpoint(FULL)");
-            } catch (const DbError&) {
-            }
-        });
-        {
-            std::unique_lock lock(w.m);
-            w.cv.wait(lock, [&] { return w.waiting; });
-        }
-        saving.commit_as_it_begins(b);
+        WaitingCheckpoint checkpoint(checkpointer, "FULL");  // for the write lock `saving` holds
+        saving.commit_as_it_begins(b, std::numeric_limits<int>::max());
+        sqlite3_busy_timeout(a.handle(), 0);
         sqlite3_busy_timeout(b.handle(), 0);
         EXPECT_EQ(db_error([&] { begin_reads_of_one_state({&a, &b}); }), "database is locked");
-        EXPECT_EQ(saving.commits(), 1);
+        EXPECT_GE(saving.commits(), 1);
+        EXPECT_EQ(saving.failure(), "");
         EXPECT_FALSE(in_transaction(a));
         EXPECT_FALSE(in_transaction(b));
-        {
-            std::lock_guard lock(w.m);
-            w.released = true;
-        }
-        w.cv.notify_all();
-        checkpoint.join();
     }
     // Once the checkpoint has gone, they begin.
     begin_reads_of_one_state({&a, &b});

@@ -187,6 +187,77 @@ TEST(Schema, SecondStartChangesNothing) {
     EXPECT_EQ(snapshot(db), before);
 }
 
+// A start on a whole file only reads it: beside another process's long write
+// (here a connection holding the write lock until the start has answered) it
+// answers at once and changes nothing. A start that took the write lock would
+// wait behind it and end in "database is locked".
+TEST(Schema, StartOnAWholeFileTakesNoWriteLock) {
+    testing::TempDataDir dir;
+    ASSERT_EQ(init_database(), std::nullopt);
+    std::string before;
+    {
+        Database db = open_database();
+        before = snapshot(db);
+    }
+    Database writer = open_database();
+    writer.exec("BEGIN IMMEDIATE");
+    writer.exec("INSERT INTO bookers (name) VALUES ('uncommitted')");
+    EXPECT_EQ(init_database(), std::nullopt);
+    writer.exec("ROLLBACK");
+    Database db = open_database();
+    EXPECT_EQ(snapshot(db), before);
+    EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
+}
+
+// A file that lacks any part a start makes is not taken for whole: the start
+// makes that part, in its write transaction.
+TEST(Schema, StartMakesWhateverPartAFileLacks) {
+    struct Case {
+        const char* name;
+        const char* change;  // on a whole file, before the start
+        const char* check;   // 1 once the start has made the part
+    };
+    const Case cases[] = {
+        {"a table", "DROP TABLE bookers",
+         "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'bookers'"},
+        {"a column addition", "ALTER TABLE customers DROP COLUMN license_expiry",
+         "SELECT COUNT(*) FROM pragma_table_info('customers') WHERE name = 'license_expiry'"},
+        {"the purchase line's batch", "ALTER TABLE purchase_items DROP COLUMN batch_id",
+         "SELECT COUNT(*) FROM pragma_table_info('purchase_items') WHERE name = 'batch_id'"},
+        {"an index", "DROP INDEX idx_items_name",
+         "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND name = 'idx_items_name'"},
+        {"the replaced index gone", "CREATE INDEX idx_invoices_customer_totals ON invoices(customer_name)",
+         "SELECT COUNT(*) = 0 FROM sqlite_schema WHERE name = 'idx_invoices_customer_totals'"},
+        {"the code sequences, seeded",
+         "DROP TABLE code_sequences; INSERT INTO customers (code, name) VALUES ('CUST-007', 'Kept')",
+         "SELECT last_number = 7 FROM code_sequences WHERE family = 'customers.code CUST-'"},
+        {"the administrator", "DELETE FROM users", "SELECT COUNT(*) FROM users WHERE username = 'admin'"},
+        {"the stores", "DELETE FROM stores", "SELECT COUNT(*) = 3 FROM stores"},
+        {"the log", "PRAGMA journal_mode = DELETE", "SELECT journal_mode = 'wal' FROM pragma_journal_mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDataDir dir;
+        ASSERT_EQ(init_database(), std::nullopt);
+        // -1 where the check cannot be read (the table it reads is gone).
+        auto made = [&c](Database& db) -> std::int64_t {
+            try {
+                return int_of(db, c.check);
+            } catch (const DbError&) {
+                return -1;
+            }
+        };
+        {
+            Database db = open_database();
+            db.exec(c.change);
+            ASSERT_NE(made(db), 1);
+        }
+        ASSERT_EQ(init_database(), std::nullopt);
+        Database db = open_database();
+        EXPECT_EQ(made(db), 1);
+    }
+}
+
 // The tables as the earliest layout made them: none of the added columns.
 std::string base_layout_script() {
     std::string script(schema_script());
