@@ -50,11 +50,17 @@ async function tabTo(page, target, what, { backwards = false } = {}) {
   assert.fail(`${what}: not reached in ${most} presses`);
 }
 
-// Types a search into the open pick dialog and takes its one match with Enter.
-async function pickInDialog(page, dialog, box, text, table) {
+// Types a search into the open pick dialog and takes its one match, `name`, with Enter once the list
+// shows it alone: the list follows the typed text a little later, and the last search's list may have
+// one row too.
+async function pickInDialog(page, dialog, box, text, table, name) {
   await page.keyboard.type(text);
   assert.equal(await box.inputValue(), text, 'what is typed replaces the last search');
-  await page.waitForFunction((t) => document.querySelector(`[data-testid="${t}"]`)?.getAttribute('data-rows') === '1', table);
+  await page.waitForFunction(([t, n]) => {
+    const list = document.querySelector(`[data-testid="${t}"]`);
+    const rows = list?.querySelectorAll('tbody tr[data-customer-id], tbody tr[data-item-id]') ?? [];
+    return list?.getAttribute('data-rows') === '1' && rows.length === 1 && rows[0].textContent.includes(n);
+  }, [table, name]);
   await page.keyboard.press('Enter');
   await dialog.waitFor({ state: 'detached' });
 }
@@ -81,7 +87,7 @@ test('a whole sale from the keyboard, each pick leaving the focus on the field f
   assert.ok(await isFocused(searchButton), 'Escape gives the focus back to the customer search button');
   await page.keyboard.press('Enter');
   await customerBox.waitFor();
-  await pickInDialog(page, customers, customerBox, 'green', 'customer-search-table');
+  await pickInDialog(page, customers, customerBox, 'green', 'customer-search-table', 'Green Leaf Pharmacy');
   await page.getByRole('combobox', { name: 'Customer' }).filter({ hasText: 'Green Leaf Pharmacy' }).waitFor();
   assert.ok(await isFocused(product), 'a picked customer leads to the product picker');
 
@@ -96,7 +102,7 @@ test('a whole sale from the keyboard, each pick leaving the focus on the field f
   assert.ok(await isFocused(catalogButton), 'Escape gives the focus back to the catalogue button');
   await page.keyboard.press('Enter');
   await catalogBox.waitFor();
-  await pickInDialog(page, catalog, catalogBox, 'amox', 'catalog-table');
+  await pickInDialog(page, catalog, catalogBox, 'amox', 'catalog-table', 'Amoxil 250mg');
   await product.filter({ hasText: 'Amoxil 250mg' }).waitFor();
   assert.ok(await isFocused(qty), 'a picked product leads to its quantity');
   await page.keyboard.type('6');
@@ -113,7 +119,7 @@ test('a whole sale from the keyboard, each pick leaving the focus on the field f
   await page.keyboard.press('Enter');
   await catalogBox.waitFor();
   assert.equal(await catalogBox.inputValue(), 'amox', 'the last search is still there');
-  await pickInDialog(page, catalog, catalogBox, 'brufen', 'catalog-table');
+  await pickInDialog(page, catalog, catalogBox, 'brufen', 'catalog-table', 'Brufen 400mg');
   await product.filter({ hasText: 'Brufen 400mg' }).waitFor();
   assert.ok(await isFocused(qty), 'a picked product leads to its quantity');
   await page.keyboard.type('3');

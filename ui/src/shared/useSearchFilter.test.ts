@@ -1,5 +1,6 @@
+import { renderHook } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { filterByTexts, narrow, searchTexts, type Narrowed } from './useSearchFilter';
+import { filterByTexts, narrow, searchTexts, useSearchMatches, type Narrowed } from './useSearchFilter';
 
 interface Row {
   name: string;
@@ -55,5 +56,23 @@ describe('narrow', () => {
     const other: Row[] = [{ name: 'Panther', code: null }, ...list];
     const otherTexts = searchTexts(other, fields);
     expect(names(narrow(otherTexts, 'pant', first).kept, other)).toEqual(['Panther', 'Pantop']);
+  });
+});
+
+describe('useSearchMatches', () => {
+  const needle = (s: string) => s.trim().toLowerCase();
+  const code = (r: Row) => r.code;
+  // The list on view follows the text at a lower priority; a pick asks for the matches of the text in
+  // the box, which the list may not show yet.
+  it("answers the list on view for its own text, and a later text's own matches at once", () => {
+    const { result } = renderHook(() => useSearchMatches(rows, 'pan', fields, needle, true, code));
+    const { shown, matchesOf } = result.current;
+    expect(shown.map((r) => r.name)).toEqual(['Panadol 500mg', 'Brufen']);
+    expect(matchesOf(' PAN ')).toBe(shown);
+    expect(matchesOf('pan-9').map((r) => r.name)).toEqual(['Brufen']);
+    expect(matchesOf('amox').map((r) => r.name)).toEqual(['Amoxil']);
+    expect(matchesOf('')).toBe(rows);
+    // A later key's look among the last matches leaves the list on view as it was.
+    expect(result.current.shown).toBe(shown);
   });
 });

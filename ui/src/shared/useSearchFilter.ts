@@ -1,9 +1,11 @@
-import { useDeferredValue, useEffect, useMemo, useRef } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef } from 'react';
 
 // Search over long lists: each row's searched fields are lowered once per list (not once per
 // keystroke, and only once a list is searched), a longer needle looks only among the rows the
 // shorter one kept, only the list on view is filtered, and the filtering follows the typed text at a
-// lower priority, so the box takes every key at once while a list of 200,000 rows catches up.
+// lower priority, so the box takes every key at once while a list of 200,000 rows catches up. A pick
+// from the list (Enter, a click) acts on the matches of the text as typed, worked out at that moment
+// when the list on view is still an earlier text's (`useSearchMatches`).
 
 /** Stands between a row's fields in its search text; nothing typed contains it. */
 const FIELD_BREAK = '\u0001';
@@ -77,6 +79,18 @@ function textsOf<R>(rows: readonly R[], fields: SearchFields<R>): string[] {
 /** The needle as the pages take it by default: lower-cased, not trimmed. */
 export const lowerNeedle = (search: string) => search.toLowerCase();
 
+/** The matches a search list shows, and those of any text now. */
+export interface SearchMatches<R> {
+  /** The matches on view: those of the text the low-priority filtering has caught up with. */
+  shown: readonly R[];
+  /**
+   * The matches of `search` (the text now in the box) at once: `shown` itself when the list on view is
+   * of that text, else worked out now. A pick (Enter, a click) acts on these, never on the matches of
+   * an earlier text the list still shows while it catches up.
+   */
+  matchesOf: (search: string) => readonly R[];
+}
+
 /**
  * `rows` filtered by `search` (a row stays when one of its `fields` contains the needle that
  * `needle` makes of the text). `fields`, `needle` and `code` must be stable (module-level) functions.
@@ -91,6 +105,21 @@ export function useSearchFilter<R>(
   shown = true,
   code?: (row: R) => string | null | undefined,
 ): readonly R[] {
+  return useSearchMatches(rows, search, fields, needle, shown, code).shown;
+}
+
+/**
+ * `useSearchFilter` for a list that picks from its matches: also the matches of the text as typed now
+ * (`matchesOf`), worked out once at the pick while the list on view still follows an earlier text.
+ */
+export function useSearchMatches<R>(
+  rows: readonly R[],
+  search: string,
+  fields: SearchFields<R>,
+  needle: (search: string) => string = lowerNeedle,
+  shown = true,
+  code?: (row: R) => string | null | undefined,
+): SearchMatches<R> {
   const deferred = useDeferredValue(search);
   const last = useRef<Narrowed | null>(null);
   // The texts of a shown list are made while the page is idle, before the first key needs them.
@@ -99,7 +128,7 @@ export function useSearchFilter<R>(
     const handle = setTimeout(() => textsOf(rows, fields), 200);
     return () => clearTimeout(handle);
   }, [rows, fields, shown]);
-  return useMemo(() => {
+  const onView = useMemo(() => {
     const n = shown ? needle(deferred) : '';
     if (n === '') return rows;
     const result = narrow(textsOf(rows, fields), n, last.current);
@@ -107,4 +136,16 @@ export function useSearchFilter<R>(
     const found = result.kept.map((i) => rows[i]);
     return code ? exactCodeFirst(found, n, code) : found;
   }, [rows, fields, needle, deferred, shown, code]);
+  const matchesOf = useCallback(
+    (now: string) => {
+      const n = shown ? needle(now) : '';
+      if (n === (shown ? needle(deferred) : '')) return onView;
+      if (n === '') return rows;
+      // Not kept as the last narrowing: the list on view goes on from its own.
+      const found = narrow(textsOf(rows, fields), n, last.current).kept.map((i) => rows[i]);
+      return code ? exactCodeFirst(found, n, code) : found;
+    },
+    [rows, fields, needle, deferred, shown, code, onView],
+  );
+  return { shown: onView, matchesOf };
 }

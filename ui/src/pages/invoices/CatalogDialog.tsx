@@ -3,7 +3,7 @@ import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogHeader } from '../../components/Dialog';
 import { plainMoneyText } from '../../shared/format';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useSearchFilter } from '../../shared/useSearchFilter';
+import { useSearchMatches } from '../../shared/useSearchFilter';
 import styles from './Invoices.module.css';
 import { catalogFields, itemPrice, trimmedNeedle, type Item } from './model';
 import { useActiveRowInView, usePickKeys } from './usePickKeys';
@@ -69,13 +69,13 @@ export default function CatalogDialog({
   const toast = useToast();
   const [query, setQuery] = useState('');
   // A SKU typed whole comes first, as in the pickers: "20" and Enter picks the item of SKU 20.
-  const matches = useSearchFilter(items, query, catalogFields, trimmedNeedle, true, itemSku);
+  const { shown: matches, matchesOf } = useSearchMatches(items, query, catalogFields, trimmedNeedle, true, itemSku);
   const pick = (picked: Item) => {
     onPick(picked.id);
     onClose();
     toast.success(`Selected SKU: ${picked.name} (${picked.sku})`, 'PRODUCT SELECTED');
   };
-  const keys = usePickKeys(open, matches, pick, onClose, afterPick);
+  const keys = usePickKeys(open, matches, pick, onClose, afterPick, matchesOf);
   const { inputRef, active } = keys;
   const listRef = useRef<HTMLDivElement>(null);
   const activeId = matches[active]?.id;

@@ -2,7 +2,7 @@ import { memo, useMemo, useRef, useState } from 'react';
 import DataTable, { type Column } from '../../components/DataTable';
 import Dialog, { DialogBody, DialogHeader } from '../../components/Dialog';
 import { useToast } from '../../shared/toast/NotificationProvider';
-import { useSearchFilter, type SearchFields } from '../../shared/useSearchFilter';
+import { useSearchMatches, type SearchFields } from '../../shared/useSearchFilter';
 import styles from './Invoices.module.css';
 import { NOT_SET, customerLicenceExpired, trimmedNeedle, type Customer } from './model';
 import { DEFAULT_TOWN } from './pageParts';
@@ -85,7 +85,14 @@ export default function CustomerSearchDialog({
   const toast = useToast();
   const [query, setQuery] = useState('');
   // A code typed whole comes first, as in the pickers: "2" and Enter picks the party coded 2.
-  const matches = useSearchFilter(customers, query, customerFields, trimmedNeedle, true, customerCode);
+  const { shown: matches, matchesOf } = useSearchMatches(
+    customers,
+    query,
+    customerFields,
+    trimmedNeedle,
+    true,
+    customerCode,
+  );
   const pick = (c: Customer) => {
     const taken = onPick(c);
     onClose();
@@ -93,7 +100,7 @@ export default function CustomerSearchDialog({
       if (ok) toast.success(`Selected customer: ${c.name} (${c.code})`, 'CUSTOMER SELECTED');
     });
   };
-  const keys = usePickKeys(open, matches, pick, onClose, afterPick);
+  const keys = usePickKeys(open, matches, pick, onClose, afterPick, matchesOf);
   const { inputRef, active } = keys;
   const listRef = useRef<HTMLDivElement>(null);
   const activeId = matches[active]?.id;

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import InvoicesPage from './index';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge, type FakeInvoke } from '../../testSupport/fakeBridge';
@@ -506,6 +506,46 @@ describe('the pickers pick what was typed', () => {
     fireEvent.keyDown(screen.getByRole('textbox', { name: box }), { key: 'Enter' });
     await waitFor(() => expect(screen.queryByRole('textbox', { name: box })).toBeNull());
     expect(await post(invoke)).toMatchObject(sold);
+  });
+
+  // Typed fast (a scanner, a busy machine), the text and Enter come before the list on view has caught
+  // up with the text: the list still shows the matches of the text before it. Enter picks a match of
+  // the text in the box, and a click on a row that is no match of it picks nothing.
+  it.each([
+    ['numeric', '2', 'Search [F3]', 'Search customers', { customerCode: '2', customerName: 'Numeric Two' }],
+    ['pan', '20', 'Catalog Lookup', 'Search catalog', { items: [expect.objectContaining({ item_id: 2 })] }],
+  ])('%j, then %j and Enter at once in "%s" (%s) sells as %o', async (first, typed, button, box, sold) => {
+    const invoke = installPage(numbered, skus);
+    await openPage('Numeric One');
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    const search = screen.getByRole('textbox', { name: box });
+    fireEvent.change(search, { target: { value: first } });
+    await flush();
+    act(() => {
+      fireEvent.change(search, { target: { value: typed } });
+      fireEvent.keyDown(search, { key: 'Enter' });
+    });
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: box })).toBeNull());
+    expect(await post(invoke)).toMatchObject(sold);
+  });
+
+  it("a click on a row of the last text's matches, still on view, picks nothing; one of the text typed picks it", async () => {
+    const invoke = installPage(numbered, skus);
+    await openPage('Numeric One');
+    fireEvent.click(screen.getByRole('button', { name: 'Search [F3]' }));
+    const search = screen.getByRole('textbox', { name: 'Search customers' });
+    fireEvent.change(search, { target: { value: 'numeric' } });
+    await flush();
+    const row = (id: number) => document.querySelector(`tr[data-customer-id="${id}"] td`)!;
+    act(() => {
+      fireEvent.change(search, { target: { value: 'seven' } });
+      fireEvent.click(row(3));
+    });
+    await flush();
+    expect(screen.getByRole('textbox', { name: 'Search customers' })).toBeTruthy();
+    fireEvent.click(row(4));
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: 'Search customers' })).toBeNull());
+    expect(await post(invoke)).toMatchObject({ customerCode: 'C-7', customerName: 'Seven Stores' });
   });
 });
 

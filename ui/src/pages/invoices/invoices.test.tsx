@@ -678,10 +678,13 @@ describe('a memo reads its own lines by its number, never by an id another invoi
 
 describe('what another window changed', () => {
   // The file as another window leaves it: `flag` marks GL-9 suspicious with an expired licence,
-  // `remove` deletes the customer DEL-1, `sell` takes stock. Reads answer as stored now, windows too.
+  // `remove` deletes the customer DEL-1, `recode` deletes the customer coded 2 and gives its code to a
+  // new customer, `sell` takes stock. Reads answer as stored now, windows too; a sale is refused, as
+  // the host refuses it, for a code no customer has or a name that is not its customer's.
   function otherWindow() {
     let customers = [
       { id: 1, code: 'DEL-1', name: 'Gone Chemist', license_expiry: '2030-01-01', is_filer: 1 },
+      { id: 3, code: '2', name: 'Numeric Two Pharmacy', license_expiry: '2030-01-01', is_filer: 1 },
       {
         id: 7,
         code: 'GL-9',
@@ -702,9 +705,14 @@ describe('what another window changed', () => {
       get_items: () => [{ id: 7, name: 'Panadol', sku: 'PAN-1', unit: 'PCS', trade_price: 100, total_stock: stock }],
       get_item_batches: () => [{ id: 4, batch_number: 'B-4', expiry_date: '2027-01-31', quantity: stock }],
       create_invoice_atomic: (a: Record<string, unknown>) => {
-        if (!customers.some((c) => c.code === a.customerCode))
+        const coded = customers.find((c) => c.code === a.customerCode);
+        if (!coded)
           return refuse(
             `INVALID_CUSTOMER: No customer has the code "${String(a.customerCode)}". Choose the customer again; nothing was saved.`,
+          );
+        if (coded.name !== a.customerName)
+          return refuse(
+            `INVALID_CUSTOMER: The customer with the code "${coded.code}" is "${coded.name}", not "${String(a.customerName)}". Choose the customer again; nothing was saved.`,
           );
         return refuse('INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.');
       },
@@ -718,6 +726,11 @@ describe('what another window changed', () => {
             : c,
         )),
       remove: () => (customers = customers.filter((c) => c.code !== 'DEL-1')),
+      recode: () =>
+        (customers = [
+          ...customers.filter((c) => c.code !== '2'),
+          { id: 9, code: '2', name: 'Al-Noor Medicos', license_expiry: '2030-01-01', is_filer: 1 },
+        ]),
       sell: () => (stock = 0),
     };
   }
@@ -792,6 +805,40 @@ describe('what another window changed', () => {
     expect(screen.getByTestId('sale-error').textContent).toContain('no longer on file');
     expect(customerPicker().textContent).toContain('Green Leaf');
     expect(offered().join('|')).not.toContain('Gone Chemist');
+  });
+
+  // Window 1 deleted code 2 "Numeric Two Pharmacy" and coded a new customer "Al-Noor Medicos" 2. Once
+  // the page learns of it (a pick of the old customer refused, a sale to it refused), it offers code 2
+  // as Al-Noor Medicos, and a party it had chosen as Numeric Two Pharmacy is dropped, never sold to as
+  // Al-Noor Medicos's code under the old name.
+  it.each([
+    ['a pick of the deleted customer', false],
+    ['a sale to the deleted customer', true],
+  ])('after %s the code shows its customer as stored now', async (_case, post) => {
+    const file = otherWindow();
+    await openSale();
+    fireEvent.click(customerPicker());
+    fireEvent.change(screen.getByPlaceholderText(/Type to search/), { target: { value: 'Numeric' } });
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Enter' });
+    await waitFor(() => expect(customerPicker().textContent).toContain('Numeric Two Pharmacy'));
+    file.recode();
+    const listReads = () => callsOf(file.invoke, 'get_customers').filter((a) => a.afterId === undefined).length;
+    const readBefore = listReads();
+    if (post) {
+      fireEvent.click(screen.getByText('Add Line'));
+      fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+      await waitFor(() => expect(screen.getByTestId('sale-error').textContent).toContain('Al-Noor Medicos'));
+    } else {
+      fireEvent.click(customerPicker());
+      fireEvent.change(screen.getByPlaceholderText(/Type to search/), { target: { value: 'Numeric' } });
+      fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Enter' });
+      await waitFor(() => expect(screen.getByTestId('sale-error').textContent).toContain('no longer on file'));
+    }
+    await waitFor(() => expect(listReads()).toBeGreaterThan(readBefore));
+    await flush();
+    expect(offered().join('|')).toContain('Al-Noor Medicos');
+    expect(offered().join('|')).not.toContain('Numeric Two');
+    expect(customerPicker().textContent).toContain('Select customer');
   });
 
   it.each([

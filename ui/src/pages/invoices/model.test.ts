@@ -24,6 +24,7 @@ import {
   ledgerSummary,
   lineTotal,
   partyCustomer,
+  refusedForPartyOrStock,
   localStamp,
   memoDue,
   memoFigures,
@@ -578,6 +579,19 @@ describe('which customer a party is', () => {
     expect(doc.town_name).toBe(record[2]);
     expect([doc.customer_license, doc.customer_cnic, doc.customer_ntn, doc.customer_ntc]).toEqual(identity);
     expect(doc.customer_dsl).toBe(identity[0]);
+  });
+
+  // A sale refused for its party or its stock has the page read its customers and items again.
+  it.each([
+    ['INVALID_CUSTOMER: No customer has the code "DEL-1". Choose the customer again; nothing was saved.', true],
+    [
+      'INVALID_CUSTOMER: The customer with the code "2" is "Al-Noor Medicos", not "Numeric Two Pharmacy". Choose the customer again; nothing was saved.',
+      true,
+    ],
+    ['INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.', true],
+    ['Credit limit exceeded for Green Leaf Pharmacy.', false],
+  ])('%s is a refusal for the party or stock: %s', (failure, reread) => {
+    expect(refusedForPartyOrStock(failure)).toBe(reread);
   });
 });
 

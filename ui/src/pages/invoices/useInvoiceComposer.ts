@@ -22,6 +22,7 @@ import {
   lineTotal,
   localToday,
   memoFigures,
+  namesParty,
   paidFor,
   partyCustomer,
   refusedForPartyOrStock,
@@ -195,6 +196,26 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   }, [loadBatches]);
 
   // ---- customer ----
+  // The customers as stored now, past the reply cache. A chosen customer whose code is no longer on
+  // file, or now names another customer (its own deleted and the code given to a new one), is dropped
+  // with its name: the picker shows none, and a sale never goes to a code under another party's name.
+  const partyNow = useRef({ customerCode, customerName, customName });
+  partyNow.current = { customerCode, customerName, customName };
+  const rereadCustomers = useCallback(async () => {
+    try {
+      const list = await invokeCommand('get_customers', {}, { bypassCache: true });
+      const cus = Array.isArray(list) ? list : [];
+      setCustomers(cus);
+      const { customerCode: code, customerName: name, customName: typed } = partyNow.current;
+      if (!typed && code !== '' && !cus.some((c) => c.code === code && namesParty(name, c.name))) {
+        setCustomerCode('');
+        setCustomerName('');
+      }
+    } catch {
+      // The list shown stays; a pick still reads its customer's row.
+    }
+  }, []);
+
   const ratesRef = useRef(rates);
   ratesRef.current = rates;
   const identityRef = useRef(identity);
@@ -316,7 +337,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
 
   // A pick is that customer by its code, with its own identity whole, even where it shares its name.
   // Its row is read as stored now, before its panel shows: another window may have flagged it, changed
-  // its licence or limit, or deleted it since the list was read. The newest pick wins.
+  // its licence or limit, or deleted it since the list was read. A deleted one is refused and the list
+  // read again: another customer may hold its code now. The newest pick wins.
   const pickCount = useRef(0);
   const pickError = useRef('');
   const chooseCustomer = async (picked: Customer, viaSearch: boolean): Promise<boolean> => {
@@ -338,6 +360,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     if (!c) {
       setCustomers((list) => list.filter((x) => x.id !== picked.id));
       refuse(`Customer ${picked.name} (${picked.code}) is no longer on file. Choose the customer again.`);
+      void rereadCustomers();
       return false;
     }
     const current = c;
@@ -408,25 +431,11 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
 
   // ---- customers and stock as another window left them ----
   // "New Bill" and a sale refused for its party or its stock read the customers and items again, past
-  // the reply cache. A chosen customer no longer on file is dropped with its name: the picker shows
-  // none, and a sale never goes to a party the page no longer shows.
-  const partyNow = useRef({ customerCode, customName });
-  partyNow.current = { customerCode, customName };
+  // the reply cache.
   const rereadMasters = useCallback(async () => {
-    try {
-      const list = await invokeCommand('get_customers', {}, { bypassCache: true });
-      const cus = Array.isArray(list) ? list : [];
-      setCustomers(cus);
-      const { customerCode: code, customName: typed } = partyNow.current;
-      if (!typed && code !== '' && !cus.some((c) => c.code === code)) {
-        setCustomerCode('');
-        setCustomerName('');
-      }
-    } catch {
-      // The list shown stays; a pick still reads its customer's row.
-    }
+    await rereadCustomers();
     await rereadStock(true);
-  }, [rereadStock]);
+  }, [rereadCustomers, rereadStock]);
 
   const params = useSearchParams();
   const visits = useNavigationCount();

@@ -1,6 +1,9 @@
 // The keyboard of a pick dialog (catalogue, customer search), as in the compact pickers: the arrows
 // move the highlighted row, Enter picks it, Escape closes, and Tab stays inside the dialog. Focus
 // leaves a closed dialog for the field filled next after a pick, else for the control that opened it.
+// A pick is always one of the matches of the text in the box: the list on view follows the typed text
+// at a lower priority, and a code typed fast (or scanned) and Enter would otherwise take a row of the
+// matches of an earlier text.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { scrollParent } from '../../components/DataTable';
 
@@ -14,12 +17,19 @@ export interface PickKeys<R = unknown> {
   inputRef: React.RefObject<HTMLInputElement>;
   /** Position of the highlighted row among the matches. */
   active: number;
-  /** Picks a row (Enter, or the dialog's click on a row): focus then goes to `afterPick`'s field. */
+  /**
+   * Picks a clicked row, when it is one of the matches of the text now in the box (a row of an earlier
+   * text's matches, still on view, is not taken): focus then goes to `afterPick`'s field.
+   */
   pick: (row: R) => void;
 }
 
 /**
- * Keys of an open pick dialog over `rows` (the matches shown). The highlight goes back to the first
+ * Keys of an open pick dialog over `rows` (the matches shown). `matchesOf` gives the matches of the
+ * text in the search box as typed: `rows` itself while the list on view is of that text, else the
+ * matches worked out now (`useSearchMatches`); without it `rows` are taken as current. Enter picks
+ * the highlighted row of the list on view when it is of the text in the box, else the first match of
+ * that text (where the highlight goes once the list catches up). The highlight goes back to the first
  * row whenever the matches change. Listens on the document while `open`, so the keys work wherever
  * focus is inside the dialog (a click on a cell leaves none on a control). The search text is
  * selected as the dialog opens, so typing replaces the last search. Once the dialog has closed,
@@ -31,6 +41,7 @@ export function usePickKeys<R>(
   onPick: (row: R) => void,
   onClose: () => void,
   afterPick?: () => HTMLElement | null,
+  matchesOf?: (text: string) => readonly R[],
 ): PickKeys<R> {
   const inputRef = useRef<HTMLInputElement>(null);
   const [active, setActive] = useState(0);
@@ -41,13 +52,25 @@ export function usePickKeys<R>(
   }
 
   // The listener reads the newest values through a ref, so it is added once per opening.
-  const latest = useRef({ rows, active, onPick, onClose, afterPick });
-  latest.current = { rows, active, onPick, onClose, afterPick };
+  const latest = useRef({ rows, active, onPick, onClose, afterPick, matchesOf });
+  latest.current = { rows, active, onPick, onClose, afterPick, matchesOf };
   const picked = useRef(false);
-  const pick = useCallback((row: R) => {
+  const take = useCallback((row: R) => {
     picked.current = true;
     latest.current.onPick(row);
   }, []);
+  // The matches of the text in the box now (the box's own text: a key's render may still be to come).
+  const matchesNow = useCallback(() => {
+    const { rows: list, matchesOf: of } = latest.current;
+    const text = inputRef.current?.value;
+    return of && text !== undefined ? of(text) : list;
+  }, []);
+  const pick = useCallback(
+    (row: R) => {
+      if (matchesNow().includes(row)) take(row);
+    },
+    [matchesNow, take],
+  );
 
   useEffect(() => {
     if (!open) return;
@@ -93,7 +116,9 @@ export function usePickKeys<R>(
           if (onButton) return;
           e.preventDefault();
           const { rows: list, active: at } = latest.current;
-          if (list[at] !== undefined) pick(list[at]);
+          const now = matchesNow();
+          const row = now === list ? list[at] : now[0];
+          if (row !== undefined) take(row);
           return;
         }
         case 'Tab': {
@@ -127,7 +152,7 @@ export function usePickKeys<R>(
       if (next?.isConnected) next.focus();
       if (picked.current && next instanceof HTMLInputElement) next.select();
     };
-  }, [open, pick]);
+  }, [open, take, matchesNow]);
 
   return { inputRef, active, pick };
 }
