@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import DataTable, { VIRTUAL_FROM_ROWS, type Column } from './DataTable';
 
 interface Row {
@@ -46,6 +46,30 @@ describe('DataTable', () => {
       expect(shown[1].getAttribute('data-row-id')).toBe('2');
       expect(shown[0].className).not.toBe(shown[1].className);
     }
+  });
+
+  it('a long list prints every row, in order, with no room kept for rows out of view', () => {
+    render(
+      <DataTable
+        columns={columns}
+        rows={rowsOf(5_000)}
+        rowKey={(r) => r.id}
+        rowAttributes={(r) => ({ 'data-row-id': r.id })}
+        testId="t"
+      />,
+    );
+    const ids = () => bodyRows().map((r) => Number(r.getAttribute('data-row-id')));
+    const spacers = () => document.querySelectorAll('tbody tr[aria-hidden="true"]').length;
+    expect(ids().length).toBeLessThan(200);
+    // The page lays out its print right after the window's beforeprint: the rows are there by then.
+    window.dispatchEvent(new Event('beforeprint'));
+    expect(ids()).toEqual(rowsOf(5_000).map((r) => r.id));
+    expect(spacers()).toBe(0);
+    act(() => {
+      window.dispatchEvent(new Event('afterprint'));
+    });
+    expect(ids().length).toBeLessThan(200);
+    expect(ids()[0]).toBe(1);
   });
 
   it('shows the empty text only for an empty list', () => {

@@ -1,4 +1,5 @@
-import { memo, useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
+import { memo, useEffect, useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
+import { flushSync } from 'react-dom';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
 import styles from './DataTable.module.css';
@@ -56,7 +57,8 @@ const FIRST_PAINT_ROWS = 40;
 
 /**
  * The pages' one list table. Callers describe columns and hand over rows; how the rows reach the
- * document stays inside: a long list renders only the rows in view of the page's scrolling area.
+ * document stays inside: a long list renders only the rows in view of the page's scrolling area, and
+ * every row while the page is printed.
  */
 export default function DataTable<R>({
   columns,
@@ -81,17 +83,14 @@ export default function DataTable<R>({
     ) : (
       <tbody>
         {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
-        {rows.map((row, i) => (
-          <BodyRow
-            key={rowKey(row, i)}
-            columns={columns}
-            row={row}
-            index={i}
-            attributes={rowAttributes?.(row)}
-            context={rowContext?.(row)}
-            onClick={onRowClick}
-          />
-        ))}
+        <EveryRow
+          columns={columns}
+          rows={rows}
+          rowKey={rowKey}
+          rowAttributes={rowAttributes}
+          rowContext={rowContext}
+          onRowClick={onRowClick}
+        />
       </tbody>
     );
   return (
@@ -189,10 +188,46 @@ type VirtualBodyProps<R> = Pick<
   'columns' | 'rows' | 'rowKey' | 'rowAttributes' | 'rowContext' | 'onRowClick'
 >;
 
+/** Every row of the list, in order. */
+function EveryRow<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowClick }: VirtualBodyProps<R>) {
+  return rows.map((row, i) => (
+    <BodyRow
+      key={rowKey(row, i)}
+      columns={columns}
+      row={row}
+      index={i}
+      attributes={rowAttributes?.(row)}
+      context={rowContext?.(row)}
+      onClick={onRowClick}
+    />
+  ));
+}
+
+/**
+ * Whether the page is being printed: from the window's beforeprint to its afterprint. The state is
+ * set at once inside beforeprint (both engines lay the printed page out after their handlers), so a
+ * printed statement holds every row of its list, not the screenful in view.
+ */
+function usePrinting(): boolean {
+  const [printing, setPrinting] = useState(false);
+  useEffect(() => {
+    const before = () => flushSync(() => setPrinting(true));
+    const after = () => setPrinting(false);
+    window.addEventListener('beforeprint', before);
+    window.addEventListener('afterprint', after);
+    return () => {
+      window.removeEventListener('beforeprint', before);
+      window.removeEventListener('afterprint', after);
+    };
+  }, []);
+  return printing;
+}
+
 function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowClick }: VirtualBodyProps<R>) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
+  const printing = usePrinting();
 
   // Where the body starts inside the scrolling area: what lies above it (headers, forms) moves
   // with the page, so it is read again after every render (the state is set only when it changes).
@@ -232,6 +267,19 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRo
   const first = items.length > 0 ? items[0].start - margin : 0;
   const last = items.length > 0 ? virtualizer.getTotalSize() - (items[items.length - 1].end - margin) : 0;
 
+  if (printing)
+    return (
+      <tbody ref={bodyRef}>
+        <EveryRow
+          columns={columns}
+          rows={rows}
+          rowKey={rowKey}
+          rowAttributes={rowAttributes}
+          rowContext={rowContext}
+          onRowClick={onRowClick}
+        />
+      </tbody>
+    );
   return (
     <tbody ref={bodyRef}>
       {first > 0 && <tr className={styles.spacer} style={{ height: first }} aria-hidden="true" />}

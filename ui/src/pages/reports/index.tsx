@@ -266,6 +266,9 @@ export default function ReportsPage() {
   const [tab, setTab] = useState<ReportTab>(() => tabFromQuery(params.get('tab'), 'ledger'));
   const [party, setParty] = useState(() => params.get('party') ?? '');
   const [lists, setLists] = useState<Lists>(EMPTY_LISTS);
+  // The lists whose first reading has come (their rows, or their failure): until then an empty list
+  // on screen is not yet the tab's.
+  const [arrived, setArrived] = useState<ReadonlySet<ListName>>(() => new Set());
   const [ledger, setLedger] = useState<ShownLedger>({ party: null, rows: [] });
   const [settings, setSettings] = useState<SettingsMap>({});
   const [currency, setCurrency] = useState('Rs.');
@@ -316,10 +319,12 @@ export default function ReportsPage() {
     const no = (listReads.current[name] ?? 0) + 1;
     listReads.current[name] = no;
     const current = () => listReads.current[name] === no;
+    const arrive = () => setArrived((prev) => (prev.has(name) ? prev : new Set(prev).add(name)));
     const show = (rows: Lists[ListName]) => {
       if (!current()) return;
       setLists((prev) => ({ ...prev, [name]: rows }));
       setFailures((prev) => withoutFailure(prev, name));
+      arrive();
     };
     const windows = { invoke: early, read: whileCurrent(current) };
     const reading =
@@ -333,6 +338,7 @@ export default function ReportsPage() {
       asked.current.delete(name);
       setLists((prev) => ({ ...prev, [name]: [] }));
       setFailures((prev) => ({ ...prev, [name]: failureText(err) }));
+      arrive();
     });
   }, [tab, loadExpiry, loadCash, changes]);
 
@@ -421,8 +427,12 @@ export default function ReportsPage() {
     ? undefined
     : (otherParty ? `The rows shown are the ledger of ${partyWords(statementParty)}. ` : '') +
       `Export and print wait until the whole ledger of ${partyWords(party)} has been read.`;
-  const dayBookWait = cashLoading ? 'Export and print wait until the whole day book has been read.' : undefined;
-  const expiryWait = expiryLoading ? 'Print waits until every flagged batch has been read.' : undefined;
+  const dayBookWait =
+    cashLoading || !arrived.has('cashBook')
+      ? 'Export and print wait until the whole day book has been read.'
+      : undefined;
+  const expiryWait =
+    expiryLoading || !arrived.has('expiry') ? 'Print waits until every flagged batch has been read.' : undefined;
 
   // Says the file is saved only once the window has written it, naming it, or why it was not (a
   // browser keeps its downloads to itself).

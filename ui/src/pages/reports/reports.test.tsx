@@ -558,21 +558,29 @@ describe('the other prints and exports wait for their whole list', () => {
   ])('the $tab tab', async (c) => {
     const printing = vi.spyOn(window, 'print').mockImplementation(() => {});
     const files = captureDownloads();
+    let answerFirst = () => {};
     let answerRest = () => {};
     installFakeBridge((name, args) => {
       if (name === 'get_system_settings') return {};
       if (name !== c.command) return [];
-      if (args.limit === 100) return c.rows.slice(0, 100);
+      if (args.limit === 100) return new Promise((resolve) => (answerFirst = () => resolve(c.rows.slice(0, 100))));
       return new Promise((resolve) => (answerRest = () => resolve(c.rows.slice(100))));
     });
     open(`/reports/?tab=${c.tab}`);
+    const tryBoth = async () => {
+      fireEvent.click(screen.getByRole('button', { name: c.print }));
+      if (c.save) fireEvent.click(screen.getByRole('button', { name: c.save }));
+      await flush();
+      expect(printing).not.toHaveBeenCalled();
+      expect(files).toEqual([]);
+    };
+    // Nothing has come yet: the empty table on screen is not the tab's list.
+    await flush();
+    await tryBoth();
+    await act(async () => answerFirst());
     await waitFor(() => expect(screen.getByTestId(c.table).getAttribute('data-rows')).toBe('100'));
     await flush();
-    fireEvent.click(screen.getByRole('button', { name: c.print }));
-    if (c.save) fireEvent.click(screen.getByRole('button', { name: c.save }));
-    await flush();
-    expect(printing).not.toHaveBeenCalled();
-    expect(files).toEqual([]);
+    await tryBoth();
 
     await act(async () => answerRest());
     await waitFor(() => expect(screen.getByTestId(c.table).getAttribute('data-rows')).toBe('120'));
