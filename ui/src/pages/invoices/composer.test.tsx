@@ -529,6 +529,37 @@ describe('the pickers pick what was typed', () => {
     expect(await post(invoke)).toMatchObject(sold);
   });
 
+  // "store" and "stores" match the same two customers: the highlight an arrow gave stays on its row
+  // whether the list on view catches up with "stores" after the arrow or only after Enter.
+  it.each([
+    ['the list catches up after Down', false],
+    ['Enter comes before the list catches up', true],
+  ])('"store", Down, "stores" and Enter pick the second of the same matches: %s', async (_when, downFirst) => {
+    const invoke = installPage(numbered, skus);
+    await openPage('Numeric One');
+    fireEvent.click(screen.getByRole('button', { name: 'Search [F3]' }));
+    const search = screen.getByRole('textbox', { name: 'Search customers' });
+    fireEvent.change(search, { target: { value: 'store' } });
+    await flush();
+    if (downFirst) {
+      fireEvent.keyDown(search, { key: 'ArrowDown' });
+      await flush();
+      act(() => {
+        fireEvent.change(search, { target: { value: 'stores' } });
+        fireEvent.keyDown(search, { key: 'Enter' });
+      });
+    } else {
+      act(() => {
+        fireEvent.change(search, { target: { value: 'stores' } });
+        fireEvent.keyDown(search, { key: 'ArrowDown' });
+      });
+      await flush();
+      fireEvent.keyDown(search, { key: 'Enter' });
+    }
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: 'Search customers' })).toBeNull());
+    expect(await post(invoke)).toMatchObject({ customerCode: 'C-7', customerName: 'Seven Stores' });
+  });
+
   it("a click on a row of the last text's matches, still on view, picks nothing; one of the text typed picks it", async () => {
     const invoke = installPage(numbered, skus);
     await openPage('Numeric One');

@@ -24,16 +24,21 @@ export interface PickKeys<R = unknown> {
   pick: (row: R) => void;
 }
 
+// The same rows in the same order, whichever list holds them.
+const sameRows = <R>(a: readonly R[], b: readonly R[]) =>
+  a === b || (a.length === b.length && a.every((row, i) => row === b[i]));
+
 /**
  * Keys of an open pick dialog over `rows` (the matches shown). `matchesOf` gives the matches of the
  * text in the search box as typed: `rows` itself while the list on view is of that text, else the
  * matches worked out now (`useSearchMatches`); without it `rows` are taken as current. Enter picks
- * the highlighted row of the list on view when it is of the text in the box, else the first match of
- * that text (where the highlight goes once the list catches up). The highlight goes back to the first
- * row whenever the matches change. Listens on the document while `open`, so the keys work wherever
- * focus is inside the dialog (a click on a cell leaves none on a control). The search text is
- * selected as the dialog opens, so typing replaces the last search. Once the dialog has closed,
- * focus goes to `afterPick()` after a pick, else back to the control focused when it opened.
+ * the highlighted row when the list on view holds the very matches of the text in the box, else the
+ * first match of that text (where the highlight goes once the list catches up). The highlight goes
+ * back to the first row whenever the matches change, and stays on its row when a new text brings the
+ * same rows. Listens on the document while `open`, so the keys work wherever focus is inside the
+ * dialog (a click on a cell leaves none on a control). The search text is selected as the dialog
+ * opens, so typing replaces the last search. Once the dialog has closed, focus goes to `afterPick()`
+ * after a pick, else back to the control focused when it opened.
  */
 export function usePickKeys<R>(
   open: boolean,
@@ -48,7 +53,9 @@ export function usePickKeys<R>(
   const [shownRows, setShownRows] = useState(rows);
   if (shownRows !== rows) {
     setShownRows(rows);
-    setActive(0);
+    // A list catching up with the text typed may bring the very rows on view again ("amo", then
+    // "amox"): the highlight an arrow gave meanwhile stays on its row.
+    if (!sameRows(shownRows, rows)) setActive(0);
   }
 
   // The listener reads the newest values through a ref, so it is added once per opening.
@@ -117,7 +124,7 @@ export function usePickKeys<R>(
           e.preventDefault();
           const { rows: list, active: at } = latest.current;
           const now = matchesNow();
-          const row = now === list ? list[at] : now[0];
+          const row = sameRows(now, list) ? list[at] : now[0];
           if (row !== undefined) take(row);
           return;
         }
