@@ -70,27 +70,14 @@ export default function DataTable<R>({
   onRowClick,
   testId,
 }: DataTableProps<R>) {
+  const list: BodyProps<R> = { columns, rows, rowKey, rowAttributes, rowContext, onRowClick };
   const body =
     rows.length > VIRTUAL_FROM_ROWS ? (
-      <VirtualBody
-        columns={columns}
-        rows={rows}
-        rowKey={rowKey}
-        rowAttributes={rowAttributes}
-        rowContext={rowContext}
-        onRowClick={onRowClick}
-      />
+      <VirtualBody {...list} />
     ) : (
       <tbody>
         {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
-        <EveryRow
-          columns={columns}
-          rows={rows}
-          rowKey={rowKey}
-          rowAttributes={rowAttributes}
-          rowContext={rowContext}
-          onRowClick={onRowClick}
-        />
+        <EveryRow {...list} />
       </tbody>
     );
   return (
@@ -183,13 +170,13 @@ export function scrollParent(el: HTMLElement): HTMLElement {
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
-type VirtualBodyProps<R> = Pick<
+type BodyProps<R> = Pick<
   DataTableProps<R>,
   'columns' | 'rows' | 'rowKey' | 'rowAttributes' | 'rowContext' | 'onRowClick'
 >;
 
 /** Every row of the list, in order. */
-function EveryRow<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowClick }: VirtualBodyProps<R>) {
+function EveryRow<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowClick }: BodyProps<R>) {
   return rows.map((row, i) => (
     <BodyRow
       key={rowKey(row, i)}
@@ -223,7 +210,8 @@ function usePrinting(): boolean {
   return printing;
 }
 
-function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowClick }: VirtualBodyProps<R>) {
+function VirtualBody<R>(list: BodyProps<R>) {
+  const { rows, columns, rowKey, rowAttributes, rowContext, onRowClick } = list;
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
@@ -270,14 +258,7 @@ function VirtualBody<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRo
   if (printing)
     return (
       <tbody ref={bodyRef}>
-        <EveryRow
-          columns={columns}
-          rows={rows}
-          rowKey={rowKey}
-          rowAttributes={rowAttributes}
-          rowContext={rowContext}
-          onRowClick={onRowClick}
-        />
+        <EveryRow {...list} />
       </tbody>
     );
   return (

@@ -128,24 +128,30 @@ export function useSearchMatches<R>(
     const handle = setTimeout(() => textsOf(rows, fields), 200);
     return () => clearTimeout(handle);
   }, [rows, fields, shown]);
+  // The rows of a non-empty needle, and the narrowing they came from.
+  const matching = useCallback(
+    (n: string) => {
+      const narrowed = narrow(textsOf(rows, fields), n, last.current);
+      const found = narrowed.kept.map((i) => rows[i]);
+      return { narrowed, found: code ? exactCodeFirst(found, n, code) : found };
+    },
+    [rows, fields, code],
+  );
   const onView = useMemo(() => {
     const n = shown ? needle(deferred) : '';
     if (n === '') return rows;
-    const result = narrow(textsOf(rows, fields), n, last.current);
-    last.current = result;
-    const found = result.kept.map((i) => rows[i]);
-    return code ? exactCodeFirst(found, n, code) : found;
-  }, [rows, fields, needle, deferred, shown, code]);
+    const { narrowed, found } = matching(n);
+    last.current = narrowed;
+    return found;
+  }, [rows, needle, deferred, shown, matching]);
   const matchesOf = useCallback(
     (now: string) => {
       const n = shown ? needle(now) : '';
       if (n === (shown ? needle(deferred) : '')) return onView;
-      if (n === '') return rows;
       // Not kept as the last narrowing: the list on view goes on from its own.
-      const found = narrow(textsOf(rows, fields), n, last.current).kept.map((i) => rows[i]);
-      return code ? exactCodeFirst(found, n, code) : found;
+      return n === '' ? rows : matching(n).found;
     },
-    [rows, fields, needle, deferred, shown, code, onView],
+    [rows, needle, deferred, shown, onView, matching],
   );
   return { shown: onView, matchesOf };
 }

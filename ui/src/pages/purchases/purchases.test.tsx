@@ -1,7 +1,8 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import PurchasesPage from './index';
 import { clearReplyCache } from '../../shared/invokeCommand';
 import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
+import { field, pick, picker, type } from '../../testSupport/documentForm';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
@@ -27,21 +28,15 @@ const greenLeafOrder = {
   item_count: 1,
 } as PurchaseView;
 
-const picker = (name: string) => screen.getByRole('combobox', { name });
-const field = (name: string) => document.querySelector<HTMLInputElement>(`[name="${name}"]`)!;
-const type = (name: string, value: string) => fireEvent.change(field(name), { target: { value } });
-
-async function pick(name: string, code: string) {
-  fireEvent.click(picker(name));
-  const entry = await waitFor(() => {
-    const found = within(screen.getByRole('listbox'))
-      .getAllByRole('option')
-      .find((o) => o.textContent?.includes(code));
-    expect(found).toBeTruthy();
-    return found!;
-  });
-  fireEvent.click(entry);
-  await waitFor(() => expect(picker(name).textContent).toContain(code));
+/** The purchases page on the fake host, once its lists are in. */
+async function openPage() {
+  window.history.replaceState(null, '', '/purchases/');
+  render(
+    <Harness>
+      <PurchasesPage />
+    </Harness>,
+  );
+  await waitFor(() => expect(picker('product').textContent).toContain('PN-1'));
 }
 
 interface Case {
@@ -115,13 +110,7 @@ describe('purchases page: a reload and the draft', () => {
       await flush();
     };
 
-    window.history.replaceState(null, '', '/purchases/');
-    render(
-      <Harness>
-        <PurchasesPage />
-      </Harness>,
-    );
-    await waitFor(() => expect(picker('product').textContent).toContain('PN-1'));
+    await openPage();
     expect(field('cost').value).toBe('74');
 
     await pick('supplier', 'SUP-2');
@@ -182,13 +171,7 @@ describe('purchases page: a reload and the draft', () => {
         return true;
       },
     });
-    window.history.replaceState(null, '', '/purchases/');
-    render(
-      <Harness>
-        <PurchasesPage />
-      </Harness>,
-    );
-    await waitFor(() => expect(picker('product').textContent).toContain('PN-1'));
+    await openPage();
     type('batchNumber', 'B-77');
     type('expiryDate', '12/31/2030');
     fireEvent.click(screen.getByRole('button', { name: /Add Line/ }));

@@ -251,6 +251,13 @@ const PrintButton = ({ label, wait }: { label: string; wait?: string }) => (
   </button>
 );
 
+/** An export button, unavailable while `wait` says why. */
+const ExportButton = ({ label, onClick, wait }: { label: string; onClick: () => void; wait: string | undefined }) => (
+  <button type="button" onClick={onClick} disabled={wait !== undefined} title={wait}>
+    <Download size={13} /> {label}
+  </button>
+);
+
 const WaitNote = ({ text }: { text: string | undefined }) =>
   text === undefined ? null : (
     <span className={styles.waitNote} data-testid="print-wait">
@@ -615,9 +622,7 @@ export default function ReportsPage() {
                 </strong>
                 ]
               </Ltr>
-              <button type="button" onClick={exportLedger} disabled={!statementReady} title={statementWait}>
-                <Download size={13} /> Export CSV
-              </button>
+              <ExportButton label="Export CSV" onClick={exportLedger} wait={statementWait} />
               <PrintButton label="Print Statement" wait={statementWait} />
               <LoadingRestNote loading={ledgerLoading} />
               <WaitNote text={statementWait} />
@@ -659,9 +664,7 @@ export default function ReportsPage() {
                 </>
               }
             >
-              <button type="button" onClick={exportDayBook} disabled={dayBookWait !== undefined} title={dayBookWait}>
-                <Download size={13} /> Export Day Book CSV
-              </button>
+              <ExportButton label="Export Day Book CSV" onClick={exportDayBook} wait={dayBookWait} />
               <PrintButton label="Print Day Book" wait={dayBookWait} />
               <LoadingRestNote loading={cashLoading} />
               <WaitNote text={dayBookWait} />

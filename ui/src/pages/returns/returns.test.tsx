@@ -1,7 +1,8 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import ReturnsPage from './index';
 import { clearReplyCache } from '../../shared/invokeCommand';
 import type { Customer, Item, Salesman, StockRow, Store } from '../../shared/records';
+import { field, pick, picker, type } from '../../testSupport/documentForm';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
@@ -25,23 +26,6 @@ const batch = (id: number, item_id: number, store_id: number, quantity: number) 
   ({ id, item_id, store_id, batch_number: `B-${id}`, expiry_date: '2030-12-31', quantity }) as StockRow;
 // Augmentin in the cold room: B-21 emptied by sales (listed for a sales return only), B-22 and B-23 in stock.
 const batches = [batch(11, 1, 1, 10), batch(21, 2, 2, 0), batch(22, 2, 2, 40), batch(23, 2, 2, 5), batch(24, 2, 1, 3)];
-
-const picker = (name: string) => screen.getByRole('combobox', { name });
-const field = (name: string) => document.querySelector<HTMLInputElement | HTMLSelectElement>(`[name="${name}"]`)!;
-const type = (name: string, value: string) => fireEvent.change(field(name), { target: { value } });
-
-async function pick(name: string, text: string) {
-  fireEvent.click(picker(name));
-  const entry = await waitFor(() => {
-    const found = within(screen.getByRole('listbox'))
-      .getAllByRole('option')
-      .find((o) => o.textContent?.includes(text));
-    expect(found).toBeTruthy();
-    return found!;
-  });
-  fireEvent.click(entry);
-  await waitFor(() => expect(picker(name).textContent).toContain(text));
-}
 
 /** The page on the fake host; the store reads after the first answer through `laterStores`. */
 function renderPage(laterStores: () => Store[] | Promise<Store[]> = () => stores) {
