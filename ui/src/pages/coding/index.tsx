@@ -423,6 +423,9 @@ export default function CodingPage() {
 
   // ---- deletes ----
 
+  // A confirm names the row it deletes, its code and name, so a namesake is told apart.
+  const naming = (message: string, code: string | number, name: string) => `${message} (${code} — ${name})`;
+
   async function remove(
     cmd: 'delete_customer' | 'delete_item' | 'delete_supplier',
     id: number,
@@ -448,7 +451,14 @@ export default function CodingPage() {
       'delete_customer',
       c.id,
       t('cod_del_customer_title', 'Delete Customer Account'),
-      t('cod_del_customer_msg', 'Are you sure you want to delete this customer account? This action cannot be undone.'),
+      naming(
+        t(
+          'cod_del_customer_msg',
+          'Are you sure you want to delete this customer account? This action cannot be undone.',
+        ),
+        c.code,
+        c.name,
+      ),
       [t('cod_customer_deleted', 'Customer account removed.'), t('cod_customer_deleted_title', 'CUSTOMER DELETED')],
       t('cod_del_customer_error', 'Error deleting customer: '),
     );
@@ -458,7 +468,11 @@ export default function CodingPage() {
       'delete_item',
       i.id,
       t('cod_del_product_title', 'Delete Product SKU'),
-      t('cod_del_product_msg', 'Are you sure you want to delete this product SKU? This action cannot be undone.'),
+      naming(
+        t('cod_del_product_msg', 'Are you sure you want to delete this product SKU? This action cannot be undone.'),
+        i.sku,
+        i.name,
+      ),
       [
         t('cod_product_deleted', 'Product SKU removed from catalog.'),
         t('cod_product_deleted_title', 'PRODUCT DELETED'),
@@ -471,7 +485,11 @@ export default function CodingPage() {
       'delete_supplier',
       s.id,
       t('cod_del_vendor_title', 'Delete Principal Vendor Profile'),
-      t('cod_del_vendor_msg', 'Are you sure you want to delete this vendor profile? This action cannot be undone.'),
+      naming(
+        t('cod_del_vendor_msg', 'Are you sure you want to delete this vendor profile? This action cannot be undone.'),
+        s.id,
+        s.name,
+      ),
       [t('cod_vendor_deleted', 'Vendor profile removed from system.'), t('cod_vendor_deleted_title', 'VENDOR DELETED')],
       t('cod_del_vendor_error', 'Error deleting supplier: '),
     );
