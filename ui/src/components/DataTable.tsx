@@ -1,7 +1,18 @@
-import { memo, useEffect, useLayoutEffect, useRef, useState, type Key, type ReactNode } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type Key,
+  type ReactNode,
+  type SyntheticEvent,
+} from 'react';
 import { flushSync } from 'react-dom';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { contextAttributes, type ContextMarker } from '../shared/contextMarkers';
+import { contextAttributes, guardRows, type ContextMarker } from '../shared/contextMarkers';
+import type { RowGuard } from '../shared/useSearchFilter';
 import styles from './DataTable.module.css';
 
 /** How a column's cells look: plain text, monospace codes, or right-aligned figures (codes and figures
@@ -36,6 +47,12 @@ export interface DataTableProps<R> {
   rowContext?: (row: R) => ContextMarker | undefined;
   /** What a click on a row does (opens its details); the row then shows the pointer. */
   onRowClick?: (row: R) => void;
+  /**
+   * The rows of a list that follows a search text at a lower priority (`useSearchMatches`): a click on
+   * a row or anything in it, and a right click, act only on a row among the matches of the text in the
+   * box; on another, still on view, they do nothing.
+   */
+  guard?: RowGuard<R>;
   /** data-testid of the table. */
   testId?: string;
 }
@@ -68,9 +85,37 @@ export default function DataTable<R>({
   rowAttributes,
   rowContext,
   onRowClick,
+  guard,
   testId,
 }: DataTableProps<R>) {
   const list: BodyProps<R> = { columns, rows, rowKey, rowAttributes, rowContext, onRowClick };
+  // The rows drawn by the render last committed: a row element's place (data-index) is among them.
+  const drawn = useRef(rows);
+  useLayoutEffect(() => {
+    drawn.current = rows;
+  }, [rows]);
+  const acts = useCallback(
+    (tr: Element) => {
+      const at = tr instanceof HTMLElement && tr.parentElement?.tagName === 'TBODY' ? tr.dataset.index : undefined;
+      const row = at === undefined ? undefined : drawn.current[Number(at)];
+      return row === undefined || !guard || guard.acts(row);
+    },
+    [guard],
+  );
+  const tableRef = useCallback(
+    (table: HTMLTableElement | null) => {
+      if (table && guard) guardRows(table, acts);
+    },
+    [guard, acts],
+  );
+  // Before the row's own handlers and the shell's context menu.
+  const hold = (e: SyntheticEvent) => {
+    const tr = e.target instanceof Element ? e.target.closest('tr') : null;
+    if (tr && !acts(tr)) {
+      e.preventDefault();
+      e.stopPropagation();
+    }
+  };
   const body =
     rows.length > VIRTUAL_FROM_ROWS ? (
       <VirtualBody {...list} />
@@ -81,7 +126,14 @@ export default function DataTable<R>({
       </tbody>
     );
   return (
-    <table className={styles.table} data-testid={testId} data-rows={rows.length}>
+    <table
+      className={styles.table}
+      data-testid={testId}
+      data-rows={rows.length}
+      ref={tableRef}
+      onClickCapture={guard && hold}
+      onContextMenuCapture={guard && hold}
+    >
       <thead>
         <tr>
           {columns.map((c) => (
@@ -114,7 +166,7 @@ function BodyRowView<R>({ columns, row, index, attributes, context, onClick, mea
     <tr
       className={classes.join(' ')}
       onClick={onClick && (() => onClick(row))}
-      data-index={measure ? index : undefined}
+      data-index={index}
       ref={measure}
       {...attributes}
       {...(context ? contextAttributes(context) : {})}

@@ -33,3 +33,25 @@ export function contextAttributes(marker: ContextMarker): ContextAttributes {
   if (marker.raw !== undefined) attrs['data-context-raw'] = JSON.stringify(marker.raw);
   return attrs;
 }
+
+// Lists whose rows act only while they match the text in the list's search box (`DataTable`'s
+// guard), each with its test of a row element.
+const guardedLists = new WeakMap<Element, (row: Element) => boolean>();
+
+/** Marks `list` as one whose rows act only while `acts(rowElement)` answers true. */
+export function guardRows(list: Element, acts: (row: Element) => boolean): void {
+  guardedLists.set(list, acts);
+}
+
+/**
+ * Whether the marked `row` may act now, as a test to ask later: taken while the row is on the page, it
+ * answers false once the row has left it (the list caught up with a text it does not match). Always
+ * true for a row of a list without a guard.
+ */
+export function rowActsTest(row: Element): () => boolean {
+  for (let el = row.parentElement; el; el = el.parentElement) {
+    const acts = guardedLists.get(el);
+    if (acts) return () => row.isConnected && acts(row);
+  }
+  return () => true;
+}

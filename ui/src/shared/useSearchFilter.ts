@@ -1,11 +1,12 @@
-import { useCallback, useDeferredValue, useEffect, useMemo, useRef } from 'react';
+import { useCallback, useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 
 // Search over long lists: each row's searched fields are lowered once per list (not once per
 // keystroke, and only once a list is searched), a longer needle looks only among the rows the
 // shorter one kept, only the list on view is filtered, and the filtering follows the typed text at a
 // lower priority, so the box takes every key at once while a list of 200,000 rows catches up. A pick
 // from the list (Enter, a click) acts on the matches of the text as typed, worked out at that moment
-// when the list on view is still an earlier text's (`useSearchMatches`).
+// when the list on view is still an earlier text's (`useSearchMatches`); so does a row's button or
+// menu entry (`RowGuard`).
 
 /** Stands between a row's fields in its search text; nothing typed contains it. */
 const FIELD_BREAK = '\u0001';
@@ -89,6 +90,44 @@ export interface SearchMatches<R> {
    * an earlier text the list still shows while it catches up.
    */
   matchesOf: (search: string) => readonly R[];
+  /** Whether a row on view may act now: its buttons, a click on it and its menu entries. */
+  guard: RowGuard<R>;
+}
+
+/** Whether a row of a searched list may act now. */
+export interface RowGuard<R> {
+  /**
+   * True when `row`, a row of the list on view, is among the matches of the text now in the box: at
+   * once while the list on view is of that text, else worked out now.
+   */
+  acts: (row: R) => boolean;
+}
+
+/**
+ * The guard of a list's rows: `shown` the matches on view, `matchesOf` those of any text (`shown`
+ * itself for the text on view), `search` the text in the box. One object for the list's life, so
+ * the rows holding it need not render again; it reads the render last committed, the one a click
+ * lands on, never one still under way.
+ */
+export function useRowGuard<R>(
+  shown: readonly R[],
+  matchesOf: (search: string) => readonly R[],
+  search: string,
+): RowGuard<R> {
+  const committed = useRef({ shown, matchesOf, search });
+  useLayoutEffect(() => {
+    committed.current = { shown, matchesOf, search };
+  }, [shown, matchesOf, search]);
+  return useMemo(
+    () => ({
+      acts: (row: R) => {
+        const now = committed.current;
+        const matches = now.matchesOf(now.search);
+        return matches === now.shown || matches.includes(row);
+      },
+    }),
+    [],
+  );
 }
 
 /**
@@ -153,5 +192,6 @@ export function useSearchMatches<R>(
     },
     [rows, needle, deferred, shown, onView, matching],
   );
-  return { shown: onView, matchesOf };
+  const guard = useRowGuard(onView, matchesOf, search);
+  return { shown: onView, matchesOf, guard };
 }

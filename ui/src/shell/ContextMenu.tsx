@@ -39,6 +39,7 @@ import { invokeCommand, failureText } from '../shared/invokeCommand';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useToast } from '../shared/toast/NotificationProvider';
 import { emit, setPendingPrintPreview, type PrintInvoicePreviewDetail } from '../shared/events';
+import { rowActsTest } from '../shared/contextMarkers';
 import { routeKey, useNavigate, usePathname } from '../shared/navigation';
 import {
   headerTitle,
@@ -128,14 +129,18 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
   const [target, setTarget] = useState<ContextMenuTarget>({ type: 'generic' });
   const [lookup, setLookup] = useState<RecordLookup | null>(null);
   const currentTarget = useRef<ContextMenuTarget | null>(null);
+  // Whether the row the menu was opened on may still act: a row of a searched list acts only while it
+  // matches the text in the box, and the text may change while the menu is open.
+  const rowActs = useRef<() => boolean>(() => true);
 
   const hideMenu = useCallback(() => setOpen(false), []);
 
-  const openAt = useCallback((clientX: number, clientY: number, next: ContextMenuTarget) => {
+  const openAt = useCallback((clientX: number, clientY: number, next: ContextMenuTarget, marked?: Element | null) => {
     setPosition(placeMenu(clientX, clientY, window.innerWidth, window.innerHeight));
     setTarget(next);
     setOpen(true);
     currentTarget.current = next;
+    rowActs.current = marked ? rowActsTest(marked) : () => true;
     setLookup(null);
     if ((next.type === 'invoice' || next.type === 'voucher') && next.id && numericRowId(next) === null) {
       void recordIdByNumber(next.type, next.id).then((id) => {
@@ -157,7 +162,8 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
   useEffect(() => {
     const onContextMenu = (e: MouseEvent) => {
       e.preventDefault();
-      openAt(e.clientX, e.clientY, targetFromElement(e.target instanceof Element ? e.target : null));
+      const element = e.target instanceof Element ? e.target : null;
+      openAt(e.clientX, e.clientY, targetFromElement(element), element?.closest('[data-context-type]'));
     };
     document.addEventListener('contextmenu', onContextMenu);
     return () => document.removeEventListener('contextmenu', onContextMenu);
@@ -489,7 +495,10 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
                 aria-disabled={row.disabled || undefined}
                 className={row.disabled ? `${styles.contextMenuItem} ${styles.disabled}` : styles.contextMenuItem}
                 onClick={() => {
-                  if (!row.disabled) void row.run();
+                  if (row.disabled) return;
+                  // A row no longer among the matches of its list's search does nothing.
+                  if (!rowActs.current()) hideMenu();
+                  else void row.run();
                 }}
               >
                 <span className={styles.itemLeft}>

@@ -14,7 +14,7 @@ import { failureText, invokeCommand } from '../../shared/invokeCommand';
 import { readSystemSettings } from '../../shared/useSystemSettings';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import { APP_EVENTS } from '../../shared/events';
-import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
+import { lowerNeedle, useSearchMatches } from '../../shared/useSearchFilter';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSearchParams } from '../../shared/navigation';
@@ -209,9 +209,13 @@ export default function InventoryPage() {
 
   const lowItems = useMemo(() => lowStock(items), [items]);
   const batchList = batches ?? NO_BATCHES;
-  const shownProducts = useSearchFilter(items, search, itemSearchFields, lowerNeedle, view === 'products');
-  const shownLow = useSearchFilter(lowItems, search, itemSearchFields, lowerNeedle, view === 'low_stock');
-  const shownBatches = useSearchFilter(batchList, search, batchSearchFields, lowerNeedle, view === 'batches');
+  // Each list's row buttons and menu act only on a match of the text in the box.
+  const productMatches = useSearchMatches(items, search, itemSearchFields, lowerNeedle, view === 'products');
+  const lowMatches = useSearchMatches(lowItems, search, itemSearchFields, lowerNeedle, view === 'low_stock');
+  const batchMatches = useSearchMatches(batchList, search, batchSearchFields, lowerNeedle, view === 'batches');
+  const shownProducts = productMatches.shown;
+  const shownLow = lowMatches.shown;
+  const shownBatches = batchMatches.shown;
 
   const supplierOptions: SelectOption[] = useMemo(
     () => suppliers.map((s) => ({ value: String(s.id), label: s.name, phone: s.contact ?? undefined })),
@@ -289,6 +293,7 @@ export default function InventoryPage() {
     view === 'products' ? shownProducts.length : view === 'low_stock' ? shownLow.length : shownBatches.length;
   const loadedCount = view === 'batches' ? batchList.length : items.length;
   const productRows = view === 'low_stock' ? shownLow : shownProducts;
+  const productGuard = view === 'low_stock' ? lowMatches.guard : productMatches.guard;
 
   const batchColumns: Column<StockRow>[] = [
     { key: 'batch', header: t('inv_col_batch', 'Batch Number'), kind: 'mono', cell: (b) => b.batch_number },
@@ -408,6 +413,7 @@ export default function InventoryPage() {
               rowKey={(b) => b.id}
               rowAttributes={(b) => ({ 'data-batch': b.batch_number })}
               rowContext={(b) => ({ type: 'batch', id: b.batch_number, name: b.item_name })}
+              guard={batchMatches.guard}
               emptyText={batches === null ? undefined : t('inv_no_batches', 'No batches to show.')}
             />
           ) : (
@@ -418,6 +424,7 @@ export default function InventoryPage() {
               rowKey={(i) => i.id}
               rowAttributes={(i) => ({ 'data-sku': i.sku })}
               rowContext={(i) => ({ type: 'product', id: i.sku, name: i.name })}
+              guard={productGuard}
               emptyText={t('inv_no_products', 'No products to show.')}
             />
           )}

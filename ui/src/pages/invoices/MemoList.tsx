@@ -3,6 +3,7 @@ import { RefreshCw } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
 import { formatDateTime, moneyText } from '../../shared/format';
 import styles from './Invoices.module.css';
+import type { RowGuard } from '../../shared/useSearchFilter';
 import type { Invoice, PostingFilter } from './model';
 import { invoiceContext } from './pageParts';
 import type { MemoList as MemoListState } from './useMemoList';
@@ -16,10 +17,12 @@ const MEMO_ROW = { 'data-testid': 'memo-row' } as const;
  */
 const MemoTable = memo(function MemoTable({
   memos,
+  guard,
   symbol,
   onInspect,
 }: {
   memos: readonly Invoice[];
+  guard: RowGuard<Invoice>;
   symbol: string;
   onInspect: (inv: Invoice) => void;
 }) {
@@ -83,6 +86,7 @@ const MemoTable = memo(function MemoTable({
         rowKey={(inv) => inv.id}
         rowContext={invoiceContext}
         rowAttributes={memoRowAttributes}
+        guard={guard}
       />
     </div>
   );
@@ -100,7 +104,7 @@ export default function MemoList({
   symbol: string;
   onInspect: (inv: Invoice) => void;
 }) {
-  const { search, setSearch, posting, setPosting, loadMemos, shownMemos } = list;
+  const { search, setSearch, posting, setPosting, loadMemos, shownMemos, guard } = list;
   return (
     <section className={styles.card}>
       <div className={styles.row}>
@@ -124,7 +128,7 @@ export default function MemoList({
           <RefreshCw size={12} /> Reload
         </button>
       </div>
-      <MemoTable memos={shownMemos} symbol={symbol} onInspect={onInspect} />
+      <MemoTable memos={shownMemos} guard={guard} symbol={symbol} onInspect={onInspect} />
     </section>
   );
 }

@@ -1,6 +1,6 @@
 // The invoices page as a clerk uses it with the shell's context menu: sale lines, stored memos, the
 // party statement, the duplicate memo and the stock shown after a sale.
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import InvoicesPage from './index';
 import MemoLinesTable from './MemoLinesTable';
@@ -162,6 +162,35 @@ describe('stored memos', () => {
       'SOB-12',
     ]);
     expect(window.location.search).toBe('?tab=search&search=SOB-12');
+  });
+
+  // "SOB-12" typed over "SOB-11", and SOB-11's button, still on view, clicked before the list has
+  // caught up (in the same turn as the key).
+  it('Inspect Details on a memo of the last search, still on view, opens nothing; on the memo typed, that memo', async () => {
+    const invoke = host({
+      get_recent_invoices: [memo({ id: 12, invoice_number: 'SOB-12' }), memo({ id: 11, invoice_number: 'SOB-11' })],
+      get_invoice_details: (args: Record<string, unknown>) => ({
+        invoice: memo({ invoice_number: String(args.invoiceQuery) }),
+        items: [],
+      }),
+    });
+    openPage('/invoices?tab=search');
+    const search = await screen.findByLabelText('Search memos');
+    await waitFor(() => expect(memoRow('SOB-11')).toBeTruthy());
+    fireEvent.change(search, { target: { value: 'SOB-11' } });
+    await waitFor(() => expect(memoRow('SOB-12')).toBeNull());
+    const inspect = (number: string) =>
+      fireEvent.click(within(memoRow(number) as HTMLElement).getByText('Inspect Details'));
+    act(() => {
+      fireEvent.change(search, { target: { value: 'SOB-12' } });
+      inspect('SOB-11');
+    });
+    await flush();
+    expect(memoRow('SOB-11')).toBeNull();
+    expect(callsOf(invoke, 'get_invoice_details')).toEqual([]);
+
+    inspect('SOB-12');
+    await waitFor(() => expect(screen.getByText('Invoice Details: SOB-12')).toBeTruthy());
   });
 
   it.each([

@@ -2,8 +2,8 @@
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { APP_EVENTS } from '../../shared/events';
 import { invokeCommand } from '../../shared/invokeCommand';
-import type { Narrowed } from '../../shared/useSearchFilter';
-import { NO_MEMOS, filterMemos, indexMemos, loadMemoWindows, type PostingFilter } from './model';
+import { useRowGuard, type Narrowed } from '../../shared/useSearchFilter';
+import { NO_MEMOS, filterMemos, indexMemos, loadMemoWindows, trimmedNeedle, type PostingFilter } from './model';
 
 export function useMemoList() {
   // The list with each memo's search text, made window by window as the list arrives.
@@ -52,8 +52,18 @@ export function useMemoList() {
     last.current = found.narrowed;
     return found.memos;
   }, [index, deferredSearch, posting]);
+  // A row's button and menu act only on a memo among the matches of the text in the box, worked out
+  // at the click while the list on view still follows an earlier text.
+  const matchesOf = useCallback(
+    (now: string) =>
+      trimmedNeedle(now) === trimmedNeedle(deferredSearch)
+        ? shownMemos
+        : filterMemos(index, now, posting, last.current).memos,
+    [index, deferredSearch, posting, shownMemos],
+  );
+  const guard = useRowGuard(shownMemos, matchesOf, search);
 
-  return { memos: index.list, shownMemos, search, setSearch, posting, setPosting, loadMemos };
+  return { memos: index.list, shownMemos, guard, search, setSearch, posting, setPosting, loadMemos };
 }
 
 export type MemoList = ReturnType<typeof useMemoList>;

@@ -14,7 +14,7 @@ import Button from '../../components/Button';
 import DateInput from '../../components/DateInput';
 import Field, { Input, PickerField } from '../../components/Field';
 import DataTable, { type Column } from '../../components/DataTable';
-import { lowerNeedle, useSearchFilter } from '../../shared/useSearchFilter';
+import { lowerNeedle, useSearchMatches } from '../../shared/useSearchFilter';
 import { itemOptions, storeOptions, supplierOptions } from '../../components/pickerOptions';
 import {
   DateCell,
@@ -103,8 +103,9 @@ export default function PurchasesPage() {
   const storePicks = useMemo(() => storeOptions(stores), [stores]);
   const itemPicks = useMemo(() => itemOptions(items), [items]);
   const totals = useMemo(() => orderTotals(lines), [lines]);
-  // 30,000 purchases: the search follows the typed text at a lower priority, over texts made once.
-  const shown = useSearchFilter(purchases, search, purchaseSearchFields, lowerNeedle, view === 'history');
+  // 30,000 purchases: the search follows the typed text at a lower priority, over texts made once; a
+  // row's buttons and menu act only on a match of the text in the box.
+  const { shown, guard } = useSearchMatches(purchases, search, purchaseSearchFields, lowerNeedle, view === 'history');
 
   function chooseProduct(value: string) {
     setProduct((pick) => chosenProduct(pick, value, items, costOf));
@@ -340,6 +341,7 @@ export default function PurchasesPage() {
               name: p.supplier_name,
               raw: { id: p.id },
             })}
+            guard={guard}
             testId="purchase-register"
           />
         </RegisterPanel>

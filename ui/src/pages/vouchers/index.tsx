@@ -7,7 +7,7 @@ import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import { useSystemSettings } from '../../shared/useSystemSettings';
 import { useSearchParams } from '../../shared/navigation';
-import { useSearchFilter } from '../../shared/useSearchFilter';
+import { useSearchMatches } from '../../shared/useSearchFilter';
 import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindows';
 import type { Voucher } from '../../shared/records';
 import { Page, PageHeader } from '../../components/Page';
@@ -129,9 +129,10 @@ export default function VouchersPage() {
     if (type) setFilter(type);
   }, [typeParam]);
 
-  // 200,000 vouchers: the search follows the typed text at a lower priority, over texts made once.
+  // 200,000 vouchers: the search follows the typed text at a lower priority, over texts made once; a
+  // row's buttons and menu act only on a match of the text in the box.
   const typed = useMemo(() => ofType(vouchers, filter), [vouchers, filter]);
-  const shown = useSearchFilter(typed, search, voucherSearchFields);
+  const { shown, guard } = useSearchMatches(typed, search, voucherSearchFields);
 
   async function save(e: FormEvent) {
     e.preventDefault();
@@ -310,6 +311,7 @@ export default function VouchersPage() {
               </>
             }
             rowContext={(v) => ({ type: 'voucher', id: v.voucher_number, name: v.party_name, raw: { id: v.id } })}
+            guard={guard}
             testId="voucher-table"
           />
         </TableWrap>

@@ -1,5 +1,6 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import VouchersPage from './index';
+import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
 import { APP_EVENTS, emit } from '../../shared/events';
 import { FIRST_WINDOW } from '../../shared/listWindows';
 import type { Voucher } from '../../shared/records';
@@ -123,5 +124,76 @@ describe('the party picker', () => {
     fireEvent.click(screen.getByText('Post & Save Voucher'));
     await waitFor(() => expect(callsOf(invoke, 'add_voucher')).toHaveLength(1));
     expect(callsOf(invoke, 'add_voucher')[0]).toMatchObject({ partyName: 'Green Leaf Pharmacy', amount: 700 });
+  });
+});
+
+describe("a row's button and menu while the list still shows an earlier text", () => {
+  // Two vouchers of one party, only their numbers apart; the list shows the newest first.
+  const pair = [
+    { ...voucher(2), voucher_number: 'CRV-T-1', party_name: 'Twin Traders' },
+    { ...voucher(1), voucher_number: 'CRV-T-2', party_name: 'Twin Traders' },
+  ] as Voucher[];
+  const row = (number: string) => document.querySelector(`tr[data-context-id="${number}"]`)!;
+  const toggleOf = (number: string) => row(number).querySelector('[data-testid="posting-toggle"]')!;
+  const rightClick = (number: string) => fireEvent.contextMenu(row(number), { clientX: 50, clientY: 50 });
+  /** The open menu's toggle, when a menu is open. */
+  const menuToggle = () => {
+    const entry = screen.queryByText('Toggle Post / Un-Post');
+    if (entry) fireEvent.click(entry);
+  };
+
+  async function openPage() {
+    const invoke = installFakeBridge({
+      get_system_settings: {},
+      get_customers: [],
+      get_suppliers: [],
+      get_vouchers: pair,
+      toggle_voucher_posting: (args: Record<string, unknown>) => ({
+        ...pair.find((v) => v.id === args.voucherId)!,
+        status: 'UNPOSTED',
+      }),
+    });
+    window.history.replaceState(null, '', '/vouchers/');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <VouchersPage />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    await waitFor(() => expect(row('CRV-T-2')).toBeTruthy());
+    const search = document.querySelector<HTMLInputElement>('input[name="voucherSearch"]')!;
+    fireEvent.change(search, { target: { value: 'CRV-T-1' } });
+    await flush();
+    expect(row('CRV-T-2')).toBeNull();
+    return { invoke, search };
+  }
+
+  // "CRV-T-2" typed over "CRV-T-1", and CRV-T-1's row, still on view, clicked or right-clicked before
+  // the list has caught up (in the same turn as the key); or its menu opened before the key. A menu's
+  // toggle is clicked once the list has caught up.
+  it.each([
+    ['the posting toggle', 'click'],
+    ["a right click, then the menu's toggle", 'right click'],
+    ['the menu opened on the row before the key, its toggle clicked after', 'menu before'],
+  ])('%s acts on no row of the earlier text, and on the typed one once on view', async (_how, way) => {
+    const { invoke, search } = await openPage();
+    if (way === 'menu before') {
+      rightClick('CRV-T-1');
+      expect(screen.getByText('Toggle Post / Un-Post')).toBeTruthy();
+    }
+    act(() => {
+      fireEvent.change(search, { target: { value: 'CRV-T-2' } });
+      if (way === 'click') fireEvent.click(toggleOf('CRV-T-1'));
+      if (way === 'right click') rightClick('CRV-T-1');
+    });
+    await flush();
+    menuToggle();
+    await flush();
+    expect(row('CRV-T-1')).toBeNull();
+    expect(callsOf(invoke, 'toggle_voucher_posting')).toEqual([]);
+
+    fireEvent.click(toggleOf('CRV-T-2'));
+    await waitFor(() => expect(callsOf(invoke, 'toggle_voucher_posting')).toEqual([{ voucherId: 1 }]));
   });
 });

@@ -7,7 +7,7 @@ import { useTranslation } from '../../../shared/i18n/LanguageProvider';
 import type { Customer } from '../../../shared/records';
 import type { CustomerForm } from '../forms';
 import { CodeField, ExpiryCell, codingNeedle, money } from '../tabParts';
-import { useSearchFilter } from '../../../shared/useSearchFilter';
+import { useSearchMatches } from '../../../shared/useSearchFilter';
 
 const customerFields = (c: Customer) => [c.name, c.code, c.address, c.town, c.drug_license];
 
@@ -29,7 +29,7 @@ export function CustomerTab(props: {
   const { form, setForm } = props;
   const set = (patch: Partial<CustomerForm>) => setForm({ ...form, ...patch });
   const bound = { form, onChange: set };
-  const shown = useSearchFilter(props.customers, props.search, customerFields, codingNeedle);
+  const { shown, guard } = useSearchMatches(props.customers, props.search, customerFields, codingNeedle);
   const columns: Column<Customer>[] = [
     { key: 'code', header: t('cod_col_code', 'Code'), kind: 'mono', cell: (c) => c.code },
     {
@@ -115,6 +115,7 @@ export function CustomerTab(props: {
           rowKey={(c) => c.id}
           rowAttributes={(c) => ({ 'data-code': c.code })}
           rowContext={(c) => ({ type: 'customer', id: c.code, name: c.name })}
+          guard={guard}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>

@@ -7,7 +7,7 @@ import { useTranslation } from '../../../shared/i18n/LanguageProvider';
 import type { Item } from '../../../shared/records';
 import type { ProductForm } from '../forms';
 import { CodeField, codingNeedle, money } from '../tabParts';
-import { useSearchFilter } from '../../../shared/useSearchFilter';
+import { useSearchMatches } from '../../../shared/useSearchFilter';
 
 const productFields = (i: Item) => [i.name, i.sku, i.generic_name];
 
@@ -31,7 +31,7 @@ export function ProductTab(props: {
   const { form, setForm } = props;
   const set = (patch: Partial<ProductForm>) => setForm({ ...form, ...patch });
   const bound = { form, onChange: set };
-  const shown = useSearchFilter(props.items, props.search, productFields, codingNeedle);
+  const { shown, guard } = useSearchMatches(props.items, props.search, productFields, codingNeedle);
   const columns: Column<Item>[] = [
     { key: 'sku', header: 'SKU', kind: 'mono', cell: (i) => i.sku },
     { key: 'name', header: t('cod_col_product', 'Product Title'), cell: (i) => <strong>{i.name}</strong> },
@@ -112,6 +112,7 @@ export function ProductTab(props: {
           rowKey={(i) => i.id}
           rowAttributes={(i) => ({ 'data-sku': i.sku })}
           rowContext={(i) => ({ type: 'product', id: i.sku, name: i.name })}
+          guard={guard}
           emptyText={t('cod_no_records', 'No records yet.')}
         />
       </ListPanel>
