@@ -202,6 +202,11 @@ export function keptChoice(chosen: string, list: readonly { id: number }[]): str
   return list.length > 0 ? String(list[0].id) : '';
 }
 
+/** The chosen entry while `list` still holds it, else none: a vanished party is never replaced. */
+export function listedOrNone(chosen: string, list: readonly { id: number }[]): string {
+  return list.some((e) => String(e.id) === chosen) ? chosen : '';
+}
+
 /** The next line's product and its unit figure as the field holds it; `typed` once the clerk typed over it. */
 export interface PricedProduct {
   itemId: string;

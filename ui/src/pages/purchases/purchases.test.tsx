@@ -197,14 +197,17 @@ describe('purchases page: a post refused for what another window deleted', () =>
         'INVALID_SUPPLIER: The supplier SUP-2 is no longer on file. Choose the supplier again; nothing was saved.',
       after: { suppliers: [suppliers[0], suppliers[2]], stores, items },
       goneEntry: 'SUP-2',
-      shown: 'SUP-1Getz Pharma',
+      // Dropped, not replaced: a second post must not go to a supplier the clerk never chose.
+      shown: 'Search and select supplier / principal...',
+      postsAgain: false,
     },
     {
       gone: 'store',
       refusal: 'INVALID_STORE: The store #2 is no longer on file. Choose the store again; nothing was saved.',
       after: { suppliers, stores: [stores[0]], items },
       goneEntry: 'Cold Room',
-      shown: 'Main Warehouse',
+      shown: 'Select warehouse...',
+      postsAgain: false,
     },
     {
       gone: 'product',
@@ -212,7 +215,9 @@ describe('purchases page: a post refused for what another window deleted', () =>
         'INVALID_ITEM: The product of line 1 (item #2) is no longer on file. Choose the product again; nothing was saved.',
       after: { suppliers, stores, items: [items[0]] },
       goneEntry: 'AG-2',
+      // The next line's product: the first stands in, as after any read; the line stays for the clerk.
       shown: 'PN-1Panadol',
+      postsAgain: true,
     },
   ])('a refusal for a $gone no longer on file reads the lists again and stops offering it', async (c) => {
     let lists = { suppliers, stores, items };
@@ -246,5 +251,9 @@ describe('purchases page: a post refused for what another window deleted', () =>
     expect(picker(c.gone).textContent).toBe(c.shown);
     // The order stays for the clerk to mend.
     expect(screen.getByTestId('purchase-lines').textContent).toContain('B-77');
+    // Posted again at once, it goes nowhere until a supplier and a store are chosen again.
+    fireEvent.click(screen.getByRole('button', { name: /Post Inward Stock/ }));
+    await flush();
+    expect(callsOf(invoke, 'create_purchase_atomic')).toHaveLength(c.postsAgain ? 2 : 1);
   });
 });

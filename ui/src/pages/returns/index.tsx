@@ -38,6 +38,7 @@ import {
   chosenProduct,
   documentStyles as ds,
   keptChoice,
+  listedOrNone,
   refusedForGoneRecord,
   reloadedProduct,
   useDocumentPost,
@@ -120,11 +121,12 @@ export default function ReturnsPage() {
   // lists still hold them; the first entries stand in only for none or a vanished one. The registers
   // are asked first, in windows: their first rows come at once, and the rest follows behind the
   // pickers' lists. After a post refused for a record that another window deleted, the supplier,
-  // store and item lists are read past the reply cache (`pastCache`).
+  // store and item lists are read past the reply cache, and a store no longer listed is dropped too
+  // (`afterRefusal`): a second post must not go to a warehouse the clerk never chose.
   const load = useCallback(
-    (pastCache = false) =>
+    (afterRefusal = false) =>
       runLoad(async (read) => {
-        const fresh = { bypassCache: pastCache };
+        const fresh = { bypassCache: afterRefusal };
         const sales = loadSalesReturns('get_sales_returns', {}, setSalesReturns, { read });
         sales.catch(() => {}); // taken below, after the pickers
         const customerList = (await read(invokeCommand('get_customers'))) ?? [];
@@ -133,10 +135,10 @@ export default function ReturnsPage() {
         setSalesmen(salesmanList);
         const supplierList = (await read(invokeCommand('get_suppliers', {}, fresh))) ?? [];
         setSuppliers(supplierList);
-        setSupplierId((chosen) => (supplierList.some((s) => String(s.id) === chosen) ? chosen : ''));
+        setSupplierId((chosen) => listedOrNone(chosen, supplierList));
         const storeList = (await read(invokeCommand('get_stores', {}, fresh))) ?? [];
         setStores(storeList);
-        setStoreId((chosen) => keptChoice(chosen, storeList));
+        setStoreId((chosen) => (afterRefusal ? listedOrNone : keptChoice)(chosen, storeList));
         const itemList = (await read(invokeCommand('get_items', {}, fresh))) ?? [];
         setItems(itemList);
         setProduct((pick) => reloadedProduct(pick, itemList, rateOf));

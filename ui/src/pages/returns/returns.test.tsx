@@ -147,21 +147,26 @@ describe('returns page: a post refused for what another window deleted', () => {
       gone: 'supplier',
       refusal:
         'INVALID_SUPPLIER: The supplier SUP-2 is no longer on file. Choose the supplier again; nothing was saved.',
-      after: { suppliers: [suppliers[0]], batches },
+      after: { suppliers: [suppliers[0]], stores, batches },
+    },
+    {
+      gone: 'store',
+      refusal: 'INVALID_STORE: The store #2 is no longer on file. Choose the store again; nothing was saved.',
+      after: { suppliers, stores: [stores[0]], batches: batches.filter((b) => b.store_id !== 2) },
     },
     {
       gone: 'batch',
       refusal:
         'INVALID_BATCH: The batch of line 1 (batch #22) is no longer on file. Choose the batch again; nothing was saved.',
-      after: { suppliers, batches: batches.filter((b) => b.id !== 22) },
+      after: { suppliers, stores, batches: batches.filter((b) => b.id !== 22) },
     },
   ])('a refusal for a $gone no longer on file reads the lists again and stops offering it', async (c) => {
-    let host = { suppliers, batches };
+    let host = { suppliers, stores, batches };
     const invoke = installFakeBridge({
       get_customers: customers,
       get_salesmen: salesmen,
       get_suppliers: () => host.suppliers,
-      get_stores: stores,
+      get_stores: () => host.stores,
       get_items: items,
       get_system_settings: {},
       get_sales_returns: [],
@@ -200,6 +205,10 @@ describe('returns page: a post refused for what another window deleted', () => {
     if (c.gone === 'supplier') {
       expect(offered('supplier').some((o) => o.includes('Searle'))).toBe(false);
       expect(picker('supplier').textContent).not.toContain('Searle');
+    } else if (c.gone === 'store') {
+      // Dropped, not replaced: a second post must not go to a warehouse the clerk never chose.
+      expect(offered('store').some((o) => o.includes('Cold Room'))).toBe(false);
+      expect(picker('store').textContent).toBe('Select store...');
     } else {
       const batchOptions = [...(field('batch') as HTMLSelectElement).options].map((o) => o.textContent ?? '');
       expect(batchOptions.some((o) => o.includes('B-22'))).toBe(false);
