@@ -7,7 +7,9 @@
 // never waits for a writer), every reply read on several connections at once
 // must read one committed state, and every party must have saved (a run in
 // which every call timed out proves nothing). ORVANTA_SOAK_SECONDS sets the
-// length of the load (50 s by default).
+// length of the load (50 s by default). A failed run keeps its data folder and
+// says where, with the time and party of the first damaged-file text and a
+// copy of the database as it then stood.
 //
 // The whole run keeps to two CPUs, as on a small machine: the processes then
 // take turns inside the engine's work on the shared file (a checkpoint, a
@@ -39,6 +41,7 @@
 #include "commands/reports/internal.hpp"
 #include "database/connection.hpp"
 #include "database/schema.hpp"
+#include "first_damage.hpp"
 #include "main/command_worker.hpp"
 #include "stress_support.hpp"
 #include "support/child_process.hpp"
@@ -86,6 +89,8 @@ double soak_seconds() {
 // The saves are also counted per lane of the host and per other process.
 class Ledger {
 public:
+    explicit Ledger(FirstDamage& damage) : damage_(damage) {}
+
     void saved(const std::string& who, const std::string& line) {
         std::lock_guard lock(m_);
         reported_.take(line + "\n");
@@ -100,6 +105,7 @@ public:
         terminal_calls_ = reported_.saves - saves + reported_.failures.size() - failures;
     }
     void failed(const std::string& who, const std::string& text) {
+        damage_.seen(who, text);
         std::lock_guard lock(m_);
         failures_.push_back(who + ": " + text);
     }
@@ -122,6 +128,7 @@ public:
     }
 
 private:
+    FirstDamage& damage_;
     std::mutex m_;
     Reported reported_;
     std::vector<std::string> failures_;
@@ -153,7 +160,7 @@ std::string state_seen(db::Database& db) {
 // each of its connections must see what the command's own sees.
 class StateCheck {
 public:
-    StateCheck() {
+    explicit StateCheck(FirstDamage& damage) : damage_(damage) {
         reports::detail::set_state_seam([this](const std::vector<db::Database*>& readers) { check(readers); });
     }
     ~StateCheck() { reports::detail::set_state_seam({}); }
@@ -177,6 +184,7 @@ private:
             for (db::Database* r : readers) seen.push_back(state_seen(*r));
         } catch (const std::exception& e) {
             failure = e.what();
+            damage_.seen("a report's state check", failure);
         }
         std::lock_guard lock(m_);
         ++replies_;
@@ -194,6 +202,7 @@ private:
             }
     }
 
+    FirstDamage& damage_;
     std::mutex m_;
     std::size_t replies_ = 0;
     std::vector<std::string> mixed_;
@@ -395,19 +404,9 @@ void invoke_loop(const std::string& env, const std::string& folder, Ledger& ledg
             ledger.saved("single " + std::to_string(seed),
                          "S " + reply["invoice_number"].get<std::string>() + " " + std::to_string(units));
         else
-            ledger.failed("orvanta-invoke create_invoice_atomic",
+            ledger.failed("single " + std::to_string(seed) + " orvanta-invoke create_invoice_atomic",
                           err.empty() ? "status " + std::to_string(status) + ", reply " + out : err);
     }
-}
-
-bool contains_any(const std::string& text, std::initializer_list<const char*> signs) {
-    for (const char* sign : signs)
-        if (text.find(sign) != std::string::npos) return true;
-    return false;
-}
-
-bool names_a_damaged_file(const std::string& text) {
-    return contains_any(text, {"disk I/O error", "malformed", "database disk image", "not a database"});
 }
 
 // A write that waited out the busy timeout behind the other processes: how
@@ -435,7 +434,7 @@ constexpr double kMostWaitedOut = 0.05;
 TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
     const double seconds = soak_seconds();
     keep_to_two_cpus();
-    testing::TempDataDir data;
+    testing::TempDataDir data(testing::TempDataDir::Keep::OnFailure);
     const std::string folder = data.root().string();
     const std::string env = "LOCALAPPDATA=" + folder;
     const std::string db_path = (data.orvanta_dir() / "orvanta.db").string();
@@ -447,8 +446,9 @@ TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
     }
     ASSERT_EQ(db::init_database(), std::nullopt);  // the host's own start, on the same folder
 
-    Ledger ledger;
-    StateCheck states;
+    FirstDamage damage(db_path, data.root() / "at-first-damage");
+    Ledger ledger(damage);
+    StateCheck states(damage);
     std::vector<std::string> host_lanes, single_lanes;
     const auto until =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -475,7 +475,12 @@ TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
             host.emplace_back(invoke_loop, env, folder, std::ref(ledger), 30 + i, until);
         }
 
-        const std::string out = saver.read_all();
+        // The terminal's lines as they come, so that a failure it met is
+        // noted when it happened.
+        std::string out;
+        for (std::size_t line = 0; saver.read_some(out, std::chrono::milliseconds(60000));)
+            for (std::size_t nl; (nl = out.find('\n', line)) != std::string::npos; line = nl + 1)
+                if (out.compare(line, 2, "F ") == 0) damage.seen("terminal", out.substr(line + 2, nl - line - 2));
         const int status = saver.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saver status " << status;
         EXPECT_TRUE(out.ends_with("DONE\n")) << out.substr(out.size() > 300 ? out.size() - 300 : 0);
@@ -483,7 +488,9 @@ TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
         for (auto& t : host) t.join();
         worker.stop();
     }
-    EXPECT_EQ(read_file(saver_err), "");
+    const std::string saver_errors = read_file(saver_err);
+    damage.seen("terminal (its error output)", saver_errors);
+    EXPECT_EQ(saver_errors, "");
 
     auto& failures = ledger.failures();
     for (const auto& f : ledger.reported().failures) failures.push_back("saver " + f);
@@ -543,6 +550,10 @@ TEST(Soak, HostLanesBesideOtherProcessesOnOneFileLoseNothing) {
               << ledger.reported().saves << " saves answered in all (" << figures << "), " << failures.size()
               << " failed (" << damaged << " on a damaged file, " << busy << " out of time, " << reports_failed.size()
               << " reads), " << states.replies() << " replies of one state checked" << std::endl;
+    if (::testing::Test::HasFailure())
+        std::cout << "The soak failed: its data folder " << data.root().string() << " is kept (" << db_path
+                  << ", its -wal and -shm if the run left them, and each party's error output). " << damage.described()
+                  << std::endl;
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ void validate_lines(const std::vector<Line>& items) {
     }
 }
 
+// The store and every line's product and batch are still on file.
+template <class Line>
+void require_on_file(db::Database& db, std::int64_t store_id, const std::vector<Line>& items) {
+    detail::require_store_on_file(db, store_id);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        detail::require_item_on_file(db, items[i].item_id, i + 1);
+        detail::require_batch_on_file(db, items[i].batch_id, i + 1);
+    }
+}
+
 // The two statements every return line runs: move its units on the named
 // batch and record the line at its own total.
 class ReturnLineWriter {
@@ -132,6 +142,7 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    require_on_file(db, store_id, items);
 
     SalesReturn r;
     r.invoice_id = invoice_id;
@@ -200,6 +211,8 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    detail::require_supplier_on_file(db, supplier_id);
+    require_on_file(db, store_id, items);
 
     PurchaseReturn r;
     r.supplier_id = supplier_id;

@@ -77,11 +77,12 @@ TEST_F(Purchases, RefusalsWriteNothing) {
         {purchase(json::array({line(1, "A", 5, 1.0, "2201-01-01")})),
          "INVALID_DATE: Line 1 expiry date must fall in the years 1900 to 2200."},
         {purchase(json::array({line(1, "A", 5, 1.0), line(99, "B", 5, 1.0)})),
-         "Failed to add purchase batch: FOREIGN KEY constraint failed"},
+         "INVALID_ITEM: The product of line 2 (item #99) is no longer on file. Choose the product again; nothing was "
+         "saved."},
         {purchase(json::array({line(1, "A", 5, 1.0)}), 77),
-         "Failed to record purchase order: FOREIGN KEY constraint failed"},
+         "INVALID_SUPPLIER: The supplier SUP-77 is no longer on file. Choose the supplier again; nothing was saved."},
         {purchase(json::array({line(1, "A", 5, 1.0)}), 1, 77),
-         "Failed to record purchase order: FOREIGN KEY constraint failed"},
+         "INVALID_STORE: The store #77 is no longer on file. Choose the store again; nothing was saved."},
         {json{{"supplierId", 1}, {"storeId", 1}, {"items", json::array({{{"item_id", 1}}})}},
          "invalid args `items` for command `create_purchase_atomic`: missing field `batch_number`"},
     };
@@ -89,6 +90,37 @@ TEST_F(Purchases, RefusalsWriteNothing) {
         EXPECT_EQ(fail("create_purchase_atomic", c.args), c.text) << c.args.dump();
         EXPECT_EQ(count("purchases") + count("purchase_items") + count("batches"), 0) << c.args.dump();
     }
+}
+
+// Another window deletes what the draft has chosen before it is posted: the
+// post is refused in words naming what is gone, and nothing is stored.
+TEST_F(Purchases, APostNamingWhatAnotherWindowDeletedIsRefusedInWords) {
+    ok("delete_supplier", {{"id", 2}});
+    ok("delete_store", {{"id", 3}});
+    ok("delete_item", {{"id", 2}});
+    struct Case {
+        const char* gone;
+        json args;
+        std::string text;
+    };
+    const json lines = json::array({line(1, "A", 5, 1.0)});
+    const Case cases[] = {
+        {"supplier", purchase(lines, 2, 1),
+         "INVALID_SUPPLIER: The supplier SUP-2 is no longer on file. Choose the supplier again; nothing was saved."},
+        {"store", purchase(lines, 1, 3),
+         "INVALID_STORE: The store #3 is no longer on file. Choose the store again; nothing was saved."},
+        {"product", purchase(json::array({line(1, "A", 5, 1.0), line(2, "B", 5, 1.0)}), 1, 1),
+         "INVALID_ITEM: The product of line 2 (item #2) is no longer on file. Choose the product again; nothing was "
+         "saved."},
+    };
+    const std::string before = held();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        EXPECT_EQ(fail("create_purchase_atomic", c.args), c.text);
+        EXPECT_EQ(held(), before);
+    }
+    ok("create_purchase_atomic", purchase(lines, 1, 1));
+    EXPECT_NE(held(), before);
 }
 
 TEST_F(Purchases, AnEmptyOrderIsRefusedBeforeTheDatabaseIsOpened) {

@@ -30,6 +30,18 @@ protected:
         return scalar_i64("SELECT quantity FROM batches WHERE id = " + std::to_string(batch_id));
     }
     std::int64_t count(const std::string& table) { return scalar_i64("SELECT COUNT(*) FROM " + table); }
+    // What the documents and stock hold: the rows of every document table, the
+    // audit and vault rows, and the stock of every batch.
+    std::string held() {
+        return scalar_text(
+            "SELECT (SELECT COUNT(*) FROM purchases) || ' purchases, ' || (SELECT COUNT(*) FROM purchase_items) || "
+            "' lines, ' || (SELECT COUNT(*) FROM purchase_returns) || ' purchase returns, ' || "
+            "(SELECT COUNT(*) FROM purchase_return_items) || ' lines, ' || (SELECT COUNT(*) FROM sales_returns) || "
+            "' sales returns, ' || (SELECT COUNT(*) FROM sales_return_items) || ' lines, ' || "
+            "(SELECT COUNT(*) FROM audit_logs) || ' audit rows, ' || (SELECT COUNT(*) FROM aml_audit_vault) || "
+            "' vault rows, batches ' || COALESCE((SELECT group_concat(id || ':' || quantity, ' ') FROM "
+            "(SELECT id, quantity FROM batches ORDER BY id)), 'none')");
+    }
 
     // An invoice row; `extra` adds "col = value" pairs through an UPDATE.
     std::int64_t invoice(const std::string& number, const std::string& customer, double net,

@@ -90,17 +90,19 @@ TEST_F(Returns, RefusedReturnsChangeNoBatchAndWriteNoRow) {
         {"create_purchase_return_atomic", purchase_return(json::array({rline(1, other_store, 1)})),
          "INVALID_BATCH: Line 1 names batch 3, which is not a batch of item 1 in store 1."},
         {"create_sales_return_atomic", sales_return(json::array({rline(1, b, 1), rline(1, 999, 1)})),
-         "Failed to record return item line: FOREIGN KEY constraint failed"},
+         "INVALID_BATCH: The batch of line 2 (batch #999) is no longer on file. Choose the batch again; nothing was "
+         "saved."},
         {"create_purchase_return_atomic", purchase_return(json::array({rline(1, 999, 1)})),
-         "Batch not found: Query returned no rows"},
+         "INVALID_BATCH: The batch of line 1 (batch #999) is no longer on file. Choose the batch again; nothing was "
+         "saved."},
         {"create_purchase_return_atomic", purchase_return(json::array({rline(1, b, 11)})),
          "INSUFFICIENT BATCH STOCK: Available 10, returning 11."},
         {"create_purchase_return_atomic", purchase_return(json::array({rline(1, b, 6), rline(1, b, 6)})),
          "INSUFFICIENT BATCH STOCK: Available 4, returning 6."},
         {"create_sales_return_atomic", sales_return(json::array({rline(1, b, 1)}), 77),
-         "Failed to record sales return: FOREIGN KEY constraint failed"},
+         "INVALID_STORE: The store #77 is no longer on file. Choose the store again; nothing was saved."},
         {"create_purchase_return_atomic", purchase_return(json::array({rline(1, b, 1)}), 77),
-         "Failed to record purchase return: FOREIGN KEY constraint failed"},
+         "INVALID_STORE: The store #77 is no longer on file. Choose the store again; nothing was saved."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fail(c.command, c.args), c.text) << c.command << " " << c.args.dump();
@@ -111,6 +113,68 @@ TEST_F(Returns, RefusedReturnsChangeNoBatchAndWriteNoRow) {
                       count("purchase_return_items"),
                   0);
     }
+}
+
+// Another window deletes what the draft has chosen before it is posted, as
+// it can: a supplier no document names, a purchase with its untouched batch
+// and then its emptied store, a product with its batches. The post is refused
+// in words naming what is gone, and nothing is stored.
+TEST_F(Returns, APostNamingWhatAnotherWindowDeletedIsRefusedInWords) {
+    const std::int64_t kept = batch(1, 1, 10);
+    auto received = [&](std::int64_t store) {
+        json p = ok("create_purchase_atomic", {{"supplierId", 1},
+                                               {"storeId", store},
+                                               {"items", json::array({{{"item_id", 1},
+                                                                       {"batch_number", "GONE"},
+                                                                       {"expiry_date", "2028-01-31"},
+                                                                       {"quantity", 20},
+                                                                       {"purchase_price", 4.0}}})}});
+        const std::int64_t batch_id = scalar_i64("SELECT MAX(id) FROM batches");
+        ok("delete_purchase", {{"id", p["id"]}});
+        return batch_id;
+    };
+    const std::int64_t in_gone_store = received(3);
+    ok("delete_store", {{"id", 3}});
+    const std::int64_t gone = received(1);
+    const std::int64_t of_gone_item = batch(2, 1, 10);
+    ok("delete_item", {{"id", 2}});
+    ok("delete_supplier", {{"id", 2}});
+
+    json to_gone_supplier = purchase_return(json::array({rline(1, kept, 1)}));
+    to_gone_supplier["supplierId"] = 2;
+    const std::string supplier =
+        "INVALID_SUPPLIER: The supplier SUP-2 is no longer on file. Choose the supplier again; nothing was saved.";
+    const std::string store =
+        "INVALID_STORE: The store #3 is no longer on file. Choose the store again; nothing was saved.";
+    const std::string item =
+        "INVALID_ITEM: The product of line 2 (item #2) is no longer on file. Choose the product again; nothing was "
+        "saved.";
+    const std::string batch_text = "INVALID_BATCH: The batch of line 1 (batch #" + std::to_string(gone) +
+                                   ") is no longer on file. Choose the batch again; nothing was saved.";
+    struct Case {
+        const char* command;
+        json args;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"create_purchase_return_atomic", to_gone_supplier, supplier},
+        {"create_purchase_return_atomic", purchase_return(json::array({rline(1, in_gone_store, 1)}), 3), store},
+        {"create_sales_return_atomic", sales_return(json::array({rline(1, in_gone_store, 1)}), 3), store},
+        {"create_purchase_return_atomic", purchase_return(json::array({rline(1, kept, 1), rline(2, of_gone_item, 1)})),
+         item},
+        {"create_sales_return_atomic", sales_return(json::array({rline(1, kept, 1), rline(2, of_gone_item, 1)})), item},
+        {"create_purchase_return_atomic", purchase_return(json::array({rline(1, gone, 1), rline(1, kept, 1)})),
+         batch_text},
+        {"create_sales_return_atomic", sales_return(json::array({rline(1, gone, 1), rline(1, kept, 1)})), batch_text},
+    };
+    const std::string before = held();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        EXPECT_EQ(fail(c.command, c.args), c.text);
+        EXPECT_EQ(held(), before);
+    }
+    ok("create_purchase_return_atomic", purchase_return(json::array({rline(1, kept, 1)})));
+    EXPECT_EQ(qty(kept), 9);
 }
 
 TEST_F(Returns, AReturnAgainstAnInvoiceReturnsAtMostWhatItTookLessEarlierReturns) {

@@ -66,15 +66,29 @@ export interface PostTexts {
 }
 
 /**
+ * Whether the host refused a document for a supplier, store, product or batch it names that is no
+ * longer on file (another window deleted it): the page's lists are then older than the file.
+ */
+export function refusedForGoneRecord(failure: string): boolean {
+  return /\bINVALID_(SUPPLIER|STORE|ITEM|BATCH):/.test(failure);
+}
+
+/**
  * Posting a document: `posting` while the command runs, the status line it leaves, and `post`, which
- * sends the document and calls `onPosted` after success; on failure the lines stay for another try.
+ * sends the document and calls `onPosted` after success; on failure the lines stay for another try,
+ * and `onRefused` hears the failure text.
  */
 export function useDocumentPost() {
   const toast = useToast();
   const [posting, setPosting] = useState(false);
   const [status, setStatus] = useState<StatusMessage | null>(null);
   const post = useCallback(
-    async (send: () => Promise<unknown>, texts: PostTexts, onPosted: () => void) => {
+    async (
+      send: () => Promise<unknown>,
+      texts: PostTexts,
+      onPosted: () => void,
+      onRefused?: (failure: string) => void,
+    ) => {
       setPosting(true);
       try {
         await send();
@@ -85,6 +99,7 @@ export function useDocumentPost() {
         const text = failureText(err);
         toast.error(text, texts.failedTitle);
         setStatus({ text: `${texts.failedPrefix}${text}`, kind: 'error' });
+        onRefused?.(text);
       } finally {
         setPosting(false);
       }
@@ -185,6 +200,11 @@ export function DocumentSummary({
 export function keptChoice(chosen: string, list: readonly { id: number }[]): string {
   if (chosen !== '' && list.some((e) => String(e.id) === chosen)) return chosen;
   return list.length > 0 ? String(list[0].id) : '';
+}
+
+/** The chosen entry while `list` still holds it, else none: a vanished party is never replaced. */
+export function listedOrNone(chosen: string, list: readonly { id: number }[]): string {
+  return list.some((e) => String(e.id) === chosen) ? chosen : '';
 }
 
 /** The next line's product and its unit figure as the field holds it; `typed` once the clerk typed over it. */

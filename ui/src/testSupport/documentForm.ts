@@ -21,3 +21,13 @@ export async function pick(name: string, text: string) {
   fireEvent.click(entry);
   await waitFor(() => expect(picker(name).textContent).toContain(text));
 }
+
+/** The entries the picker `name` offers now (it is opened and closed again). */
+export function offered(name: string): string[] {
+  fireEvent.click(picker(name));
+  const texts = within(screen.getByRole('listbox'))
+    .getAllByRole('option')
+    .map((o) => o.textContent ?? '');
+  fireEvent.click(picker(name));
+  return texts;
+}

@@ -27,6 +27,8 @@ import {
   chosenProduct,
   documentStyles as ds,
   keptChoice,
+  listedOrNone,
+  refusedForGoneRecord,
   reloadedProduct,
   useDocumentPost,
   type PricedProduct,
@@ -73,19 +75,24 @@ export default function PurchasesPage() {
   // (30,000 purchases) is asked first, in windows: its first rows come at once, and the rest
   // follows behind the pickers' lists. The draft's supplier, store and product stay while their
   // lists still hold them (a delete in the register reloads beside a draft); the first entries
-  // stand in only for none or a vanished one.
+  // stand in only for none or a vanished one. After a post refused for one that another window
+  // deleted, the pickers' lists are read past the reply cache, and a supplier or store no longer
+  // listed is dropped, never replaced (`afterRefusal`): a second post must not go to another party
+  // or warehouse the clerk never chose.
   const load = useCallback(
-    () =>
+    (afterRefusal = false) =>
       runLoad(async (read) => {
+        const fresh = { bypassCache: afterRefusal };
+        const kept = afterRefusal ? listedOrNone : keptChoice;
         const register = loadRegister('get_purchases', {}, setPurchases, { read });
         register.catch(() => {}); // taken below, after the pickers
-        const supplierList = (await read(invokeCommand('get_suppliers'))) ?? [];
+        const supplierList = (await read(invokeCommand('get_suppliers', {}, fresh))) ?? [];
         setSuppliers(supplierList);
-        setSupplierId((chosen) => keptChoice(chosen, supplierList));
-        const storeList = (await read(invokeCommand('get_stores'))) ?? [];
+        setSupplierId((chosen) => kept(chosen, supplierList));
+        const storeList = (await read(invokeCommand('get_stores', {}, fresh))) ?? [];
         setStores(storeList);
-        setStoreId((chosen) => keptChoice(chosen, storeList));
-        const itemList = (await read(invokeCommand('get_items'))) ?? [];
+        setStoreId((chosen) => kept(chosen, storeList));
+        const itemList = (await read(invokeCommand('get_items', {}, fresh))) ?? [];
         setItems(itemList);
         setProduct((pick) => reloadedProduct(pick, itemList, costOf));
         const settings = await read(readSystemSettings());
@@ -163,6 +170,9 @@ export default function PurchasesPage() {
         setStoreId(keptChoice('', stores));
         setProduct((pick) => reloadedProduct({ ...pick, itemId: '', typed: false }, items, costOf));
         void load();
+      },
+      (failure) => {
+        if (refusedForGoneRecord(failure)) void load(true);
       },
     );
   }

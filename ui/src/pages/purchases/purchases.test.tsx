@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import PurchasesPage from './index';
 import { clearReplyCache } from '../../shared/invokeCommand';
 import type { Item, PurchaseView, Store, Supplier } from '../../shared/records';
-import { field, pick, picker, type } from '../../testSupport/documentForm';
+import { field, offered, pick, picker, type } from '../../testSupport/documentForm';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
@@ -183,5 +183,77 @@ describe('purchases page: a reload and the draft', () => {
     await waitFor(() => expect(callsOf(invoke, 'get_system_settings')).toHaveLength(2));
     await flush();
     expect(picker('store').textContent).toBe('Cold Room');
+  });
+});
+
+describe('purchases page: a post refused for what another window deleted', () => {
+  // The clerk's order names SUP-2, the cold room and Augmentin; another window has deleted one of them
+  // since the lists were read. The lists are still in the reply cache: only a read past it shows the
+  // deletion.
+  it.each([
+    {
+      gone: 'supplier',
+      refusal:
+        'INVALID_SUPPLIER: The supplier SUP-2 is no longer on file. Choose the supplier again; nothing was saved.',
+      after: { suppliers: [suppliers[0], suppliers[2]], stores, items },
+      goneEntry: 'SUP-2',
+      // Dropped, not replaced: a second post must not go to a supplier the clerk never chose.
+      shown: 'Search and select supplier / principal...',
+      postsAgain: false,
+    },
+    {
+      gone: 'store',
+      refusal: 'INVALID_STORE: The store #2 is no longer on file. Choose the store again; nothing was saved.',
+      after: { suppliers, stores: [stores[0]], items },
+      goneEntry: 'Cold Room',
+      shown: 'Select warehouse...',
+      postsAgain: false,
+    },
+    {
+      gone: 'product',
+      refusal:
+        'INVALID_ITEM: The product of line 1 (item #2) is no longer on file. Choose the product again; nothing was saved.',
+      after: { suppliers, stores, items: [items[0]] },
+      goneEntry: 'AG-2',
+      // The next line's product: the first stands in, as after any read; the line stays for the clerk.
+      shown: 'PN-1Panadol',
+      postsAgain: true,
+    },
+  ])('a refusal for a $gone no longer on file reads the lists again and stops offering it', async (c) => {
+    let lists = { suppliers, stores, items };
+    const invoke = installFakeBridge({
+      get_suppliers: () => lists.suppliers,
+      get_stores: () => lists.stores,
+      get_items: () => lists.items,
+      get_system_settings: {},
+      get_purchases: [],
+      create_purchase_atomic: () => {
+        lists = c.after;
+        throw c.refusal;
+      },
+    });
+    await openPage();
+    await pick('supplier', 'SUP-2');
+    await pick('store', 'Cold Room');
+    await pick('product', 'AG-2');
+    type('batchNumber', 'B-77');
+    type('expiryDate', '12/31/2030');
+    fireEvent.click(screen.getByRole('button', { name: /Add Line/ }));
+    await waitFor(() => expect(screen.getByTestId('purchase-lines').textContent).toContain('B-77'));
+
+    fireEvent.click(screen.getByRole('button', { name: /Post Inward Stock/ }));
+    await waitFor(() => expect(screen.getByTestId('status-message').textContent).toContain(c.refusal));
+    // The items are the last list the form reads.
+    await waitFor(() => expect(callsOf(invoke, 'get_items')).toHaveLength(2));
+    await flush();
+
+    expect(offered(c.gone).some((o) => o.includes(c.goneEntry))).toBe(false);
+    expect(picker(c.gone).textContent).toBe(c.shown);
+    // The order stays for the clerk to mend.
+    expect(screen.getByTestId('purchase-lines').textContent).toContain('B-77');
+    // Posted again at once, it goes nowhere until a supplier and a store are chosen again.
+    fireEvent.click(screen.getByRole('button', { name: /Post Inward Stock/ }));
+    await flush();
+    expect(callsOf(invoke, 'create_purchase_atomic')).toHaveLength(c.postsAgain ? 2 : 1);
   });
 });

@@ -38,6 +38,8 @@ import {
   chosenProduct,
   documentStyles as ds,
   keptChoice,
+  listedOrNone,
+  refusedForGoneRecord,
   reloadedProduct,
   useDocumentPost,
   type PricedProduct,
@@ -114,25 +116,30 @@ export default function ReturnsPage() {
   const { loadingRest: purchaseLoading, load: loadPurchaseReturns } = useListWindows();
 
   // Every list in turn; the first failure ends the load and keeps what was read. The parties are
-  // never chosen for the user: a return names the customer and salesman, or the supplier, it is for.
-  // The store and product stay while their lists still hold them; the first entries stand in only
-  // for none or a vanished one. The registers are asked first, in windows: their first rows come at
-  // once, and the rest follows behind the pickers' lists.
+  // never chosen for the user: a return names the customer and salesman, or the supplier, it is for
+  // (a supplier no longer listed is dropped, never replaced). The store and product stay while their
+  // lists still hold them; the first entries stand in only for none or a vanished one. The registers
+  // are asked first, in windows: their first rows come at once, and the rest follows behind the
+  // pickers' lists. After a post refused for a record that another window deleted, the supplier,
+  // store and item lists are read past the reply cache, and a store no longer listed is dropped too
+  // (`afterRefusal`): a second post must not go to a warehouse the clerk never chose.
   const load = useCallback(
-    () =>
+    (afterRefusal = false) =>
       runLoad(async (read) => {
+        const fresh = { bypassCache: afterRefusal };
         const sales = loadSalesReturns('get_sales_returns', {}, setSalesReturns, { read });
         sales.catch(() => {}); // taken below, after the pickers
         const customerList = (await read(invokeCommand('get_customers'))) ?? [];
         setCustomers(customerList);
         const salesmanList = (await read(invokeCommand('get_salesmen'))) ?? [];
         setSalesmen(salesmanList);
-        const supplierList = (await read(invokeCommand('get_suppliers'))) ?? [];
+        const supplierList = (await read(invokeCommand('get_suppliers', {}, fresh))) ?? [];
         setSuppliers(supplierList);
-        const storeList = (await read(invokeCommand('get_stores'))) ?? [];
+        setSupplierId((chosen) => listedOrNone(chosen, supplierList));
+        const storeList = (await read(invokeCommand('get_stores', {}, fresh))) ?? [];
         setStores(storeList);
-        setStoreId((chosen) => keptChoice(chosen, storeList));
-        const itemList = (await read(invokeCommand('get_items'))) ?? [];
+        setStoreId((chosen) => (afterRefusal ? listedOrNone : keptChoice)(chosen, storeList));
+        const itemList = (await read(invokeCommand('get_items', {}, fresh))) ?? [];
         setItems(itemList);
         setProduct((pick) => reloadedProduct(pick, itemList, rateOf));
         const settings = await read(readSystemSettings());
@@ -259,6 +266,11 @@ export default function ReturnsPage() {
         setBatchId('');
         setBatchesVersion((v) => v + 1);
         void load();
+      },
+      (failure) => {
+        if (!refusedForGoneRecord(failure)) return;
+        setBatchesVersion((v) => v + 1);
+        void load(true);
       },
     );
   }

@@ -1,8 +1,8 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import ReturnsPage from './index';
 import { clearReplyCache } from '../../shared/invokeCommand';
-import type { Customer, Item, Salesman, StockRow, Store } from '../../shared/records';
-import { field, pick, picker, type } from '../../testSupport/documentForm';
+import type { Customer, Item, Salesman, StockRow, Store, Supplier } from '../../shared/records';
+import { field, offered, pick, picker, type } from '../../testSupport/documentForm';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 
@@ -131,5 +131,90 @@ describe('returns page: a reload and the draft', () => {
       'GL-9Green Leaf Pharmacy(Karachi)',
       'Bilal',
     ]);
+  });
+});
+
+describe('returns page: a post refused for what another window deleted', () => {
+  const suppliers = [
+    { id: 1, name: 'Getz Pharma' },
+    { id: 2, name: 'Searle' },
+  ] as Supplier[];
+  // A supplier return of 3 units of Augmentin from the cold room's B-22 to Searle; another window has
+  // deleted the supplier, or the batch with the purchase that brought it, since the lists were read.
+  // The suppliers are still in the reply cache: only a read past it shows the deletion.
+  it.each([
+    {
+      gone: 'supplier',
+      refusal:
+        'INVALID_SUPPLIER: The supplier SUP-2 is no longer on file. Choose the supplier again; nothing was saved.',
+      after: { suppliers: [suppliers[0]], stores, batches },
+    },
+    {
+      gone: 'store',
+      refusal: 'INVALID_STORE: The store #2 is no longer on file. Choose the store again; nothing was saved.',
+      after: { suppliers, stores: [stores[0]], batches: batches.filter((b) => b.store_id !== 2) },
+    },
+    {
+      gone: 'batch',
+      refusal:
+        'INVALID_BATCH: The batch of line 1 (batch #22) is no longer on file. Choose the batch again; nothing was saved.',
+      after: { suppliers, stores, batches: batches.filter((b) => b.id !== 22) },
+    },
+  ])('a refusal for a $gone no longer on file reads the lists again and stops offering it', async (c) => {
+    let host = { suppliers, stores, batches };
+    const invoke = installFakeBridge({
+      get_customers: customers,
+      get_salesmen: salesmen,
+      get_suppliers: () => host.suppliers,
+      get_stores: () => host.stores,
+      get_items: items,
+      get_system_settings: {},
+      get_sales_returns: [],
+      get_purchase_returns: [],
+      get_item_batches: (args: Record<string, unknown>) =>
+        host.batches.filter((b) => b.item_id === args.itemId && (args.includeEmpty === true || b.quantity > 0)),
+      create_purchase_return_atomic: () => {
+        host = c.after;
+        throw c.refusal;
+      },
+    });
+    window.history.replaceState(null, '', '/returns/');
+    render(
+      <Harness>
+        <ReturnsPage />
+      </Harness>,
+    );
+    await waitFor(() => expect(picker('product').textContent).toContain('PN-1'));
+    type('nature', 'purchase');
+    await pick('supplier', 'Searle');
+    await pick('store', 'Cold Room');
+    await pick('product', 'AG-2');
+    await waitFor(() => expect(field('batch').value).toBe('22'));
+    type('quantity', '3');
+    fireEvent.click(screen.getByRole('button', { name: /Add Item/ }));
+    await waitFor(() => expect(screen.getByTestId('return-lines').textContent).toContain('B-22'));
+    const batchReads = callsOf(invoke, 'get_item_batches').length;
+
+    fireEvent.click(screen.getByRole('button', { name: /Post Return Note/ }));
+    await waitFor(() => expect(screen.getByTestId('status-message').textContent).toContain(c.refusal));
+    // The items are the last list the form reads; the batches follow the form.
+    await waitFor(() => expect(callsOf(invoke, 'get_items')).toHaveLength(2));
+    await waitFor(() => expect(callsOf(invoke, 'get_item_batches').length).toBeGreaterThan(batchReads));
+    await flush();
+
+    if (c.gone === 'supplier') {
+      expect(offered('supplier').some((o) => o.includes('Searle'))).toBe(false);
+      expect(picker('supplier').textContent).not.toContain('Searle');
+    } else if (c.gone === 'store') {
+      // Dropped, not replaced: a second post must not go to a warehouse the clerk never chose.
+      expect(offered('store').some((o) => o.includes('Cold Room'))).toBe(false);
+      expect(picker('store').textContent).toBe('Select store...');
+    } else {
+      const batchOptions = [...(field('batch') as HTMLSelectElement).options].map((o) => o.textContent ?? '');
+      expect(batchOptions.some((o) => o.includes('B-22'))).toBe(false);
+      expect(field('batch').value).toBe('23');
+    }
+    // The note stays for the clerk to mend.
+    expect(screen.getByTestId('return-lines').textContent).toContain('B-22');
   });
 });
