@@ -48,7 +48,7 @@ describe('DataTable', () => {
     }
   });
 
-  it('a long list prints every row, in order, with no room kept for rows out of view', () => {
+  it('a long list prints every row, in order, in a print body of its own; the screen keeps its window', () => {
     render(
       <DataTable
         columns={columns}
@@ -58,18 +58,19 @@ describe('DataTable', () => {
         testId="t"
       />,
     );
-    const ids = () => bodyRows().map((r) => Number(r.getAttribute('data-row-id')));
-    const spacers = () => document.querySelectorAll('tbody tr[aria-hidden="true"]').length;
-    expect(ids().length).toBeLessThan(200);
+    const printed = () =>
+      [...document.querySelectorAll('tbody[data-print-rows] tr')].map((r) => Number(r.getAttribute('data-row-id')));
+    const onScreen = () => document.querySelectorAll('tbody:not([data-print-rows]) tr[data-row-id]').length;
+    expect(printed()).toEqual([]);
     // The page lays out its print right after the window's beforeprint: the rows are there by then.
     window.dispatchEvent(new Event('beforeprint'));
-    expect(ids()).toEqual(rowsOf(5_000).map((r) => r.id));
-    expect(spacers()).toBe(0);
+    expect(printed()).toEqual(rowsOf(5_000).map((r) => r.id));
+    expect(onScreen()).toBeLessThan(200);
     act(() => {
       window.dispatchEvent(new Event('afterprint'));
     });
-    expect(ids().length).toBeLessThan(200);
-    expect(ids()[0]).toBe(1);
+    expect(printed()).toEqual([]);
+    expect(bodyRows()[0].getAttribute('data-row-id')).toBe('1');
   });
 
   it('shows the empty text only for an empty list', () => {

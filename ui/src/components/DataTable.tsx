@@ -10,9 +10,10 @@ import {
   type SyntheticEvent,
 } from 'react';
 import { flushSync } from 'react-dom';
-import { useVirtualizer } from '@tanstack/react-virtual';
+import { measureElement, useVirtualizer, type Virtualizer } from '@tanstack/react-virtual';
 import { contextAttributes, guardRows, type ContextMarker } from '../shared/contextMarkers';
 import type { RowGuard } from '../shared/useSearchFilter';
+import { PRINT_CHUNK_ROWS, registerPrintable, type ListPrint } from './listPrint';
 import styles from './DataTable.module.css';
 
 /** How a column's cells look: plain text, monospace codes, or right-aligned figures (codes and figures
@@ -55,6 +56,8 @@ export interface DataTableProps<R> {
   guard?: RowGuard<R>;
   /** data-testid of the table. */
   testId?: string;
+  /** What a print of the list says where it is too long to print (its export, a narrower choice). */
+  print?: ListPrint;
 }
 
 const KIND_CLASS: Record<ColumnKind, string | undefined> = { text: undefined, mono: styles.mono, num: styles.num };
@@ -73,9 +76,24 @@ const OVERSCAN_ROWS = 12;
 const FIRST_PAINT_ROWS = 40;
 
 /**
+ * A row's height as drawn. A row that is not drawn (its body hidden, as in print while the print body
+ * stands in for it) keeps the height it had: measured as 0, it would bring every row into view.
+ */
+function measureRow(
+  el: HTMLTableRowElement,
+  entry: ResizeObserverEntry | undefined,
+  virtualizer: Virtualizer<HTMLElement, HTMLTableRowElement>,
+): number {
+  const size = measureElement(el, entry, virtualizer);
+  if (size > 0) return size;
+  const key = virtualizer.options.getItemKey(virtualizer.indexFromElement(el));
+  return virtualizer.itemSizeCache.get(key) ?? ROW_ESTIMATE_PX;
+}
+
+/**
  * The pages' one list table. Callers describe columns and hand over rows; how the rows reach the
  * document stays inside: a long list renders only the rows in view of the page's scrolling area, and
- * every row while the page is printed.
+ * every row into a body of its own for a print (`listPrint.ts`).
  */
 export default function DataTable<R>({
   columns,
@@ -87,6 +105,7 @@ export default function DataTable<R>({
   onRowClick,
   guard,
   testId,
+  print,
 }: DataTableProps<R>) {
   const list: BodyProps<R> = { columns, rows, rowKey, rowAttributes, rowContext, onRowClick };
   // The rows drawn by the render last committed: a row element's place (data-index) is among them.
@@ -118,7 +137,7 @@ export default function DataTable<R>({
   };
   const body =
     rows.length > VIRTUAL_FROM_ROWS ? (
-      <VirtualBody {...list} />
+      <VirtualBody {...list} print={print} />
     ) : (
       <tbody>
         {rows.length === 0 && emptyText !== undefined && <EmptyRow cols={columns.length}>{emptyText}</EmptyRow>}
@@ -242,32 +261,62 @@ function EveryRow<R>({ columns, rows, rowKey, rowAttributes, rowContext, onRowCl
   ));
 }
 
-/**
- * Whether the page is being printed: from the window's beforeprint to its afterprint. The state is
- * set at once inside beforeprint (both engines lay the printed page out after their handlers), so a
- * printed statement holds every row of its list, not the screenful in view.
- */
-function usePrinting(): boolean {
-  const [printing, setPrinting] = useState(false);
-  useEffect(() => {
-    const before = () => flushSync(() => setPrinting(true));
-    const after = () => setPrinting(false);
-    window.addEventListener('beforeprint', before);
-    window.addEventListener('afterprint', after);
-    return () => {
-      window.removeEventListener('beforeprint', before);
-      window.removeEventListener('afterprint', after);
-    };
-  }, []);
-  return printing;
+/** Rows `from` to `to` of a list as printed: its cells and markers, without the screen's handlers. */
+function PrintChunkView<R>({
+  columns,
+  rows,
+  rowKey,
+  rowAttributes,
+  from,
+  to,
+}: BodyProps<R> & { from: number; to: number }) {
+  const out: ReactNode[] = [];
+  for (let i = from; i < to; i++) {
+    const row = rows[i];
+    out.push(
+      <BodyRowView key={rowKey(row, i)} columns={columns} row={row} index={i} attributes={rowAttributes?.(row)} />,
+    );
+  }
+  return <>{out}</>;
 }
 
-function VirtualBody<R>(list: BodyProps<R>) {
+/** A chunk already put in stays as it is while the next ones are added (the handlers do not print). */
+const PrintChunk = memo(
+  PrintChunkView,
+  (a, b) => a.rows === b.rows && a.columns === b.columns && a.from === b.from && a.to === b.to,
+) as typeof PrintChunkView;
+
+/** The first `count` rows of a list, for its print only: the body is not drawn on screen. */
+function PrintBody<R>({ count, ...list }: BodyProps<R> & { count: number }) {
+  const chunks: ReactNode[] = [];
+  for (let from = 0; from < count; from += PRINT_CHUNK_ROWS)
+    chunks.push(<PrintChunk key={from} {...list} from={from} to={Math.min(count, from + PRINT_CHUNK_ROWS)} />);
+  return (
+    <tbody className={styles.printRows} data-print-rows={count}>
+      {chunks}
+    </tbody>
+  );
+}
+
+function VirtualBody<R>({ print, ...list }: BodyProps<R> & { print?: ListPrint }) {
   const { rows, columns, rowKey, rowAttributes, rowContext, onRowClick } = list;
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
-  const printing = usePrinting();
+  // The rows in the print body: none but while a print of the page is prepared and made.
+  const [printRows, setPrintRows] = useState(0);
+  const latest = useRef({ rows, print });
+  latest.current = { rows, print };
+  useEffect(
+    () =>
+      registerPrintable({
+        table: () => bodyRef.current?.parentElement ?? null,
+        rows: () => latest.current.rows,
+        print: () => latest.current.print,
+        show: (count) => flushSync(() => setPrintRows(count)),
+      }),
+    [],
+  );
 
   // Where the body starts inside the scrolling area: what lies above it (headers, forms) moves
   // with the page, so it is read again after every render (the state is set only when it changes).
@@ -290,6 +339,7 @@ function VirtualBody<R>(list: BodyProps<R>) {
     enabled: scroller !== null,
     getScrollElement: () => scroller,
     estimateSize: () => ROW_ESTIMATE_PX,
+    measureElement: measureRow,
     overscan: OVERSCAN_ROWS,
     scrollMargin: margin,
     initialRect: { width: 0, height: 900 },
@@ -307,32 +357,29 @@ function VirtualBody<R>(list: BodyProps<R>) {
   const first = items.length > 0 ? items[0].start - margin : 0;
   const last = items.length > 0 ? virtualizer.getTotalSize() - (items[items.length - 1].end - margin) : 0;
 
-  if (printing)
-    return (
-      <tbody ref={bodyRef}>
-        <EveryRow {...list} />
-      </tbody>
-    );
   return (
-    <tbody ref={bodyRef}>
-      {first > 0 && <tr className={styles.spacer} style={{ height: first }} aria-hidden="true" />}
-      {items.map((it) => {
-        const row = rows[it.index];
-        return (
-          <BodyRow
-            key={rowKey(row, it.index)}
-            columns={columns}
-            row={row}
-            index={it.index}
-            attributes={rowAttributes?.(row)}
-            context={rowContext?.(row)}
-            onClick={onRowClick}
-            measure={virtualizer.measureElement}
-          />
-        );
-      })}
-      {last > 0 && <tr className={styles.spacer} style={{ height: last }} aria-hidden="true" />}
-    </tbody>
+    <>
+      <tbody ref={bodyRef} className={printRows > 0 ? styles.screenRows : undefined}>
+        {first > 0 && <tr className={styles.spacer} style={{ height: first }} aria-hidden="true" />}
+        {items.map((it) => {
+          const row = rows[it.index];
+          return (
+            <BodyRow
+              key={rowKey(row, it.index)}
+              columns={columns}
+              row={row}
+              index={it.index}
+              attributes={rowAttributes?.(row)}
+              context={rowContext?.(row)}
+              onClick={onRowClick}
+              measure={virtualizer.measureElement}
+            />
+          );
+        })}
+        {last > 0 && <tr className={styles.spacer} style={{ height: last }} aria-hidden="true" />}
+      </tbody>
+      {printRows > 0 && <PrintBody {...list} count={Math.min(printRows, rows.length)} />}
+    </>
   );
 }
 

@@ -6,6 +6,7 @@ import { anyRefused } from '../shared/typedNumber';
 import { useToast } from '../shared/toast/NotificationProvider';
 import Button from './Button';
 import DataTable, { type Column } from './DataTable';
+import { usePrintPage } from './listPrint';
 import Field, { PickerField } from './Field';
 import fieldStyles from './Field.module.css';
 import NumberInput from './NumberInput';
@@ -125,6 +126,7 @@ export function RegisterPanel({
   printLabel: string;
   children: ReactNode;
 }) {
+  const print = usePrintPage();
   return (
     <Panel
       header={
@@ -132,7 +134,7 @@ export function RegisterPanel({
           <LoadingRestNote loading={loading} />
           <SearchBox name="registerSearch" value={search} placeholder={placeholder} onChange={onSearch} />
           <Spacer />
-          <Button onClick={() => window.print()}>
+          <Button onClick={print}>
             <Printer size={14} /> {printLabel}
           </Button>
         </>

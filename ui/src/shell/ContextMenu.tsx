@@ -38,6 +38,7 @@ import type { LucideIcon } from 'lucide-react';
 import { invokeCommand, failureText } from '../shared/invokeCommand';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import { useToast } from '../shared/toast/NotificationProvider';
+import { usePrintPage } from '../components/listPrint';
 import { emit, setPendingPrintPreview, type PrintInvoicePreviewDetail } from '../shared/events';
 import { rowActsTest } from '../shared/contextMarkers';
 import { routeKey, useNavigate, usePathname } from '../shared/navigation';
@@ -122,6 +123,7 @@ function fillField(field: unknown, value: string): void {
 export function SpecializedContextMenuProvider({ children }: { children: ReactNode }) {
   const { t, dir } = useTranslation();
   const toast = useToast();
+  const print = usePrintPage();
   const navigate = useNavigate();
   const pathname = usePathname();
   const [open, setOpen] = useState(false);
@@ -459,7 +461,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
             run: () => {
               hideMenu();
               // Print after the menu has gone from the screen.
-              window.setTimeout(() => window.print(), 0);
+              window.setTimeout(print, 0);
             },
           },
         ];
@@ -467,7 +469,7 @@ export function SpecializedContextMenuProvider({ children }: { children: ReactNo
       default:
         return [];
     }
-  }, [target, lookup, t, toast, navigate, pathname, hideMenu]);
+  }, [target, lookup, t, toast, navigate, pathname, hideMenu, print]);
 
   return (
     <ContextMenuContext.Provider value={api}>

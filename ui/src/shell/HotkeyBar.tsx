@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import { usePrintPage } from '../components/listPrint';
 import { emit } from '../shared/events';
 import { useNavigate } from '../shared/navigation';
 import styles from './HotkeyBar.module.css';
@@ -27,6 +28,7 @@ export function hotkeyFor(key: string): (typeof HOTKEYS)[number] | undefined {
 
 export default function HotkeyBar() {
   const navigate = useNavigate();
+  const print = usePrintPage();
 
   useEffect(() => {
     const run = (action: HotkeyAction) => {
@@ -34,11 +36,12 @@ export default function HotkeyBar() {
       else emit(action.event);
     };
     const onKeyDown = (e: KeyboardEvent) => {
-      // Ctrl+P prints the page. A page with its own print handling listens on the document and
-      // stops the event there. Synthetic key events are ignored.
+      // Ctrl+P prints the page, its long lists whole or declined as the print buttons do. A page with
+      // its own print handling listens on the document and stops the event there. Synthetic key
+      // events are ignored.
       if (e.isTrusted && (e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 'p' || e.key === 'P')) {
         e.preventDefault();
-        window.print();
+        print();
         return;
       }
       const entry = hotkeyFor(e.key);
@@ -49,7 +52,7 @@ export default function HotkeyBar() {
     };
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
-  }, [navigate]);
+  }, [navigate, print]);
 
   const click = (action: HotkeyAction) => {
     if ('go' in action) navigate(action.go);

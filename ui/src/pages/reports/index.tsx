@@ -13,6 +13,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
+import { usePrintPage } from '../../components/listPrint';
 import { ErrorLine } from '../../components/Field';
 import { askEarly, readEarly } from '../../shared/earlyReads';
 import { failureText } from '../../shared/invokeCommand';
@@ -149,9 +150,10 @@ export function askOpeningReads(search: string, now: Date): void {
 }
 
 const money2 = (n: unknown) => plainMoneyText(Number(n) || 0);
-const print = () => window.print();
 
 // Every list goes through the shared table, which puts only the rows in view into the document.
+/** A list whose rows print on one line each: about 40 to an A4 page (the dated books' take two). */
+const ONE_LINE_ROWS = { rowsPerPage: 40 };
 const STOCK_COLUMNS: Column<StockPositionRow>[] = [
   { key: 'sku', header: 'Product SKU', kind: 'mono', cell: (r) => r.sku },
   { key: 'name', header: 'Description', cell: (r) => <strong>{r.item_name}</strong> },
@@ -244,12 +246,18 @@ function Toolbar({ title, count, children }: { title: ReactNode; count: ReactNod
   );
 }
 
-/** A print button; `wait` says why it cannot print yet (the rows on screen are not yet the tab's whole list). */
-const PrintButton = ({ label, wait }: { label: string; wait?: string }) => (
-  <button type="button" onClick={print} disabled={wait !== undefined} title={wait}>
-    <Printer size={13} /> {label}
-  </button>
-);
+/**
+ * A print button; `wait` says why it cannot print yet (the rows on screen are not yet the tab's whole
+ * list). A list too long for one print is declined at once, saying why.
+ */
+function PrintButton({ label, wait }: { label: string; wait?: string }) {
+  const print = usePrintPage();
+  return (
+    <button type="button" onClick={print} disabled={wait !== undefined} title={wait}>
+      <Printer size={13} /> {label}
+    </button>
+  );
+}
 
 /** An export button, unavailable while `wait` says why. */
 const ExportButton = ({ label, onClick, wait }: { label: string; onClick: () => void; wait: string | undefined }) => (
@@ -638,6 +646,13 @@ export default function ReportsPage() {
                 name: statementParty,
               })}
               emptyText={`No ledger transactions found for ${statementParty ? `"${statementParty}"` : 'any party'}. Create a sale memo [F5] or record a voucher [F7] to view party khata statements.`}
+              print={{
+                whole: '"Export CSV" saves every row.',
+                narrower:
+                  statementParty.trim() === ''
+                    ? "A single party's statement prints: type the party's name in the box."
+                    : undefined,
+              }}
             />
             <PrintFooter />
           </>
@@ -678,6 +693,7 @@ export default function ReportsPage() {
                 failedRead('cashBook') ??
                 'No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear here automatically.'
               }
+              print={{ whole: '"Export Day Book CSV" saves every row.' }}
             />
             <PrintFooter />
           </>
@@ -780,6 +796,7 @@ export default function ReportsPage() {
               emptyText={
                 failedRead('stock') ?? 'No stock inventory data recorded. Register products in Stock & Batches (F9).'
               }
+              print={ONE_LINE_ROWS}
             />
             <PrintFooter />
           </>
@@ -808,6 +825,7 @@ export default function ReportsPage() {
               rowKey={(r) => r.id}
               rowContext={(r) => ({ type: 'batch', id: r.batch_number, name: r.item_name })}
               emptyText={failedRead('expiry')}
+              print={ONE_LINE_ROWS}
             />
             <PrintFooter />
           </>

@@ -15,6 +15,7 @@ import {
   type HandedFile,
 } from '../../testSupport/windowScheme';
 import { formatBalance, formatDateTime } from '../../shared/format';
+import { PRINT_CEILING_ROWS } from '../../components/listPrint';
 import type { CashBookEntry, ExpiryRow, LedgerEntry } from '../../shared/records';
 
 function open(url: string) {
@@ -641,5 +642,85 @@ describe('the other prints and exports wait for their whole list', () => {
     expect(printed('Period:')).toBe(period('dsp'));
     fireEvent.click(screen.getByRole('button', { name: 'Print Position' }));
     expect(printing).toHaveBeenCalledTimes(1);
+  });
+});
+
+// A list longer than one print takes is declined at the click, before any row is drawn, in words
+// that say how long it is and what holds it instead (and, on the ledger of every party, that one
+// party's statement prints).
+describe('a list too long for one print', () => {
+  const rows = PRINT_CEILING_ROWS + 1;
+  const entry = (i: number) => ({
+    id: rows - i,
+    date: '2026-03-01 10:00:00',
+    ref_no: `REF-${i}`,
+    description: 'Cash received',
+    debit: 10,
+    credit: 0,
+    balance: 10 * (rows - i),
+    source_table: 'vouchers',
+    source_id: rows - i,
+  });
+  const BOOK = Array.from({ length: rows }, (_, i) => ({
+    ...entry(i),
+    type: 'VOUCHER_CRV',
+    voucher_type: 'CRV',
+    party_name: 'City',
+  }));
+  const EXPIRY = Array.from({ length: rows }, (_, i) => ({
+    id: i + 1,
+    item_name: 'Amoxil',
+    sku: 'SKU-1',
+    batch_number: `AMX-${i + 1}`,
+    expiry_date: '2026-06-30',
+    quantity: 1,
+    trade_price: 10,
+    total_value: 10,
+    days_remaining: 40,
+  }));
+  const head = `This list holds 10,001 rows, about`;
+  it.each([
+    {
+      at: '?tab=cashbook',
+      table: 'cashbook-table',
+      print: 'Print Day Book',
+      words: `${head} 720 printed pages: more than one print takes (10,000 rows at most), so nothing was printed. "Export Day Book CSV" saves every row.`,
+    },
+    {
+      at: '?tab=ledger',
+      table: 'ledger-table',
+      print: 'Print Statement',
+      words: `${head} 720 printed pages: more than one print takes (10,000 rows at most), so nothing was printed. "Export CSV" saves every row. A single party's statement prints: type the party's name in the box.`,
+    },
+    {
+      at: '?tab=ledger&party=City',
+      table: 'ledger-table',
+      print: 'Print Statement',
+      words: `${head} 720 printed pages: more than one print takes (10,000 rows at most), so nothing was printed. "Export CSV" saves every row.`,
+    },
+    {
+      at: '?tab=expiry',
+      table: 'expiry-table',
+      print: 'Print Audit',
+      words: `${head} 250 printed pages: more than one print takes (10,000 rows at most), so nothing was printed.`,
+    },
+  ])('$print at $at', async ({ at, table, print, words }) => {
+    const printing = vi.spyOn(window, 'print').mockImplementation(() => {});
+    installFakeBridge((name, args) => {
+      const list =
+        name === 'get_expiry_report' ? EXPIRY : ['get_cash_book', 'get_party_ledger'].includes(name) ? BOOK : null;
+      if (!list) return name === 'get_system_settings' ? {} : [];
+      // The first window, then the rest after the last row held (the books in one reply).
+      const from = args.afterId === undefined ? (args.limit === 100 ? 0 : 100) : Number(args.afterId);
+      return list.slice(from, typeof args.limit === 'number' ? from + args.limit : undefined);
+    });
+    open(`/reports/${at}`);
+    await waitFor(() => expect(screen.getByTestId(table).getAttribute('data-rows')).toBe(String(rows)));
+    await waitFor(() => expect(screen.getByRole('button', { name: print })).toHaveProperty('disabled', false));
+    fireEvent.click(screen.getByRole('button', { name: print }));
+    expect(screen.getByRole('alert').textContent).toBe(`TOO LONG TO PRINT${words}`);
+    expect(printing).not.toHaveBeenCalled();
+    expect(document.querySelector('tbody[data-print-rows]')).toBeNull();
+    expect(document.querySelector('[data-testid="print-notice"]')).toBeNull();
   });
 });

@@ -1,0 +1,169 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { act, render, screen } from '@testing-library/react';
+import { Harness } from '../testSupport/harness';
+import DataTable, { type Column } from './DataTable';
+import Dialog from './Dialog';
+import { PRINT_CEILING_ROWS, PRINT_CHUNK_ROWS, aboutPages, declineText, printPage, type ListPrint } from './listPrint';
+
+interface Row {
+  id: number;
+  name: string;
+}
+
+const columns: Column<Row>[] = [
+  { key: 'id', header: 'Id', kind: 'num', cell: (r) => r.id },
+  { key: 'name', header: 'Name', cell: (r) => r.name },
+];
+const rowsOf = (n: number): Row[] => Array.from({ length: n }, (_, i) => ({ id: i + 1, name: `Row ${i + 1}` }));
+
+function List({ rows, print }: { rows: Row[]; print?: ListPrint }) {
+  return (
+    <DataTable
+      columns={columns}
+      rows={rows}
+      rowKey={(r) => r.id}
+      rowAttributes={(r) => ({ 'data-row-id': r.id })}
+      testId="t"
+      print={print}
+    />
+  );
+}
+
+const printBody = () => document.querySelector('tbody[data-print-rows]');
+const printedIds = () => [...(printBody()?.querySelectorAll('tr') ?? [])].map((r) => Number(r.dataset.rowId));
+const notice = () => document.querySelector('[data-testid="print-notice"]')?.textContent ?? null;
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  document.querySelectorAll('style[data-test]').forEach((s) => s.remove());
+});
+
+describe('the words of a list too long to print', () => {
+  it.each([
+    [13, 14, 1],
+    [14_000, 14, 1_000],
+    [98_285, 14, 7_000],
+    [76_800, 40, 1_900],
+    [349_000, 14, 25_000],
+  ])('%i rows at %i a page are about %i pages', (rows, perPage, pages) => {
+    expect(aboutPages(rows, perPage)).toBe(pages);
+  });
+
+  it('say how many rows and pages, the most a print takes, and what holds them instead', () => {
+    expect(declineText(98_285, { whole: '"Export Day Book CSV" saves every row.' })).toBe(
+      `This list holds 98,285 rows, about 7,000 printed pages: more than one print takes (${PRINT_CEILING_ROWS.toLocaleString('en-US')} rows at most), so nothing was printed. "Export Day Book CSV" saves every row.`,
+    );
+    expect(declineText(20_000, { rowsPerPage: 40 })).toMatch(/^This list holds 20,000 rows, about 500 printed pages: /);
+  });
+});
+
+describe('a print of the page', () => {
+  it('puts every row into a print body a chunk at a time under a notice, prints, then takes it away', async () => {
+    const count = PRINT_CHUNK_ROWS * 2 + 7;
+    render(<List rows={rowsOf(count)} />);
+    const seen: { ids: number[]; notice: string | null }[] = [];
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      seen.push({ ids: printedIds(), notice: notice() });
+    });
+    const tell = vi.fn();
+    const done = printPage(tell);
+    // The notice says what is prepared before any row goes in.
+    expect(notice()).toBe(`Preparing the print of ${count.toLocaleString('en-US')} rows… 0 ready.`);
+    expect(printBody()).toBeNull();
+    await act(() => done);
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(seen[0].ids).toEqual(rowsOf(count).map((r) => r.id));
+    expect(seen[0].notice).toMatch(new RegExp(`^Printing ${count.toLocaleString('en-US')} rows: `));
+    expect(tell).not.toHaveBeenCalled();
+    // Back to the windowed rows once the print has returned.
+    expect(printBody()).toBeNull();
+    expect(notice()).toBeNull();
+    expect(document.querySelectorAll('tbody tr[data-row-id]').length).toBeLessThan(200);
+  });
+
+  it('declines a list longer than one print takes at once, before any row is drawn', () => {
+    render(<List rows={rowsOf(PRINT_CEILING_ROWS + 1)} print={{ whole: 'The export saves every row.' }} />);
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const tell = vi.fn();
+    void printPage(tell);
+    expect(tell).toHaveBeenCalledWith(
+      expect.stringMatching(/^This list holds 10,001 rows, .* The export saves every row\.$/),
+      'TOO LONG TO PRINT',
+    );
+    expect(print).not.toHaveBeenCalled();
+    expect(printBody()).toBeNull();
+    expect(notice()).toBeNull();
+  });
+
+  it('stops, saying so, when the list changes while its print is prepared', async () => {
+    const { rerender } = render(<List rows={rowsOf(PRINT_CHUNK_ROWS * 3)} />);
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const tell = vi.fn();
+    const done = printPage(tell);
+    await act(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+    rerender(<List rows={rowsOf(PRINT_CHUNK_ROWS * 3 + 1)} />);
+    await act(() => done);
+    expect(print).not.toHaveBeenCalled();
+    expect(tell).toHaveBeenCalledWith(expect.stringMatching(/^The list changed while its print/), 'PRINT STOPPED');
+    expect(printBody()).toBeNull();
+    expect(notice()).toBeNull();
+  });
+
+  it.each([
+    ['behind an open dialog', true, false],
+    ['hidden by the print rules', false, true],
+  ])('leaves a list %s windowed, however long, and prints at once', async (_name, dialog, hidden) => {
+    const style = document.createElement('style');
+    style.dataset.test = '';
+    style.textContent = '@media print { .skipped { display: none !important; } }';
+    document.head.appendChild(style);
+    render(
+      <>
+        <div className={hidden ? 'skipped' : undefined}>
+          <List rows={rowsOf(PRINT_CEILING_ROWS * 2)} />
+        </div>
+        {dialog && (
+          <Dialog label="Slip" onClose={() => {}}>
+            A document
+          </Dialog>
+        )}
+      </>,
+    );
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const tell = vi.fn();
+    await act(() => printPage(tell));
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(tell).not.toHaveBeenCalled();
+    expect(printBody()).toBeNull();
+  });
+});
+
+describe("the browser's own print", () => {
+  it('puts every row of a list one print takes in at once, and takes them away after', () => {
+    render(<List rows={rowsOf(1_000)} />);
+    act(() => {
+      window.dispatchEvent(new Event('beforeprint'));
+    });
+    expect(printedIds()).toEqual(rowsOf(1_000).map((r) => r.id));
+    act(() => {
+      window.dispatchEvent(new Event('afterprint'));
+    });
+    expect(printBody()).toBeNull();
+  });
+
+  it('prints the windowed rows of a longer list and says why', () => {
+    render(
+      <Harness>
+        <List rows={rowsOf(PRINT_CEILING_ROWS + 1)} />
+      </Harness>,
+    );
+    act(() => {
+      window.dispatchEvent(new Event('beforeprint'));
+    });
+    expect(printBody()).toBeNull();
+    expect(document.querySelectorAll('tbody tr[data-row-id]').length).toBeLessThan(200);
+    expect(screen.getByRole('alert').textContent).toMatch(
+      /^TOO LONG TO PRINTThis print holds only the rows on screen\. This list holds 10,001 rows, /,
+    );
+  });
+});

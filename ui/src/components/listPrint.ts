@@ -1,0 +1,259 @@
+import { useCallback } from 'react';
+import { localeNumber } from '../shared/numberFormat';
+import { toast as moduleToast, useToast } from '../shared/toast/NotificationProvider';
+import styles from './DataTable.module.css';
+
+/**
+ * The most rows one print of the page's lists takes. The web view lays every printed row out again
+ * for the paper: in the desktop window a statement of 10,000 rows grew the web process by 1.1 GB and
+ * took 20 s to write its 817 pages, one of 15,000 rows 1.6 GB and 44 s. A longer list is declined
+ * before anything is drawn; its export (or a narrower choice) holds it.
+ */
+export const PRINT_CEILING_ROWS = 10_000;
+/** Rows added to a print being prepared between two frames, so the page keeps drawing its notice. */
+export const PRINT_CHUNK_ROWS = 500;
+/** Rows an A4 page holds where the list does not say: a row of two lines (a date above its time). */
+export const ROWS_PER_PAGE = 14;
+
+/** What a list's print says where the list is too long to print. */
+export interface ListPrint {
+  /** Rows a printed A4 page holds, about (a row of one line takes less room than one of two). */
+  rowsPerPage?: number;
+  /** Where every row can be had instead, e.g. '"Export Day Book CSV" saves every row.' */
+  whole?: string;
+  /** The narrower choice the page offers that prints, e.g. "Type one party's name in the box …". */
+  narrower?: string;
+}
+
+/** A long list on the page, as the print sees it (DataTable's windowed body registers itself). */
+export interface PrintableList {
+  /** The list's table in the document. */
+  table: () => HTMLElement | null;
+  /** The list's rows now: a new list (another array) while a print is prepared stops that print. */
+  rows: () => readonly unknown[];
+  print: () => ListPrint | undefined;
+  /** Puts the first `count` rows into the list's print body at once; 0 takes the print body away. */
+  show: (count: number) => void;
+}
+
+const lists = new Set<PrintableList>();
+
+/** Adds a list to the ones a print looks at; the answer takes it away again. */
+export function registerPrintable(list: PrintableList): () => void {
+  listenToPrints();
+  lists.add(list);
+  return () => {
+    lists.delete(list);
+  };
+}
+
+const count = (n: number) => localeNumber(n, 'en-US', {});
+
+/** About how many A4 pages `rows` rows fill: exact below a hundred, else to two figures. */
+export function aboutPages(rows: number, rowsPerPage = ROWS_PER_PAGE): number {
+  const pages = Math.max(1, Math.ceil(rows / rowsPerPage));
+  if (pages < 100) return pages;
+  const unit = 10 ** (Math.floor(Math.log10(pages)) - 1);
+  return Math.round(pages / unit) * unit;
+}
+
+/** How long a list is for one print: its rows, about how many pages, and the most a print takes. */
+function tooLongText(rows: number, print: ListPrint): string {
+  const pages = aboutPages(rows, print.rowsPerPage);
+  return (
+    `This list holds ${count(rows)} rows, about ${count(pages)} printed pages: more than one print takes ` +
+    `(${count(PRINT_CEILING_ROWS)} rows at most)`
+  );
+}
+
+/** Why a print of `rows` rows is declined, with where the rows can be had instead. */
+export function declineText(rows: number, print: ListPrint = {}): string {
+  return [`${tooLongText(rows, print)}, so nothing was printed.`, print.whole, print.narrower]
+    .filter(Boolean)
+    .join(' ');
+}
+
+/** What a print the page did not begin itself says when its list is too long: it holds the rows on screen. */
+export function screenOnlyText(rows: number, print: ListPrint = {}): string {
+  return [`This print holds only the rows on screen. ${tooLongText(rows, print)}.`, print.whole, print.narrower]
+    .filter(Boolean)
+    .join(' ');
+}
+
+export const preparingText = (rows: number, ready: number) =>
+  `Preparing the print of ${count(rows)} rows… ${count(ready)} ready.`;
+export const printingText = (rows: number) =>
+  `Printing ${count(rows)} rows: the window answers again once every page has been laid out.`;
+
+export const DECLINED_TITLE = 'TOO LONG TO PRINT';
+
+/**
+ * The long lists a print of the page would carry: in the document, not hidden in print, and not
+ * behind an open dialog (a print made over a dialog is the dialog's document; the lists behind it
+ * keep their windowed rows).
+ */
+function printedLists(): PrintableList[] {
+  const hiding = printHidingSelectors();
+  const dialogs = [...document.querySelectorAll('[aria-modal="true"]')];
+  return [...lists].filter((list) => {
+    const table = list.table();
+    if (!table?.isConnected || table.closest('[hidden]')) return false;
+    if (dialogs.some((d) => !d.contains(table))) return false;
+    for (let el: Element | null = table; el; el = el.parentElement)
+      if (hiding.some((selector) => el!.matches(selector))) return false;
+    return true;
+  });
+}
+
+/** The selectors the page's print rules hide (display: none inside @media print). */
+function printHidingSelectors(): string[] {
+  const found: string[] = [];
+  const walk = (rules: CSSRuleList, inPrint: boolean) => {
+    for (const rule of rules) {
+      if (rule instanceof CSSMediaRule) walk(rule.cssRules, inPrint || /\bprint\b/.test(rule.media.mediaText));
+      else if (inPrint && rule instanceof CSSStyleRule && rule.style.display === 'none') found.push(rule.selectorText);
+    }
+  };
+  for (const sheet of document.styleSheets) {
+    try {
+      walk(sheet.cssRules, /\bprint\b/.test(sheet.media?.mediaText ?? ''));
+    } catch {
+      // a style sheet of another origin (the web fonts) cannot be read, and hides nothing of ours
+    }
+  }
+  return found.filter((selector) => {
+    try {
+      document.documentElement.matches(selector);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+}
+
+/** The print texts of the one list printed (several lists say nothing of any one's export). */
+const onlyPrint = (printed: PrintableList[]) => (printed.length === 1 ? printed[0].print() : undefined);
+const rowsOf = (printed: PrintableList[]) => printed.reduce((n, l) => n + l.rows().length, 0);
+const clear = (printed: PrintableList[]) => printed.forEach((l) => l.show(0));
+const frame = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+
+/** The notice shown while a print is prepared (screen only). */
+function showNotice(rows: number) {
+  const el = document.createElement('div');
+  el.className = `${styles.printNotice} no-print`;
+  el.setAttribute('role', 'status');
+  el.setAttribute('data-testid', 'print-notice');
+  el.textContent = preparingText(rows, 0);
+  document.body.appendChild(el);
+  return {
+    say: (text: string) => {
+      el.textContent = text;
+    },
+    remove: () => el.remove(),
+  };
+}
+
+type Tell = (message: string, title: string) => void;
+
+/** A print of the page's lists under way (prepared here, then the engine's print). */
+let printing = false;
+
+/**
+ * Prints the page with every row of its long lists, or declines at once where they hold more than
+ * one print takes. The rows go into a print body hidden on screen, a chunk a frame under a notice
+ * that counts them; then the engine prints, and the print body goes once its print has returned
+ * (both engines return from `window.print()` only once the print is written or cancelled; the
+ * desktop window sends no afterprint at all).
+ */
+export async function printPage(tell: Tell): Promise<void> {
+  if (printing) return;
+  const printed = printedLists();
+  const total = rowsOf(printed);
+  if (total > PRINT_CEILING_ROWS) {
+    tell(declineText(total, onlyPrint(printed)), DECLINED_TITLE);
+    return;
+  }
+  if (printed.length === 0) {
+    window.print();
+    return;
+  }
+  printing = true;
+  const notice = showNotice(total);
+  const held = printed.map((list) => list.rows());
+  const same = () => {
+    if (printed.every((list, i) => list.rows() === held[i] && list.table()?.isConnected)) return true;
+    tell(
+      'The list changed while its print was being prepared, so nothing was printed. Print again to print it as it is now.',
+      'PRINT STOPPED',
+    );
+    return false;
+  };
+  try {
+    // The notice is drawn before the first rows go in.
+    await frame();
+    let done = 0;
+    for (const [i, list] of printed.entries()) {
+      for (let shown = 0; shown < held[i].length;) {
+        if (!same()) return;
+        shown = Math.min(held[i].length, shown + PRINT_CHUNK_ROWS);
+        list.show(shown);
+        notice.say(preparingText(total, done + shown));
+        await frame();
+      }
+      done += held[i].length;
+    }
+    if (!same()) return;
+    // The engine lays every page out before the window answers again: the notice says so meanwhile.
+    notice.say(printingText(total));
+    await frame();
+    window.print();
+  } finally {
+    clear(printed);
+    notice.remove();
+    printing = false;
+  }
+}
+
+/** `printPage` with the page's toasts; the print buttons, the hot keys and the context menu use it. */
+export function usePrintPage(): () => void {
+  const toast = useToast();
+  return useCallback(() => {
+    void printPage((message, title) =>
+      'showToast' in toast ? toast.showToast(message, 'warning', title, 15000) : toast.warning(message, title),
+    );
+  }, [toast]);
+}
+
+let listening = false;
+
+/**
+ * A print not begun through `printPage` (the browser's own, or a document's `window.print()`): the
+ * rows are put in at once inside beforeprint, where the list holds no more than one print takes;
+ * a longer one prints the rows on screen and the page says why. They go at afterprint, or where the
+ * engine sends none, at the clerk's next key or click in the page.
+ */
+function listenToPrints() {
+  if (listening) return;
+  listening = true;
+  let shown: PrintableList[] = [];
+  const done = () => {
+    if (shown.length === 0) return;
+    clear(shown);
+    shown = [];
+  };
+  window.addEventListener('beforeprint', () => {
+    if (printing) return;
+    done();
+    const printed = printedLists();
+    const total = rowsOf(printed);
+    if (total > PRINT_CEILING_ROWS) {
+      moduleToast.warning(screenOnlyText(total, onlyPrint(printed)), DECLINED_TITLE);
+      return;
+    }
+    shown = printed;
+    for (const list of shown) list.show(list.rows().length);
+  });
+  window.addEventListener('afterprint', done);
+  window.addEventListener('keydown', done, true);
+  window.addEventListener('pointerdown', done, true);
+}
