@@ -511,6 +511,19 @@ describe('the statement of a party carries that party rows', () => {
   });
 });
 
+/** A batch flagged in the expiry audit. */
+const expiryEntry = (i: number): ExpiryRow => ({
+  id: i + 1,
+  item_name: 'Amoxil',
+  sku: 'SKU-1',
+  batch_number: `AMX-${i + 1}`,
+  expiry_date: '2026-06-30',
+  quantity: 1,
+  trade_price: 10,
+  total_value: 10,
+  days_remaining: 40,
+});
+
 // The other prints and exports of the page carry what they name too: a list still coming in windows
 // is neither printed nor exported until all of it has come, and a stock position is printed under the
 // tab and days it was read for.
@@ -527,17 +540,6 @@ describe('the other prints and exports wait for their whole list', () => {
     balance: 1210 - 10 * i,
     source_table: 'vouchers',
     source_id: 121 - i,
-  });
-  const expiryEntry = (i: number): ExpiryRow => ({
-    id: i + 1,
-    item_name: 'Amoxil',
-    sku: 'SKU-1',
-    batch_number: `AMX-${i + 1}`,
-    expiry_date: '2026-06-30',
-    quantity: 1,
-    trade_price: 10,
-    total_value: 10,
-    days_remaining: 40,
   });
   it.each([
     {
@@ -667,17 +669,7 @@ describe('a list too long for one print', () => {
     voucher_type: 'CRV',
     party_name: 'City',
   }));
-  const EXPIRY = Array.from({ length: rows }, (_, i) => ({
-    id: i + 1,
-    item_name: 'Amoxil',
-    sku: 'SKU-1',
-    batch_number: `AMX-${i + 1}`,
-    expiry_date: '2026-06-30',
-    quantity: 1,
-    trade_price: 10,
-    total_value: 10,
-    days_remaining: 40,
-  }));
+  const EXPIRY = Array.from({ length: rows }, (_, i) => expiryEntry(i));
   const head = `This list holds 10,001 rows, about`;
   it.each([
     {
