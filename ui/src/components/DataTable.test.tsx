@@ -1,20 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import DataTable, { VIRTUAL_FROM_ROWS, type Column } from './DataTable';
-
-interface Row {
-  id: number;
-  name: string;
-}
-
-const columns: Column<Row>[] = [
-  { key: 'id', header: 'Id', kind: 'num', cell: (r) => r.id },
-  { key: 'name', header: 'Name', cell: (r) => r.name },
-];
-
-function rowsOf(n: number): Row[] {
-  return Array.from({ length: n }, (_, i) => ({ id: i + 1, name: `Row ${i + 1}` }));
-}
+import DataTable, { VIRTUAL_FROM_ROWS } from './DataTable';
+import { columns, rowsOf } from '../testSupport/tableRows';
 
 function bodyRows(): HTMLTableRowElement[] {
   return Array.from(document.querySelectorAll<HTMLTableRowElement>('tbody tr[data-row-id]'));

@@ -1,20 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen } from '@testing-library/react';
 import { Harness } from '../testSupport/harness';
-import DataTable, { type Column } from './DataTable';
+import DataTable from './DataTable';
 import Dialog from './Dialog';
 import { PRINT_CEILING_ROWS, PRINT_CHUNK_ROWS, aboutPages, declineText, printPage, type ListPrint } from './listPrint';
-
-interface Row {
-  id: number;
-  name: string;
-}
-
-const columns: Column<Row>[] = [
-  { key: 'id', header: 'Id', kind: 'num', cell: (r) => r.id },
-  { key: 'name', header: 'Name', cell: (r) => r.name },
-];
-const rowsOf = (n: number): Row[] => Array.from({ length: n }, (_, i) => ({ id: i + 1, name: `Row ${i + 1}` }));
+import { columns, rowsOf, type Row } from '../testSupport/tableRows';
 
 function List({ rows, print }: { rows: Row[]; print?: ListPrint }) {
   return (

@@ -151,9 +151,10 @@ export function askOpeningReads(search: string, now: Date): void {
 
 const money2 = (n: unknown) => plainMoneyText(Number(n) || 0);
 
-// Every list goes through the shared table, which puts only the rows in view into the document.
 /** A list whose rows print on one line each: about 40 to an A4 page (the dated books' take two). */
 const ONE_LINE_ROWS = { rowsPerPage: 40 };
+
+// Every list goes through the shared table, which puts only the rows in view into the document.
 const STOCK_COLUMNS: Column<StockPositionRow>[] = [
   { key: 'sku', header: 'Product SKU', kind: 'mono', cell: (r) => r.sku },
   { key: 'name', header: 'Description', cell: (r) => <strong>{r.item_name}</strong> },
