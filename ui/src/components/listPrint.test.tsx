@@ -59,6 +59,8 @@ describe('a print of the page', () => {
     const done = printPage(tell);
     // The notice says what is prepared before any row goes in.
     expect(notice()).toBe(`Preparing the print of ${count.toLocaleString('en-US')} rows… 0 ready.`);
+    // Read in the direction of its own words, also on a right-to-left page.
+    expect(document.querySelector('[data-testid="print-notice"]')?.getAttribute('dir')).toBe('auto');
     expect(printBody()).toBeNull();
     await act(() => done);
     expect(print).toHaveBeenCalledTimes(1);

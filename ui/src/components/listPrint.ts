@@ -143,6 +143,8 @@ function showNotice(rows: number) {
   el.className = `${styles.printNotice} no-print`;
   el.setAttribute('role', 'status');
   el.setAttribute('data-testid', 'print-notice');
+  // An English sentence on a right-to-left page reads left to right, its full stop at its end.
+  el.setAttribute('dir', 'auto');
   el.textContent = preparingText(rows, 0);
   document.body.appendChild(el);
   return {
