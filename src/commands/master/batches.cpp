@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "commands/references.hpp"
 #include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -44,6 +45,8 @@ Batch add_batch(const NewBatch& in) {
     b.quantity = in.quantity;
     b.purchase_price = in.purchase_price;
     db::with_prefix("Failed to create batch: ", [&] {
+        references::require_item_on_file(db, b.item_id);
+        references::require_store_on_file(db, b.store_id);
         auto st = db.prepare(
             "INSERT INTO batches (item_id, store_id, batch_number, expiry_date, quantity, purchase_price) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");

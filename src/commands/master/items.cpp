@@ -1,6 +1,7 @@
 #include "commands/db_failures.hpp"
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "commands/references.hpp"
 #include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -51,6 +52,7 @@ Item add_item(const NewItem& in) {
     db::Transaction tx =
         db::with_prefix(db_failures::kProductSku, [&] { return db::Transaction(db, db::Begin::Immediate); });
     db::with_prefix(db_failures::kProductSku, [&] {
+        if (it.supplier_id) references::require_supplier_on_file(db, *it.supplier_id);
         auto st = db.prepare(
             "INSERT INTO items (name, sku, unit, supplier_id, base_price, generic_name, strength, trade_price, "
             "retail_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -89,12 +91,31 @@ void each_item(const RowSink<Item>& sink, const CountHint& hint, const ListWindo
     each_window_row<Item>(st, read, sink, window.limit);
 }
 
+namespace {
+
+// Every line whose foreign keys name a product, or one of its batches (the
+// delete takes its batches along, so a line naming one of them holds it too).
+#define ORVANTA_NAMES_ITEM(lines) \
+    "SELECT 1 FROM " lines " WHERE item_id = ?1 OR batch_id IN (SELECT id FROM batches WHERE item_id = ?1) LIMIT 1"
+constexpr references::Use kItemUses[] = {
+    {"invoices", ORVANTA_NAMES_ITEM("invoice_items")},
+    {"purchases", "SELECT 1 FROM purchase_items WHERE item_id = ?1 LIMIT 1"},
+    {"sales returns", ORVANTA_NAMES_ITEM("sales_return_items")},
+    {"purchase returns", ORVANTA_NAMES_ITEM("purchase_return_items")},
+};
+#undef ORVANTA_NAMES_ITEM
+
+}  // namespace
+
 bool delete_item(std::int64_t id) {
     db::Database db = db::open_database();
     db::with_prefix("Failed to delete product item: ", [&] {
-        auto st = db.prepare("DELETE FROM items WHERE id = ?1");
-        st.bind(1, id);
-        st.run();
+        // Its batches that no line names go with it (ON DELETE CASCADE).
+        references::delete_unless_in_use(
+            db, "items", id,
+            "SELECT 'product ' || COALESCE(name, '#' || id) || ' (SKU ' || COALESCE(sku, '') || ')' FROM items "
+            "WHERE id = ?1",
+            kItemUses, "ITEM_IN_USE");
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "commands/references.hpp"
 #include "util/bounds.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -47,12 +48,22 @@ void each_salesman(const RowSink<Salesman>& sink) {
         sink);
 }
 
+namespace {
+
+// Every row whose foreign key names a salesman.
+constexpr references::Use kSalesmanUses[] = {
+    {"invoices", "SELECT 1 FROM invoices WHERE salesman_id = ?1 LIMIT 1"},
+    {"sales returns", "SELECT 1 FROM sales_returns WHERE salesman_id = ?1 LIMIT 1"},
+};
+
+}  // namespace
+
 bool delete_salesman(std::int64_t id) {
     db::Database db = db::open_database();
     db::with_prefix("Failed to delete salesman: ", [&] {
-        auto st = db.prepare("DELETE FROM salesmen WHERE id = ?1");
-        st.bind(1, id);
-        st.run();
+        references::delete_unless_in_use(db, "salesmen", id,
+                                         "SELECT 'salesman ' || COALESCE(name, '#' || id) FROM salesmen WHERE id = ?1",
+                                         kSalesmanUses, "SALESMAN_IN_USE", "the salesman");
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "commands/references.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 
@@ -55,12 +56,25 @@ void each_store(const RowSink<Store>& sink) {
         sink);
 }
 
+namespace {
+
+// Every row whose foreign key names a store.
+constexpr references::Use kStoreUses[] = {
+    {"stock batches", "SELECT 1 FROM batches WHERE store_id = ?1 LIMIT 1"},
+    {"invoices", "SELECT 1 FROM invoices WHERE store_id = ?1 LIMIT 1"},
+    {"purchases", "SELECT 1 FROM purchases WHERE store_id = ?1 LIMIT 1"},
+    {"sales returns", "SELECT 1 FROM sales_returns WHERE store_id = ?1 LIMIT 1"},
+    {"purchase returns", "SELECT 1 FROM purchase_returns WHERE store_id = ?1 LIMIT 1"},
+};
+
+}  // namespace
+
 bool delete_store(std::int64_t id) {
     db::Database db = db::open_database();
     db::with_prefix("Failed to delete store: ", [&] {
-        auto st = db.prepare("DELETE FROM stores WHERE id = ?1");
-        st.bind(1, id);
-        st.run();
+        references::delete_unless_in_use(db, "stores", id,
+                                         "SELECT 'store ' || COALESCE(name, '#' || id) FROM stores WHERE id = ?1",
+                                         kStoreUses, "STORE_IN_USE");
     });
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "commands/master/internal.hpp"
 #include "commands/master/master.hpp"
+#include "commands/references.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
 
@@ -39,12 +40,25 @@ void each_supplier(const RowSink<Supplier>& sink) {
         sink);
 }
 
+namespace {
+
+// Every row whose foreign key names a supplier.
+constexpr references::Use kSupplierUses[] = {
+    {"products", "SELECT 1 FROM items WHERE supplier_id = ?1 LIMIT 1"},
+    {"purchases", "SELECT 1 FROM purchases WHERE supplier_id = ?1 LIMIT 1"},
+    {"purchase returns", "SELECT 1 FROM purchase_returns WHERE supplier_id = ?1 LIMIT 1"},
+};
+
+}  // namespace
+
 bool delete_supplier(std::int64_t id) {
     db::Database db = db::open_database();
     db::with_prefix("Failed to delete supplier: ", [&] {
-        auto st = db.prepare("DELETE FROM suppliers WHERE id = ?1");
-        st.bind(1, id);
-        st.run();
+        // Named as the purchase pages show a supplier: its name and SUP- code.
+        references::delete_unless_in_use(
+            db, "suppliers", id,
+            "SELECT 'supplier ' || COALESCE(name, '#' || id) || ' (SUP-' || id || ')' FROM suppliers WHERE id = ?1",
+            kSupplierUses, "SUPPLIER_IN_USE");
     });
     return true;
 }

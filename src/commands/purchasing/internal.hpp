@@ -127,17 +127,6 @@ void require_line_quantity(std::int64_t quantity, std::size_t line);
 // "INVALID_PRICE: Line {n} {what} must be ..." unless finite, 0 to 10^12.
 void require_line_price(double price, std::size_t line, std::string_view what);
 
-// Refuse, inside the document's transaction and before it writes a row, a
-// supplier, store, product or batch that is no longer on file: another window
-// may have deleted it since the clerk chose it, and the foreign keys would
-// refuse it only in the engine's words. Each names what is gone as the page
-// shows or sent it ("INVALID_SUPPLIER: The supplier SUP-2 is no longer on
-// file. ..."; a line's product and batch by the line's number).
-void require_supplier_on_file(db::Database& db, std::int64_t supplier_id);
-void require_store_on_file(db::Database& db, std::int64_t store_id);
-void require_item_on_file(db::Database& db, std::int64_t item_id, std::size_t line);
-void require_batch_on_file(db::Database& db, std::int64_t batch_id, std::size_t line);
-
 // Refuses a line whose batch exists but holds another item or lies in another
 // store; a batch id that names no batch is left to the caller's own path.
 void require_batch_of(db::Database& db, std::int64_t batch_id, std::int64_t item_id, std::int64_t store_id,

@@ -9,6 +9,7 @@
 #include "commands/master/master.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
+#include "commands/references.hpp"
 #include "database/document_number.hpp"
 #include "security/integrity_digest.hpp"
 #include "util/errors.hpp"
@@ -55,9 +56,9 @@ Purchase create_purchase_atomic(std::int64_t supplier_id, std::int64_t store_id,
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
-    detail::require_supplier_on_file(db, supplier_id);
-    detail::require_store_on_file(db, store_id);
-    for (std::size_t i = 0; i < items.size(); ++i) detail::require_item_on_file(db, items[i].item_id, i + 1);
+    references::require_supplier_on_file(db, supplier_id);
+    references::require_store_on_file(db, store_id);
+    for (std::size_t i = 0; i < items.size(); ++i) references::require_item_on_file(db, items[i].item_id, i + 1);
 
     Purchase p;
     p.supplier_id = supplier_id;

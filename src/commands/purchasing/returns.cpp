@@ -8,6 +8,7 @@
 #include "commands/db_failures.hpp"
 #include "commands/purchasing/internal.hpp"
 #include "commands/purchasing/purchasing.hpp"
+#include "commands/references.hpp"
 #include "database/document_number.hpp"
 #include "util/errors.hpp"
 #include "util/text.hpp"
@@ -40,10 +41,10 @@ void validate_lines(const std::vector<Line>& items) {
 // The store and every line's product and batch are still on file.
 template <class Line>
 void require_on_file(db::Database& db, std::int64_t store_id, const std::vector<Line>& items) {
-    detail::require_store_on_file(db, store_id);
+    references::require_store_on_file(db, store_id);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        detail::require_item_on_file(db, items[i].item_id, i + 1);
-        detail::require_batch_on_file(db, items[i].batch_id, i + 1);
+        references::require_item_on_file(db, items[i].item_id, i + 1);
+        references::require_batch_on_file(db, items[i].batch_id, i + 1);
     }
 }
 
@@ -142,6 +143,8 @@ SalesReturn create_sales_return_atomic(const std::string& customer_name, std::op
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
+    if (salesman_id) references::require_salesman_on_file(db, *salesman_id);
+    if (invoice_id) references::require_invoice_on_file(db, *invoice_id);
     require_on_file(db, store_id, items);
 
     SalesReturn r;
@@ -211,7 +214,7 @@ PurchaseReturn create_purchase_return_atomic(std::int64_t supplier_id, std::int6
 
     db::Database db = db::open_database();
     db::Transaction tx(db, db::Begin::Immediate);
-    detail::require_supplier_on_file(db, supplier_id);
+    references::require_supplier_on_file(db, supplier_id);
     require_on_file(db, store_id, items);
 
     PurchaseReturn r;

@@ -8,6 +8,7 @@
 #include "commands/audit/audit.hpp"
 #include "commands/compliance/vault_writer.hpp"
 #include "commands/party_names.hpp"
+#include "commands/references.hpp"
 #include "commands/sales/sales.hpp"
 #include "database/document_number.hpp"
 #include "database/stock.hpp"
@@ -347,6 +348,13 @@ Invoice create_invoice_atomic(const SaleRequest& r, timeutil::Clock::time_point 
     const std::string base_number = make_invoice_number(dummy_request, local);
     const timeutil::TimeBuckets buckets = timeutil::time_buckets(local);
     const std::string today = date_text(local);
+
+    // What the sale names is on file, before its licence gate reads the
+    // store and before anything is written (the administrator included).
+    references::require_store_on_file(db, amt.store_id);
+    if (r.salesman_id) references::require_salesman_on_file(db, *r.salesman_id);
+    if (r.booker_id) references::require_booker_on_file(db, *r.booker_id);
+    for (std::size_t i = 0; i < r.items.size(); ++i) references::require_item_on_file(db, r.items[i].item_id, i + 1);
 
     if (auto refusal = store_licence_refusal(db, amt.store_id, today, dummy_request)) throw CommandError(*refusal);
 

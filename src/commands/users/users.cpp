@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/audit/audit.hpp"
+#include "commands/references.hpp"
 #include "database/connection.hpp"
 #include "security/password.hpp"
 #include "util/errors.hpp"
@@ -95,10 +96,14 @@ bool reset_user_password(std::int64_t id, const std::string& new_password) {
 bool delete_user(std::int64_t id) {
     db::Database db = db::open_database();
     if (id == 1) throw CommandError("CANNOT_DELETE_PRIMARY_ADMIN: Primary admin cannot be deleted.");
+    // Every row whose foreign key names a user: the invoices it made.
+    static constexpr references::Use kUserUses[] = {
+        {"invoices", "SELECT 1 FROM invoices WHERE created_by = ?1 LIMIT 1"},
+    };
     db::with_prefix("Failed to delete user: ", [&] {
-        auto st = db.prepare("DELETE FROM users WHERE id = ?1");
-        st.bind(1, id);
-        st.run();
+        references::delete_unless_in_use(db, "users", id,
+                                         "SELECT 'user ' || COALESCE(username, '#' || id) FROM users WHERE id = ?1",
+                                         kUserUses, "USER_IN_USE", "the account");
     });
     return true;
 }

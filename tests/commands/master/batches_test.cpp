@@ -101,17 +101,16 @@ TEST_F(BatchTest, ValidationOrderAndBounds) {
 }
 
 TEST_F(BatchTest, ForeignKeysGuardItemAndStore) {
-    const std::string refused = "Failed to create batch: FOREIGN KEY constraint failed";
     EXPECT_EQ(fail("add_batch", R"({"itemId":99,"batchNumber":"B","expiryDate":"2027-01-01","quantity":1,)"
                                 R"("purchasePrice":0})"),
-              refused);
+              "INVALID_ITEM: The product #99 is no longer on file. Choose the product again; nothing was saved.");
     EXPECT_EQ(fail("add_batch", R"({"itemId":1,"storeId":42,"batchNumber":"B","expiryDate":"2027-01-01",)"
                                 R"("quantity":1,"purchasePrice":0})"),
-              refused);
+              "INVALID_STORE: The store #42 is no longer on file. Choose the store again; nothing was saved.");
     sql("DELETE FROM stores WHERE id = 1");
     EXPECT_EQ(fail("add_batch", R"({"itemId":1,"storeId":null,"batchNumber":"B","expiryDate":"2027-01-01",)"
                                 R"("quantity":1,"purchasePrice":0})"),
-              refused);
+              "INVALID_STORE: The store #1 is no longer on file. Choose the store again; nothing was saved.");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches"), 0);
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'BATCH'"), 0);
 }

@@ -42,6 +42,8 @@ TEST_F(MasterFailureTest, MissingTableGivesEngineTextForListsAndPrefixedTextForW
          R"({"itemId":1,"batchNumber":"B","expiryDate":"2027-01-01","quantity":1,"purchasePrice":0})",
          "Failed to create batch: no such table: batches"},
     };
+    // The batch's product is on file: the hidden table is what fails.
+    sql("INSERT INTO items (id, name, sku, unit, base_price) VALUES (1, 'P', 'P', 'T', 1)");
     for (const auto& c : cases) {
         // A view of another name keeps the table's rows; renaming hides the table from the statements.
         sql(std::string("PRAGMA foreign_keys = OFF; PRAGMA legacy_alter_table = ON; ALTER TABLE ") + c.drop +

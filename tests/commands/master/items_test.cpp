@@ -102,7 +102,8 @@ TEST_F(ItemTest, InsertFailuresCarryTheProductSkuPrefix) {
     EXPECT_EQ(fail("add_item", R"({"name":"B","sku":" DUP-1 ","unit":"T","basePrice":1})"),
               "Failed to create product SKU: UNIQUE constraint failed: items.sku");
     EXPECT_EQ(fail("add_item", R"({"name":"B","sku":"X","unit":"T","basePrice":1,"supplierId":9})"),
-              "Failed to create product SKU: FOREIGN KEY constraint failed");
+              "INVALID_SUPPLIER: The supplier SUP-9 is no longer on file. Choose the supplier again; nothing was "
+              "saved.");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM items"), 1);
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM audit_logs WHERE entity_type = 'ITEM'"), 1);
 }
@@ -141,7 +142,9 @@ TEST_F(ItemTest, DeleteCascadesToBatchesButIsRefusedWhileDocumentLinesNameTheIte
         "VALUES (1, 2, 2, 1, 1, 1);");
     EXPECT_EQ(ok_text("delete_item", R"({"id":1})"), "true");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches WHERE item_id = 1"), 0);
-    EXPECT_EQ(fail("delete_item", R"({"id":2})"), "Failed to delete product item: FOREIGN KEY constraint failed");
+    EXPECT_EQ(fail("delete_item", R"({"id":2})"),
+              "ITEM_IN_USE: The product B (SKU B) is still named by invoices, so it cannot be deleted; nothing was "
+              "deleted.");
     EXPECT_EQ(scalar_i64("SELECT COUNT(*) FROM batches WHERE item_id = 2"), 1);
     EXPECT_EQ(ok_text("delete_item", R"({"id":555})"), "true");
     EXPECT_EQ(ok("get_items").size(), 1u);

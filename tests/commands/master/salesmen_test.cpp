@@ -48,9 +48,12 @@ TEST_F(SalesmanTest, DeleteIsRefusedWhileAnInvoiceOrSalesReturnNamesTheSalesman)
         " salesman_id) VALUES ('SOB-1', 'x', 1, 0, 0, 1, 1);"
         "INSERT INTO sales_returns (return_number, customer_name, salesman_id, store_id, total_amount, reason)"
         " VALUES ('SR-1', 'x', 2, 1, 1, 'r');");
-    const std::string refused = "Failed to delete salesman: FOREIGN KEY constraint failed";
-    EXPECT_EQ(fail("delete_salesman", R"({"id":1})"), refused);
-    EXPECT_EQ(fail("delete_salesman", R"({"id":2})"), refused);
+    EXPECT_EQ(fail("delete_salesman", R"({"id":1})"),
+              "SALESMAN_IN_USE: The salesman A is still named by invoices, so the salesman cannot be deleted; nothing "
+              "was deleted.");
+    EXPECT_EQ(fail("delete_salesman", R"({"id":2})"),
+              "SALESMAN_IN_USE: The salesman B is still named by sales returns, so the salesman cannot be deleted; "
+              "nothing was deleted.");
     EXPECT_EQ(ok_text("delete_salesman", R"({"id":3})"), "true");
     EXPECT_EQ(ok_text("delete_salesman", R"({"id":3})"), "true");
     EXPECT_EQ(ok("get_salesmen").size(), 2u);

@@ -85,9 +85,12 @@ TEST_F(StoreTest, DeleteIsRefusedWhileBatchesOrDocumentsNameTheStore) {
                     R"("purchasePrice":1})");
     sql("INSERT INTO invoices (invoice_number, customer_name, total_amount, tax_amount, discount_amount, net_amount,"
         " store_id) VALUES ('SOB-1', 'x', 1, 0, 0, 1, 3)");
-    const std::string refused = "Failed to delete store: FOREIGN KEY constraint failed";
-    EXPECT_EQ(fail("delete_store", R"({"id":2})"), refused);
-    EXPECT_EQ(fail("delete_store", R"({"id":3})"), refused);
+    EXPECT_EQ(fail("delete_store", R"({"id":2})"),
+              "STORE_IN_USE: The store Quarantine & Returns Store is still named by stock batches, so it cannot be "
+              "deleted; nothing was deleted.");
+    EXPECT_EQ(fail("delete_store", R"({"id":3})"),
+              "STORE_IN_USE: The store Regional Distribution Depot is still named by invoices, so it cannot be "
+              "deleted; nothing was deleted.");
     EXPECT_EQ(ok_text("delete_store", R"({"id":77})"), "true");
     ok("add_store", R"({"name":"Empty","location":"L","storeType":"sales"})");
     EXPECT_EQ(ok_text("delete_store", R"({"id":4})"), "true");

@@ -66,9 +66,12 @@ TEST_F(SupplierTest, DeleteIsRefusedWhileItemsOrDocumentsReferToTheSupplier) {
     ok("add_supplier", R"({"name":"C"})");
     add_item("1101", 1);
     sql("INSERT INTO purchases (purchase_number, supplier_id, store_id, total_amount) VALUES ('PO-1', 2, 1, 10)");
-    const std::string refused = "Failed to delete supplier: FOREIGN KEY constraint failed";
-    EXPECT_EQ(fail("delete_supplier", R"({"id":1})"), refused);
-    EXPECT_EQ(fail("delete_supplier", R"({"id":2})"), refused);
+    EXPECT_EQ(fail("delete_supplier", R"({"id":1})"),
+              "SUPPLIER_IN_USE: The supplier A (SUP-1) is still named by products, so it cannot be deleted; nothing "
+              "was deleted.");
+    EXPECT_EQ(fail("delete_supplier", R"({"id":2})"),
+              "SUPPLIER_IN_USE: The supplier B (SUP-2) is still named by purchases, so it cannot be deleted; nothing "
+              "was deleted.");
     EXPECT_EQ(ok_text("delete_supplier", R"({"id":3})"), "true");
     EXPECT_EQ(ok_text("delete_supplier", R"({"id":99})"), "true");
     EXPECT_EQ(ok("get_suppliers").size(), 2u);

@@ -133,13 +133,13 @@ TEST_F(Sale, EveryFailingStepRollsBackEverythingIncludingTheAdministratorItCreat
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"foreign key", [](Sale&) {},
+        {"salesman not on file", [](Sale&) {},
          [](std::int64_t a) {
              SaleRequest r = request({line(a, 1, 10.0)});
              r.salesman_id = 999;
              return r;
          },
-         "Failed to create invoice record: FOREIGN KEY constraint failed"},
+         "INVALID_SALESMAN: The salesman #999 is not on file. Choose the salesman again; nothing was saved."},
         {"insufficient stock on the second line", [](Sale&) {},
          [](std::int64_t a) {
              return request({line(a, 5, 10.0), line(a, 20, 10.0)});
@@ -282,10 +282,11 @@ TEST_F(Sale, StoreLicenceGate) {
             EXPECT_EQ(count("invoices"), before);
         }
     }
-    // A store that does not exist reads as unlicensed.
+    // A store that does not exist is refused as such, not as unlicensed.
     SaleRequest r = request({line(a, 1, 10.0)});
     r.store_id = 77;
-    EXPECT_NE(refused(r).find("(#77) license (NOT SET) expired on EXPIRED."), std::string::npos);
+    EXPECT_EQ(refused(r),
+              "INVALID_STORE: The store #77 is no longer on file. Choose the store again; nothing was saved.");
 }
 
 TEST_F(Sale, DummyRequestAndTestWordCustomer) {

@@ -228,7 +228,9 @@ TEST_F(UsersTest, ResetAndDelete) {
         st.bind(1, id);
         st.run();
     }
-    EXPECT_EQ(fail("delete_user", {{"id", id}}), "Failed to delete user: FOREIGN KEY constraint failed");
+    EXPECT_EQ(fail("delete_user", {{"id", id}}),
+              "USER_IN_USE: The user erin is still named by invoices, so the account cannot be deleted; nothing was "
+              "deleted.");
     {
         db::Database db = db::open_database();
         db.exec("DELETE FROM invoices");

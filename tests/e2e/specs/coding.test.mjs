@@ -128,7 +128,7 @@ test('deleting a vendor that still has products shows the refusal; the demo-data
   await tab('suppliers');
   await page.locator('[data-testid="suppliers-table"] tr[data-name="Acme Pharma Labs"]').getByRole('button', { name: 'Delete' }).click();
   await page.getByRole('dialog').getByRole('button', { name: 'Confirm' }).click();
-  assert.match(await toast('DELETE ERROR'), /Error deleting supplier: Failed to delete supplier: FOREIGN KEY constraint failed/);
+  assert.match(await toast('DELETE ERROR'), /Error deleting supplier: SUPPLIER_IN_USE: The supplier Acme Pharma Labs \(SUP-\d+\) is still named by products, so it cannot be deleted; nothing was deleted\./);
 
   await page.getByRole('button', { name: 'Load Sample Data' }).click();
   const text = await toast('SAMPLE DATA');

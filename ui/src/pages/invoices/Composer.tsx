@@ -39,6 +39,7 @@ export default function Composer({
     customer,
     store,
     storeIsExpired,
+    loaded,
     customName,
     toggleCustomName,
     customerCode,
@@ -278,9 +279,11 @@ export default function Composer({
             <SearchableSelect
               ariaLabel="Salesman"
               options={salesmanPicks}
-              value={String(salesmanId)}
-              onChange={(v) => setSalesmanId(readInt(v, 1))}
-              placeholder="Select salesman"
+              value={salesmanId === null ? '' : String(salesmanId)}
+              onChange={(v) => setSalesmanId(readInt(v, null))}
+              placeholder={
+                loaded && salesmen.length === 0 ? 'No salesman coded: the sale goes without one' : 'Select salesman'
+              }
             />
           </div>
           <div className={styles.field} style={{ flex: 1 }}>

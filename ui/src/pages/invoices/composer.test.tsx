@@ -384,6 +384,86 @@ describe('the party posted is the party shown, with only its own identity', () =
   });
 });
 
+describe('the salesman posted is the salesman shown', () => {
+  const salesmanBox = () => screen.getByRole('combobox', { name: 'Salesman' });
+  const BASE = {
+    get_items: [ITEM],
+    get_item_batches: [],
+    get_stores: [{ id: 1, name: 'Main', license_expiry: '2099-01-01', drug_license: 'DL-S' }],
+    get_customers: CUSTOMERS,
+    get_system_settings: {},
+    get_recent_invoices: [],
+    get_customer_risk_profile: null,
+    create_invoice_atomic: { id: 31, invoice_number: 'SOB-31', customer_name: 'x', net_amount: 0 },
+    get_invoice_details: () => Promise.reject('not read'),
+  };
+
+  it.each([
+    {
+      case: 'no salesman coded yet (a file the first-run wizard alone set up)',
+      salesmen: [],
+      steps: async () => expect(salesmanBox().textContent).toContain('No salesman coded'),
+    },
+    {
+      case: 'the salesman picker cleared with its cross',
+      salesmen: [{ id: 3, name: 'Asif', phone: '' }],
+      steps: async () => {
+        expect(salesmanBox().textContent).toContain('Asif');
+        fireEvent.click(within(salesmanBox()).getByLabelText('Clear'));
+        await flush();
+        expect(salesmanBox().textContent).toContain('Select salesman');
+      },
+    },
+  ])('$case: the picker shows none and the sale names none', async ({ salesmen, steps }) => {
+    const invoke = installFakeBridge({ ...BASE, get_salesmen: salesmen });
+    await openPage();
+    await steps();
+    expect((await post(invoke)).salesmanId).toBeNull();
+  });
+
+  it('the first coded salesman is the one shown and sent', async () => {
+    const invoke = installFakeBridge({ ...BASE, get_salesmen: [{ id: 3, name: 'Asif', phone: '' }] });
+    await openPage();
+    expect(salesmanBox().textContent).toContain('Asif');
+    expect((await post(invoke)).salesmanId).toBe(3);
+  });
+
+  // Another window deleted the salesman chosen: the host refuses the sale naming him, the page reads
+  // the salesmen again, offers him no more and shows none, never the first in his place.
+  it('a sale refused for its salesman drops him from the picker, and the next sale names none', async () => {
+    let salesmen = [
+      { id: 3, name: 'Asif', phone: '' },
+      { id: 4, name: 'Bilal', phone: '' },
+    ];
+    const invoke = installFakeBridge({
+      ...BASE,
+      get_salesmen: () => salesmen,
+      create_invoice_atomic: (a: Record<string, unknown>) =>
+        a.salesmanId !== null && !salesmen.some((m) => m.id === a.salesmanId)
+          ? Promise.reject(
+              `INVALID_SALESMAN: The salesman #${String(a.salesmanId)} is not on file. Choose the salesman again; nothing was saved.`,
+            )
+          : { id: 31, invoice_number: 'SOB-31', customer_name: 'x', net_amount: 0 },
+    });
+    await openPage();
+    expect(salesmanBox().textContent).toContain('Asif');
+    salesmen = salesmen.filter((m) => m.id !== 3);
+    expect((await post(invoke)).salesmanId).toBe(3);
+    await waitFor(() => expect(screen.getByTestId('sale-error').textContent).toContain('salesman #3 is not on file'));
+    await waitFor(() => expect(salesmanBox().textContent).toContain('Select salesman'));
+    fireEvent.click(salesmanBox());
+    const offered = within(screen.getByRole('listbox'))
+      .queryAllByRole('option')
+      .map((o) => o.textContent ?? '');
+    expect(offered.join('|')).toContain('Bilal');
+    expect(offered.join('|')).not.toContain('Asif');
+    fireEvent.keyDown(screen.getByPlaceholderText(/Type to search/), { key: 'Escape' });
+    fireEvent.click(screen.getByText('Post & Issue Cash Memo [F5]'));
+    await waitFor(() => expect(callsOf(invoke, 'create_invoice_atomic')).toHaveLength(2));
+    expect(callsOf(invoke, 'create_invoice_atomic')[1].salesmanId).toBeNull();
+  });
+});
+
 describe('the keyboard after a sale', () => {
   it('the preview takes the focus, and once closed hands it to the party field of the next sale', async () => {
     const invoke = installPage();

@@ -589,6 +589,11 @@ describe('which customer a party is', () => {
       true,
     ],
     ['INSUFFICIENT STOCK: Item ID 7 lacks 1 requested units in Store ID 1.', true],
+    [
+      'INVALID_ITEM: The product of line 1 (item #7) is no longer on file. Choose the product again; nothing was saved.',
+      true,
+    ],
+    ['INVALID_SALESMAN: The salesman #3 is not on file. Choose the salesman again; nothing was saved.', false],
     ['Credit limit exceeded for Green Leaf Pharmacy.', false],
   ])('%s is a refusal for the party or stock: %s', (failure, reread) => {
     expect(refusedForPartyOrStock(failure)).toBe(reread);

@@ -205,7 +205,8 @@ export interface SaleForm {
   customerName: string;
   /** The chosen customer's code; empty for a walk-in name. */
   customerCode: string;
-  salesmanId: number;
+  /** The salesman the picker shows; null when it shows none (the sale then names none). */
+  salesmanId: number | null;
   storeId: number;
   lines: MemoLine[];
   rates: TaxRates;
@@ -256,10 +257,16 @@ export function saleArgs(f: SaleForm): CommandArgs<'create_invoice_atomic'> {
 
 /**
  * Whether the host refused a sale for its party (no customer of the chosen code) or its stock (a line
- * the batches cannot cover): the page's customers and items are then older than the file.
+ * the batches cannot cover, or a product no longer on file): the page's customers and items are then
+ * older than the file.
  */
 export function refusedForPartyOrStock(failure: string): boolean {
-  return /\b(INVALID_CUSTOMER|INSUFFICIENT STOCK):/.test(failure);
+  return /\b(INVALID_CUSTOMER|INVALID_ITEM|INSUFFICIENT STOCK):/.test(failure);
+}
+
+/** Whether the host refused a sale for its salesman (not on file): the page's salesmen are older than the file. */
+export function refusedForSalesman(failure: string): boolean {
+  return /\bINVALID_SALESMAN:/.test(failure);
 }
 
 // ---- which customer a party is ----

@@ -8,7 +8,7 @@ import type { Invoice } from './model';
 export const DEFAULT_TOWN = 'Town on file';
 
 /** The id a picker's entry carries (its value); the fallback for an entry without one. */
-export const readInt = (v: string, fallback: number) => {
+export const readInt = <T extends number | null>(v: string, fallback: T): number | T => {
   const n = parseInt(v, 10);
   return Number.isNaN(n) ? fallback : n;
 };

@@ -26,6 +26,7 @@ import {
   paidFor,
   partyCustomer,
   refusedForPartyOrStock,
+  refusedForSalesman,
   saleArgs,
   storeExpired,
   type Customer,
@@ -80,7 +81,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   const [customName, setCustomName] = useState(false);
   const [customerCode, setCustomerCode] = useState('');
   const [customerName, setCustomerName] = useState('');
-  const [salesmanId, setSalesmanId] = useState(1);
+  // The salesman chosen: the first coded one once the list is read, none while none is coded.
+  const [salesmanId, setSalesmanId] = useState<number | null>(null);
   const [storeId, setStoreId] = useState(1);
   const [discountText, setDiscountText] = useState('0');
   const [lines, setLines] = useState<MemoLine[]>([]);
@@ -429,6 +431,22 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     [loadBatches],
   );
 
+  // ---- salesmen as another window left them ----
+  // Read past the reply cache. A chosen salesman no longer listed is dropped, not replaced by the
+  // first: the picker shows none, and a sale never goes to a salesman the clerk did not choose.
+  const salesmanNow = useRef(salesmanId);
+  salesmanNow.current = salesmanId;
+  const rereadSalesmen = useCallback(async () => {
+    try {
+      const list = await invokeCommand('get_salesmen', {}, { bypassCache: true });
+      const sms = Array.isArray(list) ? list : [];
+      setSalesmen(sms);
+      if (!sms.some((s) => s.id === salesmanNow.current)) setSalesmanId(null);
+    } catch {
+      // The list shown stays; the host still refuses a salesman no longer on file.
+    }
+  }, []);
+
   // ---- customers and stock as another window left them ----
   // "New Bill" and a sale refused for its party or its stock read the customers and items again, past
   // the reply cache.
@@ -444,8 +462,11 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   useEffect(() => {
     // Every "New Bill" (F2, the menus) goes to ?action=new, also while the page stands there already;
     // the page's opening reads cover the first.
-    if (newBill && visits !== openedAt.current) void rereadMasters();
-  }, [newBill, visits, rereadMasters]);
+    if (newBill && visits !== openedAt.current) {
+      void rereadMasters();
+      void rereadSalesmen();
+    }
+  }, [newBill, visits, rereadMasters, rereadSalesmen]);
 
   // ---- posting ----
   const post = async () => {
@@ -471,7 +492,8 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       const args = saleArgs({
         customerName,
         customerCode,
-        salesmanId,
+        // The salesman the picker shows: one chosen but no longer listed is none.
+        salesmanId: salesman?.id ?? null,
         storeId,
         lines,
         rates,
@@ -517,6 +539,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       const text = failureText(err);
       setError(text);
       if (refusedForPartyOrStock(text)) void rereadMasters();
+      if (refusedForSalesman(text)) void rereadSalesmen();
     } finally {
       setSaving(false);
     }
