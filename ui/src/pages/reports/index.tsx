@@ -36,6 +36,7 @@ import {
 } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shared/navigation';
+import { useChoiceGuard } from '../../shared/useSearchFilter';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import type {
   CashBookEntry,
@@ -439,6 +440,9 @@ export default function ReportsPage() {
   const closing = closingBalance(ledger.rows);
   const otherParty = ledger.party !== null && ledger.party.trim() !== party.trim();
   const statementReady = ledger.party !== null && !otherParty && !ledgerLoading;
+  // A row of the ledger, its menu and that menu's entries act only while the rows on view are the
+  // ledger of the party in the box: until that party's rows come, another party's stay on view.
+  const ledgerGuard = useChoiceGuard<LedgerEntry>(ledger.party !== null && !otherParty);
   const statementWait = statementReady
     ? undefined
     : (otherParty ? `The rows shown are the ledger of ${partyWords(statementParty)}. ` : '') +
@@ -641,6 +645,7 @@ export default function ReportsPage() {
               columns={ledgerColumns}
               rows={ledger.rows}
               rowKey={(r, i) => `${r.id}-${r.ref_no}-${i}`}
+              guard={ledgerGuard}
               rowContext={(r) => ({
                 type: r.type === 'SALE_INVOICE' ? 'invoice' : 'voucher',
                 id: r.ref_no,

@@ -511,6 +511,77 @@ describe('the statement of a party carries that party rows', () => {
   });
 });
 
+// The ledger reads its rows per party once typing pauses: until the typed party's come, another
+// party's stay on view. Their menu, opened before the key or after it, acts on none of them; once the
+// ledger of the typed party is on view, its rows' menu acts on the row clicked.
+describe("the ledger's row menu while the rows on view are another party's", () => {
+  const IDS: Record<string, number> = { 'SOB-Ann': 11, 'SOB-Bob': 22 };
+  it.each([
+    ['Toggle Post / Un-Post State', 'toggle_invoice_posting', { invoiceId: 22 }],
+    [
+      'Lock & Isolate as Dummy Memo',
+      'flag_dummy_invoice',
+      { invoiceId: 22, reason: 'Operator locked via Context Menu' },
+    ],
+    ['Flag Suspicious / AML Violation', 'open-suspicious-modal', { type: 'INVOICE', id: 'SOB-Bob', name: 'Bob' }],
+  ] as const)('%s', async (entry, action, onBob) => {
+    let answerBob = () => {};
+    const invoke = installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name === 'get_invoice_details')
+        return { invoice: { id: IDS[String(args.invoiceQuery)], invoice_number: args.invoiceQuery }, items: [] };
+      if (name === 'toggle_invoice_posting' || name === 'flag_dummy_invoice') return true;
+      if (name !== 'get_party_ledger') return [];
+      if (args.partyName === 'Ann') return [ledgerRow('Ann', 100)];
+      return new Promise((resolve) => (answerBob = () => resolve([ledgerRow('Bob', 200)])));
+    });
+    const events: unknown[] = [];
+    const heard = (e: Event) => events.push((e as CustomEvent).detail);
+    window.addEventListener('open-suspicious-modal', heard);
+    window.history.replaceState(null, '', '/reports/?tab=ledger&party=Ann');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <ReportsPage />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    const row = (ref: string) => document.querySelector(`tr[data-context-id="${ref}"]`);
+    const menu = () => document.querySelector('[role="menu"]');
+    /** Right-clicks the row and, when its menu opens, chooses the entry once the menu knows its record. */
+    const choose = async (ref: string, before?: () => void) => {
+      fireEvent.contextMenu(row(ref)!, { clientX: 20, clientY: 20 });
+      if (!menu()) return;
+      const item = screen.getByText(entry).closest('[role="menuitem"]')!;
+      await waitFor(() => expect(item.getAttribute('aria-disabled')).toBeNull());
+      before?.();
+      fireEvent.click(item);
+      await flush();
+      const confirm = screen.queryByText('Lock & Isolate Record');
+      if (confirm) fireEvent.click(confirm);
+      await flush();
+    };
+    const acted = () => (action === 'open-suspicious-modal' ? events : callsOf(invoke, action));
+    await waitFor(() => expect(row('SOB-Ann')).toBeTruthy());
+    const box = screen.getByTestId('party-search');
+
+    // The menu opened on Ann's row with Ann in the box, Bob typed before its entry is chosen.
+    await choose('SOB-Ann', () => fireEvent.change(box, { target: { value: 'Bob' } }));
+    // Ann's row right-clicked with Bob in the box.
+    await choose('SOB-Ann');
+    expect(menu()).toBeNull();
+    expect(row('SOB-Ann')).toBeTruthy();
+    expect(acted()).toEqual([]);
+
+    await waitFor(() => expect(callsOf(invoke, 'get_party_ledger').some((a) => a.partyName === 'Bob')).toBe(true));
+    await act(async () => answerBob());
+    await waitFor(() => expect(row('SOB-Bob')).toBeTruthy());
+    await choose('SOB-Bob');
+    await waitFor(() => expect(acted()).toEqual([onBob]));
+    window.removeEventListener('open-suspicious-modal', heard);
+  });
+});
+
 /** A batch flagged in the expiry audit. */
 const expiryEntry = (i: number): ExpiryRow => ({
   id: i + 1,
