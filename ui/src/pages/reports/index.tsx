@@ -13,7 +13,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
-import { usePrintPage } from '../../components/listPrint';
+import { usePrintPage, usePrintWait } from '../../components/listPrint';
 import { ErrorLine } from '../../components/Field';
 import { askEarly, readEarly } from '../../shared/earlyReads';
 import { failureText } from '../../shared/invokeCommand';
@@ -268,12 +268,15 @@ const ExportButton = ({ label, onClick, wait }: { label: string; onClick: () => 
   </button>
 );
 
-const WaitNote = ({ text }: { text: string | undefined }) =>
-  text === undefined ? null : (
-    <span className={styles.waitNote} data-testid="print-wait">
+/** Why the tab's print waits; Ctrl+P and the menu's Print Screen wait for the same, saying so. */
+function WaitNote({ text }: { text: string | undefined }) {
+  const shows = usePrintWait(text !== undefined, text);
+  return text === undefined ? null : (
+    <span className={styles.waitNote} data-testid="print-wait" ref={shows}>
       {text}
     </span>
   );
+}
 
 export default function ReportsPage() {
   const { t, language } = useTranslation();

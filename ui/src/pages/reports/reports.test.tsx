@@ -5,6 +5,7 @@ import { dropEarlyReads } from '../../shared/earlyReads';
 import { stockRange } from './model';
 import { Harness } from '../../testSupport/harness';
 import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
+import HotkeyBar from '../../shell/HotkeyBar';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 import { flush } from '../../testSupport/harness';
 import {
@@ -582,6 +583,21 @@ describe("the ledger's row menu while the rows on view are another party's", () 
   });
 });
 
+/**
+ * Ctrl+P as the keyboard sends it. The hot keys take only trusted keys, and jsdom marks every event a
+ * script dispatches untrusted: a capturing listener on the window, which the key passes first, marks
+ * it trusted on jsdom's own record of the event.
+ */
+function pressCtrlP() {
+  const key = new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true, cancelable: true });
+  const record = Object.getOwnPropertySymbols(key)
+    .map((s) => (key as unknown as Record<symbol, unknown>)[s])
+    .find((v): v is { isTrusted: boolean } => typeof v === 'object' && v !== null && 'isTrusted' in v);
+  if (!record) throw new Error("jsdom keeps no record of the event's trust");
+  window.addEventListener('keydown', () => (record.isTrusted = true), { capture: true, once: true });
+  document.body.dispatchEvent(key);
+}
+
 /** A batch flagged in the expiry audit. */
 const expiryEntry = (i: number): ExpiryRow => ({
   id: i + 1,
@@ -666,6 +682,58 @@ describe('the other prints and exports wait for their whole list', () => {
       expect(files).toHaveLength(1);
       expect((await blobText(files[0].blob)).trimEnd().split('\n')).toHaveLength(1 + 120);
     }
+  });
+
+  // Ctrl+P and the menu's Print Screen, unlike the print button, can be asked while the first window
+  // is all there is: they wait for the rest, saying why as the button's note does, then print it all.
+  it.each([
+    ['Ctrl+P', async () => act(() => pressCtrlP())],
+    [
+      "the menu's Print Screen",
+      async () => {
+        fireEvent.contextMenu(document.querySelector('h1')!, { clientX: 10, clientY: 10 });
+        fireEvent.click(await screen.findByText('Print Screen'));
+      },
+    ],
+  ])('%s waits for the rest of the day book, then prints every row', async (_how, ask) => {
+    const rows = Array.from({ length: 120 }, (_, i) => dayBookEntry(i));
+    // The count the printed header gives, as the print is made.
+    const counts: (string | undefined)[] = [];
+    const printing = vi.spyOn(window, 'print').mockImplementation(() => {
+      counts.push(printed('Total Entries:'));
+    });
+    let answerRest = () => {};
+    installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name !== 'get_cash_book') return [];
+      if (args.limit === 100) return rows.slice(0, 100);
+      return new Promise((resolve) => (answerRest = () => resolve(rows.slice(100))));
+    });
+    window.history.replaceState(null, '', '/reports/?tab=cashbook');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <ReportsPage />
+          <HotkeyBar />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    await waitFor(() => expect(screen.getByTestId('cashbook-table').getAttribute('data-rows')).toBe('100'));
+    await ask();
+    const notice = () => document.querySelector('[data-testid="print-notice"]')?.textContent;
+    await waitFor(() =>
+      expect(notice()).toBe(
+        'Export and print wait until the whole day book has been read. The print goes ahead then; Esc stops it.',
+      ),
+    );
+    // Frames pass while the rest is outstanding: nothing is printed.
+    await act(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))));
+    expect(printing).not.toHaveBeenCalled();
+
+    await act(async () => answerRest());
+    await waitFor(() => expect(printing).toHaveBeenCalledTimes(1));
+    expect(counts).toEqual(['120 Transactions']);
+    expect(notice()).toBeUndefined();
   });
 
   it('a stock position names the tab and days of its rows and prints only on its own tab', async () => {
