@@ -1,6 +1,8 @@
 // The print of a long list. One longer than a print takes is declined at once, whichever way the
-// print is asked for, and draws no row beyond the screen's; a statement of a few thousand rows
-// prints every row under its party's header, and the page comes back to its windowed rows after.
+// print is asked for, and draws no row beyond the screen's; asked while only the first rows have
+// come, it waits for the rest and then is declined, never printing those rows as the book; a
+// statement of a few thousand rows prints every row under its party's header, and the page comes
+// back to its windowed rows after.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -95,6 +97,62 @@ test('a day book longer than one print is declined at once from the button, Ctrl
   }
   assert.deepEqual(page.pageErrors, []);
   await page.close();
+});
+
+test("Ctrl+P on the day book's first visit, before its rest has come, prints no part of it", async () => {
+  // The rest of the book (its read without a limit) is held until Ctrl+P has been pressed.
+  let release;
+  const held = new Promise((r) => (release = r));
+  let restAsked;
+  const asked = new Promise((r) => (restAsked = r));
+  const route = '**/__invoke/get_cash_book';
+  await app.context.route(route, async (r) => {
+    if (JSON.parse(r.request().postData() ?? '{}').limit === undefined) {
+      restAsked();
+      await held;
+    }
+    // A page closed meanwhile (a failed step) has no read left to answer.
+    await r.continue().catch(() => {});
+  });
+  let page;
+  try {
+    page = await app.open('/reports/?tab=cashbook');
+    await page.waitForSelector('[data-testid="cashbook-table"][data-rows="100"]', { timeout: 120000 });
+    await asked;
+    await page.evaluate(() => {
+      window.__prints = 0;
+      addEventListener('beforeprint', () => (window.__prints += 1));
+    });
+    await page.keyboard.press('Control+p');
+    // The print's notice, or a print of the first rows.
+    const first = await page.waitForFunction(
+      () => window.__prints > 0 || document.querySelector('[data-testid="print-notice"]')?.textContent,
+      null,
+      { timeout: 120000 },
+    );
+    const said = String(await first.jsonValue());
+    assert.equal(await page.evaluate(() => window.__prints), 0, 'nothing is printed while the rest is held');
+    assert.match(said, /^Export and print wait until the whole day book has been read\. /);
+
+    release();
+    await page.waitForFunction(() => window.__orvantaToasts.some((t) => t.startsWith('TOO LONG TO PRINT')), null, {
+      timeout: 120000,
+    });
+    assert.deepEqual(
+      await page.evaluate(() => ({
+        rows: document.querySelector('[data-testid="cashbook-table"]').getAttribute('data-rows'),
+        prints: window.__prints,
+        notice: !!document.querySelector('[data-testid="print-notice"]'),
+        declined: window.__orvantaToasts.filter((t) => t.startsWith('TOO LONG TO PRINT')).length,
+      })),
+      { rows: String(DAY_BOOK_ROWS), prints: 0, notice: false, declined: 1 },
+    );
+    assert.deepEqual(page.pageErrors, []);
+  } finally {
+    release();
+    await page?.close();
+    await app.context.unroute(route);
+  }
 });
 
 test('a statement of a few thousand rows prints every row under the party it names, then the page is as before', async () => {

@@ -51,7 +51,8 @@ export interface DataTableProps<R> {
   /**
    * The rows of a list that follows a search text at a lower priority (`useSearchMatches`): a click on
    * a row or anything in it, and a right click, act only on a row among the matches of the text in the
-   * box; on another, still on view, they do nothing.
+   * box; on another, still on view, they do nothing. A list read for a choice (`useChoiceGuard`) acts
+   * only while its rows are those of the choice now made.
    */
   guard?: RowGuard<R>;
   /** data-testid of the table. */

@@ -2,6 +2,7 @@ import type { FormEvent, ReactNode } from 'react';
 import { Save, Search } from 'lucide-react';
 import { useTranslation } from '../shared/i18n/LanguageProvider';
 import Button from './Button';
+import { usePrintWait } from './listPrint';
 import styles from './Panel.module.css';
 
 /** A framed section: a header line, then its body as given (a table wrapper, a form …). */
@@ -40,13 +41,14 @@ export function PanelNote({ children }: { children: ReactNode }) {
 
 /**
  * Shown while a list drawn from its first window is still reading the rest: search and totals cover
- * only the rows read so far until then.
+ * only the rows read so far until then, and every print of the page waits for the rest.
  */
 export function LoadingRestNote({ loading }: { loading: boolean }) {
   const { t } = useTranslation();
+  const shows = usePrintWait(loading);
   if (!loading) return null;
   return (
-    <span className={styles.note} role="status" data-testid="loading-rest">
+    <span className={styles.note} role="status" data-testid="loading-rest" ref={shows}>
       {t('list_loading_rest', 'Loading the rest… search and totals cover the rows shown so far.')}
     </span>
   );

@@ -1,9 +1,19 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { act, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import { Harness } from '../testSupport/harness';
 import DataTable from './DataTable';
 import Dialog from './Dialog';
-import { PRINT_CEILING_ROWS, PRINT_CHUNK_ROWS, aboutPages, declineText, printPage, type ListPrint } from './listPrint';
+import {
+  PRINT_CEILING_ROWS,
+  PRINT_CHUNK_ROWS,
+  WAIT_LEFT_TEXT,
+  WAIT_STOPPED_TEXT,
+  aboutPages,
+  declineText,
+  printPage,
+  usePrintWait,
+  type ListPrint,
+} from './listPrint';
 import { columns, rowsOf, type Row } from '../testSupport/tableRows';
 
 function List({ rows, print }: { rows: Row[]; print?: ListPrint }) {
@@ -127,6 +137,81 @@ describe('a print of the page', () => {
     expect(print).toHaveBeenCalledTimes(1);
     expect(tell).not.toHaveBeenCalled();
     expect(printBody()).toBeNull();
+  });
+});
+
+/** A list of the page still being read, shown as its note. */
+function Reading({ waiting, text, hidden }: { waiting: boolean; text?: string; hidden?: boolean }) {
+  const shows = usePrintWait(waiting, text);
+  return (
+    <span ref={shows} hidden={hidden}>
+      {waiting ? 'Reading…' : ''}
+    </span>
+  );
+}
+
+const frames = async (n: number) => {
+  for (let i = 0; i < n; i++) await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+};
+
+// The first rows of a list still being read are not the list: a print waits for the rest under a
+// notice that says why, in the page's words where it has some.
+describe('a print while a list of the page is still being read', () => {
+  const whole = PRINT_CHUNK_ROWS + 1;
+  it.each([
+    ['the rest comes: every row is printed', 'read', null],
+    ['Esc stops it, saying so', 'esc', WAIT_STOPPED_TEXT],
+    ['the list leaves the page: it stops, saying so', 'left', WAIT_LEFT_TEXT],
+  ] as const)('waits; %s', async (_name, end, told) => {
+    // Its notes stay on the page once the list has been read; they leave it with the list's tab.
+    const page = (rows: number, reading: boolean, notes = true) => (
+      <>
+        <List rows={rowsOf(rows)} />
+        {notes && <Reading waiting={reading} />}
+        {notes && <Reading waiting={reading} text={reading ? 'The book is being read.' : undefined} />}
+      </>
+    );
+    const { rerender } = render(page(100, true));
+    const printed: number[][] = [];
+    const print = vi.spyOn(window, 'print').mockImplementation(() => printed.push(printedIds()));
+    const tell = vi.fn();
+    const done = printPage(tell);
+    expect(notice()).toBe('The book is being read. The print goes ahead then; Esc stops it.');
+    await act(() => frames(3));
+    expect(print).not.toHaveBeenCalled();
+    if (end === 'read') rerender(page(whole, false));
+    if (end === 'esc') fireEvent.keyDown(window, { key: 'Escape' });
+    if (end === 'left') rerender(page(100, true, false));
+    await act(() => done);
+    if (told === null) {
+      expect(printed).toEqual([rowsOf(whole).map((r) => r.id)]);
+      expect(tell).not.toHaveBeenCalled();
+    } else {
+      expect(print).not.toHaveBeenCalled();
+      expect(tell).toHaveBeenCalledWith(told, 'PRINT STOPPED');
+    }
+    expect(notice()).toBeNull();
+    expect(printBody()).toBeNull();
+  });
+
+  it.each([
+    ['hidden on the page', true, false],
+    ['behind an open dialog', false, true],
+  ])('a list being read %s holds no print', (_name, hidden, dialog) => {
+    render(
+      <>
+        <Reading waiting text="The book is being read." hidden={hidden} />
+        {dialog && (
+          <Dialog label="Slip" onClose={() => {}}>
+            A document
+          </Dialog>
+        )}
+      </>,
+    );
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {});
+    void printPage(vi.fn());
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(notice()).toBeNull();
   });
 });
 

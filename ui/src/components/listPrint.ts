@@ -1,4 +1,4 @@
-import { useCallback } from 'react';
+import { useCallback, useLayoutEffect, useRef } from 'react';
 import { localeNumber } from '../shared/numberFormat';
 import { toast as moduleToast, useToast } from '../shared/toast/NotificationProvider';
 import styles from './DataTable.module.css';
@@ -137,15 +137,15 @@ const rowsOf = (printed: PrintableList[]) => printed.reduce((n, l) => n + l.rows
 const clear = (printed: PrintableList[]) => printed.forEach((l) => l.show(0));
 const frame = () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 
-/** The notice shown while a print is prepared (screen only). */
-function showNotice(rows: number) {
+/** The notice shown while a print waits or is prepared (screen only). */
+function showNotice(text: string) {
   const el = document.createElement('div');
   el.className = `${styles.printNotice} no-print`;
   el.setAttribute('role', 'status');
   el.setAttribute('data-testid', 'print-notice');
   // An English sentence on a right-to-left page reads left to right, its full stop at its end.
   el.setAttribute('dir', 'auto');
-  el.textContent = preparingText(rows, 0);
+  el.textContent = text;
   document.body.appendChild(el);
   return {
     say: (text: string) => {
@@ -157,18 +157,116 @@ function showNotice(rows: number) {
 
 type Tell = (message: string, title: string) => void;
 
-/** A print of the page's lists under way (prepared here, then the engine's print). */
+/** A print of the page's lists under way (waiting, prepared here, then the engine's print). */
 let printing = false;
+
+/** A list of the page still being read: every print of the page waits until it has been read. */
+interface PrintWait {
+  waiting: boolean;
+  /** Why, in the page's words (as beside its print button); none for the rest of a list being read. */
+  text: string | undefined;
+  /** Where the page shows the wait: one hidden, or behind an open dialog, holds no print. */
+  element: Element | null;
+}
+
+const waits = new Set<PrintWait>();
+
+/**
+ * Holds every print of the page (its buttons, Ctrl+P, the menu's Print Screen) while `waiting`: the
+ * rows on screen are not yet the whole list the print would name. `text` says why, in the page's
+ * words. The answer is the ref of the element that shows the wait.
+ */
+export function usePrintWait(waiting: boolean, text?: string): (element: Element | null) => void {
+  const wait = useRef<PrintWait>({ waiting, text, element: null });
+  useLayoutEffect(() => {
+    const mine = wait.current;
+    waits.add(mine);
+    return () => {
+      waits.delete(mine);
+    };
+  }, []);
+  useLayoutEffect(() => {
+    wait.current.waiting = waiting;
+    wait.current.text = text;
+  }, [waiting, text]);
+  return useCallback((element: Element | null) => {
+    wait.current.element = element;
+  }, []);
+}
+
+/** The waits on the page that hold a print now. */
+function holding(): PrintWait[] {
+  const dialogs = [...document.querySelectorAll('[aria-modal="true"]')];
+  return [...waits].filter((w) => {
+    const el = w.element;
+    if (!w.waiting) return false;
+    if (el === null) return true;
+    return el.isConnected && !el.closest('[hidden]') && !dialogs.some((d) => !d.contains(el));
+  });
+}
+
+/** What a print says while it waits for lists still being read. */
+function waitingText(waiting: readonly { text: string | undefined }[]): string {
+  const said = [...new Set(waiting.map((w) => w.text).filter((t): t is string => !!t))];
+  const why = said.length > 0 ? said.join(' ') : 'Print waits until the rest of the list has been read.';
+  return `${why} The print goes ahead then; Esc stops it.`;
+}
+
+export const WAIT_STOPPED_TEXT = 'The print was stopped before the list had been read, so nothing was printed.';
+export const WAIT_LEFT_TEXT =
+  'The list the print waited for is no longer on the page, so nothing was printed. Print again to print the page as it is now.';
+
+/**
+ * Waits, under a notice that says why, until no list of the page is being read; true then. False,
+ * saying so, where Esc stops the wait or a list it waited for leaves the page (another tab or page).
+ * Clear for two frames in a row: a list's whole rows register for the print in the frame after they
+ * are drawn.
+ */
+async function waitForLists(tell: Tell): Promise<boolean> {
+  printing = true;
+  const first = holding();
+  const notice = showNotice(waitingText(first));
+  let stopped = false;
+  const onKey = (e: KeyboardEvent) => {
+    if (e.key === 'Escape') stopped = true;
+  };
+  window.addEventListener('keydown', onKey, true);
+  try {
+    for (let clear = 0; clear < 2;) {
+      await frame();
+      if (stopped) {
+        tell(WAIT_STOPPED_TEXT, 'PRINT STOPPED');
+        return false;
+      }
+      if (first.some((w) => !waits.has(w))) {
+        tell(WAIT_LEFT_TEXT, 'PRINT STOPPED');
+        return false;
+      }
+      const now = holding();
+      clear = now.length === 0 ? clear + 1 : 0;
+      if (now.length > 0) notice.say(waitingText(now));
+    }
+    return true;
+  } finally {
+    window.removeEventListener('keydown', onKey, true);
+    notice.remove();
+    printing = false;
+  }
+}
 
 /**
  * Prints the page with every row of its long lists, or declines at once where they hold more than
- * one print takes. The rows go into a print body hidden on screen, a chunk a frame under a notice
- * that counts them; then the engine prints, and the print body goes once its print has returned
- * (both engines return from `window.print()` only once the print is written or cancelled; the
- * desktop window sends no afterprint at all).
+ * one print takes; a list still being read is waited for first (`usePrintWait`). The rows go into a
+ * print body hidden on screen, a chunk a frame under a notice that counts them; then the engine
+ * prints, and the print body goes once its print has returned (both engines return from
+ * `window.print()` only once the print is written or cancelled; the desktop window sends no
+ * afterprint at all).
  */
 export async function printPage(tell: Tell): Promise<void> {
   if (printing) return;
+  // A list still being read would print as its first rows under the count of those alone: the print
+  // waits for it (at once where none is).
+  if (holding().length > 0 && !(await waitForLists(tell))) return;
   const printed = printedLists();
   const total = rowsOf(printed);
   if (total > PRINT_CEILING_ROWS) {
@@ -180,7 +278,7 @@ export async function printPage(tell: Tell): Promise<void> {
     return;
   }
   printing = true;
-  const notice = showNotice(total);
+  const notice = showNotice(preparingText(total, 0));
   const held = printed.map((list) => list.rows());
   const same = () => {
     if (printed.every((list, i) => list.rows() === held[i] && list.table()?.isConnected)) return true;

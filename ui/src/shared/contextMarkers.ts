@@ -34,8 +34,8 @@ export function contextAttributes(marker: ContextMarker): ContextAttributes {
   return attrs;
 }
 
-// Lists whose rows act only while they match the text in the list's search box (`DataTable`'s
-// guard), each with its test of a row element.
+// Lists whose rows act only while they match the text in the list's search box, or while they are
+// the rows of the choice now made (`DataTable`'s guard), each with its test of a row element.
 const guardedLists = new WeakMap<Element, (row: Element) => boolean>();
 
 /** Marks `list` as one whose rows act only while `acts(rowElement)` answers true. */
@@ -45,8 +45,9 @@ export function guardRows(list: Element, acts: (row: Element) => boolean): void 
 
 /**
  * Whether the marked `row` may act now, as a test to ask later: taken while the row is on the page, it
- * answers false once the row has left it (the list caught up with a text it does not match). Always
- * true for a row of a list without a guard.
+ * answers false once the row has left it (the list caught up with a text it does not match, or with
+ * another choice's rows) and while its list's guard says no. Always true for a row of a list without a
+ * guard.
  */
 export function rowActsTest(row: Element): () => boolean {
   for (let el = row.parentElement; el; el = el.parentElement) {

@@ -131,6 +131,19 @@ export function useRowGuard<R>(
 }
 
 /**
+ * The guard of a list read for a choice (a party, a filter): its rows act only while `ofChoice` holds,
+ * that is while the list on view was read for the choice now made, as the render last committed has
+ * it. Until the new choice's rows arrive, the earlier choice's rows still on view act on nothing.
+ */
+export function useChoiceGuard<R>(ofChoice: boolean): RowGuard<R> {
+  const committed = useRef(ofChoice);
+  useLayoutEffect(() => {
+    committed.current = ofChoice;
+  }, [ofChoice]);
+  return useMemo(() => ({ acts: () => committed.current }), []);
+}
+
+/**
  * `rows` filtered by `search` (a row stays when one of its `fields` contains the needle that
  * `needle` makes of the text). `fields`, `needle` and `code` must be stable (module-level) functions.
  * A list that is not `shown` is left as it is (nothing is filtered for a hidden tab). Given `code`, a

@@ -2,7 +2,8 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { RouterProvider } from '../../shared/navigation';
 import AuditPage from './index';
 import { installFakeBridge } from '../../testSupport/fakeBridge';
-import { flush } from '../../testSupport/harness';
+import { Harness, flush } from '../../testSupport/harness';
+import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
 import { captureDownloads, reportDownload, saveInWindow } from '../../testSupport/windowScheme';
 import type { AmlVaultRecord } from '../../shared/records';
 import { anticorruptionDossier, money, timeText, velocityPercents } from './model';
@@ -38,7 +39,8 @@ function vaultRow(over: Partial<AmlVaultRecord>): AmlVaultRecord {
 let calls: Call[];
 let fail: string | null;
 
-function installBridge(rows: AmlVaultRecord[]) {
+/** The vault's records, or a reply made of the filters asked. */
+function installBridge(rows: AmlVaultRecord[] | ((args: Record<string, unknown>) => unknown)) {
   calls = [];
   fail = null;
   installFakeBridge((name, args) => {
@@ -55,7 +57,7 @@ function installBridge(rows: AmlVaultRecord[]) {
           total_flagged_volume: 1234567.5,
         };
       case 'get_aml_vault_records':
-        return rows;
+        return typeof rows === 'function' ? rows(args) : rows;
       case 'get_dummy_invoices':
         return [
           {
@@ -179,6 +181,43 @@ describe('AML audit page', () => {
     expect(screen.getByText('AML Violation Forensic Inspection: CRV-9')).toBeTruthy();
     fireEvent.click(screen.getByTestId('aml-inspection'));
     expect(screen.queryByText('AML Violation Forensic Inspection: CRV-9')).toBeNull();
+  });
+
+  // The records are read per risk and type: until the filter chosen has its records, those of the
+  // filter before stay on view, and a click on one (its inspection) or a right click (its menu) acts
+  // on nothing.
+  it('acts on no record of the filter before while the filter chosen is read, and on its own after', async () => {
+    let answerHigh = () => {};
+    installBridge((args) =>
+      args.filterRisk === 'HIGH'
+        ? new Promise((resolve) => (answerHigh = () => resolve([vaultRow({ id: 2, reference_no: 'SOB-2' })])))
+        : [vaultRow({})],
+    );
+    window.history.replaceState(null, '', '/audit/?tab=records');
+    const { container } = render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <AuditPage />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    const row = (ref: string) => container.querySelector<HTMLTableRowElement>(`tr[data-ref="${ref}"]`);
+    const tryRow = (ref: string) => {
+      fireEvent.click(row(ref)!.cells[0]);
+      fireEvent.contextMenu(row(ref)!, { clientX: 20, clientY: 20 });
+    };
+    await waitFor(() => expect(row('SOB-1')).toBeTruthy());
+    fireEvent.change(container.querySelector('select[data-filter="risk"]')!, { target: { value: 'HIGH' } });
+    tryRow('SOB-1');
+    expect(screen.queryByText(/^AML Violation Forensic Inspection/)).toBeNull();
+    expect(screen.queryByRole('menu')).toBeNull();
+
+    await waitFor(() => expect(calls.some((c) => c.args.filterRisk === 'HIGH')).toBe(true));
+    await act(async () => answerHigh());
+    await waitFor(() => expect(row('SOB-2')).toBeTruthy());
+    tryRow('SOB-2');
+    expect(screen.getByText('AML Violation Forensic Inspection: SOB-2')).toBeTruthy();
+    expect(screen.getByRole('menu').textContent).toContain('SOB-2');
   });
 
   it('keeps what it had when a read fails, says the load failed, and clears that on the next good load', async () => {

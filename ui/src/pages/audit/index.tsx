@@ -7,6 +7,7 @@ import { SUPERSEDED, useListWindows, whileCurrent } from '../../shared/listWindo
 import { LoadingRestNote } from '../../components/Panel';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shared/navigation';
+import { useChoiceGuard } from '../../shared/useSearchFilter';
 import Dialog, { DialogBody, DialogFooter, DialogHeader } from '../../components/Dialog';
 import styles from './Audit.module.css';
 import {
@@ -289,6 +290,8 @@ export default function AuditPage() {
   const [tab, setTab] = useState<AuditTab>(() => tabFromQuery(params) ?? 'dashboard');
   const [summary, setSummary] = useState<AmlComplianceSummary | null>(null);
   const [records, setRecords] = useState<AmlVaultRecord[]>([]);
+  // The risk and type filters the records on view were read for (null before the first reading).
+  const [recordsFor, setRecordsFor] = useState<string | null>(null);
   const [dummies, setDummies] = useState<DummyInvoice[]>([]);
   const [analytics, setAnalytics] = useState<TemporalAnalytics | null>(null);
   const [riskFilter, setRiskFilter] = useState('ALL');
@@ -320,6 +323,7 @@ export default function AuditPage() {
     const read = whileCurrent(() => seq === loadSeq.current);
     setLoading(true);
     const summaryReply = read(invokeCommand('get_aml_compliance_summary'));
+    const filters = `${riskFilter} ${typeFilter}`;
     const vaultReply = read(invokeCommand('get_aml_vault_records', vaultArgs(riskFilter, typeFilter)));
     const dummyReading = loadDummies('get_dummy_invoices', {}, setDummies, { read });
     const analyticsReply = read(invokeCommand('get_temporal_analytics', { dimension }));
@@ -327,6 +331,7 @@ export default function AuditPage() {
     try {
       setSummary(await summaryReply);
       setRecords((await vaultReply) ?? []);
+      setRecordsFor(filters);
       setPrepared(true);
       await dummyReading;
       setAnalytics(await analyticsReply);
@@ -378,6 +383,9 @@ export default function AuditPage() {
     );
 
   const shown = useMemo(() => searchVault(records, search), [records, search]);
+  // A record's click and menu act only while the records on view are those of the filters chosen:
+  // until their reading comes, the records of the filters before stay on view.
+  const vaultGuard = useChoiceGuard<AmlVaultRecord>(recordsFor === `${riskFilter} ${typeFilter}`);
   const series = useMemo(() => analytics?.time_series ?? [], [analytics]);
   const percents = useMemo(() => velocityPercents(series), [series]);
 
@@ -552,6 +560,7 @@ export default function AuditPage() {
               rowAttributes={(r) => ({ 'data-ref': r.reference_no })}
               rowContext={vaultRowContext}
               onRowClick={setInspected}
+              guard={vaultGuard}
               emptyText={loadError !== null ? RECORDS_NOT_LOADED : 'No audited AML violations found matching criteria.'}
               testId="vault-table"
             />

@@ -13,7 +13,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
-import { usePrintPage } from '../../components/listPrint';
+import { usePrintPage, usePrintWait } from '../../components/listPrint';
 import { ErrorLine } from '../../components/Field';
 import { askEarly, readEarly } from '../../shared/earlyReads';
 import { failureText } from '../../shared/invokeCommand';
@@ -36,6 +36,7 @@ import {
 } from '../../shared/format';
 import { useTranslation } from '../../shared/i18n/LanguageProvider';
 import { useSearchParams } from '../../shared/navigation';
+import { useChoiceGuard } from '../../shared/useSearchFilter';
 import { useToast } from '../../shared/toast/NotificationProvider';
 import type {
   CashBookEntry,
@@ -267,12 +268,15 @@ const ExportButton = ({ label, onClick, wait }: { label: string; onClick: () => 
   </button>
 );
 
-const WaitNote = ({ text }: { text: string | undefined }) =>
-  text === undefined ? null : (
-    <span className={styles.waitNote} data-testid="print-wait">
+/** Why the tab's print waits; Ctrl+P and the menu's Print Screen wait for the same, saying so. */
+function WaitNote({ text }: { text: string | undefined }) {
+  const shows = usePrintWait(text !== undefined, text);
+  return text === undefined ? null : (
+    <span className={styles.waitNote} data-testid="print-wait" ref={shows}>
       {text}
     </span>
   );
+}
 
 export default function ReportsPage() {
   const { t, language } = useTranslation();
@@ -439,6 +443,9 @@ export default function ReportsPage() {
   const closing = closingBalance(ledger.rows);
   const otherParty = ledger.party !== null && ledger.party.trim() !== party.trim();
   const statementReady = ledger.party !== null && !otherParty && !ledgerLoading;
+  // A row of the ledger, its menu and that menu's entries act only while the rows on view are the
+  // ledger of the party in the box: until that party's rows come, another party's stay on view.
+  const ledgerGuard = useChoiceGuard<LedgerEntry>(ledger.party !== null && !otherParty);
   const statementWait = statementReady
     ? undefined
     : (otherParty ? `The rows shown are the ledger of ${partyWords(statementParty)}. ` : '') +
@@ -641,6 +648,7 @@ export default function ReportsPage() {
               columns={ledgerColumns}
               rows={ledger.rows}
               rowKey={(r, i) => `${r.id}-${r.ref_no}-${i}`}
+              guard={ledgerGuard}
               rowContext={(r) => ({
                 type: r.type === 'SALE_INVOICE' ? 'invoice' : 'voucher',
                 id: r.ref_no,

@@ -5,6 +5,7 @@ import { dropEarlyReads } from '../../shared/earlyReads';
 import { stockRange } from './model';
 import { Harness } from '../../testSupport/harness';
 import { SpecializedContextMenuProvider } from '../../shell/ContextMenu';
+import HotkeyBar from '../../shell/HotkeyBar';
 import { callsOf, installFakeBridge } from '../../testSupport/fakeBridge';
 import { flush } from '../../testSupport/harness';
 import {
@@ -511,6 +512,92 @@ describe('the statement of a party carries that party rows', () => {
   });
 });
 
+// The ledger reads its rows per party once typing pauses: until the typed party's come, another
+// party's stay on view. Their menu, opened before the key or after it, acts on none of them; once the
+// ledger of the typed party is on view, its rows' menu acts on the row clicked.
+describe("the ledger's row menu while the rows on view are another party's", () => {
+  const IDS: Record<string, number> = { 'SOB-Ann': 11, 'SOB-Bob': 22 };
+  it.each([
+    ['Toggle Post / Un-Post State', 'toggle_invoice_posting', { invoiceId: 22 }],
+    [
+      'Lock & Isolate as Dummy Memo',
+      'flag_dummy_invoice',
+      { invoiceId: 22, reason: 'Operator locked via Context Menu' },
+    ],
+    ['Flag Suspicious / AML Violation', 'open-suspicious-modal', { type: 'INVOICE', id: 'SOB-Bob', name: 'Bob' }],
+  ] as const)('%s', async (entry, action, onBob) => {
+    let answerBob = () => {};
+    const invoke = installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name === 'get_invoice_details')
+        return { invoice: { id: IDS[String(args.invoiceQuery)], invoice_number: args.invoiceQuery }, items: [] };
+      if (name === 'toggle_invoice_posting' || name === 'flag_dummy_invoice') return true;
+      if (name !== 'get_party_ledger') return [];
+      if (args.partyName === 'Ann') return [ledgerRow('Ann', 100)];
+      return new Promise((resolve) => (answerBob = () => resolve([ledgerRow('Bob', 200)])));
+    });
+    const events: unknown[] = [];
+    const heard = (e: Event) => events.push((e as CustomEvent).detail);
+    window.addEventListener('open-suspicious-modal', heard);
+    window.history.replaceState(null, '', '/reports/?tab=ledger&party=Ann');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <ReportsPage />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    const row = (ref: string) => document.querySelector(`tr[data-context-id="${ref}"]`);
+    const menu = () => document.querySelector('[role="menu"]');
+    /** Right-clicks the row and, when its menu opens, chooses the entry once the menu knows its record. */
+    const choose = async (ref: string, before?: () => void) => {
+      fireEvent.contextMenu(row(ref)!, { clientX: 20, clientY: 20 });
+      if (!menu()) return;
+      const item = screen.getByText(entry).closest('[role="menuitem"]')!;
+      await waitFor(() => expect(item.getAttribute('aria-disabled')).toBeNull());
+      before?.();
+      fireEvent.click(item);
+      await flush();
+      const confirm = screen.queryByText('Lock & Isolate Record');
+      if (confirm) fireEvent.click(confirm);
+      await flush();
+    };
+    const acted = () => (action === 'open-suspicious-modal' ? events : callsOf(invoke, action));
+    await waitFor(() => expect(row('SOB-Ann')).toBeTruthy());
+    const box = screen.getByTestId('party-search');
+
+    // The menu opened on Ann's row with Ann in the box, Bob typed before its entry is chosen.
+    await choose('SOB-Ann', () => fireEvent.change(box, { target: { value: 'Bob' } }));
+    // Ann's row right-clicked with Bob in the box.
+    await choose('SOB-Ann');
+    expect(menu()).toBeNull();
+    expect(row('SOB-Ann')).toBeTruthy();
+    expect(acted()).toEqual([]);
+
+    await waitFor(() => expect(callsOf(invoke, 'get_party_ledger').some((a) => a.partyName === 'Bob')).toBe(true));
+    await act(async () => answerBob());
+    await waitFor(() => expect(row('SOB-Bob')).toBeTruthy());
+    await choose('SOB-Bob');
+    await waitFor(() => expect(acted()).toEqual([onBob]));
+    window.removeEventListener('open-suspicious-modal', heard);
+  });
+});
+
+/**
+ * Ctrl+P as the keyboard sends it. The hot keys take only trusted keys, and jsdom marks every event a
+ * script dispatches untrusted: a capturing listener on the window, which the key passes first, marks
+ * it trusted on jsdom's own record of the event.
+ */
+function pressCtrlP() {
+  const key = new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true, cancelable: true });
+  const record = Object.getOwnPropertySymbols(key)
+    .map((s) => (key as unknown as Record<symbol, unknown>)[s])
+    .find((v): v is { isTrusted: boolean } => typeof v === 'object' && v !== null && 'isTrusted' in v);
+  if (!record) throw new Error("jsdom keeps no record of the event's trust");
+  window.addEventListener('keydown', () => (record.isTrusted = true), { capture: true, once: true });
+  document.body.dispatchEvent(key);
+}
+
 /** A batch flagged in the expiry audit. */
 const expiryEntry = (i: number): ExpiryRow => ({
   id: i + 1,
@@ -595,6 +682,58 @@ describe('the other prints and exports wait for their whole list', () => {
       expect(files).toHaveLength(1);
       expect((await blobText(files[0].blob)).trimEnd().split('\n')).toHaveLength(1 + 120);
     }
+  });
+
+  // Ctrl+P and the menu's Print Screen, unlike the print button, can be asked while the first window
+  // is all there is: they wait for the rest, saying why as the button's note does, then print it all.
+  it.each([
+    ['Ctrl+P', async () => act(() => pressCtrlP())],
+    [
+      "the menu's Print Screen",
+      async () => {
+        fireEvent.contextMenu(document.querySelector('h1')!, { clientX: 10, clientY: 10 });
+        fireEvent.click(await screen.findByText('Print Screen'));
+      },
+    ],
+  ])('%s waits for the rest of the day book, then prints every row', async (_how, ask) => {
+    const rows = Array.from({ length: 120 }, (_, i) => dayBookEntry(i));
+    // The count the printed header gives, as the print is made.
+    const counts: (string | undefined)[] = [];
+    const printing = vi.spyOn(window, 'print').mockImplementation(() => {
+      counts.push(printed('Total Entries:'));
+    });
+    let answerRest = () => {};
+    installFakeBridge((name, args) => {
+      if (name === 'get_system_settings') return {};
+      if (name !== 'get_cash_book') return [];
+      if (args.limit === 100) return rows.slice(0, 100);
+      return new Promise((resolve) => (answerRest = () => resolve(rows.slice(100))));
+    });
+    window.history.replaceState(null, '', '/reports/?tab=cashbook');
+    render(
+      <Harness>
+        <SpecializedContextMenuProvider>
+          <ReportsPage />
+          <HotkeyBar />
+        </SpecializedContextMenuProvider>
+      </Harness>,
+    );
+    await waitFor(() => expect(screen.getByTestId('cashbook-table').getAttribute('data-rows')).toBe('100'));
+    await ask();
+    const notice = () => document.querySelector('[data-testid="print-notice"]')?.textContent;
+    await waitFor(() =>
+      expect(notice()).toBe(
+        'Export and print wait until the whole day book has been read. The print goes ahead then; Esc stops it.',
+      ),
+    );
+    // Frames pass while the rest is outstanding: nothing is printed.
+    await act(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))));
+    expect(printing).not.toHaveBeenCalled();
+
+    await act(async () => answerRest());
+    await waitFor(() => expect(printing).toHaveBeenCalledTimes(1));
+    expect(counts).toEqual(['120 Transactions']);
+    expect(notice()).toBeUndefined();
   });
 
   it('a stock position names the tab and days of its rows and prints only on its own tab', async () => {
