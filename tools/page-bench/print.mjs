@@ -2,9 +2,10 @@
 // party ledgers hold 1,000, 5,000 and the print ceiling's rows. For each, from the click on
 // "Print Statement" to the print's document being ready (every row in its print body, the engine's
 // print called), and the web process's peak memory over that; then the engine's own print of the
-// same document (a PDF of every row) with its time, pages and peak memory.
+// same document (a PDF of every row) with its time, pages (so rows a page) and peak memory. The page
+// is in English, or in Urdu with `ur`: the ceiling is then the Urdu page's.
 //
-//   node tools/page-bench/print.mjs [RUNS]      (default 1; needs a build in build/, BUILD_DIR for another)
+//   node tools/page-bench/print.mjs [RUNS] [en|ur]   (default 1, en; needs a build in build/, BUILD_DIR for another)
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -14,14 +15,18 @@ import { fileURLToPath } from 'node:url';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const build = resolve(process.env.BUILD_DIR ?? join(root, 'build'));
 const runs = Number(process.argv[2] ?? 1);
+const language = process.argv[3] ?? 'en';
+if (!['en', 'ur'].includes(language)) throw new Error(`the page language is en or ur, not ${language}`);
 process.env.ORVANTA_TESTHOST ??= join(build, 'orvanta-testhost');
 process.env.ORVANTA_E2E_SQL ??= join(build, 'tests/e2e/orvanta-e2e-sql');
 const { BRIDGE_INIT_SCRIPT, CHROMIUM, SQL_TOOL, startTestHost } = await import('../../tests/e2e/support/harness.mjs');
 const { chromium } = await import('../../tests/e2e/node_modules/playwright-core/index.mjs');
 
-// The ceiling as the pages have it.
+// The ceiling as the pages have it on this language's page.
 const ceiling = Number(
-  /PRINT_CEILING_ROWS = ([\d_]+)/.exec(readFileSync(join(root, 'ui/src/components/listPrint.ts'), 'utf8'))[1].replace(/_/g, ''),
+  new RegExp(`\\b${language === 'ur' ? 'URDU_' : ''}PRINT_CEILING_ROWS = ([\\d_]+)`)
+    .exec(readFileSync(join(root, 'ui/src/components/listPrint.ts'), 'utf8'))[1]
+    .replace(/_/g, ''),
 );
 const SIZES = [1000, 5000, ceiling];
 const partyOf = (rows) => `Print Bench ${rows}`;
@@ -80,6 +85,7 @@ const context = await chromium.launchPersistentContext(profile, {
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
 await context.addInitScript(BRIDGE_INIT_SCRIPT);
+await context.addInitScript((code) => localStorage.setItem('orvanta_language', code), language);
 const loadAtStart = loadavg()[0].toFixed(1);
 const results = [];
 try {
@@ -88,11 +94,16 @@ try {
       const page = await context.newPage();
       await page.goto(`${host.url}/reports/?tab=ledger&party=${encodeURIComponent(partyOf(rows))}`);
       await page.waitForFunction(
-        (n) => {
+        ({ n, code }) => {
           const button = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Print Statement'));
-          return button && !button.disabled && document.querySelector('[data-testid="ledger-table"]')?.getAttribute('data-rows') === String(n);
+          return (
+            document.documentElement.lang === code &&
+            button &&
+            !button.disabled &&
+            document.querySelector('[data-testid="ledger-table"]')?.getAttribute('data-rows') === String(n)
+          );
         },
-        rows,
+        { n: rows, code: language },
         { timeout: 120000, polling: 100 },
       );
       // The click's time, and the moment the engine's print is called with the rows the print holds.
@@ -125,7 +136,7 @@ try {
       results.push(r);
       console.log(
         `${rows} rows: ready ${r.readyMs.toFixed(0)} ms, web process +${r.grewMb.toFixed(0)} MB; ` +
-          `PDF ${r.pdfMs.toFixed(0)} ms, ${pages} pages, +${r.pdfGrewMb.toFixed(0)} MB`,
+          `PDF ${r.pdfMs.toFixed(0)} ms, ${pages} pages (${(rows / pages).toFixed(2)} rows a page), +${r.pdfGrewMb.toFixed(0)} MB`,
       );
     }
   }
@@ -136,12 +147,12 @@ try {
   rmSync(data, { recursive: true, force: true });
 }
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-console.log(`\nrows     ready ms  peak +MB  PDF ms    pages  PDF peak +MB   (load ${loadAtStart} -> ${loadavg()[0].toFixed(1)})`);
+console.log(`\n${language} page: rows     ready ms  peak +MB  PDF ms    pages  PDF peak +MB   (load ${loadAtStart} -> ${loadavg()[0].toFixed(1)})`);
 for (const rows of SIZES) {
   const of = results.filter((r) => r.rows === rows);
   const col = (k) => median(of.map((r) => r[k])).toFixed(0);
   console.log(
-    `${String(rows).padEnd(9)}${col('readyMs').padEnd(10)}${col('grewMb').padEnd(10)}${col('pdfMs').padEnd(10)}${col('pages').padEnd(7)}${col('pdfGrewMb')}`,
+    `${' '.repeat(language.length + 7)}${String(rows).padEnd(9)}${col('readyMs').padEnd(10)}${col('grewMb').padEnd(10)}${col('pdfMs').padEnd(10)}${col('pages').padEnd(7)}${col('pdfGrewMb')}`,
   );
 }
-console.log(`goal: the ceiling's ${ceiling} rows ready within 30000 ms, the web process growing by less than 1500 MB`);
+console.log(`goal: the ${language} page's ceiling of ${ceiling} rows ready within 30000 ms, the web process growing by less than 1500 MB`);

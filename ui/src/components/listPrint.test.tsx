@@ -4,8 +4,10 @@ import { Harness } from '../testSupport/harness';
 import DataTable from './DataTable';
 import Dialog from './Dialog';
 import {
+  ONE_LINE_ROWS_PER_PAGE,
   PRINT_CEILING_ROWS,
   PRINT_CHUNK_ROWS,
+  URDU_PRINT_CEILING_ROWS,
   WAIT_LEFT_TEXT,
   WAIT_STOPPED_TEXT,
   aboutPages,
@@ -36,7 +38,11 @@ const notice = () => document.querySelector('[data-testid="print-notice"]')?.tex
 afterEach(() => {
   vi.restoreAllMocks();
   document.querySelectorAll('style[data-test]').forEach((s) => s.remove());
+  document.documentElement.removeAttribute('lang');
 });
+
+/** The page in a language, as the language menu leaves its root. */
+const onPage = (language: string) => document.documentElement.setAttribute('lang', language);
 
 describe('the words of a list too long to print', () => {
   it.each([
@@ -51,9 +57,30 @@ describe('the words of a list too long to print', () => {
 
   it('say how many rows and pages, the most a print takes, and what holds them instead', () => {
     expect(declineText(98_285, { whole: '"Export Day Book CSV" saves every row.' })).toBe(
-      `This list holds 98,285 rows, about 7,000 printed pages: more than one print takes (${PRINT_CEILING_ROWS.toLocaleString('en-US')} rows at most), so nothing was printed. "Export Day Book CSV" saves every row.`,
+      `This list holds 98,285 rows, about 7,300 printed pages: more than one print takes (${PRINT_CEILING_ROWS.toLocaleString('en-US')} rows at most), so nothing was printed. "Export Day Book CSV" saves every row.`,
     );
-    expect(declineText(20_000, { rowsPerPage: 40 })).toMatch(/^This list holds 20,000 rows, about 500 printed pages: /);
+  });
+
+  const urduMost = URDU_PRINT_CEILING_ROWS.toLocaleString('en-US');
+  // The pages follow the layout of the page the list is on: an Urdu page holds fewer rows, and its
+  // print takes fewer; a Roman Urdu page is laid out as the English one.
+  it.each([
+    ['en', {}, 'about 1,500 printed pages: more than one print takes (10,000 rows at most)'],
+    ['roman_ur', {}, 'about 1,500 printed pages: more than one print takes (10,000 rows at most)'],
+    ['ur', {}, `about 2,200 printed pages: more than one print takes (${urduMost} rows at most on an Urdu page)`],
+    [
+      'en',
+      { rowsPerPage: ONE_LINE_ROWS_PER_PAGE },
+      'about 540 printed pages: more than one print takes (10,000 rows at most)',
+    ],
+    [
+      'ur',
+      { rowsPerPage: ONE_LINE_ROWS_PER_PAGE },
+      `about 650 printed pages: more than one print takes (${urduMost} rows at most on an Urdu page)`,
+    ],
+  ])('on the %s page, of %o', (language, print, words) => {
+    onPage(language);
+    expect(declineText(20_000, print)).toBe(`This list holds 20,000 rows, ${words}, so nothing was printed.`);
   });
 });
 
@@ -95,6 +122,27 @@ describe('a print of the page', () => {
     expect(print).not.toHaveBeenCalled();
     expect(printBody()).toBeNull();
     expect(notice()).toBeNull();
+  });
+
+  // The Urdu page's rows cost the print more: a list the English page prints whole is declined there.
+  it.each([
+    ['en', URDU_PRINT_CEILING_ROWS + 1, true],
+    ['ur', URDU_PRINT_CEILING_ROWS, true],
+    ['ur', URDU_PRINT_CEILING_ROWS + 1, false],
+  ])('on the %s page, %i rows print: %s', async (language, rows, prints) => {
+    onPage(language);
+    render(<List rows={rowsOf(rows)} />);
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {});
+    const tell = vi.fn();
+    await act(() => printPage(tell));
+    expect(print).toHaveBeenCalledTimes(prints ? 1 : 0);
+    if (prints) expect(tell).not.toHaveBeenCalled();
+    else
+      expect(tell).toHaveBeenCalledWith(
+        `This list holds ${rows.toLocaleString('en-US')} rows, about 720 printed pages: more than one print takes (${URDU_PRINT_CEILING_ROWS.toLocaleString('en-US')} rows at most on an Urdu page), so nothing was printed.`,
+        'TOO LONG TO PRINT',
+      );
+    expect(printBody()).toBeNull();
   });
 
   it('stops, saying so, when the list changes while its print is prepared', async () => {
@@ -228,10 +276,22 @@ describe("the browser's own print", () => {
     expect(printBody()).toBeNull();
   });
 
-  it('prints the windowed rows of a longer list and says why', () => {
+  it.each([
+    [
+      'en',
+      PRINT_CEILING_ROWS + 1,
+      /This list holds 10,001 rows, about 750 printed pages: more than one print takes \(10,000 rows at most\)\.$/,
+    ],
+    [
+      'ur',
+      URDU_PRINT_CEILING_ROWS + 1,
+      / rows, about \d+ printed pages: more than one print takes \([\d,]+ rows at most on an Urdu page\)\.$/,
+    ],
+  ])('prints the windowed rows of a longer list and says why, on the %s page', (language, rows, why) => {
+    onPage(language);
     render(
       <Harness>
-        <List rows={rowsOf(PRINT_CEILING_ROWS + 1)} />
+        <List rows={rowsOf(rows)} />
       </Harness>,
     );
     act(() => {
@@ -239,8 +299,8 @@ describe("the browser's own print", () => {
     });
     expect(printBody()).toBeNull();
     expect(document.querySelectorAll('tbody tr[data-row-id]').length).toBeLessThan(200);
-    expect(screen.getByRole('alert').textContent).toMatch(
-      /^TOO LONG TO PRINTThis print holds only the rows on screen\. This list holds 10,001 rows, /,
-    );
+    const alert = screen.getByRole('alert').textContent;
+    expect(alert).toMatch(/^TOO LONG TO PRINTThis print holds only the rows on screen\. This list holds /);
+    expect(alert).toMatch(why);
   });
 });

@@ -4,21 +4,51 @@ import { toast as moduleToast, useToast } from '../shared/toast/NotificationProv
 import styles from './DataTable.module.css';
 
 /**
- * The most rows one print of the page's lists takes. The web view lays every printed row out again
- * for the paper: in the desktop window a statement of 10,000 rows grew the web process by 1.1 GB and
- * took 20 s to write its 817 pages, one of 15,000 rows 1.6 GB and 44 s. A longer list is declined
- * before anything is drawn; its export (or a narrower choice) holds it.
+ * The most rows one print of the page's lists takes on the English page. In the desktop window a
+ * statement of 10,000 rows was written as 715 pages, the web process growing by 1.0 GB and the
+ * window answering again 20 to 32 s after the print dialog's Print (three runs on a shared machine);
+ * one of 15,000 rows grew it by 1.6 GB and took 44 s. A longer list is declined before anything is drawn; its export (or a
+ * narrower choice) holds it.
  */
 export const PRINT_CEILING_ROWS = 10_000;
+/**
+ * The same on the Urdu page. A printed row costs the web view about 1.7 times an English one there,
+ * whatever the list's rows a page (about 0.17 MB against 0.10 MB, and more time): a statement of
+ * 8,805 rows grew it by 1.5 GB, the window answering again 27 s after Print. At this ceiling a
+ * statement (716 pages) grew it by 1.1 GB, the window answering in 21 s, no longer than the English
+ * ceiling's print on the same machine (6,700 rows right after an English print: 25 s).
+ */
+export const URDU_PRINT_CEILING_ROWS = 6_500;
 /** Rows added to a print being prepared between two frames, so the page keeps drawing its notice. */
 export const PRINT_CHUNK_ROWS = 500;
-/** Rows an A4 page holds where the list does not say: a row of two lines (a date above its time). */
-export const ROWS_PER_PAGE = 14;
+
+/** The page languages whose print lays a list out differently (Urdu lines are as tall as its face asks). */
+export type PrintLanguage = 'en' | 'ur';
+/** Rows a printed A4 page of a list holds in each page language. */
+export type RowsPerPage = Readonly<Record<PrintLanguage, number>>;
+
+// Rows a page, as printed to file in the desktop window (tools/page-bench/print-window.sh); a change to
+// the print style sheets calls for measuring them again.
+/**
+ * A row of two lines (a date above its time) whose narration may wrap: a party's statement, and every
+ * list that does not say (13.4 to 14.0 rows a page in English, 9.0 to 9.1 in Urdu).
+ */
+export const ROWS_PER_PAGE: RowsPerPage = { en: 13.4, ur: 9 };
+/** The day book's rows: two lines, short narrations (17.4 and 11.9 measured). */
+export const DAY_BOOK_ROWS_PER_PAGE: RowsPerPage = { en: 17.4, ur: 11.9 };
+/** A row of one line: the stock and expiry lists (measured on the expiry audit). */
+export const ONE_LINE_ROWS_PER_PAGE: RowsPerPage = { en: 37, ur: 31 };
+
+/** The page's language as its print lays it out: the root's lang, as the style sheets read it. */
+const printLanguage = (): PrintLanguage => (document.documentElement.lang === 'ur' ? 'ur' : 'en');
+
+/** The most rows one print takes on the page now. */
+const printCeiling = () => (printLanguage() === 'ur' ? URDU_PRINT_CEILING_ROWS : PRINT_CEILING_ROWS);
 
 /** What a list's print says where the list is too long to print. */
 export interface ListPrint {
-  /** Rows a printed A4 page holds, about (a row of one line takes less room than one of two). */
-  rowsPerPage?: number;
+  /** Rows a printed A4 page holds in each page language (a row of one line takes less room than one of two). */
+  rowsPerPage?: RowsPerPage;
   /** Where every row can be had instead, e.g. '"Export Day Book CSV" saves every row.' */
   whole?: string;
   /** The narrower choice the page offers that prints, e.g. "Type one party's name in the box …". */
@@ -50,19 +80,25 @@ export function registerPrintable(list: PrintableList): () => void {
 const count = (n: number) => localeNumber(n, 'en-US', {});
 
 /** About how many A4 pages `rows` rows fill: exact below a hundred, else to two figures. */
-export function aboutPages(rows: number, rowsPerPage = ROWS_PER_PAGE): number {
+export function aboutPages(rows: number, rowsPerPage: number): number {
   const pages = Math.max(1, Math.ceil(rows / rowsPerPage));
   if (pages < 100) return pages;
   const unit = 10 ** (Math.floor(Math.log10(pages)) - 1);
   return Math.round(pages / unit) * unit;
 }
 
-/** How long a list is for one print: its rows, about how many pages, and the most a print takes. */
+/** Rows a printed page of the list holds on the page now. */
+const perPage = (print: ListPrint | undefined) => (print?.rowsPerPage ?? ROWS_PER_PAGE)[printLanguage()];
+
+/**
+ * How long a list is for one print on the page now: its rows, about how many pages in the page's
+ * layout, and the most a print takes (on the Urdu page, saying so: the English page takes more).
+ */
 function tooLongText(rows: number, print: ListPrint): string {
-  const pages = aboutPages(rows, print.rowsPerPage);
+  const where = printLanguage() === 'ur' ? ' on an Urdu page' : '';
   return (
-    `This list holds ${count(rows)} rows, about ${count(pages)} printed pages: more than one print takes ` +
-    `(${count(PRINT_CEILING_ROWS)} rows at most)`
+    `This list holds ${count(rows)} rows, about ${count(aboutPages(rows, perPage(print)))} printed pages: ` +
+    `more than one print takes (${count(printCeiling())} rows at most${where})`
   );
 }
 
@@ -269,7 +305,7 @@ export async function printPage(tell: Tell): Promise<void> {
   if (holding().length > 0 && !(await waitForLists(tell))) return;
   const printed = printedLists();
   const total = rowsOf(printed);
-  if (total > PRINT_CEILING_ROWS) {
+  if (total > printCeiling()) {
     tell(declineText(total, onlyPrint(printed)), DECLINED_TITLE);
     return;
   }
@@ -346,7 +382,7 @@ function listenToPrints() {
     done();
     const printed = printedLists();
     const total = rowsOf(printed);
-    if (total > PRINT_CEILING_ROWS) {
+    if (total > printCeiling()) {
       moduleToast.warning(screenOnlyText(total, onlyPrint(printed)), DECLINED_TITLE);
       return;
     }

@@ -13,7 +13,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import DataTable, { type Column } from '../../components/DataTable';
-import { usePrintPage, usePrintWait } from '../../components/listPrint';
+import { DAY_BOOK_ROWS_PER_PAGE, ONE_LINE_ROWS_PER_PAGE, usePrintPage, usePrintWait } from '../../components/listPrint';
 import { ErrorLine } from '../../components/Field';
 import { askEarly, readEarly } from '../../shared/earlyReads';
 import { failureText } from '../../shared/invokeCommand';
@@ -152,8 +152,8 @@ export function askOpeningReads(search: string, now: Date): void {
 
 const money2 = (n: unknown) => plainMoneyText(Number(n) || 0);
 
-/** A list whose rows print on one line each: about 40 to an A4 page (the dated books' take two). */
-const ONE_LINE_ROWS = { rowsPerPage: 40 };
+/** A list whose rows print on one line each (the dated books' take two). */
+const ONE_LINE_ROWS = { rowsPerPage: ONE_LINE_ROWS_PER_PAGE };
 
 // Every list goes through the shared table, which puts only the rows in view into the document.
 const STOCK_COLUMNS: Column<StockPositionRow>[] = [
@@ -702,7 +702,7 @@ export default function ReportsPage() {
                 failedRead('cashBook') ??
                 'No cash book entries recorded. Cash sales memos [F5] and cash vouchers (CRV/CPV) [F7] will appear here automatically.'
               }
-              print={{ whole: '"Export Day Book CSV" saves every row.' }}
+              print={{ whole: '"Export Day Book CSV" saves every row.', rowsPerPage: DAY_BOOK_ROWS_PER_PAGE }}
             />
             <PrintFooter />
           </>

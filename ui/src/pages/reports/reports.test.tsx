@@ -16,7 +16,7 @@ import {
   type HandedFile,
 } from '../../testSupport/windowScheme';
 import { formatBalance, formatDateTime } from '../../shared/format';
-import { PRINT_CEILING_ROWS } from '../../components/listPrint';
+import { PRINT_CEILING_ROWS, URDU_PRINT_CEILING_ROWS } from '../../components/listPrint';
 import type { CashBookEntry, ExpiryRow, LedgerEntry } from '../../shared/records';
 
 function open(url: string) {
@@ -49,6 +49,9 @@ afterEach(() => {
   vi.useRealTimers();
   vi.restoreAllMocks();
   localStorage.clear();
+  // The language a test chose stays on the root otherwise (the page only sets a stored one).
+  document.documentElement.removeAttribute('lang');
+  document.documentElement.removeAttribute('dir');
   dropEarlyReads();
 });
 
@@ -810,32 +813,53 @@ describe('a list too long for one print', () => {
   }));
   const EXPIRY = Array.from({ length: rows }, (_, i) => expiryEntry(i));
   const head = `This list holds 10,001 rows, about`;
+  const most = 'more than one print takes (10,000 rows at most), so nothing was printed.';
   it.each([
     {
       at: '?tab=cashbook',
+      language: 'en',
       table: 'cashbook-table',
       print: 'Print Day Book',
-      words: `${head} 720 printed pages: more than one print takes (10,000 rows at most), so nothing was printed. "Export Day Book CSV" saves every row.`,
+      words: `${head} 580 printed pages: ${most} "Export Day Book CSV" saves every row.`,
     },
     {
       at: '?tab=ledger',
+      language: 'en',
       table: 'ledger-table',
       print: 'Print Statement',
-      words: `${head} 720 printed pages: more than one print takes (10,000 rows at most), so nothing was printed. "Export CSV" saves every row. A single party's statement prints: type the party's name in the box.`,
+      words: `${head} 750 printed pages: ${most} "Export CSV" saves every row. A single party's statement prints: type the party's name in the box.`,
     },
     {
       at: '?tab=ledger&party=City',
+      language: 'en',
       table: 'ledger-table',
       print: 'Print Statement',
-      words: `${head} 720 printed pages: more than one print takes (10,000 rows at most), so nothing was printed. "Export CSV" saves every row.`,
+      words: `${head} 750 printed pages: ${most} "Export CSV" saves every row.`,
     },
     {
       at: '?tab=expiry',
+      language: 'en',
       table: 'expiry-table',
       print: 'Print Audit',
-      words: `${head} 250 printed pages: more than one print takes (10,000 rows at most), so nothing was printed.`,
+      words: `${head} 270 printed pages: ${most}`,
     },
-  ])('$print at $at', async ({ at, table, print, words }) => {
+    // The Urdu page lays the same rows out on more pages, and takes fewer in one print.
+    {
+      at: '?tab=ledger&party=City',
+      language: 'ur',
+      table: 'ledger-table',
+      print: 'Print Statement',
+      words: `${head} 1,100 printed pages: more than one print takes (${URDU_PRINT_CEILING_ROWS.toLocaleString('en-US')} rows at most on an Urdu page), so nothing was printed. "Export CSV" saves every row.`,
+    },
+    {
+      at: '?tab=cashbook',
+      language: 'ur',
+      table: 'cashbook-table',
+      print: 'Print Day Book',
+      words: `${head} 840 printed pages: more than one print takes (${URDU_PRINT_CEILING_ROWS.toLocaleString('en-US')} rows at most on an Urdu page), so nothing was printed. "Export Day Book CSV" saves every row.`,
+    },
+  ])('$print at $at on the $language page', async ({ at, language, table, print, words }) => {
+    localStorage.setItem('orvanta_language', language);
     const printing = vi.spyOn(window, 'print').mockImplementation(() => {});
     installFakeBridge((name, args) => {
       const list =
@@ -846,6 +870,7 @@ describe('a list too long for one print', () => {
       return list.slice(from, typeof args.limit === 'number' ? from + args.limit : undefined);
     });
     open(`/reports/${at}`);
+    await waitFor(() => expect(document.documentElement.lang).toBe(language));
     await waitFor(() => expect(screen.getByTestId(table).getAttribute('data-rows')).toBe(String(rows)));
     await waitFor(() => expect(screen.getByRole('button', { name: print })).toHaveProperty('disabled', false));
     fireEvent.click(screen.getByRole('button', { name: print }));
