@@ -1,3 +1,4 @@
+import { useEffect, useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { Harness } from '../testSupport/harness';
@@ -17,6 +18,8 @@ import {
   type ListPrint,
 } from './listPrint';
 import { columns, rowsOf, type Row } from '../testSupport/tableRows';
+import { installFakeBridge } from '../testSupport/fakeBridge';
+import { FIRST_WINDOW_WAIT, useListWindows } from '../shared/listWindows';
 
 function List({ rows, print }: { rows: Row[]; print?: ListPrint }) {
   return (
@@ -240,6 +243,42 @@ describe('a print while a list of the page is still being read', () => {
     }
     expect(notice()).toBeNull();
     expect(printBody()).toBeNull();
+  });
+
+  // A page's list read in windows holds every print until its first rows have come: the empty table
+  // on view is not the list.
+  it('waits for the first rows of a list read in windows, then prints them', async () => {
+    let answer = () => {};
+    installFakeBridge((name) =>
+      name === 'get_vouchers'
+        ? new Promise(
+            (resolve) => (answer = () => resolve(rowsOf(40).map((r) => ({ id: r.id, voucher_number: r.name })))),
+          )
+        : [],
+    );
+    function Vouchers() {
+      const { load } = useListWindows();
+      const [rows, setRows] = useState<Row[]>([]);
+      useEffect(() => {
+        void load('get_vouchers', {}, (read) => setRows(read.map((v) => ({ id: v.id, name: v.voucher_number }))));
+      }, [load]);
+      return <List rows={rows} />;
+    }
+    render(<Vouchers />);
+    const printed: number[] = [];
+    const print = vi
+      .spyOn(window, 'print')
+      .mockImplementation(() => printed.push(document.querySelectorAll('[data-row-id]').length));
+    const tell = vi.fn();
+    const done = printPage(tell);
+    expect(notice()).toBe(`${FIRST_WINDOW_WAIT} The print goes ahead then; Esc stops it.`);
+    await act(() => frames(3));
+    expect(print).not.toHaveBeenCalled();
+    await act(async () => answer());
+    await act(() => done);
+    expect(printed).toEqual([40]);
+    expect(tell).not.toHaveBeenCalled();
+    expect(notice()).toBeNull();
   });
 
   it.each([

@@ -1,7 +1,10 @@
-import { useCallback, useLayoutEffect, useRef } from 'react';
+import { useCallback } from 'react';
 import { localeNumber } from '../shared/numberFormat';
+import { printWaits as waits, type PrintWait } from '../shared/printWaits';
 import { toast as moduleToast, useToast } from '../shared/toast/NotificationProvider';
 import styles from './DataTable.module.css';
+
+export { usePrintWait } from '../shared/printWaits';
 
 /**
  * The most rows one print of the page's lists takes on the English page. In the desktop window a
@@ -195,40 +198,6 @@ type Tell = (message: string, title: string) => void;
 
 /** A print of the page's lists under way (waiting, prepared here, then the engine's print). */
 let printing = false;
-
-/** A list of the page still being read: every print of the page waits until it has been read. */
-interface PrintWait {
-  waiting: boolean;
-  /** Why, in the page's words (as beside its print button); none for the rest of a list being read. */
-  text: string | undefined;
-  /** Where the page shows the wait: one hidden, or behind an open dialog, holds no print. */
-  element: Element | null;
-}
-
-const waits = new Set<PrintWait>();
-
-/**
- * Holds every print of the page (its buttons, Ctrl+P, the menu's Print Screen) while `waiting`: the
- * rows on screen are not yet the whole list the print would name. `text` says why, in the page's
- * words. The answer is the ref of the element that shows the wait.
- */
-export function usePrintWait(waiting: boolean, text?: string): (element: Element | null) => void {
-  const wait = useRef<PrintWait>({ waiting, text, element: null });
-  useLayoutEffect(() => {
-    const mine = wait.current;
-    waits.add(mine);
-    return () => {
-      waits.delete(mine);
-    };
-  }, []);
-  useLayoutEffect(() => {
-    wait.current.waiting = waiting;
-    wait.current.text = text;
-  }, [waiting, text]);
-  return useCallback((element: Element | null) => {
-    wait.current.element = element;
-  }, []);
-}
 
 /** The waits on the page that hold a print now. */
 function holding(): PrintWait[] {

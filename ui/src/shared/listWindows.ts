@@ -5,6 +5,7 @@
 import { useCallback, useRef, useState } from 'react';
 import type { CommandArgs, CommandReply } from './commands';
 import { invokeCommand } from './invokeCommand';
+import { usePrintWait } from './printWaits';
 import type { CashBookEntry, ExpiryRow, Invoice, Item, LedgerEntry, StockRow } from './records';
 
 /** The first window: about a screen and a half of rows. */
@@ -147,11 +148,16 @@ function withEdits<R>(rows: R[], edits: readonly PageEdit[], since: number): R[]
   return added.length === 0 ? kept : [...added.reverse(), ...kept];
 }
 
+/** What a print says while it waits for a list's first rows. */
+export const FIRST_WINDOW_WAIT = 'Print waits until the list has been read.';
+
 /**
  * A page's windowed read with its "loading the rest" state: `load(name, args, show, options?)` reads
  * as `readListWindows` does, and `loadingRest` is true from the first window's arrival until the last
  * (or a failure). Only the latest load sets or clears it: one that a newer load replaced says nothing
- * while the newer one reads.
+ * while the newer one reads. Until a load's first window has come, every print of the page waits
+ * (`usePrintWait`): the rows on view, or none, are not yet the list (the rest is waited for where the
+ * page shows `LoadingRestNote`).
  *
  * `changed(row, how)` tells the loads that the page changed a row itself (a posting toggle's answer,
  * a record just added): a load that began before the change shows that row as changed in every later
@@ -168,6 +174,8 @@ export function useListWindows(): {
   changed: (row: { id: number }, how: RowChange) => void;
 } {
   const [loadingRest, setLoadingRest] = useState(false);
+  const [firstComing, setFirstComing] = useState(false);
+  usePrintWait(firstComing, FIRST_WINDOW_WAIT);
   const latest = useRef(0);
   const clock = useRef(0);
   const edits = useRef<PageEdit[]>([]);
@@ -183,18 +191,25 @@ export function useListWindows(): {
       // This load reads every earlier edit from the host.
       edits.current = [];
       const current = () => latest.current === mine;
+      setFirstComing(true);
       try {
         return await readListWindows(
           name,
           args,
           (rows, complete) => {
             show(withEdits(rows, edits.current, begun));
-            if (current()) setLoadingRest(!complete);
+            if (current()) {
+              setFirstComing(false);
+              setLoadingRest(!complete);
+            }
           },
           options,
         );
       } finally {
-        if (current()) setLoadingRest(false);
+        if (current()) {
+          setFirstComing(false);
+          setLoadingRest(false);
+        }
       }
     },
     [],
