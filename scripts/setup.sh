@@ -13,6 +13,8 @@ PACKAGES=(
   nodejs npm
   xvfb xauth xdotool x11-utils libx11-dev imagemagick chromium dbus-x11 fonts-dejavu-core
   locales
+  # pdftotext and pdfinfo: the browser tests read the pages' prints back from PDF.
+  poppler-utils
 )
 
 missing=()

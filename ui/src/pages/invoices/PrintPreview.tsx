@@ -61,18 +61,23 @@ function Line({ label, className, children }: { label: string; className?: strin
   );
 }
 
-/** The lines table of a layout: one row of cells per line, or one row saying the document has none. */
+/**
+ * The lines table of a layout: one row of cells per line, or one row saying the document has none.
+ * `words` is the column of product names, which may break inside a word to keep the table on the paper.
+ */
 function PaperTable({
   headers,
   lines,
   empty,
   cells,
+  words,
   closing,
 }: {
   headers: string[];
   lines: PrintLine[];
   empty: string;
   cells: (line: PrintLine, index: number) => ReactNode[];
+  words: number;
   closing?: ReactNode;
 }) {
   return (
@@ -93,7 +98,9 @@ function PaperTable({
           lines.map((l, i) => (
             <tr key={l.id}>
               {cells(l, i).map((cell, n) => (
-                <td key={n}>{cell}</td>
+                <td key={n} className={n === words ? styles.paperWords : undefined}>
+                  {cell}
+                </td>
               ))}
             </tr>
           ))
@@ -181,6 +188,7 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
         ]}
         lines={doc.items}
         empty="No product line items recorded on this invoice."
+        words={2}
         cells={(l) => [
           l.quantity,
           l.bonus_quantity ?? 0,
@@ -262,7 +270,6 @@ function MemoLayout({ doc, settings }: { doc: PrintDocument; settings: Settings 
           {settings.company_name || 'Orvanta'}
           {set(settings.company_phone) ? ` - ${settings.company_phone}` : ''}
         </span>
-        <span>Page 1 of 1</span>
       </div>
     </div>
   );
@@ -319,6 +326,7 @@ function A4Layout({
         headers={['SR#', 'SKU CODE', 'PRODUCT DESCRIPTION', 'BATCH #', 'EXPIRY', 'QTY', 'RATE', `NET (${symbol})`]}
         lines={doc.items}
         empty="No product line items recorded on this invoice."
+        words={2}
         cells={(l, i) => [
           i + 1,
           l.sku,
@@ -387,6 +395,7 @@ function ThermalLayout({ doc, settings }: { doc: PrintDocument; settings: Settin
         headers={['ITEM / BATCH', 'QTY', 'RATE', 'AMT']}
         lines={doc.items}
         empty="No items on receipt."
+        words={0}
         cells={(l) => [
           <>
             {l.item_name}
