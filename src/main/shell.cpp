@@ -1,5 +1,6 @@
 #include "main/shell.hpp"
 
+#include <epoxy/gl.h>
 #include <gtk/gtk.h>
 #include <spdlog/spdlog.h>
 #include <webkit2/webkit2.h>
@@ -497,6 +498,39 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     spdlog::error("the page process ended unexpectedly (reason {})", static_cast<int>(reason));
 }
 
+// ---- how the page is drawn ----
+
+// The GL renderer the toolkit is given on this display; empty where it has no GL at all.
+std::string gl_renderer() {
+    GtkWidget* probe = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_realize(probe);
+    std::string renderer;
+    GError* error = nullptr;
+    if (GdkGLContext* gl = gdk_window_create_gl_context(gtk_widget_get_window(probe), &error)) {
+        if (gdk_gl_context_realize(gl, &error)) {
+            gdk_gl_context_make_current(gl);
+            if (const GLubyte* name = glGetString(GL_RENDERER)) renderer = reinterpret_cast<const char*>(name);
+            gdk_gl_context_clear_current();
+        }
+        g_object_unref(gl);
+    }
+    if (error) {
+        spdlog::debug("no GL here: {}", error->message);
+        g_error_free(error);
+    }
+    gtk_widget_destroy(probe);
+    return renderer;
+}
+
+// Mesa's software rasterizers, by the names they give as the GL renderer: llvmpipe, softpipe and the
+// older swrast ("Software Rasterizer").
+bool software_gl(std::string_view renderer) {
+    if (renderer.empty()) return true;
+    for (std::string_view name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 GdkPixbuf* window_icon() {
     std::string_view png = app::window_icon_png();
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
@@ -577,6 +611,18 @@ int run_window(const std::string& profile_folder) {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // Where the only GL is Mesa's software rasterizer (a PC without a GPU driver, a virtual machine),
+    // WebKit's GPU paths (Skia's GPU painting threads, the threaded compositor) run on it, and the
+    // page process has been seen to crash inside it. There the page is drawn without hardware
+    // acceleration: Skia paints on the CPU and the page process makes no GL context at all. Measured
+    // under Xvfb on 2 cores, a long list scrolls about as fast that way as through llvmpipe (which is
+    // faster only where it has more cores to spread over); a real GPU keeps WebKit's own choice.
+    const std::string renderer = gl_renderer();
+    if (software_gl(renderer)) {
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        spdlog::info("the page is drawn without hardware acceleration: the GL here is software ({})",
+                     renderer.empty() ? "none" : renderer);
+    }
 
     shell->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                                content, "settings", settings, nullptr));
