@@ -1,5 +1,6 @@
 #include "main/shell.hpp"
 
+#include <epoxy/gl.h>
 #include <gtk/gtk.h>
 #include <spdlog/spdlog.h>
 #include <webkit2/webkit2.h>
@@ -20,6 +21,7 @@
 #include "main/app_config.hpp"
 #include "main/assets.hpp"
 #include "main/command_worker.hpp"
+#include "main/page_ends.hpp"
 #include "main/save_destination.hpp"
 
 namespace orvanta::app {
@@ -97,6 +99,11 @@ struct Shell {
     // What was refused on the page now shown has been logged (once a page).
     bool call_refusal_logged = false;
     bool navigation_refusal_logged = false;
+    // The page process's ends: the page opened again shows the note once loaded; after too many
+    // ends the note that it was not opened again is shown instead, and nothing more is opened.
+    PageEnds page_ends;
+    std::string note_kind;  // the note the next page loaded shows ("reopened", "stopped"), if any
+    std::string note_page;  // the page it names
 };
 
 bool own_page(const char* uri) {
@@ -392,6 +399,184 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
 
+// ---- the page process's end ----
+
+// When the page process ends (a crash, its memory limit), the window opens the page again (the start
+// page where it showed none of the app's) and tells the clerk so on it, in the page's language: what
+// the page held unsaved is gone. A page that ends its process again and again is not opened a third
+// time within a minute (`PageEnds`): the window shows why instead, on a document of its own under the
+// app's address, with a link to open the page again.
+constexpr const char* kStoppedNoteUri = "orvanta://localhost/page-stopped";
+
+// In the bridge world, with `kind` ("reopened" or "stopped") and `page` (the page to open again): puts
+// the note on the page, drawn like the app's warning notices, left out of prints.
+constexpr const char* kPageNote = R"JS(
+const texts = {
+  en: {
+    reopenedTitle: 'Page opened again',
+    reopened: 'The page stopped unexpectedly and has been opened again. Anything on it that was not yet saved is lost; please enter it again.',
+    close: 'Close notification',
+    stoppedTitle: 'Page stopped',
+    stopped: 'The page stopped unexpectedly several times within a minute, so it has not been opened again. Anything on it that was not yet saved is lost.',
+    openAgain: 'Open the page again',
+    advice: 'If it stops again, close Orvanta and start it again.',
+  },
+  ur: {
+    reopenedTitle: 'صفحہ دوبارہ کھولا گیا',
+    reopened: 'صفحہ اچانک بند ہو گیا تھا اور اسے دوبارہ کھولا گیا ہے۔ اس پر جو کچھ ابھی محفوظ نہیں ہوا تھا وہ ضائع ہو گیا ہے؛ براہ کرم اسے دوبارہ درج کریں۔',
+    close: 'اطلاع بند کریں',
+    stoppedTitle: 'صفحہ بند ہو گیا',
+    stopped: 'صفحہ ایک منٹ میں کئی بار اچانک بند ہوا، اس لیے اسے دوبارہ نہیں کھولا گیا۔ اس پر جو کچھ ابھی محفوظ نہیں ہوا تھا وہ ضائع ہو گیا ہے۔',
+    openAgain: 'صفحہ دوبارہ کھولیں',
+    advice: 'اگر یہ پھر بند ہو جائے تو اوروانٹا بند کر کے دوبارہ شروع کریں۔',
+  },
+  roman_ur: {
+    reopenedTitle: 'Safha dobara khola gaya',
+    reopened: 'Safha achanak band ho gaya tha aur usay dobara khola gaya hai. Is par jo kuch abhi mehfooz nahi hua tha woh zaya ho gaya hai; barah-e-karam usay dobara darj karein.',
+    close: 'Ittila band karein',
+    stoppedTitle: 'Safha band ho gaya',
+    stopped: 'Safha aik minute mein kai baar achanak band hua, is liye usay dobara nahi khola gaya. Is par jo kuch abhi mehfooz nahi hua tha woh zaya ho gaya hai.',
+    openAgain: 'Safha dobara kholein',
+    advice: 'Agar yeh phir band ho jaye to Orvanta band kar ke dobara shuru karein.',
+  },
+};
+// The page's own choices, kept in its storage: its language and the face that draws its Urdu here.
+const kept = (key) => {
+  try {
+    return localStorage.getItem(key);
+  } catch (e) {
+    return null;
+  }
+};
+const t = texts[kept('orvanta_language')] ?? texts[document.documentElement.lang] ?? texts.en;
+const urdu = t === texts.ur;
+const stopped = kind === 'stopped';
+if (stopped) {
+  const root = document.documentElement;
+  root.lang = urdu ? 'ur' : 'en';
+  root.dir = urdu ? 'rtl' : 'ltr';
+  if (kept('orvanta_urdu_face') === 'naskh') root.setAttribute('data-urdu-face', 'naskh');
+}
+const part = (tag, css, text) => {
+  const el = document.createElement(tag);
+  el.style.cssText = css;
+  if (text) el.textContent = text;
+  return el;
+};
+const icon = (paths, size, css) => {
+  const ns = 'http://www.w3.org/2000/svg';
+  const svg = document.createElementNS(ns, 'svg');
+  const look = { width: size, height: size, viewBox: '0 0 24 24', fill: 'none', stroke: 'currentColor',
+    'stroke-width': 2, 'stroke-linecap': 'round', 'stroke-linejoin': 'round', 'aria-hidden': 'true' };
+  for (const [name, value] of Object.entries(look)) svg.setAttribute(name, String(value));
+  for (const d of paths) {
+    const path = document.createElementNS(ns, 'path');
+    path.setAttribute('d', d);
+    svg.append(path);
+  }
+  svg.style.cssText = css;
+  return svg;
+};
+// Nastaliq's letters stack far above and below the line: Urdu lines are as tall as the face asks.
+const message = `font-size:0.82rem;line-height:${urdu ? 'normal' : '1.4'};color:var(--text-secondary, #334155);overflow-wrap:anywhere`;
+document.getElementById('orvanta-page-note')?.remove();
+const note = part('aside', [
+  stopped ? 'margin:4rem auto;width:min(480px, calc(100vw - 2.5rem))'
+    : 'position:fixed;top:1.25rem;right:1.25rem;z-index:999999;width:min(420px, calc(100vw - 2.5rem))',
+  'box-sizing:border-box;display:flex;align-items:flex-start;gap:0.75rem;padding:0.85rem 1rem',
+  'background:var(--bg-panel, #fff);color:var(--text-primary, #0f172a);border:1px solid var(--border-medium, #cbd5e1)',
+  'border-left:4px solid var(--accent-warning, #ea580c);border-radius:8px;box-shadow:var(--shadow-lg, none)',
+  `font-family:${urdu ? 'var(--font-urdu-script), ' : ''}var(--font-sans, sans-serif)`,
+].join(';'));
+note.id = 'orvanta-page-note';
+note.className = 'no-print';
+note.setAttribute('role', 'alert');
+note.dir = urdu ? 'rtl' : 'ltr';
+note.lang = urdu ? 'ur' : 'en';
+note.append(icon(['m21.73 18-8-14a2 2 0 0 0-3.48 0l-8 14A2 2 0 0 0 4 21h16a2 2 0 0 0 1.73-3', 'M12 9v4', 'M12 17h.01'], 18,
+  'flex-shrink:0;margin-top:1px;color:var(--accent-warning, #ea580c)'));
+const words = part('div', 'flex:1;min-width:0');
+words.append(part('div', 'font-size:0.82rem;font-weight:700;letter-spacing:0.02em;text-transform:uppercase;margin-bottom:0.15rem',
+  stopped ? t.stoppedTitle : t.reopenedTitle));
+words.append(part('div', message, stopped ? t.stopped : t.reopened));
+if (stopped) {
+  const link = part('a', 'color:var(--accent-secondary, #0284c7);font-weight:700', t.openAgain);
+  link.href = page;
+  words.append(part('div', `${message};margin-top:0.5rem`), part('div', `${message};margin-top:0.5rem`, t.advice));
+  words.children[2].append(link);
+}
+note.append(words);
+if (!stopped) {
+  const close = part('button', 'flex-shrink:0;background:transparent;border:none;color:var(--text-muted, #64748b);cursor:pointer;display:flex;padding:2px');
+  close.type = 'button';
+  close.setAttribute('aria-label', t.close);
+  close.append(icon(['M18 6 6 18', 'm6 6 12 12'], 14, ''));
+  close.addEventListener('click', () => note.remove());
+  note.append(close);
+}
+document.body.append(note);
+return true;
+)JS";
+
+// The document that says the page was not opened again: the start page's style sheets (the app's
+// fonts and colours) and nothing else; the note is put on it once it has loaded.
+std::string stopped_note_document() {
+    const assets::Response start = assets::serve("/index.html");
+    std::string links;
+    for (std::size_t at = 0; (at = start.body.find("<link", at)) != std::string::npos;) {
+        const std::size_t end = start.body.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string_view tag(start.body.data() + at, end - at);
+        at = end;
+        const std::size_t href = tag.find("href=\"");
+        if (tag.find("rel=\"stylesheet\"") == std::string_view::npos || href == std::string_view::npos) continue;
+        const std::size_t quote = tag.find('"', href + 6);
+        if (quote == std::string_view::npos) continue;
+        links += "<link rel=\"stylesheet\" href=\"" + std::string(tag.substr(href + 6, quote - href - 6)) + "\">";
+    }
+    return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + std::string(app::kWindowTitle) +
+           "</title>" + links +
+           "</head><body style=\"margin:0;min-height:100vh;background:var(--bg-window, #eef2f6)\"></body></html>";
+}
+
+void show_page_note(Shell* shell, const char* kind, const std::string& page) {
+    GVariantDict args;
+    g_variant_dict_init(&args, nullptr);
+    g_variant_dict_insert(&args, "kind", "s", kind);
+    g_variant_dict_insert(&args, "page", "s", page.c_str());
+    webkit_web_view_call_async_javascript_function(shell->view, kPageNote, -1, g_variant_dict_end(&args), kBridgeWorld,
+                                                   nullptr, nullptr, nullptr, nullptr);
+}
+
+const char* termination_text(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "went over its memory limit";
+        default: return "was ended";
+    }
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    const char* shown = webkit_web_view_get_uri(view);
+    if (shown && std::string_view(shown) == kStoppedNoteUri) {  // the note itself: nothing more is opened
+        spdlog::error("the page process {} again; the page stays closed", termination_text(reason));
+        return;
+    }
+    const std::string page = own_page(shown) ? shown : std::string(app::kStartUri);
+    shell->note_page = page;
+    if (!shell->page_ends.reopen_after_end(PageEnds::Clock::now())) {
+        spdlog::error("the page process {}, {} times or more within {} s: {} is not opened again",
+                      termination_text(reason), PageEnds::kEndsToStop, PageEnds::kSpan.count(), page);
+        shell->note_kind = "stopped";
+        webkit_web_view_load_html(view, stopped_note_document().c_str(), kStoppedNoteUri);
+        return;
+    }
+    spdlog::error("the page process {}: opening {} again", termination_text(reason), page);
+    shell->note_kind = "reopened";
+    webkit_web_view_load_uri(view, page.c_str());
+}
+
 // ---- test-only page script ----
 
 void on_test_script_done(GObject* source, GAsyncResult* result, gpointer) {
@@ -411,10 +596,15 @@ void on_test_script_done(GObject* source, GAsyncResult* result, gpointer) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_COMMITTED) shell->call_refusal_logged = shell->navigation_refusal_logged = false;
     if (event != WEBKIT_LOAD_FINISHED) return;
-    if (!shell->first_load_done) spdlog::debug("first page loaded: {}", webkit_web_view_get_uri(view));
+    if (!shell->first_load_done) spdlog::debug("first page loaded: {}", uri);
     shell->first_load_done = true;
+    if (!shell->note_kind.empty() && own_page(uri)) {
+        show_page_note(shell, shell->note_kind.c_str(), shell->note_page);
+        shell->note_kind.clear();
+    }
     // Each page gets the script, so a window test can walk from page to page.
     if (!shell->test_script.empty())
         webkit_web_view_call_async_javascript_function(view, shell->test_script.c_str(), -1, nullptr, nullptr, nullptr,
@@ -493,8 +683,37 @@ gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer) {
     }
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-    spdlog::error("the page process ended unexpectedly (reason {})", static_cast<int>(reason));
+// ---- how the page is drawn ----
+
+// The GL renderer the toolkit is given on this display; empty where it has no GL at all.
+std::string gl_renderer() {
+    GtkWidget* probe = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_realize(probe);
+    std::string renderer;
+    GError* error = nullptr;
+    if (GdkGLContext* gl = gdk_window_create_gl_context(gtk_widget_get_window(probe), &error)) {
+        if (gdk_gl_context_realize(gl, &error)) {
+            gdk_gl_context_make_current(gl);
+            if (const GLubyte* name = glGetString(GL_RENDERER)) renderer = reinterpret_cast<const char*>(name);
+            gdk_gl_context_clear_current();
+        }
+        g_object_unref(gl);
+    }
+    if (error) {
+        spdlog::debug("no GL here: {}", error->message);
+        g_error_free(error);
+    }
+    gtk_widget_destroy(probe);
+    return renderer;
+}
+
+// Mesa's software rasterizers, by the names they give as the GL renderer: llvmpipe, softpipe and the
+// older swrast ("Software Rasterizer").
+bool software_gl(std::string_view renderer) {
+    if (renderer.empty()) return true;
+    for (std::string_view name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
 }
 
 GdkPixbuf* window_icon() {
@@ -577,6 +796,18 @@ int run_window(const std::string& profile_folder) {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // Where the only GL is Mesa's software rasterizer (a PC without a GPU driver, a virtual machine),
+    // WebKit's GPU paths (Skia's GPU painting threads, the threaded compositor) run on it, and the
+    // page process has been seen to crash inside it. There the page is drawn without hardware
+    // acceleration: Skia paints on the CPU and the page process makes no GL context at all. Measured
+    // under Xvfb on 2 cores, a long list scrolls about as fast that way as through llvmpipe (which is
+    // faster only where it has more cores to spread over); a real GPU keeps WebKit's own choice.
+    const std::string renderer = gl_renderer();
+    if (software_gl(renderer)) {
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        spdlog::info("the page is drawn without hardware acceleration: the GL here is software ({})",
+                     renderer.empty() ? "none" : renderer);
+    }
 
     shell->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                                content, "settings", settings, nullptr));
@@ -588,7 +819,7 @@ int run_window(const std::string& profile_folder) {
     g_signal_connect(shell->view, "load-changed", G_CALLBACK(on_load_changed), shell.get());
     g_signal_connect(shell->view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
     g_signal_connect(shell->view, "key-press-event", G_CALLBACK(on_key), nullptr);
-    g_signal_connect(shell->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    g_signal_connect(shell->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), shell.get());
 
     shell->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(shell->window);

@@ -284,35 +284,100 @@ async function measureLongMemo(app, lines) {
   return { first: median(adds), rows: String(shown), keys };
 }
 
-async function desktopFirstPage() {
+// Starts the real window on the bench's data folder with the page script `script` (run in every
+// page it loads) and resolves with the value of the first result line `accept` takes.
+async function inWindow(script, accept) {
   const probeDir = mkdtempSync(join(tmpdir(), 'orvanta-page-bench-'));
   const probe = join(probeDir, 'probe.js');
-  // the start page's load event, then its next painted frame
-  writeFileSync(
-    probe,
-    `const nav = () => performance.getEntriesByType('navigation')[0];
-     if (!nav() || !nav().loadEventStart) await new Promise((r) => addEventListener('load', () => setTimeout(r, 0)));
-     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-     return performance.timeOrigin + performance.now();`,
-  );
+  writeFileSync(probe, script);
   const started = performance.timeOrigin + performance.now();
   const env = { ...process.env, LOCALAPPDATA: data, ORVANTA_TEST_SCRIPT: probe, WEBVIEW2_USER_DATA_FOLDER: join(probeDir, 'profile') };
   const child = spawn(resolve(build, 'orvanta'), [], { env, stdio: ['ignore', 'pipe', 'ignore'] });
   try {
-    const at = await new Promise((res, rej) => {
+    return await new Promise((res, rej) => {
       createInterface({ input: child.stdout }).on('line', (line) => {
-        if (line.startsWith('ORVANTA_TEST_RESULT ')) res(Number(line.slice(20)));
+        if (line.startsWith('ORVANTA_TEST_RESULT ')) {
+          const value = JSON.parse(line.slice(20));
+          if (accept(value)) res({ value, started });
+        }
         if (line.startsWith('ORVANTA_TEST_ERROR ')) rej(new Error(line));
       });
       child.once('exit', (code) => rej(new Error(`orvanta exited with ${code}`)));
     });
-    return at - started;
   } finally {
     const exited = new Promise((r) => child.once('exit', r));
     child.kill('SIGTERM');
     await exited;
     rmSync(probeDir, { recursive: true, force: true });
   }
+}
+
+async function desktopFirstPage() {
+  // the start page's load event, then its next painted frame
+  const { value, started } = await inWindow(
+    `const nav = () => performance.getEntriesByType('navigation')[0];
+     if (!nav() || !nav().loadEventStart) await new Promise((r) => addEventListener('load', () => setTimeout(r, 0)));
+     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+     return performance.timeOrigin + performance.now();`,
+    () => true,
+  );
+  return value - started;
+}
+
+// A long list scrolled in the real window: the batch list of the stock page, once all its rows are in.
+// A held wheel: the list moves 100 px a frame for 300 frames, each timed from the move to the frame
+// painted after it, and counted blank where the middle of the list's box showed no row then. Page
+// jumps: a screenful down 30 times, each from the move to the frame painted once a row fills the
+// middle of the box.
+const WINDOW_SCROLL = `
+const table = '[data-testid="batches-table"]';
+if (location.pathname !== '/inventory/') { location.assign('/inventory/?tab=batches'); return { round: 0 }; }
+const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+const until = async (check, what) => {
+  for (const end = Date.now() + 300000; !check(); await new Promise((r) => setTimeout(r, 50)))
+    if (Date.now() > end) throw new Error('no ' + what);
+};
+await until(() => Number(document.querySelector(table)?.getAttribute('data-rows')) > 0, 'rows');
+// the whole list: its length unchanged for a second
+for (let last = -1, same = 0; same < 20; await new Promise((r) => setTimeout(r, 50))) {
+  const now = document.querySelector(table).getAttribute('data-rows');
+  same = now === last ? same + 1 : 0;
+  last = now;
+}
+const rows = Number(document.querySelector(table).getAttribute('data-rows'));
+let box = document.querySelector(table).parentElement;
+while (box && !(box.scrollHeight > box.clientHeight + 1 && /auto|scroll/.test(getComputedStyle(box).overflowY)))
+  box = box.parentElement;
+box ??= document.scrollingElement;
+const middle = () => {
+  const r = box.getBoundingClientRect();
+  const y = Math.max(r.top, 0) + Math.min(r.height, innerHeight) / 2;
+  return document.elementFromPoint(r.left + r.width / 2, y)?.closest('tr[data-index]') != null;
+};
+await painted();
+const wheel = [];
+let blank = 0;
+for (let i = 0; i < 300; i++) {
+  const t0 = performance.now();
+  box.scrollTop += 100;
+  await painted();
+  wheel.push(performance.now() - t0);
+  if (!middle()) blank++;
+}
+const jumps = [];
+for (let i = 0; i < 30; i++) {
+  const t0 = performance.now();
+  box.scrollTop += box.clientHeight;
+  await until(middle, 'row in view');
+  await painted();
+  jumps.push(performance.now() - t0);
+}
+return { round: 1, rows, wheel, blank, jumps };
+`;
+
+async function desktopScroll() {
+  const { value } = await inWindow(WINDOW_SCROLL, (v) => v.round === 1);
+  return value;
 }
 
 // The machine may be shared: every figure goes with the load it was taken under.
@@ -378,9 +443,22 @@ const invoiceResults = [];
 }
 
 const desktop = [];
-for (let i = 0; i < (only ? 0 : runs); ++i) {
-  desktop.push(await desktopFirstPage());
-  console.log(`desktop window: process start -> first painted page ${desktop.at(-1).toFixed(0)} ms`);
+const scrolls = [];
+const p95 = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length * 0.95)] : NaN);
+for (let i = 0; i < runs; ++i) {
+  if (chosen('window start')) {
+    desktop.push(await desktopFirstPage());
+    console.log(`desktop window start: process start -> first painted page ${desktop.at(-1).toFixed(0)} ms`);
+  }
+  if (chosen('window scroll')) {
+    const m = await desktopScroll();
+    scrolls.push(m);
+    console.log(
+      `desktop window scroll: ${m.rows} rows, wheel frame median ${median(m.wheel).toFixed(0)} ms, p95 ${p95(m.wheel).toFixed(0)} ms, ` +
+        `max ${max(m.wheel).toFixed(0)} ms, ${m.blank} of ${m.wheel.length} frames blank; page jump median ` +
+        `${median(m.jumps).toFixed(0)} ms, max ${max(m.jumps).toFixed(0)} ms`,
+    );
+  }
 }
 
 const pad = (s, n) => String(s).padEnd(n);
@@ -391,5 +469,14 @@ for (const r of results)
 for (const r of invoiceResults)
   console.log(pad(r.name, 22) + pad(r.rows, 9) + pad(num(median(r.first)), 15) + pad(num(median(r.settled)), 12) + pad(num(median(r.keys)), 15) + num(max(r.keys)) + (r.longest.length ? `   longest task ${num(max(r.longest))} ms` : ''));
 console.log(`desktop window, start -> first painted page: median ${num(median(desktop))} ms`);
+if (scrolls.length) {
+  const wheel = scrolls.flatMap((m) => m.wheel);
+  const jumps = scrolls.flatMap((m) => m.jumps);
+  console.log(
+    `desktop window, ${scrolls[0].rows} batches scrolled: wheel frame median ${num(median(wheel))} ms, p95 ${num(p95(wheel))} ms, ` +
+      `max ${num(max(wheel))} ms, blank frames ${scrolls.reduce((n, m) => n + m.blank, 0)} of ${wheel.length}; ` +
+      `page jump median ${num(median(jumps))} ms, max ${num(max(jumps))} ms`,
+  );
+}
 console.log(`load average (1, 5, 15 min): at start ${loadAtStart}, at end ${load()}`);
 console.log('goals: first rows <= 1000 ms, page shell <= 300 ms, key <= 50 ms (a memo line key <= 16 ms), window start -> first page < 1000 ms');

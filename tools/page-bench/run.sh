@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Page benchmark on a distributor's real size: each list page in headless
 # Chromium through orvanta-testhost on the generated database (time to first
-# rows, to a settled page, and per-keystroke search latency), then the first
-# page in the real window under Xvfb.
+# rows, to a settled page, and per-keystroke search latency), then the real
+# window under Xvfb: its first page, and a long list scrolled in it.
 #
 #   bash tools/page-bench/run.sh [RUNS]      (default 3; needs a build in build/)
 #
