@@ -8,9 +8,9 @@ export { usePrintWait } from '../shared/printWaits';
 
 /**
  * The most rows one print of the page's lists takes on the English page. In the desktop window a
- * statement of 10,000 rows was written as 715 pages, the web process growing by 1.0 GB and the
- * window answering again 20 to 32 s after the print dialog's Print (three runs on a shared machine);
- * one of 15,000 rows grew it by 1.6 GB and took 44 s. A longer list is declined before anything is drawn; its export (or a
+ * statement of 10,000 rows was written as 715 pages, the web process growing by 1.0 to 1.06 GB and
+ * the window answering again 17 to 21 s after the print dialog's Print (20 to 32 s on a machine busy
+ * with builds); one of 15,000 rows grew it by 1.6 GB and took 44 s. A longer list is declined before anything is drawn; its export (or a
  * narrower choice) holds it.
  */
 export const PRINT_CEILING_ROWS = 10_000;
@@ -18,8 +18,8 @@ export const PRINT_CEILING_ROWS = 10_000;
  * The same on the Urdu page. A printed row costs the web view about 1.7 times an English one there,
  * whatever the list's rows a page (about 0.17 MB against 0.10 MB, and more time): a statement of
  * 8,805 rows grew it by 1.5 GB, the window answering again 27 s after Print. At this ceiling a
- * statement (716 pages) grew it by 1.1 GB, the window answering in 21 s, no longer than the English
- * ceiling's print on the same machine (6,700 rows right after an English print: 25 s).
+ * statement (716 pages) grew it by 1.07 to 1.21 GB, the window answering in 17 to 21 s, as long as
+ * the English ceiling's print takes, after an English print in the same window too.
  */
 export const URDU_PRINT_CEILING_ROWS = 6_500;
 /** Rows added to a print being prepared between two frames, so the page keeps drawing its notice. */
