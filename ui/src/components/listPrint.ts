@@ -126,6 +126,15 @@ export const printingText = (rows: number) =>
 
 export const DECLINED_TITLE = 'TOO LONG TO PRINT';
 
+const openDialogs = () => [...document.querySelectorAll('[aria-modal="true"]')];
+
+/**
+ * Whether `el` is on the page a print would carry: in the document, not hidden, and not behind an open
+ * dialog (a print made over a dialog is the dialog's document).
+ */
+const onPrintedPage = (el: Element, dialogs: Element[]) =>
+  el.isConnected && !el.closest('[hidden]') && !dialogs.some((d) => !d.contains(el));
+
 /**
  * The long lists a print of the page would carry: in the document, not hidden in print, and not
  * behind an open dialog (a print made over a dialog is the dialog's document; the lists behind it
@@ -133,11 +142,10 @@ export const DECLINED_TITLE = 'TOO LONG TO PRINT';
  */
 function printedLists(): PrintableList[] {
   const hiding = printHidingSelectors();
-  const dialogs = [...document.querySelectorAll('[aria-modal="true"]')];
+  const dialogs = openDialogs();
   return [...lists].filter((list) => {
     const table = list.table();
-    if (!table?.isConnected || table.closest('[hidden]')) return false;
-    if (dialogs.some((d) => !d.contains(table))) return false;
+    if (!table || !onPrintedPage(table, dialogs)) return false;
     for (let el: Element | null = table; el; el = el.parentElement)
       if (hiding.some((selector) => el!.matches(selector))) return false;
     return true;
@@ -201,13 +209,8 @@ let printing = false;
 
 /** The waits on the page that hold a print now. */
 function holding(): PrintWait[] {
-  const dialogs = [...document.querySelectorAll('[aria-modal="true"]')];
-  return [...waits].filter((w) => {
-    const el = w.element;
-    if (!w.waiting) return false;
-    if (el === null) return true;
-    return el.isConnected && !el.closest('[hidden]') && !dialogs.some((d) => !d.contains(el));
-  });
+  const dialogs = openDialogs();
+  return [...waits].filter((w) => w.waiting && (w.element === null || onPrintedPage(w.element, dialogs)));
 }
 
 /** What a print says while it waits for lists still being read. */
