@@ -192,10 +192,21 @@ describe('a print of the page', () => {
 });
 
 /** A list of the page still being read, shown as its note. */
-function Reading({ waiting, text, hidden }: { waiting: boolean; text?: string; hidden?: boolean }) {
+function Reading({
+  waiting,
+  text,
+  hidden,
+  shown = true,
+}: {
+  waiting: boolean;
+  text?: string;
+  hidden?: boolean;
+  /** Whether the page shows the wait; a list's first rows coming are shown nowhere. */
+  shown?: boolean;
+}) {
   const shows = usePrintWait(waiting, text);
   return (
-    <span ref={shows} hidden={hidden}>
+    <span ref={shown ? shows : undefined} hidden={hidden}>
       {waiting ? 'Reading…' : ''}
     </span>
   );
@@ -282,12 +293,13 @@ describe('a print while a list of the page is still being read', () => {
   });
 
   it.each([
-    ['hidden on the page', true, false],
-    ['behind an open dialog', false, true],
-  ])('a list being read %s holds no print', (_name, hidden, dialog) => {
+    ['hidden on the page', true, false, true],
+    ['behind an open dialog', false, true, true],
+    ['shown nowhere, behind an open dialog', false, true, false],
+  ])('a list being read %s holds no print', (_name, hidden, dialog, shown) => {
     render(
       <>
-        <Reading waiting text="The book is being read." hidden={hidden} />
+        <Reading waiting text="The book is being read." hidden={hidden} shown={shown} />
         {dialog && (
           <Dialog label="Slip" onClose={() => {}}>
             A document

@@ -210,7 +210,10 @@ let printing = false;
 /** The waits on the page that hold a print now. */
 function holding(): PrintWait[] {
   const dialogs = openDialogs();
-  return [...waits].filter((w) => w.waiting && (w.element === null || onPrintedPage(w.element, dialogs)));
+  // A wait shown nowhere (a list's first rows coming) holds the page's print, not a dialog's.
+  return [...waits].filter(
+    (w) => w.waiting && (w.element === null ? dialogs.length === 0 : onPrintedPage(w.element, dialogs)),
+  );
 }
 
 /** What a print says while it waits for lists still being read. */
