@@ -1,5 +1,7 @@
+import type { ReactNode } from 'react';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import InvoicesPage from './index';
+import HotkeyBar from '../../shell/HotkeyBar';
 import { Harness, flush } from '../../testSupport/harness';
 import { callsOf, installFakeBridge, type FakeInvoke } from '../../testSupport/fakeBridge';
 import { setPendingPrintPreview } from '../../shared/events';
@@ -85,11 +87,12 @@ function installPage(customers: object[] = CUSTOMERS, items: object[] = [ITEM]):
   });
 }
 
-async function openPage(firstCustomer = 'Green Leaf') {
+async function openPage(firstCustomer = 'Green Leaf', beside?: ReactNode) {
   window.history.replaceState(null, '', '/invoices?action=new');
   render(
     <Harness>
       <InvoicesPage />
+      {beside}
     </Harness>,
   );
   await waitFor(() => expect(screen.getByRole('combobox', { name: 'Customer' }).textContent).toContain(firstCustomer));
@@ -425,6 +428,19 @@ describe('the salesman posted is the salesman shown', () => {
     const invoke = installFakeBridge({ ...BASE, get_salesmen: [{ id: 3, name: 'Asif', phone: '' }] });
     await openPage();
     expect(salesmanBox().textContent).toContain('Asif');
+    expect((await post(invoke)).salesmanId).toBe(3);
+  });
+
+  // The first salesman is coded (in the coding page, another window) while the sale page stands open
+  // with none: a new bill starts on him, as the page does when it opens.
+  it('a new bill takes the first salesman coded meanwhile, and the sale names him', async () => {
+    let salesmen: { id: number; name: string; phone: string }[] = [];
+    const invoke = installFakeBridge({ ...BASE, get_salesmen: () => salesmen });
+    await openPage(undefined, <HotkeyBar />);
+    expect(salesmanBox().textContent).toContain('No salesman coded');
+    salesmen = [{ id: 3, name: 'Asif', phone: '' }];
+    fireEvent.keyDown(window, { key: 'F2' });
+    await waitFor(() => expect(salesmanBox().textContent).toContain('Asif'));
     expect((await post(invoke)).salesmanId).toBe(3);
   });
 

@@ -432,16 +432,17 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
   );
 
   // ---- salesmen as another window left them ----
-  // Read past the reply cache. A chosen salesman no longer listed is dropped, not replaced by the
-  // first: the picker shows none, and a sale never goes to a salesman the clerk did not choose.
+  // Read past the reply cache. After a sale refused for its salesman, one no longer listed is dropped,
+  // not replaced by the first: the picker shows none, and a sale never goes to a salesman the clerk
+  // did not choose. A new bill with none chosen (or one gone) starts on the first, as the page opens.
   const salesmanNow = useRef(salesmanId);
   salesmanNow.current = salesmanId;
-  const rereadSalesmen = useCallback(async () => {
+  const rereadSalesmen = useCallback(async (newBill: boolean) => {
     try {
       const list = await invokeCommand('get_salesmen', {}, { bypassCache: true });
       const sms = Array.isArray(list) ? list : [];
       setSalesmen(sms);
-      if (!sms.some((s) => s.id === salesmanNow.current)) setSalesmanId(null);
+      if (!sms.some((s) => s.id === salesmanNow.current)) setSalesmanId(newBill ? (sms[0]?.id ?? null) : null);
     } catch {
       // The list shown stays; the host still refuses a salesman no longer on file.
     }
@@ -464,7 +465,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
     // the page's opening reads cover the first.
     if (newBill && visits !== openedAt.current) {
       void rereadMasters();
-      void rereadSalesmen();
+      void rereadSalesmen(true);
     }
   }, [newBill, visits, rereadMasters, rereadSalesmen]);
 
@@ -539,7 +540,7 @@ export function useInvoiceComposer(loadMemos: () => Promise<void>, showDocument:
       const text = failureText(err);
       setError(text);
       if (refusedForPartyOrStock(text)) void rereadMasters();
-      if (refusedForSalesman(text)) void rereadSalesmen();
+      if (refusedForSalesman(text)) void rereadSalesmen(false);
     } finally {
       setSaving(false);
     }
