@@ -104,6 +104,8 @@ struct Shell {
     PageEnds page_ends;
     std::string note_kind;  // the note the next page loaded shows ("reopened", "stopped"), if any
     std::string note_page;  // the page it names
+    // The note that the page was not opened again was drawn once more after its own process ended.
+    bool stopped_note_redrawn = false;
 };
 
 bool own_page(const char* uri) {
@@ -559,8 +561,18 @@ const char* termination_text(WebKitWebProcessTerminationReason reason) {
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
     const char* shown = webkit_web_view_get_uri(view);
-    if (shown && std::string_view(shown) == kStoppedNoteUri) {  // the note itself: nothing more is opened
-        spdlog::error("the page process {} again; the page stays closed", termination_text(reason));
+    if (shown && std::string_view(shown) == kStoppedNoteUri) {
+        // The note itself: drawn once more in a new process, so its link still opens the page; ending
+        // again, it is left as it stands (a dead view, whose link does nothing).
+        if (shell->stopped_note_redrawn) {
+            spdlog::error("the page process {} again; the page stays closed", termination_text(reason));
+            return;
+        }
+        spdlog::error("the page process {} under the note that the page was not opened again: drawing it again",
+                      termination_text(reason));
+        shell->stopped_note_redrawn = true;
+        shell->note_kind = "stopped";
+        webkit_web_view_load_html(view, stopped_note_document().c_str(), kStoppedNoteUri);
         return;
     }
     const std::string page = own_page(shown) ? shown : std::string(app::kStartUri);
@@ -569,6 +581,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
         spdlog::error("the page process {}, {} times or more within {} s: {} is not opened again",
                       termination_text(reason), PageEnds::kEndsToStop, PageEnds::kSpan.count(), page);
         shell->note_kind = "stopped";
+        shell->stopped_note_redrawn = false;
         webkit_web_view_load_html(view, stopped_note_document().c_str(), kStoppedNoteUri);
         return;
     }

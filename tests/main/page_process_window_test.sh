@@ -7,7 +7,8 @@
 # as a new document, with a note in words that it stopped and that what it
 # held unsaved is lost; the note closes. Ended again and again within a
 # minute, the page is not opened again: the window says so, in the page's
-# language, with a link that opens it again.
+# language, with a link that opens it again (drawn once more where its own
+# process ends).
 #
 #   page_process_window_test.sh ORVANTA ORVANTA_INVOKE X_CLOSE_WINDOW ARTIFACT_DIR
 set -euo pipefail
@@ -126,6 +127,15 @@ if (!want.every((w) => text.includes(w)) || note.dir !== 'rtl') return text;
 const link = note.querySelector('a');
 return (link.href === args[0] && norm(link.textContent) === 'صفحہ دوبارہ کھولیں') || \`the link opens \${link.href}\`;" "$PAGE"
 import -window root "$ARTIFACTS/page-process-stopped.png"
+
+# The note's own process ends: the note is drawn again in a new one, its link still there.
+page_eval 'window.__orvantaOldPage = true; return true;' >/dev/null || fail "the note could not be marked"
+end_page_process >/dev/null
+wait_page "the note drawn again after its own process ended" "
+if (window.__orvantaOldPage) return 'the old document';
+if (location.href !== 'orvanta://localhost/page-stopped') return \`the window at \${location.href}\`;
+const link = $NOTE?.querySelector('a');
+return (link && link.href === args[0]) || 'no note with its link';" "$PAGE"
 
 # The link opens the page again, without a note.
 page_eval "$NOTE.querySelector('a').click(); return true;" >/dev/null || fail "the note has no link"
